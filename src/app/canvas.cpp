@@ -1,0 +1,46 @@
+// canvas.cpp — the 640 x 480 render texture and its letterboxed presentation.
+#include "app/canvas.h"
+
+#include "raylib.h"               // LoadRenderTexture, DrawTexturePro, GetScreenWidth
+#include "render/texture_set.h"  // TextureSet (font sheet for the panel font)
+
+LetterboxRect ComputeLetterbox(int windowWidth, int windowHeight)
+{
+    // Single precision, as the presentation has always been computed; when the two
+    // ratios are equal the second is taken (they are the same value).
+    const float sw = (float)windowWidth / (float)CANVAS_WIDTH;
+    const float sh = (float)windowHeight / (float)CANVAS_HEIGHT;
+    const float s = (sw < sh) ? sw : sh;
+    LetterboxRect r;
+    r.scale = s;
+    r.width = (int)(s * (float)CANVAS_WIDTH);
+    r.height = (int)(s * (float)CANVAS_HEIGHT);
+    r.x = (windowWidth - r.width) / 2;
+    r.y = (windowHeight - r.height) / 2;
+    return r;
+}
+
+void InitCanvas(Canvas& canvas, const TextureSet& textures)
+{
+    canvas.target = LoadRenderTexture(CANVAS_WIDTH, CANVAS_HEIGHT);
+    SetTextureFilter(canvas.target.texture, TEXTURE_FILTER_POINT);
+    // Made whether or not the font sheet loaded; text drawing checks the sheet's flag.
+    canvas.hudFont = MakeBitmapFont(textures);
+    canvas.sheets = &textures;
+}
+
+void PresentCanvas(const Canvas& canvas)
+{
+    const LetterboxRect r = ComputeLetterbox(GetScreenWidth(), GetScreenHeight());
+    // The negative source height turns the render texture's upside-down storage upright.
+    const Rectangle source = {0.0f, 0.0f, (float)CANVAS_WIDTH, -(float)CANVAS_HEIGHT};
+    const Rectangle dest = {(float)r.x, (float)r.y, (float)r.width, (float)r.height};
+    DrawTexturePro(canvas.target.texture, source, dest, Vector2{0.0f, 0.0f}, 0.0f,
+                   Color{255, 255, 255, 255});
+}
+
+void UnloadCanvas(Canvas& canvas)
+{
+    UnloadRenderTexture(canvas.target);
+    canvas.target = RenderTexture2D{};
+}

@@ -1,0 +1,15 @@
+// random.h — the game's own random generator: three 16-bit words, seeded once
+// with fixed values and stepped once per frame by the dispatcher, so the values a
+// game receives depend on how many frames have passed since start-up.
+#pragma once
+
+#include <cstdint>  // uint16_t, uint32_t
+
+// Sets the three state words to their fixed start values (14741, 426, 15398).
+void SeedRandom();
+
+// Advances the generator by one step and returns the new third word (0..65535).
+uint32_t RandomStep();
+
+// A uniformly distributed integer from 0 to n inclusive; consumes at least one step.
+uint32_t RandomUpTo(uint32_t n);

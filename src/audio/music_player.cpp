@@ -1,0 +1,122 @@
+// music_player.cpp — opening, switching, feeding and releasing the music streams, and
+// the table of which GameState plays which track.
+#include "audio/music_player.h"
+
+#include <cstdio>   // fprintf, stderr
+#include <cstring>  // memset, memcpy, strlen, strcmp
+
+#include "app/app.h"  // App.state, App.world
+
+const char* const kMusicFiles[kMusicTrackCount] = {
+    "assets/music/Korvane.wav", "assets/music/Thelast.wav", "assets/music/Lode.wav",
+    "assets/music/Credit.wav",  "assets/music/Rain.wav",
+};
+static_assert(sizeof(kMusicFiles) / sizeof(kMusicFiles[0]) == kMusicTrackCount, "one file per track");
+
+Music OpenMusicTrack(const char* path)
+{
+    Music music = {};
+    const size_t n = std::strlen(path);
+    if (n >= 4 && n <= 511 && std::strcmp(path + n - 4, ".wav") == 0) {
+        char oggPath[512];
+        std::memcpy(oggPath, path, n + 1);
+        std::memcpy(oggPath + n - 4, ".ogg", 4);
+        music = LoadMusicStream(oggPath);
+    }
+    if (music.ctxData == nullptr) {
+        music = LoadMusicStream(path);
+    }
+    if (music.ctxData != nullptr) {
+        SetMusicVolume(music, 0.5f);
+    } else {
+        std::fprintf(stderr, "Warning: Failed to load %s (nor its .ogg variant)\n", path);
+    }
+    return music;
+}
+
+void LoadMusic(MusicPlayer* player)
+{
+    if (player == nullptr) return;
+    std::memset(player, 0, sizeof(*player));
+    for (int32_t t = 0; t < kMusicTrackCount; t++) {
+        player->tracks[t] = OpenMusicTrack(kMusicFiles[t]);
+        player->loaded[t] = player->tracks[t].ctxData != nullptr ? 1 : 0;
+    }
+    player->current = 0;
+    player->ready = 1;
+    player->volume = 32;
+    if (player->loaded[0] == 1) PlayMusicStream(player->tracks[0]);
+}
+
+void SetMusicLevel(MusicPlayer* player, int32_t level)
+{
+    if (player == nullptr || player->ready == 0) return;
+    if (level < 0) level = 0;
+    if (level > 64) level = 64;
+    player->volume = level;
+    // Silent tracks get it too, so a later switch starts at the right level.
+    for (int32_t t = 0; t < kMusicTrackCount; t++) {
+        if (player->loaded[t] == 1) SetMusicVolume(player->tracks[t], (float)level * 0.015625f);
+    }
+}
+
+void SwitchMusicTrack(MusicPlayer* player, int32_t t)
+{
+    if (player == nullptr || player->ready == 0) return;
+    if (t < 0 || t >= kMusicTrackCount || t == player->current) return;
+    // Stopping rewinds, so the next track (and this one, when it comes back) starts over.
+    if (player->loaded[player->current] == 1) StopMusicStream(player->tracks[player->current]);
+    player->current = t;
+    if (player->loaded[t] == 1) PlayMusicStream(player->tracks[t]);
+}
+
+void UpdateMusic(MusicPlayer* player)
+{
+    if (player == nullptr || player->ready == 0) return;
+    if (player->loaded[player->current] == 1) UpdateMusicStream(player->tracks[player->current]);
+}
+
+int32_t MusicTrackForState(int32_t state, int32_t world)
+{
+    switch (state) {
+    case STATE_MENU:
+    case STATE_TITLE: return MUSIC_KORVANE;
+    case STATE_SERVE:
+    case STATE_PLAY:
+    case STATE_LIFE_LOST: return world == 0 ? MUSIC_THELAST : MUSIC_LODE;
+    case STATE_CREDITS: return MUSIC_CREDIT;
+    case STATE_HIGH_SCORES:
+    case STATE_ENDING: return MUSIC_RAIN;
+    case STATE_GAME_OVER:
+    case STATE_LEVEL_DONE:
+    case STATE_PAUSE: return kMusicKeepTrack;
+    }
+    return kMusicKeepTrack;
+}
+
+void SelectMusicForState(const App& app, MusicPlayer* player)
+{
+    const int32_t t = MusicTrackForState(app.state, app.world);
+    if (t == kMusicKeepTrack) return;
+    SwitchMusicTrack(player, t);
+}
+
+int32_t ApplyMusicVolume(MusicPlayer* player, int32_t musicVolume, int32_t* lastMusicVolume)
+{
+    if (lastMusicVolume == nullptr || musicVolume == *lastMusicVolume) return 0;
+    SetMusicLevel(player, musicVolume);
+    *lastMusicVolume = musicVolume;
+    return 1;
+}
+
+void UnloadMusic(MusicPlayer* player)
+{
+    if (player == nullptr) return;
+    for (int32_t t = 0; t < kMusicTrackCount; t++) {
+        if (player->loaded[t] == 1) {
+            UnloadMusicStream(player->tracks[t]);
+            player->loaded[t] = 0;
+        }
+    }
+    player->ready = 0;
+}

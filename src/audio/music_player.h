@@ -1,0 +1,68 @@
+// music_player.h — the five music tracks (MusicPlayer): opened once at start-up as
+// streams, one playing at a time, chosen every frame from the GameState.
+#pragma once
+
+#include <cstdint>  // int32_t
+
+#include "raylib.h"  // Music
+
+struct App;
+
+// Track numbers, in loading order.
+enum MusicTrack : int32_t {
+    MUSIC_KORVANE = 0,  // main menu and title sequence
+    MUSIC_THELAST = 1,  // game and demo in world 0
+    MUSIC_LODE = 2,     // game and demo in any other world
+    MUSIC_CREDIT = 3,   // credits animation
+    MUSIC_RAIN = 4,     // high scores and ending
+};
+
+constexpr int32_t kMusicTrackCount = 5;
+constexpr int32_t kMusicKeepTrack = -1;  // MusicTrackForState: this state keeps what plays
+
+// File of each track; an .ogg of the same name beside it is tried first.
+extern const char* const kMusicFiles[kMusicTrackCount];
+
+struct MusicPlayer {
+    Music tracks[kMusicTrackCount];   // one stream per track number
+    int32_t loaded[kMusicTrackCount]; // 1 when that stream opened (decoder context present)
+    int32_t current;                  // track playing or last asked for, 0..4
+    int32_t ready;                    // 1 from the end of loading until release
+    int32_t volume;                   // 0..64, 64 = full; 32 after loading
+};
+
+// Opens one track: "<name>.ogg" first when path ends in ".wav" (4..511 characters),
+// then path itself. A stream that opens gets volume 0.5; one that does not writes
+// "Warning: Failed to load <path> (nor its .ogg variant)" to stderr and comes back
+// with no decoder context.
+Music OpenMusicTrack(const char* path);
+
+// Start-up, after the audio device and the SfxBank: clears the player, opens the five
+// tracks in order, then current = 0, ready = 1, volume = 32, and starts track 0.
+void LoadMusic(MusicPlayer* player);
+
+// Limits level to 0..64, stores it and applies level / 64 to every opened track.
+void SetMusicLevel(MusicPlayer* player, int32_t level);
+
+// Stops the current track (which rewinds it) and starts track t from its beginning.
+// Nothing for t outside 0..4 or t == current. A track that failed to open still
+// becomes current, and the music is then silent.
+void SwitchMusicTrack(MusicPlayer* player, int32_t t);
+
+// Every frame: refills the current stream.
+void UpdateMusic(MusicPlayer* player);
+
+// The track a GameState plays (world: App.world), or kMusicKeepTrack for the states
+// that keep what plays (5 game over, 7 level completed, 12 pause, and unknown ones).
+int32_t MusicTrackForState(int32_t state, int32_t world);
+
+// Every frame: switches to the track of app.state (nothing for 5, 7 and 12).
+void SelectMusicForState(const App& app, MusicPlayer* player);
+
+// The dispatcher's volume rule: applies musicVolume with SetMusicLevel only when it
+// differs from *lastMusicVolume (which starts at -1), then remembers it unlimited.
+// Returns 1 when it applied the volume.
+int32_t ApplyMusicVolume(MusicPlayer* player, int32_t musicVolume, int32_t* lastMusicVolume);
+
+// Shutdown, before the audio device is closed: closes every opened stream, ready = 0.
+void UnloadMusic(MusicPlayer* player);

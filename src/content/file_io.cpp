@@ -1,0 +1,64 @@
+// file_io.cpp — regular-file opening and atomic replacement of the data files.
+#include "content/file_io.h"
+
+#include <fcntl.h>     // open, fcntl, O_* flags
+#include <sys/stat.h>  // fstat, S_ISREG
+#include <unistd.h>    // write, fsync, close, unlink, getpid
+
+#include <cerrno>   // errno, EINTR, EEXIST
+#include <cstdio>   // fdopen, rename, snprintf
+#include <cstring>  // strlen
+
+FILE* OpenRegularFile(const char* path, const char* mode) {
+    if (path == nullptr || mode == nullptr) return nullptr;
+    // O_NONBLOCK so that a FIFO does not wait for a writer; cleared again below.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, mode);
+    if (file == nullptr) close(fd);
+    return file;
+}
+
+// Writes all of size bytes, retrying short writes; 0 when the system refuses more
+// (disk full, file-size limit, I/O error).
+static int WriteAll(int fd, const unsigned char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 1;
+}
+
+int WriteFileAtomically(const char* path, const void* bytes, size_t size) {
+    if (path == nullptr || (bytes == nullptr && size > 0)) return 0;
+    // The temporary file sits beside the target, so the rename never crosses file
+    // systems; the process id keeps two running copies of the game apart.
+    char temp[4096];
+    int len = snprintf(temp, sizeof temp, "%s.%ld.tmp", path, static_cast<long>(getpid()));
+    if (len < 0 || static_cast<size_t>(len) >= sizeof temp) return 0;
+
+    int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // Left over by an earlier run that was killed mid-save.
+        unlink(temp);
+        fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) return 0;
+
+    int ok = WriteAll(fd, static_cast<const unsigned char*>(bytes), size);
+    if (ok && fsync(fd) != 0) ok = 0;
+    if (close(fd) != 0) ok = 0;
+    if (ok && rename(temp, path) != 0) ok = 0;
+    if (!ok) unlink(temp);
+    return ok;
+}

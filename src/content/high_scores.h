@@ -1,0 +1,76 @@
+// high_scores.h — the two high-score tables (one-player, two-player cooperative) of
+// fifteen rows, their insertion rule, and the 960-byte scrambled file
+// "data/korvane.scr" (read at start-up, written after a name entry and at shutdown).
+#pragma once
+
+#include <cstddef>  // size_t
+#include <cstdint>  // int32_t, uint8_t
+
+constexpr int32_t HIGH_SCORE_TABLE_COUNT = 2;   // 0 one-player, 1 two-player cooperative
+constexpr int32_t HIGH_SCORE_ROWS = 15;
+constexpr int32_t HIGH_SCORE_NAME_LENGTH = 15;
+constexpr int32_t HIGH_SCORE_ROW_SIZE = 32;
+constexpr int32_t HIGH_SCORE_FILE_SIZE = HIGH_SCORE_TABLE_COUNT * HIGH_SCORE_ROWS * HIGH_SCORE_ROW_SIZE;
+constexpr uint8_t HIGH_SCORE_ROW_END = 13;      // carriage return closing rows 0..13; row 14 ends with 0
+// Name given to a freshly inserted score until the player types one.
+constexpr const char* HIGH_SCORE_PLACEHOLDER_NAME = "???????????????";
+
+// One row, laid out as its 32 bytes in the file image; bytes 4..31 read as one line of
+// text: "000120  03  name           \r".
+struct HighScoreEntry {
+    int32_t score;                          // the score, stored unclamped (little-endian in the file)
+    char scoreText[8];                      // score clamped to 0..999999, six digits, two spaces
+    char levelText[4];                      // level clamped to 0..99, two digits, two spaces
+    char name[HIGH_SCORE_NAME_LENGTH];      // ASCII, padded with spaces, no terminator
+    uint8_t end;                            // 13 in rows 0..13, 0 in row 14
+};
+static_assert(sizeof(HighScoreEntry) == HIGH_SCORE_ROW_SIZE, "a high-score row is 32 bytes");
+
+// Table 0 (bytes 0..479 of the image) then table 1; rows in order of descending score,
+// the newer row first among equal scores; every row is always present.
+struct HighScoreTables {
+    HighScoreEntry rows[HIGH_SCORE_TABLE_COUNT][HIGH_SCORE_ROWS];
+};
+static_assert(sizeof(HighScoreTables) == HIGH_SCORE_FILE_SIZE, "the tables are 960 bytes");
+
+// Fills both tables with the placeholder rows: row k has score k + 1, "000000  ",
+// "00  ", fifteen question marks and its end byte.
+void ResetHighScores(HighScoreTables& tables);
+
+// 1 when score earns a row of table (some row's score is <= score), else 0; a table
+// other than 0 or 1 gives 0.
+int32_t QualifiesForHighScore(const HighScoreTables& tables, int32_t table, int32_t score);
+
+// Inserts score at the first row whose score is <= score, moving the rows below down
+// (row 14 falls out). name is zero-terminated (null counts as empty); its first 15
+// characters are kept, padded with spaces. Returns the row 0..14, or -1 when the score
+// earns no row or table is not 0 or 1.
+int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name, int32_t score,
+                        int32_t level);
+
+// The self-inverse transformation of the file: bytes[i] ^= (length - i) mod 256.
+void ScrambleScores(uint8_t* bytes, size_t length);
+
+// The tables as their 960-byte image (scores little-endian), unscrambled, and back.
+void HighScoresToBytes(const HighScoreTables& tables, uint8_t image[HIGH_SCORE_FILE_SIZE]);
+void HighScoresFromBytes(HighScoreTables& tables, const uint8_t image[HIGH_SCORE_FILE_SIZE]);
+
+// Reads the first 960 bytes of the file over the tables (not validated). Returns 0, or
+// -1 when the file cannot be read or holds fewer than 960 bytes (tables unchanged).
+int32_t LoadHighScores(HighScoreTables& tables, const char* path);
+
+// Writes the scrambled image: into a temporary file beside path, flushed to disk, then
+// renamed over path, so a failed save leaves the previous file as it was. Returns 0 on
+// success, -1 on any failure (the data directory is never created).
+int32_t SaveHighScores(const HighScoreTables& tables, const char* path);
+
+// The texts of one row as the high-score screen shows them, each zero-terminated.
+struct HighScoreRowText {
+    char place[12];   // row index + 1 as "%02d"
+    char score[12];   // the row's score as "%06d"
+    char level[3];    // the first two characters of the level text, capitals made small
+    char name[HIGH_SCORE_NAME_LENGTH + 1];  // the 15 name bytes, capitals made small
+};
+
+// Formats row `row` (0..14) of entry for display; row only sets the place number.
+void FormatHighScoreRow(const HighScoreEntry& entry, int32_t row, HighScoreRowText& out);

@@ -1,0 +1,36 @@
+// setup.h — game start and level setup: NewGame, ApplyConfiguration (the tuning copy),
+// StartLevel (brick wall from the level pack, per-level resets, speeds) and
+// PlaceServeBalls; also the per-level ball speed and speed-up period they derive.
+#pragma once
+
+#include <cstdint>  // int32_t, uint8_t
+
+#include "game/game.h"  // Game, BrickCell
+
+struct GameConfig;  // content/config.h
+
+// Clears the game and fills players, skill, starting lives, thresholds and ships.
+void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode);
+
+// Copies the configuration's tuning values into the game's own copy (no range checks).
+void ApplyConfiguration(Game& game, const GameConfig& config);
+
+// Lays out level n (1..80) of the game's world and resets what belongs to one level.
+// When neither pack name loads, the grid is emptied and nothing else changes.
+void StartLevel(Game& game, int32_t n);
+
+// One held ball on ship 1 (and one on ship 2 in two-player games), ready to serve;
+// in a demo they leave at once.
+void PlaceServeBalls(Game& game);
+
+// Sets up one cell (index 0..389) from its brick code.
+void SetUpCell(BrickCell& cell, uint8_t code, int32_t index);
+
+// Hit points that a brick code gives.
+int32_t BrickHitPoints(uint8_t code);
+
+// Ball speed of level n in pixels per frame (the serve uses the same value).
+int32_t LevelBallSpeed(const Game& game, int32_t n);
+
+// Frames between two speed-ups of a ball in level n (at least 1).
+int32_t LevelSpeedUpPeriod(const Game& game, int32_t n);

@@ -1,0 +1,42 @@
+// bitmap_font.h — the 45-character bitmap font cut from the font sheet (FONTE.png):
+// font handles, drawing of strings and single glyphs, and text measurement.
+#pragma once
+
+#include <cstdint>  // int32_t
+
+#include "raylib.h"  // Texture2D, Color
+
+constexpr int32_t FONT_ADVANCE = 15;      // pixels from one character to the next
+constexpr int32_t FONT_GLYPH_HEIGHT = 22; // pixels
+constexpr int32_t FONT_GLYPH_COUNT = 45;
+
+// The alphabet in sheet order; the last character is the space (index 44).
+constexpr char FONT_ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789+-#!?:.& ";
+static_assert(sizeof(FONT_ALPHABET) - 1 == FONT_GLYPH_COUNT, "one glyph per alphabet character");
+
+// A small handle on the font sheet; several exist (panels, overlays, menu, high
+// scores, ending), all pointing at the texture set's font slot, which they do not own.
+// The slot may be empty: users check the set's fontLoaded flag before drawing.
+struct BitmapFont {
+    const Texture2D* sheet = nullptr;        // the texture set's font slot
+    int32_t advance = FONT_ADVANCE;
+    int32_t glyphHeight = FONT_GLYPH_HEIGHT;
+    int32_t glyphCount = FONT_GLYPH_COUNT;
+};
+
+// Index 0..44 of a character in the alphabet (capitals map to small letters), or -1
+// for a character the font does not have (drawn as a blank advance).
+int32_t FontGlyphIndex(char c);
+
+// Points the handle at the font slot: advance 15, glyph height 22, 45 glyphs.
+void MakeBitmapFont(BitmapFont& font, const Texture2D& fontSheet);
+
+// Draws text with the top-left corner of its first glyph at (x, y), canvas pixels;
+// one advance per byte, no line breaks. Nothing is drawn for a null or empty text.
+void DrawBitmapText(const BitmapFont& font, const char* text, int x, int y, Color tint);
+
+// Draws one character exactly as DrawBitmapText draws it.
+void DrawBitmapGlyph(const BitmapFont& font, char c, int x, int y, Color tint);
+
+// Width in pixels: number of bytes x advance; 0 for a null text.
+int32_t MeasureBitmapText(const BitmapFont& font, const char* text);

@@ -1,0 +1,27 @@
+// overlays.h — the one line of text drawn over the playfield in the serve, pause,
+// game-over and demo states, and the pause screen's update step.
+#pragma once
+
+#include <cstdint>  // int32_t
+
+struct App;
+struct InputFrame;
+struct TextureSet;
+
+constexpr int32_t OVERLAY_X = 195;  // top-left corner of the first glyph, canvas pixels
+constexpr int32_t OVERLAY_Y = 446;
+
+// Start-up: makes the overlay font from the texture set's font sheet and enables the
+// overlays when that sheet loaded (otherwise they stay silent).
+void MakeOverlayFont(const TextureSet& textures);
+
+// Each draws its localized 18-character line at (195, 446) in opaque white, with the
+// canvas open; nothing when the overlay font is disabled.
+void DrawReadyOverlay();     // states 2 and 6: "ready ?"
+void DrawPausedOverlay();    // state 12: "game paused"
+void DrawGameOverOverlay();  // state 5 outside a duel: "game over"
+void DrawDemoOverlay();      // state 3 of a demo while no option name is shown: "demo"
+
+// The pause screen's update step, first thing in state 12: gamepad 0's B button leaves
+// the game for the main menu's first page. Always returns 0.
+int32_t PauseUpdate(App& app, const InputFrame& input);
