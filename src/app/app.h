@@ -38,6 +38,15 @@ struct App {
     int32_t gameStarted = 0;     // 1 once StartGame has built the current Game
 };
 
+// The window fitted to the monitor it opened on: resize is 1 when the 1280 x 960
+// window (plus 32 pixels of width and 96 of height kept free) does not fit.
+struct WindowFit {
+    int resize;
+    int width, height;
+    int x, y;
+};
+WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight);
+
 // Sets every field of the App to its initial value.
 void InitApp(App& app);
 

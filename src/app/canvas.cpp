@@ -25,7 +25,7 @@ void InitCanvas(Canvas& canvas, const TextureSet& textures)
     canvas.target = LoadRenderTexture(CANVAS_WIDTH, CANVAS_HEIGHT);
     SetTextureFilter(canvas.target.texture, TEXTURE_FILTER_POINT);
     // Made whether or not the font sheet loaded; text drawing checks the sheet's flag.
-    canvas.hudFont = MakeBitmapFont(textures);
+    MakeBitmapFont(canvas.hudFont, textures.font);
     canvas.sheets = &textures;
 }
 

@@ -1,6 +1,7 @@
 // setup.cpp — game start and level setup (see setup.h).
 #include "game/setup.h"
 
+#include <cstdint>  // int64_t, INT32_MAX
 #include <cstring>  // memset
 
 #include "content/config.h"      // GameConfig
@@ -51,7 +52,8 @@ int32_t LevelSpeedUpPeriod(const Game& game, int32_t n)
     const int32_t b = game.freq_change_speed > 0 ? game.freq_change_speed : 1500;
     // 64-bit: a configured base near the int32 limits must not overflow.
     const int64_t period = (int64_t)b - 17 * ((int64_t)n - 1);
-    return period < 1 ? 1 : (int32_t)(period > b ? b : period);
+    if (period < 1) return 1;
+    return period > INT32_MAX ? INT32_MAX : (int32_t)period;
 }
 
 void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode)
@@ -76,8 +78,6 @@ void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode)
     for (Monster& m : game.monsters) m = Monster{};
     game.monsterClock = 0;
     for (VanishEffect& e : game.effects) e = VanishEffect{};
-    // The falling slots are not in the clearing list; fallingCount 0 frees them all.
-    for (FallingOption& f : game.falling) f = FallingOption{};
 
     // 2..7.
     game.skill = skill;

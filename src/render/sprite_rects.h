@@ -25,7 +25,7 @@ constexpr int SHEET_HEIGHT[SHEET_KIND_COUNT] = {1888, 24, 212, 1218};
 
 namespace sprites {
 
-constexpr int OPTION_COUNT = 24;  // options 0..23; 24 means none
+constexpr int CAPSULE_COLUMNS = 24;  // one column per option 0..23
 constexpr int BRICK_COLOURS = 4;
 constexpr int SHIP_SIZES = 3;     // 0 normal, 1 small, 2 large
 constexpr int PLAYERS = 2;
@@ -36,8 +36,8 @@ constexpr int PLAYERS = 2;
 constexpr SpriteRect WALL_LEFT = {579, 610, 42, 96};   // drawn at x 70, y 0, 96, ... 384
 constexpr SpriteRect WALL_RIGHT = {579, 514, 42, 96};  // drawn at x 528
 
-constexpr SpriteRect BRICK_INDESTRUCTIBLE = {585, 29, 32, 16};        // type 8
-constexpr SpriteRect BRICK_INDESTRUCTIBLE_FLASH = {585, 97, 32, 16};  // type 8 while flash > 0
+constexpr SpriteRect BRICK_SOLID = {585, 29, 32, 16};        // type 8
+constexpr SpriteRect BRICK_SOLID_FLASH = {585, 97, 32, 16};  // type 8 while flash > 0
 
 // Brick columns, all 32 x 16 on the colour rows y = 95 + 17 colour.
 // Columns 0..4 (x 33..165) are the crack stages of a multi-hit brick (a one-hit brick
@@ -63,7 +63,7 @@ constexpr int CAPSULE_ROW_P2 = 777;     // falling option of player 2 in a duel
 constexpr int CAPSULE_ROW_TIMED = 802;  // timed-option icon of the panel
 constexpr int CAPSULE_ROWS[3] = {CAPSULE_ROW_P1, CAPSULE_ROW_P2, CAPSULE_ROW_TIMED};
 constexpr int OptionPicture(int option) {
-    if (option < 0 || option >= OPTION_COUNT) return 0;
+    if (option < 0 || option >= CAPSULE_COLUMNS) return 0;
     if (option == 20) return 21;
     if (option == 21) return 20;
     return option;
@@ -178,7 +178,7 @@ struct NamedSprite {
 };
 
 constexpr size_t CATALOGUE_WORLD =
-    2 + 2 + BRICK_COLOURS * BRICK_COLUMNS + 3 * OPTION_COUNT + PLAYERS * 2 * VANISH_FRAMES + 8 + 2 + 3 +
+    2 + 2 + BRICK_COLOURS * BRICK_COLUMNS + 3 * CAPSULE_COLUMNS + PLAYERS * 2 * VANISH_FRAMES + 8 + 2 + 3 +
     PLAYERS + PLAYERS * SHIP_SIZES + PLAYERS * SHIP_SIZES * APPEAR_FRAMES + SHIP_SIZES * FLASH_FRAMES +
     GUN_KINDS * PLAYERS;
 constexpr size_t CATALOGUE_SIZE = CATALOGUE_WORLD + GLYPHS + MONSTER_KINDS * MONSTER_FRAMES + BLAST_FRAMES +
@@ -190,15 +190,15 @@ constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue() {
     auto add = [&](const char* name, int sheet, int a, int b, SpriteRect r) { t[n++] = {name, sheet, a, b, r}; };
     add("wall_left", SHEET_WORLD, -1, -1, WALL_LEFT);
     add("wall_right", SHEET_WORLD, -1, -1, WALL_RIGHT);
-    add("brick_indestructible", SHEET_WORLD, -1, -1, BRICK_INDESTRUCTIBLE);
-    add("brick_indestructible_flash", SHEET_WORLD, -1, -1, BRICK_INDESTRUCTIBLE_FLASH);
+    add("brick_indestructible", SHEET_WORLD, -1, -1, BRICK_SOLID);
+    add("brick_indestructible_flash", SHEET_WORLD, -1, -1, BRICK_SOLID_FLASH);
     for (int c = 0; c < BRICK_COLOURS; ++c)  // a = colour, b = column
         for (int k = 0; k < BRICK_COLUMNS; ++k) add("brick", SHEET_WORLD, c, k, BrickRect(k, c));
-    for (int p = 0; p < OPTION_COUNT; ++p)  // a = picture column, b = option shown there
+    for (int p = 0; p < CAPSULE_COLUMNS; ++p)  // a = picture column, b = option shown there
         add("capsule_p1", SHEET_WORLD, p, OptionPicture(p), CapsuleRect(p, CAPSULE_ROW_P1));
-    for (int p = 0; p < OPTION_COUNT; ++p)
+    for (int p = 0; p < CAPSULE_COLUMNS; ++p)
         add("capsule_p2", SHEET_WORLD, p, OptionPicture(p), CapsuleRect(p, CAPSULE_ROW_P2));
-    for (int p = 0; p < OPTION_COUNT; ++p)
+    for (int p = 0; p < CAPSULE_COLUMNS; ++p)
         add("option_icon", SHEET_WORLD, p, OptionPicture(p), CapsuleRect(p, CAPSULE_ROW_TIMED));
     for (int s = 0; s < PLAYERS; ++s)  // a = ship * 2 + iron, b = age
         for (int i = 0; i < 2; ++i)

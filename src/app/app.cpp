@@ -1,0 +1,488 @@
+// app.cpp — the App record, the start-up / frame loop / shutdown of the program, the
+// frame dispatcher RunFrame with its per-state handlers, and StartGame.
+#include "app/app.h"
+
+#include "app/canvas.h"                // Canvas, PresentCanvas
+#include "app/random.h"                // SeedRandom, RandomStep, RandomUpTo
+#include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
+#include "audio/sfx_bank.h"            // SfxBank
+#include "content/config.h"            // GameConfig, LoadConfigFile
+#include "content/high_scores.h"       // HighScoreTables, InsertHighScore
+#include "content/level_pack.h"        // CountLevels
+#include "content/user_prefs.h"        // LoadUserPrefs, SaveUserPrefs
+#include "game/game.h"                 // Game
+#include "game/setup.h"                // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
+#include "game/ships.h"                // ComputerPlayer2
+#include "game/step.h"                 // StepGame
+#include "input/input.h"               // SampleInput, SamplePlayer2, WaitForRelease
+#include "input/input_frame.h"         // InputFrame
+#include "raylib.h"                    // window, drawing, keys, time
+#include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
+#include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
+#include "render/playfield.h"          // DrawPlayfield
+#include "render/texts.h"              // ChooseLanguage
+#include "render/texture_set.h"        // TextureSet, SelectWorldSheet
+#include "screens/animations.h"        // intro player, ending, duel result
+#include "screens/high_score_screen.h" // HighScoreScreen, BeginNameEntry
+#include "screens/main_menu.h"         // MainMenu
+#include "screens/title.h"             // TitleSequence
+
+//----------------------------------------------------------------------------------
+// Defines
+//----------------------------------------------------------------------------------
+constexpr const char* WINDOW_TITLE = "Korvane";
+constexpr int WINDOW_WIDTH = 1280;
+constexpr int WINDOW_HEIGHT = 960;
+constexpr double FRAME_PERIOD = 1.0 / 60.0;  // seconds
+constexpr double MINIMISED_PERIOD = 0.05;    // seconds between idle polls while minimised
+constexpr const char* ICON_FILE = "assets/korvane_icon.png";
+constexpr const char* HIGH_SCORE_FILE = "data/korvane.scr";
+constexpr const char* CONFIG_FILE = "data/korvane.cfg";
+constexpr const char* USER_PREFS_FILE = "data/korvane.usr";
+constexpr int32_t PAUSE_GUARD_FRAMES = 20;       // the pause ignores resume input this long
+constexpr int32_t GAME_OVER_GUARD_FRAMES = 30;   // the game over takes a key from here on
+constexpr int32_t GAME_OVER_FRAMES = 180;        // and leaves by itself after 3 s
+constexpr Color REC_COLOUR = {220, 40, 40, 255};
+
+//----------------------------------------------------------------------------------
+// Module state: the process-wide records, in start-up order, and the dispatcher statics
+//----------------------------------------------------------------------------------
+static App app;
+static TextureSet textures;
+static SfxBank sfxBank;
+static Canvas canvas;
+static MainMenu mainMenu;
+static HighScoreScreen highScoreScreen;
+static CreditsScreen intro;
+static EndingScreen ending;
+static TitleSequence title;
+static MusicPlayer music;
+static HighScoreTables highScores;
+static GameConfig config;
+static Game game;
+static InputFrame input;
+static GifRecorder recorder;
+
+static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
+static int32_t gameOverFrames = 0;    // frames spent in state 5
+static int32_t lastMusicVolume = -1;  // music volume last applied to the music player
+
+//----------------------------------------------------------------------------------
+// App
+//----------------------------------------------------------------------------------
+void InitApp(App& a)
+{
+    a = App{};
+}
+
+WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight)
+{
+    WindowFit fit = {0, WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0};
+    const int aw = monitorWidth - 32;
+    const int ah = monitorHeight - 96;
+    if (aw > 0 && ah > 0 && (aw < WINDOW_WIDTH || ah < WINDOW_HEIGHT)) {
+        const float sh = (float)ah / (float)WINDOW_HEIGHT;
+        const float sw = (float)aw / (float)WINDOW_WIDTH;
+        const float s = (sh < sw) ? sh : sw;
+        fit.resize = 1;
+        fit.height = (int)(s * (float)WINDOW_HEIGHT);
+        fit.width = (int)(s * (float)WINDOW_WIDTH);
+        fit.x = (monitorWidth - fit.width) / 2;
+        fit.y = (monitorHeight - fit.height) / 2 + 16;
+    }
+    return fit;
+}
+
+//----------------------------------------------------------------------------------
+// Drawing helpers of the dispatcher
+//----------------------------------------------------------------------------------
+static void OpenCanvas()
+{
+    BeginTextureMode(canvas.target);
+}
+
+// Ends every drawn frame except those of the ending: the canvas into the window.
+static void Present()
+{
+    EndTextureMode();
+    BeginDrawing();
+    ClearBackground(Color{0, 0, 0, 255});
+    PresentCanvas(canvas);
+    EndDrawing();
+}
+
+//----------------------------------------------------------------------------------
+// StartGame and the level advance
+//----------------------------------------------------------------------------------
+void StartGame()
+{
+    const int32_t mode = (app.players < 2) ? 0 : (app.duel != 0 ? 2 : 1);
+    NewGame(game, &sfxBank, app.skill, mode);
+    game.world = app.world;
+    SelectWorldSheet(textures, app.world);
+    ApplyConfiguration(game, config);
+    if (app.demo) game.demo = 1;
+    int32_t level = 1;
+    if (app.demo) {
+        const int32_t n = CountLevels((uint32_t)game.world);
+        if (n > 0) level = 1 + (int32_t)RandomUpTo((uint32_t)(n - 1));
+    }
+    StartLevel(game, level);
+    PlaceServeBalls(game);
+    app.gameStarted = 1;
+    if (app.demo) game.state = STATE_PLAY;
+}
+
+// A completed level: the next one, or the ending after the last (a demo starts over).
+// Returns 1 when the ending was entered.
+static int32_t AdvanceLevel()
+{
+    game.level = game.level + 1;
+    int32_t n = CountLevels((uint32_t)game.world);
+    if (n < 1) n = 1;
+    if (game.level > n) {
+        if (!game.demo) {
+            app.state = STATE_ENDING;
+            return 1;
+        }
+        game.level = 1;
+    }
+    StartLevel(game, game.level);
+    PlaceServeBalls(game);
+    const int32_t s = game.demo ? STATE_PLAY : STATE_SERVE;
+    game.state = s;
+    app.state = s;
+    return 0;
+}
+
+//----------------------------------------------------------------------------------
+// State handlers
+//----------------------------------------------------------------------------------
+static int32_t GamepadConfirmOrBack()
+{
+    return IsGamepadAvailable(0) && (IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
+                                     IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT));
+}
+
+// States 2 and 6: waiting for a serve.
+static void RunServeState()
+{
+    if (IsKeyPressed(KEY_ESCAPE)) {
+        app.menuPage = 1;
+        game.state = STATE_MENU;
+        app.gameStarted = 0;
+        app.state = STATE_MENU;
+        return;
+    }
+    if (!app.gameStarted) StartGame();
+    if (input.pause) {
+        app.state = STATE_PAUSE;
+        pauseFrames = PAUSE_GUARD_FRAMES;
+        return;
+    }
+    StepGame(game, input);
+    app.state = game.state;
+    DrawPlayfield(canvas, game);
+    OpenCanvas();
+    DrawReadyOverlay();
+    Present();
+}
+
+// State 3: the ball in play, and every frame of a demo.
+static void RunPlayState()
+{
+    if (!app.gameStarted) StartGame();
+    if (input.pause) {
+        game.state = STATE_PAUSE;
+        app.state = STATE_PAUSE;
+        pauseFrames = PAUSE_GUARD_FRAMES;
+        return;
+    }
+    StepGame(game, input);
+    app.state = game.state;
+    DrawPlayfield(canvas, game);
+    OpenCanvas();
+    if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
+    Present();
+}
+
+// Leaving the game over of a one-player or cooperative game: the score into its table
+// with the placeholder name, then the high-score screen.
+static void LeaveGameOverToHighScores()
+{
+    const int32_t two = (app.players > 1) ? 1 : 0;
+    int32_t score = game.p1Score;
+    if (game.mode == 1) score += game.p2Score;
+    if (QualifiesForHighScore(highScores, two, score)) {
+        int32_t row = InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
+        if (row < 0) row = 0;
+        BeginNameEntry(highScoreScreen, row);
+    } else {
+        SkipNameEntry(highScoreScreen);
+    }
+    app.coopScores = two;
+    app.fromGame = 1;
+    app.state = STATE_HIGH_SCORES;
+    WaitForRelease();
+}
+
+// State 5: the last playfield with the game-over text (the result after a duel).
+static void RunGameOverState()
+{
+    if (IsKeyPressed(KEY_ESCAPE)) {
+        gameOverFrames = 0;
+        app.gameStarted = 0;
+        app.state = STATE_MENU;
+        WaitForRelease();
+        return;
+    }
+    gameOverFrames = gameOverFrames + 1;
+    DrawPlayfield(canvas, game);
+    OpenCanvas();
+    if (game.mode == 2) {
+        DrawDuelResult(ending, game);
+    } else {
+        DrawGameOverOverlay();
+    }
+    Present();
+
+    int32_t leave = 0;
+    if (gameOverFrames >= GAME_OVER_GUARD_FRAMES &&
+        (GetKeyPressed() != 0 || input.click || GamepadConfirmOrBack())) {
+        leave = 1;
+    }
+    if (gameOverFrames >= GAME_OVER_FRAMES) leave = 1;
+    if (!leave) return;
+
+    gameOverFrames = 0;
+    app.gameStarted = 0;
+    if (game.mode == 2) {
+        app.state = STATE_MENU;
+        return;
+    }
+    LeaveGameOverToHighScores();
+}
+
+// State 12: the pause over the frozen playfield.
+static void RunPauseState()
+{
+    PauseUpdate(app, input);
+    if (app.state != STATE_PAUSE) return;
+    if (IsKeyPressed(KEY_ESCAPE)) {
+        app.menuPage = 1;
+        game.state = STATE_MENU;
+        app.state = STATE_MENU;
+        return;
+    }
+    if (pauseFrames > 0) {
+        pauseFrames = pauseFrames - 1;
+    } else if (GetKeyPressed() != 0 || input.click || input.pause || GamepadConfirmOrBack()) {
+        if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
+        app.state = game.state;
+    }
+    DrawPlayfield(canvas, game);
+    OpenCanvas();
+    DrawPausedOverlay();
+    Present();
+}
+
+static void RunMenuState()
+{
+    app.gameStarted = 0;
+    app.demo = 0;
+    UpdateMainMenu(&app, &mainMenu, &sfxBank, input);
+    OpenCanvas();
+    DrawMainMenu(&app, &mainMenu);
+    Present();
+}
+
+static void RunHighScoreState()
+{
+    UpdateHighScoreScreen(&app, &highScoreScreen, &highScores, input);
+    OpenCanvas();
+    ClearBackground(Color{0, 0, 0, 255});
+    DrawHighScoreScreen(&highScoreScreen, &highScores, app.coopScores);
+    Present();
+}
+
+static void RunCreditsState()
+{
+    UpdateCreditsScreen(app, intro, input);
+    OpenCanvas();
+    DrawCreditsScreen(intro);
+    Present();
+}
+
+static void RunEndingState()
+{
+    if (!ending.loaded) LoadEndingScreen(ending);
+    UpdateEndingScreen(app, ending, input);
+    BeginDrawing();
+    ClearBackground(Color{0, 0, 0, 255});
+    DrawEndingScreen(ending, app, game);
+    EndDrawing();
+}
+
+static void RunTitleState()
+{
+    if (!title.loaded) LoadTitleSequence(title);
+    UpdateTitleSequence(app, title, input);
+    OpenCanvas();
+    DrawTitleSequence(title);
+    Present();
+}
+
+//----------------------------------------------------------------------------------
+// RunFrame
+//----------------------------------------------------------------------------------
+void RunFrame()
+{
+    // 1. The generator ticks every frame, so a game's draws depend on the player's timing.
+    (void)RandomStep();
+
+    // 2-4. Volumes, the track of this state, and the music stream's feed.
+    SetSfxVolume(&sfxBank, app.sfxVolume);
+    ApplyMusicVolume(&music, app.musicVolume, &lastMusicVolume);
+    SelectMusicForState(app, &music);
+    UpdateMusic(&music);
+
+    // 5-6. Input of player 1 and the shared fields, then player 2.
+    const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
+                              app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE) ? 1 : 0;
+    const int32_t twoKeyboard = (app.players > 1 && app.player2Control == 1) ? 1 : 0;
+    SampleInput(input, app.padSpeed, app.tiltSpeed, gameplay, twoKeyboard);
+    if (app.players > 1) {
+        SamplePlayer2(input, app.player2Control);
+        if (app.player2Control == 0 && app.gameStarted == 1) ComputerPlayer2(game, input);
+    }
+
+    // 7. The GIF recorder's hot key.
+    if (IsKeyPressed(KEY_F12)) ToggleGifRecording(recorder);
+
+    // 8. A completed level: lay out the next one, or enter the ending after the last.
+    if (app.state == STATE_LEVEL_DONE && app.gameStarted == 1) AdvanceLevel();
+
+    // 9. The current state's update and draw. Every case returns or breaks explicitly;
+    //    the compiler warns about a GameState number that has no case.
+    switch ((GameStateNumber)app.state) {
+    case STATE_SERVE:
+    case STATE_LIFE_LOST: RunServeState(); break;
+    case STATE_PLAY: RunPlayState(); break;
+    case STATE_GAME_OVER: RunGameOverState(); break;
+    case STATE_LEVEL_DONE: break;  // resolved by the level advance of the next frame
+    case STATE_MENU: RunMenuState(); break;
+    case STATE_HIGH_SCORES: RunHighScoreState(); break;
+    case STATE_CREDITS: RunCreditsState(); break;
+    case STATE_ENDING: RunEndingState(); break;
+    case STATE_PAUSE: RunPauseState(); break;
+    case STATE_TITLE: RunTitleState(); break;
+    }
+    if (app.state > STATE_TITLE) {
+        TraceLog(LOG_ERROR, "Unknown game state: %d", app.state);
+        app.state = STATE_MENU;
+    }
+
+    // 10. While recording: the canvas to the recorder, and the sign in the window.
+    if (IsGifRecording(recorder)) {
+        CaptureGifFrame(recorder, canvas);
+        const int w = GetScreenWidth();
+        DrawCircle(w - 22, 22, 8.0f, REC_COLOUR);
+        DrawText("REC", w - 52, 16, 14, REC_COLOUR);
+    }
+}
+
+//----------------------------------------------------------------------------------
+// Start-up, the frame loop, shutdown
+//----------------------------------------------------------------------------------
+static void StartUp()
+{
+    SeedRandom();
+    ChangeDirectory(GetApplicationDirectory());
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE);
+    InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
+
+    const int monitor = GetCurrentMonitor();
+    const WindowFit fit = FitWindowToMonitor(GetMonitorWidth(monitor), GetMonitorHeight(monitor));
+    if (fit.resize) {
+        SetWindowSize(fit.width, fit.height);
+        SetWindowPosition(fit.x, fit.y);
+    }
+
+    SetTraceLogLevel(LOG_WARNING);
+    Image icon = LoadImage(ICON_FILE);
+    if (icon.data != nullptr) {
+        SetWindowIcon(icon);
+        UnloadImage(icon);
+    }
+    SetExitKey(KEY_NULL);
+    InitAudioDevice();
+    ChooseLanguage();
+    InitApp(app);
+    LoadTextureSet(textures);
+    LoadSfxBank(&sfxBank);
+    InitCanvas(canvas, textures);
+    if (textures.fontLoaded) {
+        MakeOverlayFont(textures);
+        MakeEndingFont(ending, textures);
+    }
+    InitMainMenu(mainMenu, textures);
+    InitHighScoreScreen(highScoreScreen, textures);
+    InitCreditsScreen(intro);
+    LoadMusic(&music);
+    ResetHighScores(highScores);
+    LoadHighScores(highScores, HIGH_SCORE_FILE);
+    SetConfigDefaults(&config);
+    LoadConfigFile(&config, CONFIG_FILE);
+    int32_t musicVolume = USER_PREFS_DEFAULT_MUSIC;
+    int32_t sfxVolume = USER_PREFS_DEFAULT_SFX;
+    LoadUserPrefs(&musicVolume, &sfxVolume, USER_PREFS_FILE);
+    app.musicVolume = musicVolume;
+    app.sfxVolume = sfxVolume;
+    app.state = STATE_TITLE;
+}
+
+static void FrameLoop()
+{
+    double t0 = GetTime();
+    while (!WindowShouldClose() && app.quit == 0) {
+        if (IsWindowMinimized()) {
+            // No frame of the game runs: music, simulation and counters stand still.
+            PollInputEvents();
+            SwapScreenBuffer();
+            WaitTime(MINIMISED_PERIOD);
+        } else {
+            PollInputEvents();
+            RunFrame();
+            SwapScreenBuffer();
+            const double d = GetTime() - t0;
+            if (d < FRAME_PERIOD) WaitTime(FRAME_PERIOD - d);  // a late frame is not made up
+        }
+        t0 = GetTime();
+    }
+}
+
+static void ShutDown()
+{
+    FinishGifRecording(recorder);
+    SaveHighScores(highScores, HIGH_SCORE_FILE);
+    SaveUserPrefs(app.musicVolume, app.sfxVolume, USER_PREFS_FILE);
+    UnloadTitleSequence(title);
+    UnloadMainMenu(mainMenu);
+    UnloadHighScoreScreen(highScoreScreen);
+    UnloadCreditsScreen(intro);
+    UnloadEndingScreen(ending);
+    UnloadMusic(&music);
+    UnloadCanvas(canvas);
+    UnloadTextureSet(textures);
+    UnloadSfxBank(&sfxBank);
+    CloseAudioDevice();
+    CloseWindow();
+}
+
+int RunKorvane()
+{
+    StartUp();
+    FrameLoop();
+    ShutDown();
+    return 0;
+}

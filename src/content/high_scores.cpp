@@ -1,0 +1,148 @@
+// high_scores.cpp — placeholder rows, qualification and insertion, the scrambled
+// 960-byte image of the two tables and its file.
+#include "content/high_scores.h"
+
+#include <cctype>   // tolower
+#include <cstdio>   // FILE, fread, fclose, snprintf
+#include <cstring>  // memcpy, memmove, memset, strlen
+
+#include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically
+
+// "%06d  " of the score clamped to 0..999999, without a terminator.
+static void WriteScoreText(char out[8], int32_t score) {
+    if (score < 0) score = 0;
+    if (score > 999999) score = 999999;
+    char text[9];
+    snprintf(text, sizeof text, "%06d  ", static_cast<int>(score));
+    memcpy(out, text, 8);
+}
+
+// "%02d  " of the level clamped to 0..99, without a terminator.
+static void WriteLevelText(char out[4], int32_t level) {
+    if (level < 0) level = 0;
+    if (level > 99) level = 99;
+    char text[5];
+    snprintf(text, sizeof text, "%02d  ", static_cast<int>(level));
+    memcpy(out, text, 4);
+}
+
+static uint8_t EndByte(int32_t row) { return row < HIGH_SCORE_ROWS - 1 ? HIGH_SCORE_ROW_END : 0; }
+
+void ResetHighScores(HighScoreTables& tables) {
+    for (auto& table : tables.rows) {
+        for (int32_t k = 0; k < HIGH_SCORE_ROWS; ++k) {
+            HighScoreEntry& row = table[k];
+            row.score = k + 1;
+            WriteScoreText(row.scoreText, 0);
+            WriteLevelText(row.levelText, 0);
+            memcpy(row.name, HIGH_SCORE_PLACEHOLDER_NAME, HIGH_SCORE_NAME_LENGTH);
+            row.end = EndByte(k);
+        }
+    }
+}
+
+int32_t QualifiesForHighScore(const HighScoreTables& tables, int32_t table, int32_t score) {
+    if (table != 0 && table != 1) return 0;
+    for (const HighScoreEntry& row : tables.rows[table]) {
+        if (row.score <= score) return 1;
+    }
+    return 0;
+}
+
+int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name, int32_t score,
+                        int32_t level) {
+    if (table != 0 && table != 1) return -1;
+    HighScoreEntry* rows = tables.rows[table];
+    int32_t i = 0;
+    while (i < HIGH_SCORE_ROWS && rows[i].score > score) ++i;
+    if (i == HIGH_SCORE_ROWS) return -1;
+    if (i < HIGH_SCORE_ROWS - 1) {
+        memmove(&rows[i + 1], &rows[i], sizeof(HighScoreEntry) * (HIGH_SCORE_ROWS - 1 - i));
+        // The old row 13 keeps its carriage return when it moves to the last place.
+        rows[HIGH_SCORE_ROWS - 1].end = 0;
+    }
+    HighScoreEntry& row = rows[i];
+    row.score = score;
+    WriteScoreText(row.scoreText, score);
+    WriteLevelText(row.levelText, level);
+    size_t length = name != nullptr ? strlen(name) : 0;
+    if (length > static_cast<size_t>(HIGH_SCORE_NAME_LENGTH)) length = HIGH_SCORE_NAME_LENGTH;
+    memset(row.name, ' ', HIGH_SCORE_NAME_LENGTH);
+    if (length > 0) memcpy(row.name, name, length);
+    row.end = EndByte(i);
+    return i;
+}
+
+void ScrambleScores(uint8_t* bytes, size_t length) {
+    if (bytes == nullptr) return;
+    for (size_t i = 0; i < length; ++i) bytes[i] ^= static_cast<uint8_t>((length - i) & 0xFF);
+}
+
+void HighScoresToBytes(const HighScoreTables& tables, uint8_t image[HIGH_SCORE_FILE_SIZE]) {
+    uint8_t* out = image;
+    for (const auto& table : tables.rows) {
+        for (const HighScoreEntry& row : table) {
+            uint32_t score = static_cast<uint32_t>(row.score);
+            out[0] = static_cast<uint8_t>(score);
+            out[1] = static_cast<uint8_t>(score >> 8);
+            out[2] = static_cast<uint8_t>(score >> 16);
+            out[3] = static_cast<uint8_t>(score >> 24);
+            memcpy(out + 4, row.scoreText, 8);
+            memcpy(out + 12, row.levelText, 4);
+            memcpy(out + 16, row.name, HIGH_SCORE_NAME_LENGTH);
+            out[31] = row.end;
+            out += HIGH_SCORE_ROW_SIZE;
+        }
+    }
+}
+
+void HighScoresFromBytes(HighScoreTables& tables, const uint8_t image[HIGH_SCORE_FILE_SIZE]) {
+    const uint8_t* in = image;
+    for (auto& table : tables.rows) {
+        for (HighScoreEntry& row : table) {
+            uint32_t score = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+                             static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+            row.score = static_cast<int32_t>(score);
+            memcpy(row.scoreText, in + 4, 8);
+            memcpy(row.levelText, in + 12, 4);
+            memcpy(row.name, in + 16, HIGH_SCORE_NAME_LENGTH);
+            row.end = in[31];
+            in += HIGH_SCORE_ROW_SIZE;
+        }
+    }
+}
+
+int32_t LoadHighScores(HighScoreTables& tables, const char* path) {
+    FILE* file = OpenRegularFile(path, "rb");
+    if (file == nullptr) return -1;
+    uint8_t image[HIGH_SCORE_FILE_SIZE];
+    size_t got = fread(image, 1, sizeof image, file);
+    fclose(file);
+    if (got < sizeof image) return -1;
+    ScrambleScores(image, sizeof image);
+    HighScoresFromBytes(tables, image);
+    return 0;
+}
+
+int32_t SaveHighScores(const HighScoreTables& tables, const char* path) {
+    uint8_t image[HIGH_SCORE_FILE_SIZE];
+    HighScoresToBytes(tables, image);
+    ScrambleScores(image, sizeof image);
+    return WriteFileAtomically(path, image, sizeof image) ? 0 : -1;
+}
+
+// Copies up to count bytes of text (stopping at a zero byte), capitals made small.
+static void CopyLower(char* out, const char* in, int32_t count) {
+    int32_t i = 0;
+    for (; i < count && in[i] != '\0'; ++i) {
+        out[i] = static_cast<char>(tolower(static_cast<unsigned char>(in[i])));
+    }
+    out[i] = '\0';
+}
+
+void FormatHighScoreRow(const HighScoreEntry& entry, int32_t row, HighScoreRowText& out) {
+    snprintf(out.place, sizeof out.place, "%02lld", static_cast<long long>(row) + 1);
+    snprintf(out.score, sizeof out.score, "%06d", static_cast<int>(entry.score));
+    CopyLower(out.level, entry.levelText, 2);
+    CopyLower(out.name, entry.name, HIGH_SCORE_NAME_LENGTH);
+}

@@ -1,0 +1,91 @@
+// level_pack.cpp — reading level records from the pack files and the per-world count.
+#include "content/level_pack.h"
+
+#include <cstdio>   // FILE, fseek, ftell, fread, fclose, snprintf
+#include <cstdlib>  // malloc, free
+#include <cstring>  // memcpy
+
+#include "content/file_io.h"  // OpenRegularFile
+
+// Level count of worlds 0..2; -1 until the world has been counted. Filled once per run.
+static int32_t levelCounts[LEVEL_PACK_WORLDS] = {-1, -1, -1};
+
+void LevelPackName(char* out, size_t size, uint32_t world, int32_t which) {
+    if (out == nullptr || size == 0) return;
+    const char* format = which == 1 ? "assets/levels/Korvane.lv%u" : "assets/levels/korvane.lv%u";
+    snprintf(out, size, format, static_cast<unsigned>(world));
+}
+
+uint8_t* ReadWholeFile(const char* path, size_t* size) {
+    if (size != nullptr) *size = 0;
+    FILE* file = OpenRegularFile(path, "rb");
+    if (file == nullptr) return nullptr;
+    if (fseek(file, 0, SEEK_END) != 0) {
+        fclose(file);
+        return nullptr;
+    }
+    long end = ftell(file);
+    if (end < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return nullptr;
+    }
+    size_t bytes = static_cast<size_t>(end);
+    // malloc(0) may give null; an empty file still reads as an empty buffer.
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(bytes > 0 ? bytes : 1));
+    if (buffer == nullptr) {
+        fclose(file);
+        return nullptr;
+    }
+    if (fread(buffer, 1, bytes, file) != bytes) {
+        free(buffer);
+        fclose(file);
+        return nullptr;
+    }
+    fclose(file);
+    if (size != nullptr) *size = bytes;
+    return buffer;
+}
+
+int32_t CountPackLevels(const uint8_t* bytes, size_t size) {
+    if (bytes == nullptr || size != static_cast<size_t>(LEVEL_PACK_SIZE)) return 0;
+    int32_t count = 0;
+    while (count < LEVEL_PACK_LEVELS && bytes[count * LEVEL_RECORD_SIZE] != LEVEL_END_MARKER) ++count;
+    return count;
+}
+
+int32_t CountLevels(uint32_t world) {
+    if (world >= static_cast<uint32_t>(LEVEL_PACK_WORLDS)) return 0;
+    if (levelCounts[world] >= 0) return levelCounts[world];
+    // The second name is tried only when the first cannot be read at all; a first
+    // file of the wrong size decides the count (0) by itself.
+    char name[64];
+    size_t size = 0;
+    LevelPackName(name, sizeof name, world, 1);
+    uint8_t* pack = ReadWholeFile(name, &size);
+    if (pack == nullptr) {
+        LevelPackName(name, sizeof name, world, 2);
+        pack = ReadWholeFile(name, &size);
+    }
+    int32_t count = CountPackLevels(pack, size);
+    free(pack);
+    levelCounts[world] = count;
+    return count;
+}
+
+void ResetLevelCounts() {
+    for (int32_t& count : levelCounts) count = -1;
+}
+
+int32_t LoadLevel(uint8_t* codes, const char* path, int32_t n) {
+    if (codes == nullptr || path == nullptr || n < 1 || n > LEVEL_PACK_LEVELS) return -1;
+    size_t size = 0;
+    uint8_t* pack = ReadWholeFile(path, &size);
+    if (pack == nullptr) return -1;
+    if (size != static_cast<size_t>(LEVEL_PACK_SIZE)) {
+        free(pack);
+        return -1;
+    }
+    memcpy(codes, pack + static_cast<size_t>(n - 1) * LEVEL_RECORD_SIZE, LEVEL_RECORD_SIZE);
+    free(pack);
+    return 0;
+}

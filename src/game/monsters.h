@@ -1,0 +1,35 @@
+// monsters.h — monsters: when they come in (periodic clock by skill, "summon beast"),
+// the per-level reset, "wrath of god", and their motion, brick rebounds and explosion.
+#pragma once
+
+#include <cstdint>  // int32_t
+
+#include "game/game.h"  // Game, Monster
+
+// Built-in periods of the periodic appearance by skill entry (easy, medium, hard).
+constexpr int32_t kMonsterPeriod[SKILL_COUNT] = {600, 500, 300};
+
+// Frames between two periodic appearances for the game's skill.
+int32_t MonsterPeriod(const Game& game);
+
+// Once per frame of play: counts the clock and brings a monster in each period.
+// 1 when a monster came in.
+int32_t SpawnPeriodicMonster(Game& game);
+
+// Option "summon beast": restarts the clock and brings a monster in at once.
+int32_t SummonMonster(Game& game);
+
+// Level setup for level n: empties the five slots, kind = (n - 1) AND 3.
+void ResetMonsters(Game& game, int32_t n);
+
+// Option "wrath of god": every live monster explodes (no points).
+void KillAllMonsters(Game& game);
+
+// One frame of motion (live monsters) or explosion (dying ones).
+void MoveMonsters(Game& game);
+
+// Each live monster rebounds off the first present cell it overlaps.
+void ReboundMonsters(Game& game);
+
+// Starts the explosion of a live monster.
+void KillMonster(Monster& monster);

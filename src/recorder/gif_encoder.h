@@ -1,0 +1,70 @@
+// gif_encoder.h — the GIF file writer of the recorder: per-image median-split palette,
+// nearest-colour mapping through its tree, LZW coding. Pure code on pixel arrays and a
+// FILE; no graphics calls, so everything here runs in unit tests without a window.
+#pragma once
+
+#include <cstdint>  // int32_t, uint8_t, uint32_t
+#include <cstdio>   // FILE
+
+#include "recorder/gif_recorder.h"  // GifRecorder: the file, firstFrame and lastImage worked on
+
+constexpr int GIF_WIDTH = 640;                         // logical screen, pixels
+constexpr int GIF_HEIGHT = 480;
+constexpr int GIF_MAX_PIXELS = GIF_WIDTH * GIF_HEIGHT; // largest image the buffers hold
+constexpr int GIF_DEPTH = 8;                           // bits per palette index
+constexpr int GIF_FRAME_DELAY = 3;                     // hundredths of a second per image
+constexpr int GIF_HEADER_SIZE = 38;                    // bytes written when a file starts
+constexpr int GIF_LZW_CLEAR = 256;
+constexpr int GIF_LZW_END = 257;
+constexpr int GIF_LZW_LAST_CODE = 4095;                // assigning it resets the dictionary
+
+// The palette of one image and the implicit tree that finds its entries: node 1 is the
+// root, node n has children 2n and 2n + 1, nodes 1..255 are inner nodes, nodes 256..511
+// are leaves (leaf n = palette entry n - 256). Entry 0 is the transparent colour 0, 0, 0;
+// node 128 splits on red at 0 so its left leaf (entry 0) never gets a pixel.
+struct PaletteTree {
+    int32_t depth = 0;              // colour depth in bits (8: 256 entries)
+    uint8_t r[256] = {};            // palette entries
+    uint8_t g[256] = {};
+    uint8_t b[256] = {};
+    uint8_t splitChannel[256] = {}; // inner nodes: 0 red, 1 green, 2 blue
+    uint8_t splitValue[256] = {};   // inner nodes: channel value at which the node splits
+};
+
+// A pixel of the palette builder's list: R in bits 0-7, G in 8-15, B in 16-23 (the same
+// bits as an R, G, B, A byte quadruple read as a little-endian word, alpha masked off).
+constexpr uint32_t GifPackRgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+
+// Builds the palette from `count` pixels (reordering them) into the subtree of `node` at
+// `level` (0 for the root). Nodes and entries whose share of the list is empty are left as
+// they are; WriteGifFrame zeroes the whole tree before every image.
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level);
+
+// The palette entry (1..255) the tree search picks for a colour.
+int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t b);
+
+// Encoder scratch (LZW dictionary, pixel lists, output buffer, colour cache), allocated once
+// per recording so that no image pays for allocating or clearing it.
+GifWorkspace* NewGifWorkspace();
+void FreeGifWorkspace(GifWorkspace* workspace);
+
+// Starts a file on an open stream: writes the 38-byte header (640 x 480, two black global
+// entries, loop for ever), allocates lastImage and the workspace, firstFrame = 1. On failure
+// to allocate returns 0 and leaves the recorder without file (the caller closes the stream).
+int32_t StartGifFile(GifRecorder& recorder, FILE* file);
+
+// Ends the file if one is open: trailer 0x3B, close, frees lastImage and the workspace.
+void EndGifFile(GifRecorder& recorder);
+
+// Appends one image of width x height R, G, B, A pixels (rows as read back, bottom row of
+// the picture first), storing only the pixels that changed since the previous image.
+// Returns 0 and does nothing without an open file, for a size beyond 640 x 480 or a depth
+// other than 8; 1 otherwise. lastImage afterwards holds what a viewer shows.
+int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
+                      int32_t delay, int32_t depth);
+
+// Writes one image block: graphic control extension (leave in place, transparent index 0),
+// image descriptor, local colour table, LZW data of the palette indices (byte 3 of every
+// R, G, B, index pixel of `image`), visiting rows from the last to the first.
+void WriteLzwImage(GifWorkspace& workspace, FILE* file, const uint8_t* image, int32_t left, int32_t top,
+                   int32_t width, int32_t height, int32_t delay, const PaletteTree& tree);

@@ -1,0 +1,34 @@
+// gif_recorder.h — the GifRecorder record and the recorder's frame-loop entry points:
+// F12 start/stop, the capture of every second canvas frame, the close at shutdown.
+#pragma once
+
+#include <cstdint>  // int32_t, uint8_t
+#include <cstdio>   // FILE
+
+struct RenderTexture;  // raylib's render texture (RenderTexture2D); only the edge code reads it
+struct GifWorkspace;   // scratch buffers of the encoder, see gif_encoder.h
+
+constexpr int GIF_MAX_FRAMES = 900;  // written images after which a recording stops itself
+
+// One process-wide instance, all zero at start-up.
+struct GifRecorder {
+    int32_t recording = 0;             // 1 while a recording runs
+    int32_t frameCount = 0;            // images written to the current file
+    int32_t phase = 0;                 // flips every frame; a frame is captured when it becomes 1
+    char fileName[256] = {};           // name of the current or last file
+    FILE* file = nullptr;              // open file, or none
+    uint8_t firstFrame = 0;            // 1 until the first image of the file has been written
+    uint8_t* lastImage = nullptr;      // 640 x 480 pixels of R, G, B, palette index, as written
+    GifWorkspace* workspace = nullptr; // encoder scratch, reused by every image of a recording
+};
+
+// Called by the dispatcher in every frame in which F12 is pressed: starts a recording into
+// "kv_YYYYMMDD_HHMMSS.gif" (local time, current directory) or stops the running one.
+void ToggleGifRecording(GifRecorder& recorder);
+
+// Called by the dispatcher at the end of every frame while recording, after the canvas was
+// drawn and presented: reads back the canvas on every second call and appends it.
+void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget);
+
+// Called once at shutdown before anything is saved: closes a running recording, silently.
+void FinishGifRecording(GifRecorder& recorder);

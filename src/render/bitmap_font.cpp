@@ -1,0 +1,51 @@
+// bitmap_font.cpp — drawing and measuring text with the 45-glyph font sheet.
+#include "render/bitmap_font.h"
+
+#include <cstring>  // strlen
+
+#include "render/sprite_rects.h"  // GlyphRect
+
+namespace {
+
+// Draws glyph index i (or nothing for -1) with its top-left corner at (x, y).
+void DrawGlyphIndex(const BitmapFont& font, int32_t index, int x, int y, Color tint) {
+    if (index < 0 || font.sheet == nullptr) return;
+    const SpriteRect r = sprites::GlyphRect(index);
+    DrawTextureRec(*font.sheet, Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h},
+                   Vector2{(float)x, (float)y}, tint);
+}
+
+}  // namespace
+
+int32_t FontGlyphIndex(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') u = static_cast<unsigned char>(u + 32);
+    for (int32_t i = 0; i < FONT_GLYPH_COUNT; ++i) {
+        if (static_cast<unsigned char>(FONT_ALPHABET[i]) == u) return i;
+    }
+    return -1;  // bytes above 127 and every other sign: a blank advance
+}
+
+void MakeBitmapFont(BitmapFont& font, const Texture2D& fontSheet) {
+    font.sheet = &fontSheet;
+    font.advance = FONT_ADVANCE;
+    font.glyphHeight = FONT_GLYPH_HEIGHT;
+    font.glyphCount = FONT_GLYPH_COUNT;
+}
+
+void DrawBitmapText(const BitmapFont& font, const char* text, int x, int y, Color tint) {
+    if (font.sheet == nullptr || text == nullptr || text[0] == '\0') return;
+    for (const char* p = text; *p != '\0'; ++p) {
+        DrawGlyphIndex(font, FontGlyphIndex(*p), x, y, tint);
+        x += font.advance;  // also for characters the font does not have
+    }
+}
+
+void DrawBitmapGlyph(const BitmapFont& font, char c, int x, int y, Color tint) {
+    DrawGlyphIndex(font, FontGlyphIndex(c), x, y, tint);
+}
+
+int32_t MeasureBitmapText(const BitmapFont& font, const char* text) {
+    if (text == nullptr) return 0;
+    return static_cast<int32_t>(std::strlen(text)) * font.advance;
+}

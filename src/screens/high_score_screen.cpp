@@ -1,0 +1,283 @@
+// high_score_screen.cpp — the high-score screen: name-editor rules on a snapshot,
+// the device edge, the save after a confirmed name, and the table drawing.
+#include "screens/high_score_screen.h"
+
+#include <cstdio>  // snprintf
+
+#include "app/app.h"               // App
+#include "content/high_scores.h"   // HighScoreTables, SaveHighScores, FormatHighScoreRow
+#include "input/input_frame.h"     // InputFrame
+#include "render/texture_set.h"    // TextureSet
+
+// File the tables are saved to as soon as a name is confirmed.
+static constexpr const char* HIGH_SCORE_PATH = "data/korvane.scr";
+
+// Touch buttons under the table, canvas pixels: "<<", ">>", "-", "+", "OK".
+static constexpr int32_t TOUCH_BUTTON_X = 175;
+static constexpr int32_t TOUCH_BUTTON_STEP = 60;
+static constexpr int32_t TOUCH_BUTTON_WIDTH = 50;
+static constexpr int32_t TOUCH_BUTTON_Y = 452;
+static constexpr int32_t TOUCH_BUTTON_HEIGHT = 24;
+static constexpr const char* TOUCH_LABELS[5] = {"<<", ">>", "-", "+", "OK"};
+
+//----------------------------------------------------------------------------------
+// Rules
+//----------------------------------------------------------------------------------
+
+int32_t NameCharFromCode(int32_t code) {
+    if (code >= 'A' && code <= 'Z') code += 32;
+    for (int32_t i = 0; i < FONT_GLYPH_COUNT; i++) {
+        if (FONT_ALPHABET[i] == code) return i;
+    }
+    return NAME_SPACE;
+}
+
+static char NameCharToAscii(int32_t index) {
+    return (index >= 0 && index < FONT_GLYPH_COUNT) ? FONT_ALPHABET[index] : ' ';
+}
+
+void BeginNameEntry(HighScoreScreen& screen, int32_t row) {
+    screen.entering = 1;
+    screen.cursor = 0;
+    screen.row = row < 0 ? 0 : row;
+    for (int32_t& c : screen.nameChars) c = NAME_SPACE;
+}
+
+void SkipNameEntry(HighScoreScreen& screen) { screen.entering = 0; }
+
+// Leaving: a screen opened after a game starts the next one with the same settings.
+static void LeaveHighScores(App& app) {
+    if (app.fromGame == 1) {
+        app.fromGame = 0;
+        app.state = STATE_SERVE;
+    } else {
+        app.state = STATE_MENU;
+        app.menuPage = 6;
+    }
+}
+
+static void NextChar(HighScoreScreen& s) {
+    int32_t& c = s.nameChars[s.cursor];
+    c = ((c < 0 || c > 44 ? NAME_SPACE : c) + 1) % FONT_GLYPH_COUNT;
+}
+static void PreviousChar(HighScoreScreen& s) {
+    int32_t& c = s.nameChars[s.cursor];
+    c = ((c < 0 || c > 44 ? NAME_SPACE : c) + 44) % FONT_GLYPH_COUNT;
+}
+
+HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,
+                                     const HighScoreInput& input) {
+    HighScoreOutcome outcome;
+    screen.frames++;
+
+    if (!screen.entering) {
+        if (input.anyKey || input.click || input.padA || input.padB) {
+            LeaveHighScores(app);
+            outcome.left = 1;
+        }
+        return outcome;
+    }
+
+    if (input.up) NextChar(screen);
+    if (input.down) PreviousChar(screen);
+    if (input.right && screen.cursor < 14) screen.cursor++;
+    if (input.left && screen.cursor > 0) screen.cursor--;
+    if (input.typed >= 32 && input.typed <= 122) {
+        screen.nameChars[screen.cursor] = NameCharFromCode(input.typed);
+        if (screen.cursor < 14) screen.cursor++;
+    }
+    if (input.backspace) {
+        screen.nameChars[screen.cursor] = NAME_SPACE;
+        if (screen.cursor > 0) screen.cursor--;
+    }
+    int32_t confirm = (input.confirm || input.padA) ? 1 : 0;
+    const int32_t cancel = input.cancel;
+
+    if (input.click) {
+        const float x = input.clickX;
+        const float y = input.clickY;
+        const float rowTop = (float)(78 + 26 * screen.row);
+        if (y >= rowTop && y < rowTop + 26.0f) {
+            for (int32_t i = 0; i < NAME_LENGTH; i++) {
+                if (x >= (float)(330 + 15 * i) && x < (float)(345 + 15 * i)) screen.cursor = i;
+            }
+        }
+        int32_t ok = 0;
+        if (y >= (float)TOUCH_BUTTON_Y && y < (float)(TOUCH_BUTTON_Y + TOUCH_BUTTON_HEIGHT)) {
+            int32_t hit = -1;
+            for (int32_t k = 0; k < 5; k++) {
+                const float bx = (float)(TOUCH_BUTTON_X + TOUCH_BUTTON_STEP * k);
+                if (x >= bx && x < bx + (float)TOUCH_BUTTON_WIDTH) hit = k;
+            }
+            if (hit == 0 && screen.cursor > 0) screen.cursor--;
+            if (hit == 1 && screen.cursor < 14) screen.cursor++;
+            if (hit == 2) PreviousChar(screen);
+            if (hit == 3) NextChar(screen);
+            if (hit == 4) ok = 1;
+        }
+        if (!ok && !confirm && !cancel) return outcome;
+        if (ok) confirm = 1;
+    } else if (!confirm && !cancel) {
+        return outcome;
+    }
+
+    if (confirm) {
+        if (screen.row >= 0 && screen.row < NAME_LENGTH) {
+            const int32_t table = app.coopScores == 1 ? 1 : 0;
+            for (int32_t i = 0; i < NAME_LENGTH; i++) {
+                tables.rows[table][screen.row].name[i] = NameCharToAscii(screen.nameChars[i]);
+            }
+            outcome.save = 1;
+        }
+    }
+    // Cancel keeps the placeholder name; the tables are written again at shutdown.
+    screen.entering = 0;
+    LeaveHighScores(app);
+    outcome.left = 1;
+    return outcome;
+}
+
+//----------------------------------------------------------------------------------
+// Edge
+//----------------------------------------------------------------------------------
+
+void InitHighScoreScreen(HighScoreScreen& screen, const TextureSet& textures) {
+    if (screen.loaded) return;
+    char path[64];
+    for (int32_t i = 0; i < 3; i++) {
+        snprintf(path, sizeof path, "assets/backgrounds/00_%02d.png", (int)(i + 1));
+        screen.backgrounds[i] = LoadTexture(path);
+        if (screen.backgrounds[i].id == 0) {
+            for (int32_t j = 0; j < i; j++) {
+                UnloadTexture(screen.backgrounds[j]);
+                screen.backgrounds[j] = {};
+            }
+            return;
+        }
+    }
+    screen.background = GetRandomValue(0, 2);
+    screen.entering = 0;
+    screen.cursor = 0;
+    screen.frames = 0;
+    screen.row = 0;
+    for (int32_t& c : screen.nameChars) c = NAME_SPACE;
+    if (textures.fontLoaded) {
+        MakeBitmapFont(screen.font, textures.font);
+        screen.textsEnabled = 1;
+    } else {
+        screen.textsEnabled = 0;
+    }
+    screen.loaded = 1;
+}
+
+void UnloadHighScoreScreen(HighScoreScreen& screen) {
+    if (!screen.loaded) return;
+    for (Texture2D& t : screen.backgrounds) {
+        UnloadTexture(t);
+        t = {};
+    }
+    screen.loaded = 0;
+}
+
+static HighScoreInput ReadHighScoreInput(const InputFrame& frame) {
+    HighScoreInput in;
+    const int pad = IsGamepadAvailable(0) ? 1 : 0;
+    in.anyKey = GetKeyPressed() != 0 ? 1 : 0;
+    in.click = frame.click;
+    if (frame.click) {
+        const float w = (float)GetScreenWidth();
+        const float h = (float)GetScreenHeight();
+        const float sx = w / 640.0f, sy = h / 480.0f;
+        const float scale = sx < sy ? sx : sy;
+        if (scale > 0.0f) {
+            in.clickX = (frame.clickX - (w - 640.0f * scale) * 0.5f) / scale;
+            in.clickY = (frame.clickY - (h - 480.0f * scale) * 0.5f) / scale;
+        } else {
+            in.clickX = -1.0f;
+            in.clickY = -1.0f;
+        }
+    }
+    in.padA = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN)) ? 1 : 0;
+    in.padB = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)) ? 1 : 0;
+    in.up = (IsKeyPressed(KEY_UP) || IsKeyPressed(KEY_W) ||
+             (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_UP))) ? 1 : 0;
+    in.down = (IsKeyPressed(KEY_DOWN) || IsKeyPressed(KEY_S) ||
+               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_DOWN))) ? 1 : 0;
+    in.right = (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_D) ||
+                (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_RIGHT))) ? 1 : 0;
+    in.left = (IsKeyPressed(KEY_LEFT) || IsKeyPressed(KEY_A) ||
+               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_LEFT))) ? 1 : 0;
+    in.typed = GetCharPressed();
+    in.backspace = IsKeyPressed(KEY_BACKSPACE) ? 1 : 0;
+    in.confirm = (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_KP_ENTER)) ? 1 : 0;
+    in.cancel = IsKeyPressed(KEY_ESCAPE) ? 1 : 0;
+    return in;
+}
+
+void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* tables,
+                           const InputFrame& input) {
+    if (app == nullptr || screen == nullptr || tables == nullptr) return;
+    const HighScoreInput in = ReadHighScoreInput(input);
+    const HighScoreOutcome outcome = StepHighScoreScreen(*app, *screen, *tables, in);
+    if (outcome.save) SaveHighScores(*tables, HIGH_SCORE_PATH);
+}
+
+void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* tables,
+                         int32_t coopScores) {
+    if (screen == nullptr || !screen->loaded) return;
+    const Texture2D& bg = screen->backgrounds[(screen->background >= 0 && screen->background < 3) ? screen->background : 0];
+    DrawTexturePro(bg, Rectangle{0.0f, 0.0f, (float)bg.width, (float)bg.height},
+                   Rectangle{0.0f, 0.0f, 640.0f, 480.0f}, Vector2{0.0f, 0.0f}, 0.0f, WHITE);
+    DrawRectangle(0, 0, 640, 480, Color{0, 0, 0, 180});
+
+    const Color white = {255, 255, 255, 255};
+    const int texts = screen->textsEnabled;
+    const BitmapFont& font = screen->font;
+    if (texts) {
+        DrawBitmapText(font, "high scores", 220, 4, white);
+        const Color grey = {200, 200, 200, 255};
+        if (screen->entering) DrawBitmapText(font, "type name  -  enter to confirm  -  esc to cancel", 50, 30, grey);
+        else DrawBitmapText(font, "press any key to continue", 200, 30, grey);
+        DrawBitmapText(font, "#", 140, 54, white);
+        DrawBitmapText(font, "score", 185, 54, white);
+        DrawBitmapText(font, "lv", 290, 54, white);
+        DrawBitmapText(font, "name", 330, 54, white);
+    }
+
+    const int32_t table = coopScores == 1 ? 1 : 0;
+    for (int32_t i = 0; i < HIGH_SCORE_ROWS; i++) {
+        const int y = 80 + 26 * i;
+        const int edited = screen->entering && i == screen->row;
+        if (edited) DrawRectangle(136, 78 + 26 * i, 427, 24, Color{80, 50, 120, 200});
+        if (!texts || tables == nullptr) continue;
+        HighScoreRowText row;
+        FormatHighScoreRow(tables->rows[table][i], i, row);
+        DrawBitmapText(font, row.place, 140, y, white);
+        DrawBitmapText(font, row.score, 185, y, white);
+        DrawBitmapText(font, row.level, 290, y, white);
+        if (!edited) {
+            DrawBitmapText(font, row.name, 330, y, white);
+            continue;
+        }
+        for (int32_t j = 0; j < NAME_LENGTH; j++) {
+            const char c = NameCharToAscii(screen->nameChars[j]);
+            if (j == screen->cursor && (screen->frames / 10) % 2 == 0) {
+                DrawRectangle(329 + 15 * j, y - 1, 15, 22, white);
+                DrawBitmapGlyph(font, c, 330 + 15 * j, y, Color{40, 0, 60, 255});
+            } else {
+                DrawBitmapGlyph(font, c, 330 + 15 * j, y, white);
+            }
+        }
+    }
+
+    if (screen->entering) {
+        for (int32_t k = 0; k < 5; k++) {
+            const Rectangle box = {(float)(TOUCH_BUTTON_X + TOUCH_BUTTON_STEP * k), (float)TOUCH_BUTTON_Y,
+                                   (float)TOUCH_BUTTON_WIDTH, (float)TOUCH_BUTTON_HEIGHT};
+            DrawRectangleRec(box, Color{0, 0, 0, 180});
+            DrawRectangleLinesEx(box, 1.0f, Color{220, 220, 255, 200});
+            const int w = MeasureText(TOUCH_LABELS[k], 16);
+            DrawText(TOUCH_LABELS[k], (int)box.x + (50 - w) / 2, 455, 16, white);
+        }
+    }
+}

@@ -1,0 +1,313 @@
+// main_menu.cpp — the main menu: its rules on a key snapshot (StepMainMenu), the
+// choice table, and the thin edge that reads the devices and draws the pages.
+#include "screens/main_menu.h"
+
+#include <cmath>  // cosf
+
+#include "app/app.h"              // App
+#include "app/random.h"           // RandomUpTo
+#include "audio/sfx_bank.h"       // PlaySfx, SFX_OPTIONON
+#include "input/input.h"          // WaitForRelease
+#include "input/input_frame.h"    // InputFrame
+#include "render/texts.h"         // LocalText
+#include "render/texture_set.h"   // TextureSet
+#include "screens/menu_layout.h"  // buttons, pages, sheet rectangles
+
+//----------------------------------------------------------------------------------
+// Rules (no device, no drawing)
+//----------------------------------------------------------------------------------
+
+int32_t MenuPointerToCanvas(float windowX, float windowY, int32_t width, int32_t height,
+                            float& canvasX, float& canvasY) {
+    const float w = (float)width;
+    const float h = (float)height;
+    const float sx = w / 640.0f;
+    const float sy = h / 480.0f;
+    const float scale = sx < sy ? sx : sy;
+    if (!(scale > 0.0f)) {
+        canvasX = -1.0f;
+        canvasY = -1.0f;
+        return 0;
+    }
+    canvasX = ((float)(int32_t)windowX - (w - 640.0f * scale) * 0.5f) / scale;
+    canvasY = ((float)(int32_t)windowY - (h - 480.0f * scale) * 0.5f) / scale;
+    return (canvasX >= 0.0f && canvasX < 640.0f && canvasY >= 0.0f && canvasY < 480.0f) ? 1 : 0;
+}
+
+int32_t MenuButtonAt(int32_t x, int32_t y) {
+    for (int32_t b = 0; b < MENU_BUTTON_COUNT; b++) {
+        const MenuRect& r = MENU_BUTTONS[b];
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return b;
+    }
+    return -1;
+}
+
+int32_t MenuBackPage(const App& app, int32_t page) {
+    switch (page) {
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return app.players > 1 ? 3 : 2;
+    case 5: return 4;
+    case 6: return 1;
+    case 7: return 3;
+    default: return 0;  // page 1: quit
+    }
+}
+
+// The demo of the page-1 button and of the idle timer: the players draw comes first.
+static void StartMenuDemo(App& app) {
+    app.demo = 1;
+    app.players = 1 + (int32_t)RandomUpTo(1);
+    app.skill = 2;
+    app.duel = 0;
+    app.world = (int32_t)RandomUpTo(1);
+    app.state = STATE_PLAY;
+}
+
+void ApplyMenuChoice(App& app, int32_t page, int32_t button) {
+    switch (page * 10 + button) {
+    case 10: app.demo = 0; app.menuPage = 2; break;
+    case 11: StartMenuDemo(app); break;
+    case 12: app.menuPage = 6; break;
+    case 13: app.quit = 1; break;
+    case 20: app.players = 1; app.duel = 0; app.menuPage = 4; break;
+    case 21: app.players = 2; app.duel = 0; app.menuPage = 3; break;
+    case 22: app.players = 2; app.duel = 1; app.menuPage = 3; break;
+    case 23: app.menuPage = 1; break;
+    case 30: app.player2Control = 0; app.menuPage = 4; break;
+    case 31: app.player2Control = 1; app.menuPage = 4; break;
+    case 32: app.player2Control = 2; app.menuPage = 7; break;
+    case 33: app.menuPage = 2; break;
+    case 40: app.world = 0; app.menuPage = 5; break;
+    case 41: app.world = 1; app.menuPage = 5; break;
+    case 43: app.menuPage = app.players > 1 ? 3 : 2; break;
+    case 50: app.skill = 1; app.state = STATE_SERVE; break;
+    case 51: app.skill = 2; app.state = STATE_SERVE; break;
+    case 52: app.skill = 4; app.state = STATE_SERVE; break;
+    case 53: app.menuPage = 4; break;
+    case 60: app.coopScores = 0; app.state = STATE_HIGH_SCORES; break;
+    case 61: app.coopScores = 1; app.state = STATE_HIGH_SCORES; break;
+    case 62: app.state = STATE_CREDITS; break;
+    case 63: app.menuPage = 1; break;
+    // Page 7 stores nothing: player 2's gamepad is read alike after either choice.
+    case 70: app.menuPage = 4; break;
+    case 71: app.menuPage = 4; break;
+    case 73: app.menuPage = 3; break;
+    default: break;  // 4/2 and 7/2 have no action
+    }
+}
+
+MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
+    MenuOutcome outcome;
+    if (app.menuPage < 1 || app.menuPage > MENU_PAGE_COUNT) app.menuPage = 1;
+
+    // Back: nothing else happens in this frame, and no sound.
+    if (input.back) {
+        menu.idleFrames = 0;
+        const int32_t back = MenuBackPage(app, app.menuPage);
+        if (back == 0) app.quit = 1;
+        else app.menuPage = back;
+        return outcome;
+    }
+
+    // Pointer: moves the cursor only while it lies on the canvas.
+    int32_t hovered = -1;
+    if (input.pointerInside) {
+        menu.cursorX = input.pointerX;
+        menu.cursorY = input.pointerY;
+        hovered = MenuButtonAt(menu.cursorX, menu.cursorY);
+    }
+
+    // Keys: all four are tested and combine; each toggles a bit of the grid index.
+    int32_t n = menu.selection == -1 ? 0 : menu.selection;
+    int32_t acted = 0;
+    if (input.left) { n ^= 1; acted = 1; }
+    if (input.right) { n ^= 1; acted = 1; }
+    if (input.up) { n ^= 2; acted = 1; }
+    if (input.down) { n ^= 2; acted = 1; }
+    if (acted) {
+        menu.selection = n;
+        menu.idleFrames = 0;
+        const MenuPoint centre = MenuButtonCentre(n);
+        menu.cursorX = centre.x;
+        menu.cursorY = centre.y;
+    } else if (hovered != -1) {
+        menu.selection = hovered;
+    }
+
+    // Volume slider: holding the button on it owns the frame.
+    const MenuRect& s = MENU_SLIDER_AREA;
+    if (input.pointerInside && input.mouseDown && menu.cursorX >= s.x && menu.cursorX < s.x + s.width &&
+        menu.cursorY >= s.y && menu.cursorY < s.y + s.height) {
+        int32_t v = menu.cursorX - s.x;
+        app.musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
+        menu.idleFrames = 0;
+        return outcome;
+    }
+
+    // Idle timer.
+    if (menu.cursorX != menu.lastCursorX || menu.cursorY != menu.lastCursorY) {
+        menu.lastCursorX = menu.cursorX;
+        menu.lastCursorY = menu.cursorY;
+        menu.idleFrames = 0;
+    } else if (acted || input.click || input.padActivity) {
+        menu.idleFrames = 0;
+    } else {
+        menu.idleFrames++;
+        if (menu.idleFrames >= MENU_IDLE_DEMO_FRAMES) {
+            app.demo = 1;
+            app.player2Control = 0;
+            app.players = 1 + (int32_t)RandomUpTo(1);
+            app.duel = 0;
+            app.skill = 2;
+            app.world = (int32_t)RandomUpTo(1);
+            app.state = STATE_PLAY;
+            menu.idleFrames = 0;
+            return outcome;
+        }
+    }
+
+    // Confirm: a pointer press wins over the confirm keys of the same frame.
+    if (input.click) {
+        const int32_t b = MenuButtonAt(menu.cursorX, menu.cursorY);
+        if (b == -1) return outcome;
+        menu.selection = b;
+        outcome.chosen = 1;
+        outcome.button = b;
+    } else if (input.confirm && menu.selection != -1) {
+        outcome.chosen = 1;
+        outcome.button = menu.selection;
+    }
+    if (outcome.chosen) {
+        menu.idleFrames = 0;
+        ApplyMenuChoice(app, app.menuPage, outcome.button);
+    }
+    return outcome;
+}
+
+//----------------------------------------------------------------------------------
+// Edge: devices, sound and drawing
+//----------------------------------------------------------------------------------
+
+void InitMainMenu(MainMenu& menu, const TextureSet& textures) {
+    menu.sheets = &textures;
+    menu.background = LoadTexture("assets/sprites/Korvane.png");
+    menu.backgroundLoaded = menu.background.id != 0 ? 1 : 0;
+    menu.selection = -1;
+    menu.cursorX = 320;
+    menu.cursorY = 240;
+    menu.idleFrames = 0;
+    menu.lastCursorX = 0;
+    menu.lastCursorY = 0;
+    if (textures.fontLoaded) {
+        MakeBitmapFont(menu.font, textures.font);
+        menu.textsEnabled = 1;
+    } else {
+        menu.textsEnabled = 0;
+    }
+}
+
+void UnloadMainMenu(MainMenu& menu) {
+    if (menu.backgroundLoaded) {
+        UnloadTexture(menu.background);
+        menu.background = {};
+        menu.backgroundLoaded = 0;
+    }
+}
+
+// Reads this frame's keys, gamepad 0 and pointer into the snapshot.
+static MenuInput ReadMenuInput(const InputFrame& frame) {
+    MenuInput in;
+    const int pad = IsGamepadAvailable(0) ? 1 : 0;
+    in.back = (IsKeyPressed(KEY_ESCAPE) || (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT))) ? 1 : 0;
+    in.left = (IsKeyPressed(KEY_LEFT) || IsKeyPressed(KEY_A) ||
+               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_LEFT))) ? 1 : 0;
+    in.right = (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_D) ||
+                (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_RIGHT))) ? 1 : 0;
+    in.up = (IsKeyPressed(KEY_UP) || IsKeyPressed(KEY_W) ||
+             (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_UP))) ? 1 : 0;
+    in.down = (IsKeyPressed(KEY_DOWN) || IsKeyPressed(KEY_S) ||
+               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_DOWN))) ? 1 : 0;
+    const int padA = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN)) ? 1 : 0;
+    const int padStart = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT)) ? 1 : 0;
+    in.confirm = (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE) || padA) ? 1 : 0;
+    in.padActivity = (padA || padStart) ? 1 : 0;
+
+    const Vector2 p = GetTouchPointCount() > 0 ? GetTouchPosition(0) : GetMousePosition();
+    float cx = 0.0f, cy = 0.0f;
+    in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy);
+    in.pointerX = (int32_t)cx;
+    in.pointerY = (int32_t)cy;
+    in.mouseDown = IsMouseButtonDown(MOUSE_BUTTON_LEFT) ? 1 : 0;
+    in.click = frame.click;
+    return in;
+}
+
+void UpdateMainMenu(App* app, MainMenu* menu, SfxBank* sfx, const InputFrame& input) {
+    if (app == nullptr || menu == nullptr) return;
+    const MenuInput in = ReadMenuInput(input);
+    const MenuOutcome outcome = StepMainMenu(*app, *menu, in);
+    if (outcome.chosen) {
+        PlaySfx(sfx, SFX_OPTIONON);
+        WaitForRelease();
+    }
+}
+
+// DrawTexturePro of a sheet rectangle at (x, y) in its own size.
+static void DrawSheetPart(const Texture2D& sheet, MenuRect src, float x, float y) {
+    const Rectangle s = {(float)src.x, (float)src.y, (float)src.width, (float)src.height};
+    const Rectangle d = {x, y, (float)src.width, (float)src.height};
+    DrawTexturePro(sheet, s, d, Vector2{0.0f, 0.0f}, 0.0f, WHITE);
+}
+
+void DrawMainMenu(const App* app, const MainMenu* menu) {
+    if (app == nullptr || menu == nullptr) return;
+    const int32_t page = (app->menuPage < 1 || app->menuPage > MENU_PAGE_COUNT) ? 1 : app->menuPage;
+    const int menuLoaded = menu->sheets != nullptr && menu->sheets->menuLoaded;
+
+    ClearBackground(Color{0, 0, 0, 255});
+    if (menu->backgroundLoaded) {
+        const Texture2D& bg = menu->background;
+        DrawSheetPart(bg, MenuRect{0, 0, bg.width, bg.height}, 0.0f, 0.0f);
+    }
+    if (menuLoaded) {
+        const Texture2D& sheet = menu->sheets->menu;
+        DrawSheetPart(sheet, MENU_HEADER_SOURCE, 0.0f, 0.0f);
+        int32_t v = app->musicVolume;
+        v = v < 1 ? 1 : (v > 64 ? 64 : v);
+        MenuRect bar = MENU_VOLUME_SOURCE;
+        bar.width = v;
+        DrawSheetPart(sheet, bar, (float)MENU_VOLUME_DEST.x, (float)MENU_VOLUME_DEST.y);
+        const MenuPoint src = MENU_PICTURE_SOURCE[MENU_PAGE_PICTURE[page - 1]];
+        DrawSheetPart(sheet, MenuRect{src.x, src.y, MENU_PICTURE_WIDTH, MENU_PICTURE_HEIGHT},
+                      (float)MENU_PICTURE_DEST.x, (float)MENU_PICTURE_DEST.y);
+    }
+    if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {
+        const MenuRect& r = MENU_BUTTONS[menu->selection];
+        const int cx = (int)((float)r.x + (float)r.width * 0.5f);
+        const int cy = (int)((float)r.y + (float)r.height * 0.5f);
+        const float radius = (float)(r.width < r.height ? r.width : r.height) * 0.5f - 4.0f;
+        const float t = (float)GetTime();
+        const unsigned char a = (unsigned char)(int)((cosf(t * 4.0f) * 0.5f + 0.5f) * 80.0f + 140.0f);
+        DrawCircleLines(cx, cy, radius, Color{255, 255, 255, a});
+        DrawCircleLines(cx, cy, radius - 1.0f, Color{255, 255, 255, a});
+    }
+    if (menuLoaded) {
+        DrawSheetPart(menu->sheets->menu, MENU_CURSOR_SOURCE, (float)(menu->cursorX - 7),
+                      (float)(menu->cursorY - 9));
+    }
+    if (menu->textsEnabled) {
+        const char* title = LocalText(MENU_PAGE_TITLE[page - 1]);
+        DrawBitmapText(menu->font, title, 320 - MeasureBitmapText(menu->font, title) / 2, 446, WHITE);
+        if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {
+            const char* label = LocalText(MENU_PAGE_LABELS[page - 1][menu->selection]);
+            if (label[0] != '\0') {
+                const int half = MeasureBitmapText(menu->font, label) / 2;
+                int c = menu->cursorX;
+                if (menu->cursorX - half < 4) c = half + 4;
+                if (c + half > 636) c = 636 - half;
+                DrawBitmapText(menu->font, label, c - half, menu->cursorY + 18, WHITE);
+            }
+        }
+    }
+}

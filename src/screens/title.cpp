@@ -1,0 +1,133 @@
+// title.cpp — the title sequence: fade timing and skip rules, loading and drawing of
+// its three pictures.
+#include "screens/title.h"
+
+#include "app/app.h"             // App, STATE_MENU
+#include "input/input_frame.h"   // InputFrame
+#include "render/texture_set.h"  // LoadLogoTexture
+
+int32_t TitleFade(int32_t n, float& alpha) {
+    if (n < 20) {
+        alpha = (float)n / 20.0f;
+    } else if (n < 140) {
+        alpha = 1.0f;
+    } else if (n < 160) {
+        alpha = 1.0f - (float)(n - 140) / 20.0f;
+    } else {
+        alpha = 0.0f;
+        return 1;
+    }
+    return 0;
+}
+
+static void OpenMainMenu(App& app) {
+    app.menuPage = 1;
+    app.state = STATE_MENU;
+}
+
+void SetUpTitleSequence(TitleSequence& title) {
+    if (title.loaded) return;
+    title.title = LoadTexture("assets/title/media.png");
+    title.credit = LoadTexture("assets/credits/credit_b.png");
+    title.logo = LoadLogoTexture();
+    title.stage = 0;
+    title.frames = 0;
+    title.alpha = 0.0f;
+    title.loaded = 1;
+}
+
+void UnloadTitleSequence(TitleSequence& title) {
+    Texture2D* all[3] = {&title.title, &title.credit, &title.logo};
+    for (Texture2D* t : all) {
+        if (t->id != 0) UnloadTexture(*t);
+        *t = {};
+    }
+    title.loaded = 0;
+}
+
+void StepTitleSequence(App& app, TitleSequence& title, int32_t skip) {
+    if (!title.loaded) {
+        OpenMainMenu(app);
+        return;
+    }
+    title.frames++;
+    if (title.frames > TITLE_SKIP_GUARD_FRAMES && skip) {
+        title.stage = 0;
+        title.frames = 0;
+        title.alpha = 0.0f;
+        OpenMainMenu(app);
+        return;
+    }
+    switch (title.stage) {
+    case 0:
+        if (title.title.id == 0) {
+            title.stage = 1;
+            title.frames = 0;
+        } else if (TitleFade(title.frames, title.alpha)) {
+            title.frames = 0;
+            title.stage = 1;
+        }
+        break;
+    case 1:
+        if (title.credit.id == 0) {
+            title.stage = 2;
+            title.frames = 0;
+        } else if (TitleFade(title.frames, title.alpha)) {
+            title.frames = 0;
+            title.stage = 2;
+        }
+        break;
+    case 2:
+        if (title.logo.id == 0) {
+            title.stage = 3;
+            OpenMainMenu(app);
+        } else if (TitleFade(title.frames, title.alpha)) {
+            title.frames = 0;
+            title.alpha = 0.0f;
+            title.stage = 3;
+            OpenMainMenu(app);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void UpdateTitleSequence(App* app, TitleSequence* title, const InputFrame& input) {
+    if (app == nullptr || title == nullptr) return;
+    const int pad = IsGamepadAvailable(0) ? 1 : 0;
+    const int32_t skip = (GetKeyPressed() != 0 || input.click ||
+                          (pad && (IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
+                                   IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT) ||
+                                   IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)))) ? 1 : 0;
+    StepTitleSequence(*app, *title, skip);
+}
+
+// A whole texture scaled by s at (x, y) with the sequence's opacity.
+static void DrawFaded(const Texture2D& t, float x, float y, float s, unsigned char a) {
+    DrawTexturePro(t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
+                   Rectangle{x, y, (float)t.width * s, (float)t.height * s}, Vector2{0.0f, 0.0f}, 0.0f,
+                   Color{255, 255, 255, a});
+}
+
+void DrawTitleSequence(const TitleSequence* title) {
+    if (title == nullptr || !title->loaded) return;
+    ClearBackground(Color{0, 0, 0, 255});
+    const unsigned char a = (unsigned char)(int)(title->alpha * 255.0f);
+    if (title->stage == 0 || title->stage == 1) {
+        const Texture2D& t = title->stage == 0 ? title->title : title->credit;
+        if (t.id == 0) return;
+        const float sx = 640.0f / (float)t.width, sy = 480.0f / (float)t.height;
+        const float s = sx < sy ? sx : sy;
+        DrawFaded(t, (640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f, s, a);
+    } else if (title->stage == 2 && title->logo.id != 0) {
+        const Texture2D& t = title->logo;
+        const float s = t.width > 320 ? 320.0f / (float)t.width : 1.0f;
+        const float x = (640.0f - (float)t.width * s) * 0.5f;
+        const float y = (480.0f - (float)t.height * s) * 0.5f - 30.0f;
+        DrawFaded(t, x, y, s, a);
+        const int w = MeasureText(PUBLISHER_WEB_ADDRESS, 16);
+        DrawText(PUBLISHER_WEB_ADDRESS, (640 - w) / 2, (int)(y + (float)t.height * s + 20.0f), 16,
+                 Color{180, 180, 200, a});
+    }
+}

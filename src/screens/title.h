@@ -1,0 +1,41 @@
+// title.h — the title sequence (GameState 13): the title picture, the first credit
+// picture and the publisher logo, each fading in and out on black, then the main menu.
+#pragma once
+
+#include <cstdint>  // int32_t
+
+#include "raylib.h"  // Texture2D
+
+struct App;
+struct InputFrame;
+
+constexpr int32_t TITLE_SKIP_GUARD_FRAMES = 10;  // first frames of a stage that ignore skips
+// Address written under the publisher logo.
+constexpr const char* PUBLISHER_WEB_ADDRESS = "www.mavoki.example.org";
+
+// One process-wide instance, set up on the first frame of state 13.
+struct TitleSequence {
+    Texture2D title = {};   // assets/title/media.png
+    Texture2D credit = {};  // assets/credits/credit_b.png
+    Texture2D logo = {};    // publisher logo (LoadLogoTexture), owned here
+    int32_t stage = 0;      // 0 title, 1 credit, 2 logo, 3 finished
+    int32_t frames = 0;     // frames in the current stage
+    float alpha = 0.0f;     // opacity of the current picture, 0..1
+    int32_t loaded = 0;     // 1 once the three loads were attempted
+};
+
+// Opacity of a fading picture on frame n of its stage: 20 frames in, 120 full, 20
+// out. Returns 1 when the fade has ended (n >= 160; alpha is then 0).
+int32_t TitleFade(int32_t n, float& alpha);
+
+// Called by the dispatcher on every frame of state 13 before the update; loads once.
+void SetUpTitleSequence(TitleSequence& title);
+// Shutdown: unloads the textures that loaded.
+void UnloadTitleSequence(TitleSequence& title);
+
+// One frame of rules; skip is any key, click or gamepad A/B/START pressed this frame.
+void StepTitleSequence(App& app, TitleSequence& title, int32_t skip);
+
+// The dispatcher's update and draw in state 13 (draw inside the canvas).
+void UpdateTitleSequence(App* app, TitleSequence* title, const InputFrame& input);
+void DrawTitleSequence(const TitleSequence* title);

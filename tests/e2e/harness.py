@@ -1,0 +1,317 @@
+"""End-to-end harness: runs the built game from a fresh copy of its run folder on
+a private Xvfb screen, drives it with real X input (held keys and buttons), reads
+the window geometry, takes screenshots and closes the window as a user does.
+
+    with harness.Game(game_dir, screen=(1280, 1024)) as g:
+        g.wait_frames_visible()
+        g.key("Return")
+        shot = g.canvas_shot("menu.png")
+        g.close(); assert g.wait_exit() == 0
+
+Optional: pulse=True starts a private PulseAudio server with a null sink for the
+game; g.record(seconds) returns the path of a WAV recorded from the sink's monitor.
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+from PIL import Image
+
+OUT_DIR = os.environ.get("KORVANE_E2E_OUT", "/tmp/korvane-e2e")
+CANVAS_W, CANVAS_H = 640, 480
+
+
+def parse_args():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game-dir", required=True, help="the built run folder")
+    return ap.parse_args()
+
+
+def letterbox(w, h):
+    """Where the 640 x 480 canvas lands in a w x h window (as the game computes it)."""
+    import struct
+    f32 = lambda v: struct.unpack("f", struct.pack("f", v))[0]
+    s = min(f32(w / 640.0), f32(h / 480.0))
+    dw, dh = int(f32(s * 640)), int(f32(s * 480))
+    return s, (w - dw) // 2, (h - dh) // 2, dw, dh
+
+
+class Game:
+    def __init__(self, game_dir, screen=(1280, 1024), pulse=False, prepare=None,
+                 env=None, keep_data=True, copy_dir=None):
+        self.game_dir = os.path.abspath(game_dir)
+        self.screen = screen
+        self.pulse = pulse
+        self.prepare = prepare
+        self.extra_env = env or {}
+        self.keep_data = keep_data
+        self.tmp = tempfile.mkdtemp(prefix="korvane-e2e-")
+        self.run_dir = copy_dir or os.path.join(self.tmp, "game")
+        self.xvfb = None
+        self.pa = None
+        self.proc = None
+        self.display = None
+        self.window = None
+        os.makedirs(OUT_DIR, exist_ok=True)
+
+    # ------------------------------------------------------------------ life cycle
+    def __enter__(self):
+        shutil.copytree(self.game_dir, self.run_dir, symlinks=True,
+                        ignore=shutil.ignore_patterns("*.gif"))
+        data = os.path.join(self.run_dir, "data")
+        if os.path.isdir(data):
+            for name in os.listdir(data):  # a fresh folder: no files from earlier runs
+                os.remove(os.path.join(data, name))
+        if self.prepare:
+            self.prepare(self.run_dir)
+        self._start_xvfb()
+        env = dict(os.environ)
+        env.update({"DISPLAY": self.display, "LANG": "en_US.UTF-8"})
+        env.pop("LANGUAGE", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        if self.pulse:
+            self._start_pulse()
+            env["PULSE_SERVER"] = self.pulse_server
+        else:
+            env["PULSE_SERVER"] = "unix:/nonexistent"  # no sound server: no device
+        env.update(self.extra_env)
+        self.env = env
+        self.stdout = open(os.path.join(self.tmp, "game.log"), "w")
+        self.started = time.time()
+        self.proc = subprocess.Popen([os.path.join(self.run_dir, "korvane")], cwd=self.tmp,
+                                     env=env, stdout=self.stdout, stderr=subprocess.STDOUT,
+                                     stdin=subprocess.DEVNULL)
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for p in (self.pa, self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        self.stdout.close()
+        if exc[0] is not None:
+            sys.stderr.write(open(os.path.join(self.tmp, "game.log")).read()[-4000:])
+        shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    def log(self):
+        self.stdout.flush()
+        return open(os.path.join(self.tmp, "game.log")).read()
+
+    def _start_xvfb(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % self.screen,
+             "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(w)
+        num = b""
+        while not num.endswith(b"\n"):
+            c = os.read(r, 1)
+            if not c:
+                raise RuntimeError("Xvfb did not start")
+            num += c
+        os.close(r)
+        self.display = ":" + num.decode().strip()
+
+    def _start_pulse(self):
+        rt = os.path.join(self.tmp, "pulse")
+        os.makedirs(rt, mode=0o700)
+        sock = os.path.join(rt, "native")
+        penv = dict(os.environ, XDG_RUNTIME_DIR=rt, HOME=rt)
+        cfg = os.path.join(rt, "default.pa")
+        with open(cfg, "w") as f:
+            f.write("load-module module-null-sink sink_name=korvane_sink rate=44100 channels=2\n")
+            f.write("set-default-sink korvane_sink\n")
+            f.write("load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n" % sock)
+        self.pa = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                    "--disallow-exit", "--use-pid-file=no", "--system=false",
+                                    "-F", cfg], env=penv, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.pulse_server = "unix:" + sock
+        for _ in range(100):
+            if os.path.exists(sock):
+                return
+            time.sleep(0.05)
+        raise RuntimeError("PulseAudio did not start")
+
+    # ------------------------------------------------------------------ X helpers
+    def xdo(self, *args, check=True):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=self._xenv(),
+                              capture_output=True, text=True, check=check).stdout
+
+    def _xenv(self):
+        return dict(os.environ, DISPLAY=self.display)
+
+    def find_window(self, timeout=20):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                raise RuntimeError("game exited early with %s:\n%s" % (self.proc.returncode, self.log()))
+            out = self.xdo("search", "--onlyvisible", "--name", "^Korvane$", check=False).split()
+            if out:
+                self.window = int(out[0])
+                return self.window
+            time.sleep(0.05)
+        raise RuntimeError("no Korvane window:\n" + self.log())
+
+    def wait_frames_visible(self, timeout=20, settle=0.5):
+        """Waits until the window is mapped, puts the pointer over it (focus follows
+        the pointer without a window manager) and lets a few frames pass."""
+        self.find_window(timeout)
+        x, y, w, h = self.window_geometry()
+        self.xdo("mousemove", x + w // 2, y + h // 2)
+        time.sleep(settle)
+        return self.window
+
+    def window_geometry(self):
+        """(x, y, w, h) of the game window on the root, from xwininfo."""
+        out = subprocess.run(["xwininfo", "-id", str(self.window)], env=self._xenv(),
+                             capture_output=True, text=True, check=True).stdout
+        vals = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    vals[key] = int(line.split(":")[1])
+        return (vals["Absolute upper-left X"], vals["Absolute upper-left Y"],
+                vals["Width"], vals["Height"])
+
+    def keydown(self, key):
+        self.xdo("keydown", key)
+
+    def keyup(self, key):
+        self.xdo("keyup", key)
+
+    def key(self, key, hold=0.1, after=0.15):
+        """A held press: the game samples keys once per frame, so a press and
+        release between two polls would be lost."""
+        self.keydown(key)
+        time.sleep(hold)
+        self.keyup(key)
+        time.sleep(after)
+
+    def type_text(self, text, hold=0.08):
+        for ch in text:
+            name = {" ": "space"}.get(ch, ch)
+            self.key(name, hold=hold, after=0.08)
+
+    def canvas_to_root(self, cx, cy):
+        x, y, w, h = self.window_geometry()
+        s, ox, oy, dw, dh = letterbox(w, h)
+        return int(x + ox + (cx + 0.5) * s), int(y + oy + (cy + 0.5) * s)
+
+    def move(self, cx, cy):
+        rx, ry = self.canvas_to_root(cx, cy)
+        self.xdo("mousemove", rx, ry)
+        time.sleep(0.05)
+
+    def click(self, cx, cy, hold=0.1, after=0.15):
+        self.move(cx, cy)
+        self.xdo("mousedown", 1)
+        time.sleep(hold)
+        self.xdo("mouseup", 1)
+        time.sleep(after)
+
+    def screenshot(self, name=None):
+        """The whole root window as a PIL image (saved under OUT_DIR when named)."""
+        path = os.path.join(self.tmp, "root.png")
+        subprocess.run(["import", "-window", "root", path], env=self._xenv(), check=True,
+                       capture_output=True)
+        img = Image.open(path).convert("RGB")
+        img.load()
+        if name:
+            img.save(os.path.join(OUT_DIR, name))
+        return img
+
+    def window_shot(self, name=None):
+        x, y, w, h = self.window_geometry()
+        img = self.screenshot().crop((x, y, x + w, y + h))
+        if name:
+            img.save(os.path.join(OUT_DIR, name))
+        return img
+
+    def canvas_shot(self, name=None):
+        """The canvas area of the window, scaled back to 640 x 480 (nearest)."""
+        x, y, w, h = self.window_geometry()
+        s, ox, oy, dw, dh = letterbox(w, h)
+        img = self.screenshot().crop((x + ox, y + oy, x + ox + dw, y + oy + dh))
+        img = img.resize((CANVAS_W, CANVAS_H), Image.NEAREST)
+        if name:
+            img.save(os.path.join(OUT_DIR, name))
+        return img
+
+    # ------------------------------------------------------------------ ending
+    def close(self):
+        """A user's close: a WM_DELETE_WINDOW client message to the window."""
+        from Xlib import X, display, protocol
+        d = display.Display(self.display)
+        win = d.create_resource_object("window", self.window)
+        wm_protocols = d.intern_atom("WM_PROTOCOLS")
+        wm_delete = d.intern_atom("WM_DELETE_WINDOW")
+        ev = protocol.event.ClientMessage(window=win, client_type=wm_protocols,
+                                          data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
+        win.send_event(ev, event_mask=X.NoEventMask)
+        d.flush()
+        d.close()
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise RuntimeError("game did not exit within %s s" % timeout)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    # ------------------------------------------------------------------ sound
+    def record(self, seconds, name=None):
+        """Records the null sink's monitor for the given time; returns a WAV path."""
+        assert self.pulse, "record() needs pulse=True"
+        raw = os.path.join(self.tmp, "rec.raw")
+        penv = dict(os.environ, PULSE_SERVER=self.pulse_server)
+        with open(raw, "wb") as f:
+            p = subprocess.Popen(["parec", "--device=korvane_sink.monitor", "--format=s16le",
+                                  "--rate=44100", "--channels=2", "--raw"], env=penv, stdout=f)
+            time.sleep(seconds)
+            p.send_signal(signal.SIGINT)
+            p.wait(5)
+        path = os.path.join(OUT_DIR, name or "rec.wav")
+        with wave.open(path, "wb") as w, open(raw, "rb") as f:
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(44100)
+            w.writeframes(f.read())
+        return path
+
+
+def run_cases(cases):
+    """Runs test functions in order; prints 'N passed, N failed' and exits 0 or 1."""
+    passed = failed = 0
+    for fn in cases:
+        t = time.time()
+        try:
+            fn()
+            passed += 1
+            print("PASS %s (%.1f s)" % (fn.__name__, time.time() - t), flush=True)
+        except Exception as e:  # a failed case is reported and the next one runs
+            failed += 1
+            import traceback
+            traceback.print_exc()
+            print("FAIL %s: %s" % (fn.__name__, e), flush=True)
+    print("%d passed, %d failed" % (passed, failed))
+    sys.exit(1 if failed else 0)

@@ -1,0 +1,108 @@
+"""The program's frame: window size on two monitors, Escape, closing, the two data
+files written at shutdown, a missing data folder, a configuration file left alone,
+and the idle CPU share and start-up time (printed for the record)."""
+import os
+import time
+
+import harness
+
+ARGS = harness.parse_args()
+
+
+def unscramble(data):
+    return bytes(b ^ ((len(data) - i) & 0xFF) for i, b in enumerate(data))
+
+
+def placeholder_tables():
+    rows = []
+    for table in range(2):
+        for k in range(15):
+            row = (k + 1).to_bytes(4, "little") + b"000000  " + b"00  " + b"?" * 15
+            row += bytes([13 if k < 14 else 0])
+            rows.append(row)
+    return b"".join(rows)
+
+
+def test_window_fills_a_large_monitor():
+    with harness.Game(ARGS.game_dir, screen=(1920, 1080)) as g:
+        g.wait_frames_visible()
+        x, y, w, h = g.window_geometry()
+        assert (w, h) == (1280, 960), (w, h)
+        g.close()
+        assert g.wait_exit() == 0
+
+
+def test_window_fitted_to_a_small_monitor_and_escape_does_not_close():
+    with harness.Game(ARGS.game_dir, screen=(1366, 768)) as g:
+        t0 = time.time()
+        g.wait_frames_visible(settle=0.2)
+        print("window mapped %.2f s after start" % (time.time() - t0))
+        assert g.window_geometry() == (235, 64, 896, 672), g.window_geometry()
+        for _ in range(3):
+            g.key("Escape", after=0.3)
+        assert g.alive(), "Escape closed the window"
+        g.canvas_shot("foundation_small_monitor.png")
+        g.close()
+        assert g.wait_exit() == 0
+
+
+def test_close_writes_both_files_and_keeps_the_configuration():
+    cfg = b"nbs_life : (5)\nextra_life : (20000) ; more lives\n"
+
+    def prepare(run_dir):
+        with open(os.path.join(run_dir, "data", "korvane.cfg"), "wb") as f:
+            f.write(cfg)
+
+    with harness.Game(ARGS.game_dir, prepare=prepare) as g:
+        g.wait_frames_visible()
+        g.close()
+        assert g.wait_exit() == 0
+        data = os.path.join(g.run_dir, "data")
+        assert open(os.path.join(data, "korvane.usr"), "rb").read() == bytes([32, 64])
+        scr = open(os.path.join(data, "korvane.scr"), "rb").read()
+        assert len(scr) == 960
+        assert unscramble(scr) == placeholder_tables()
+        assert open(os.path.join(data, "korvane.cfg"), "rb").read() == cfg
+        leftovers = [n for n in os.listdir(data) if n not in ("korvane.usr", "korvane.scr", "korvane.cfg")]
+        assert not leftovers, leftovers
+
+
+def test_without_a_data_folder_the_program_still_ends_normally():
+    def prepare(run_dir):
+        os.rmdir(os.path.join(run_dir, "data"))
+
+    with harness.Game(ARGS.game_dir, prepare=prepare) as g:
+        g.wait_frames_visible()
+        g.close()
+        assert g.wait_exit() == 0
+        assert not os.path.exists(os.path.join(g.run_dir, "data"))
+
+
+def test_idle_title_and_menu_loop_sleeps():
+    with harness.Game(ARGS.game_dir) as g:
+        g.wait_frames_visible()
+        time.sleep(1.0)
+        stat = "/proc/%d/stat" % g.proc.pid
+        hz = os.sysconf("SC_CLK_TCK")
+
+        def cpu():
+            fields = open(stat).read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / hz
+
+        c0, t0 = cpu(), time.time()
+        time.sleep(10.0)
+        share = (cpu() - c0) / (time.time() - t0)
+        print("idle CPU share over 10 s: %.1f %% of one core" % (100 * share))
+        assert share < 0.9, "the loop spins instead of sleeping"
+        g.close()
+        assert g.wait_exit() == 0
+
+
+if __name__ == "__main__":
+    harness.run_cases([
+        test_window_fills_a_large_monitor,
+        test_window_fitted_to_a_small_monitor_and_escape_does_not_close,
+        test_close_writes_both_files_and_keeps_the_configuration,
+        test_without_a_data_folder_the_program_still_ends_normally,
+        test_idle_title_and_menu_loop_sleeps,
+    ])

@@ -1,0 +1,16 @@
+// glyphs.h — the two bitmap letterings of the art generator: a 5 x 7 face (the game's
+// font sheet is drawn from it) and a 3 x 5 face for capsule letters and preview labels.
+#pragma once
+
+#include "pixels.h"
+
+#include <cstdint>  // uint8_t
+
+// Rows of a 5 x 7 glyph, bit 4 the leftmost column; nullptr for an unknown character.
+const uint8_t* Glyph5x7(char ch);
+// Rows of a 3 x 5 glyph, bit 2 the leftmost column; nullptr for an unknown character.
+const uint8_t* Glyph3x5(char ch);
+
+// Draws text with the 3 x 5 face at (x, y), 4 pixels per character, scale s.
+void DrawTinyText(Canvas& c, int x, int y, const char* text, Rgba col, int s = 1);
+int TinyTextWidth(const char* text, int s = 1);
