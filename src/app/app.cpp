@@ -55,6 +55,7 @@ static MainMenu mainMenu;
 static HighScoreScreen highScoreScreen;
 static CreditsScreen intro;
 static EndingScreen ending;
+static EndingFont endingFont;
 static TitleSequence title;
 static MusicPlayer music;
 static HighScoreTables highScores;
@@ -240,7 +241,7 @@ static void RunGameOverState()
     DrawPlayfield(canvas, game);
     OpenCanvas();
     if (game.mode == 2) {
-        DrawDuelResult(ending, game);
+        DrawDuelResult(&endingFont, &game);
     } else {
         DrawGameOverOverlay();
     }
@@ -307,28 +308,28 @@ static void RunHighScoreState()
 
 static void RunCreditsState()
 {
-    UpdateCreditsScreen(app, intro, input);
+    UpdateCreditsScreen(&app, &intro, input);
     OpenCanvas();
-    DrawCreditsScreen(intro);
+    DrawCreditsScreen(&intro);
     Present();
 }
 
 static void RunEndingState()
 {
-    if (!ending.loaded) LoadEndingScreen(ending);
-    UpdateEndingScreen(app, ending, input);
+    SetUpEndingScreen(ending);  // loads the 384 frames on the first frame only
+    UpdateEndingScreen(&app, &ending, input);
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
-    DrawEndingScreen(ending, app, game);
+    DrawEndingScreen(&app, &ending, &endingFont);
     EndDrawing();
 }
 
 static void RunTitleState()
 {
-    if (!title.loaded) LoadTitleSequence(title);
-    UpdateTitleSequence(app, title, input);
+    SetUpTitleSequence(title);  // loads the title images on the first frame only
+    UpdateTitleSequence(&app, &title, input);
     OpenCanvas();
-    DrawTitleSequence(title);
+    DrawTitleSequence(&title);
     Present();
 }
 
@@ -383,8 +384,8 @@ void RunFrame()
     }
 
     // 10. While recording: the canvas to the recorder, and the sign in the window.
-    if (IsGifRecording(recorder)) {
-        CaptureGifFrame(recorder, canvas);
+    if (recorder.recording) {
+        CaptureGifFrame(recorder, canvas.target);
         const int w = GetScreenWidth();
         DrawCircle(w - 22, 22, 8.0f, REC_COLOUR);
         DrawText("REC", w - 52, 16, 14, REC_COLOUR);
@@ -423,11 +424,11 @@ static void StartUp()
     InitCanvas(canvas, textures);
     if (textures.fontLoaded) {
         MakeOverlayFont(textures);
-        MakeEndingFont(ending, textures);
+        MakeEndingFont(endingFont, textures);
     }
     InitMainMenu(mainMenu, textures);
     InitHighScoreScreen(highScoreScreen, textures);
-    InitCreditsScreen(intro);
+    SetUpCreditsScreen(intro);
     LoadMusic(&music);
     ResetHighScores(highScores);
     LoadHighScores(highScores, HIGH_SCORE_FILE);

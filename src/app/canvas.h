@@ -2,13 +2,12 @@
 // letterboxed presentation into the window.
 #pragma once
 
+#include "app/canvas_size.h"     // CANVAS_WIDTH, CANVAS_HEIGHT
 #include "raylib.h"               // RenderTexture2D
 #include "render/bitmap_font.h"  // BitmapFont
 
 struct TextureSet;
 
-constexpr int CANVAS_WIDTH = 640;
-constexpr int CANVAS_HEIGHT = 480;
 
 struct Canvas {
     RenderTexture2D target = {};            // the canvas itself, point-filtered

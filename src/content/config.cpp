@@ -129,15 +129,20 @@ int32_t ApplyConfigLine(GameConfig& config, const char* line) {
     return 1;
 }
 
-int32_t LoadConfigFile(GameConfig* config, const char* path) {
-    if (config == nullptr || path == nullptr) return 0;
-    FILE* file = OpenRegularFile(path, "r");
+int32_t ReadConfigStream(GameConfig& config, FILE* file) {
     if (file == nullptr) return 0;
     // fgets hands over at most 511 characters at a time: a longer line arrives in
     // pieces, each handled as a line of its own.
     char line[CONFIG_LINE_BUFFER];
-    while (fgets(line, sizeof line, file) != nullptr) ApplyConfigLine(*config, line);
-    int readToEnd = ferror(file) == 0;
+    while (fgets(line, sizeof line, file) != nullptr) ApplyConfigLine(config, line);
+    return ferror(file) == 0 ? 1 : 0;
+}
+
+int32_t LoadConfigFile(GameConfig* config, const char* path) {
+    if (config == nullptr || path == nullptr) return 0;
+    FILE* file = OpenRegularFile(path, "r");
+    if (file == nullptr) return 0;
+    int32_t readToEnd = ReadConfigStream(*config, file);
     fclose(file);
-    return readToEnd ? 1 : 0;
+    return readToEnd;
 }

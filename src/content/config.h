@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>  // int32_t
+#include <cstdio>   // FILE
 
 // Number of option drop-weight keys (option numbers 0..23).
 constexpr int CONFIG_OPTION_COUNT = 24;
@@ -46,6 +47,10 @@ void SetConfigDefaults(GameConfig* config);
 // cannot be opened or read (config then keeps its values). Malformed lines and
 // unknown keys are skipped without a message.
 int32_t LoadConfigFile(GameConfig* config, const char* path);
+
+// The line loop of LoadConfigFile over an open text stream (read up to its end, not
+// closed). Returns 1 when the stream was read to its end, 0 on a read error or a null file.
+int32_t ReadConfigStream(GameConfig& config, FILE* file);
 
 // Applies one line of the file (at most one buffer piece, newline included or not):
 // "key : (v1, v2, v3) ; comment". Returns 1 when a known key took values, else 0.

@@ -76,16 +76,19 @@ void ResetLevelCounts() {
     for (int32_t& count : levelCounts) count = -1;
 }
 
+int32_t CopyLevelRecord(uint8_t* codes, const uint8_t* bytes, size_t size, int32_t n) {
+    if (codes == nullptr || bytes == nullptr || n < 1 || n > LEVEL_PACK_LEVELS) return -1;
+    if (size != static_cast<size_t>(LEVEL_PACK_SIZE)) return -1;
+    memcpy(codes, bytes + static_cast<size_t>(n - 1) * LEVEL_RECORD_SIZE, LEVEL_RECORD_SIZE);
+    return 0;
+}
+
 int32_t LoadLevel(uint8_t* codes, const char* path, int32_t n) {
     if (codes == nullptr || path == nullptr || n < 1 || n > LEVEL_PACK_LEVELS) return -1;
     size_t size = 0;
     uint8_t* pack = ReadWholeFile(path, &size);
     if (pack == nullptr) return -1;
-    if (size != static_cast<size_t>(LEVEL_PACK_SIZE)) {
-        free(pack);
-        return -1;
-    }
-    memcpy(codes, pack + static_cast<size_t>(n - 1) * LEVEL_RECORD_SIZE, LEVEL_RECORD_SIZE);
+    int32_t result = CopyLevelRecord(codes, pack, size, n);
     free(pack);
-    return 0;
+    return result;
 }

@@ -42,6 +42,10 @@ int32_t CountLevels(uint32_t world);
 // The game never calls it (its counts stay fixed for the run); tests and tools do.
 void ResetLevelCounts();
 
+// Copies record n (1..80) of a pack image into codes: 0, or -1 (codes untouched) when
+// an argument is null, n is outside 1..80 or size is not 31200. LoadLevel uses it.
+int32_t CopyLevelRecord(uint8_t* codes, const uint8_t* bytes, size_t size, int32_t n);
+
 // Copies the 390 codes of level n (1..80) of the pack at path into codes. Returns 0 on
 // success, -1 when codes or path is null, n is outside 1..80, or the file cannot be
 // read or is not 31200 bytes long; codes is then untouched. The end marker is not looked at.

@@ -220,35 +220,31 @@ static void IronProbe(BrickCell* cells, uint8_t* marks, SweepReport& r, int32_t 
     Record(r, idx, d);
 }
 
+int32_t SweepProbePath(const Ball& ball, int32_t* px, int32_t* py, int32_t* qx, int32_t* qy)
+{
+    int32_t n = (Abs(ball.dx) > Abs(ball.dy) ? Abs(ball.dx) : Abs(ball.dy)) + 1;
+    if (n > SWEEP_MAX_SAMPLES) n = SWEEP_MAX_SAMPLES;
+    const int32_t q = (ball.dx < 0 ? 1 : 0) + (ball.dy < 0 ? 2 : 0);
+    // P and Q are the two corners next to the leading corner.
+    const int32_t pX0 = (q == 1 || q == 2) ? ball.x : ball.x + 9;
+    const int32_t qX0 = (q == 1 || q == 2) ? ball.x + 9 : ball.x;
+    SampleLine(pX0, ball.dx, n, px);
+    SampleLine(ball.y, ball.dy, n, py);
+    SampleLine(qX0, ball.dx, n, qx);
+    SampleLine(ball.y + 9, ball.dy, n, qy);
+    return n;
+}
+
 SweepReport SweepBall(Ball& ball, BrickCell* cells)
 {
     SweepReport r;
     r.first = -1;
     if (!ball.active || ball.held) return r;
 
-    int32_t n = (Abs(ball.dx) > Abs(ball.dy) ? Abs(ball.dx) : Abs(ball.dy)) + 1;
-    if (n > SWEEP_MAX_SAMPLES) n = SWEEP_MAX_SAMPLES;
-    const int32_t q = (ball.dx < 0 ? 1 : 0) + (ball.dy < 0 ? 2 : 0);
-
-    // P and Q are the two corners next to the leading corner.
-    int32_t pX0, pY0, qX0, qY0;
-    if (q == 1 || q == 2) {
-        pX0 = ball.x;
-        pY0 = ball.y;
-        qX0 = ball.x + 9;
-        qY0 = ball.y + 9;
-    } else {
-        pX0 = ball.x + 9;
-        pY0 = ball.y;
-        qX0 = ball.x;
-        qY0 = ball.y + 9;
-    }
     int32_t px[SWEEP_MAX_SAMPLES], py[SWEEP_MAX_SAMPLES];
     int32_t qx[SWEEP_MAX_SAMPLES], qy[SWEEP_MAX_SAMPLES];
-    SampleLine(pX0, ball.dx, n, px);
-    SampleLine(pY0, ball.dy, n, py);
-    SampleLine(qX0, ball.dx, n, qx);
-    SampleLine(qY0, ball.dy, n, qy);
+    const int32_t n = SweepProbePath(ball, px, py, qx, qy);
+    const int32_t q = (ball.dx < 0 ? 1 : 0) + (ball.dy < 0 ? 2 : 0);
 
     uint8_t marks[CELL_COUNT];
     memset(marks, 0, sizeof(marks));

@@ -47,6 +47,11 @@ void BounceOnShip(Ball& ball, const Ship& ship, int32_t magnetic);
 // and turns the ball by the bounce table. Reports at most 8 touches.
 SweepReport SweepBall(Ball& ball, BrickCell* cells);
 
+// The samples of the two probes along the ball's next move (arrays of 18 entries);
+// returns their number n = max(|dx|, |dy|) + 1, at most 18. P is the top corner next
+// to the leading corner, Q the bottom one.
+int32_t SweepProbePath(const Ball& ball, int32_t* px, int32_t* py, int32_t* qx, int32_t* qy);
+
 // Damages a brick; 1 when the hit destroyed it (present cleared), else 0.
 int32_t DamageBrick(BrickCell& cell, int32_t amount);
 

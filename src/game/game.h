@@ -5,6 +5,8 @@
 // one frame at a time, the playfield drawing reads it.
 #pragma once
 
+#include "app/canvas_size.h"  // CANVAS_HEIGHT
+
 #include <cstdint>  // int32_t, uint8_t
 
 struct SfxBank;  // the sound-effect bank (audio/sfx_bank.h); absent = silent game
@@ -15,7 +17,6 @@ struct SfxBank;  // the sound-effect bank (audio/sfx_bank.h); absent = silent ga
 constexpr int32_t PLAYFIELD_LEFT = 112;   // x of the playfield's left edge
 constexpr int32_t PLAYFIELD_RIGHT = 528;  // x just past the playfield's right edge
 constexpr int32_t PLAYFIELD_WIDTH = 416;
-constexpr int32_t CANVAS_HEIGHT = 480;
 
 constexpr int32_t GRID_COLUMNS = 13;
 constexpr int32_t GRID_ROWS = 30;

@@ -271,6 +271,10 @@ class Game:
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
+            # Leave a trace of where the game stands before it is killed.
+            bt = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex",
+                                 "thread apply all bt 12"], capture_output=True, text=True)
+            sys.stderr.write(bt.stdout[-6000:])
             self.proc.kill()
             self.proc.wait()
             raise RuntimeError("game did not exit within %s s" % timeout)

@@ -38,11 +38,12 @@ def test_window_fitted_to_a_small_monitor_and_escape_does_not_close():
         g.wait_frames_visible(settle=0.2)
         print("window mapped %.2f s after start" % (time.time() - t0))
         assert g.window_geometry() == (235, 64, 896, 672), g.window_geometry()
-        for _ in range(3):
-            g.key("Escape", after=0.3)
+        # Escape is no exit key: on the title it only skips to the menu.
+        g.key("Escape", after=0.5)
         assert g.alive(), "Escape closed the window"
         g.canvas_shot("foundation_small_monitor.png")
-        g.close()
+        # On the first menu page Escape is the menu's own "quit": an orderly end.
+        g.key("Escape", after=0.5)
         assert g.wait_exit() == 0
 
 
@@ -79,21 +80,27 @@ def test_without_a_data_folder_the_program_still_ends_normally():
 
 
 def test_idle_title_and_menu_loop_sleeps():
+    """The main thread must sleep between frames. The software renderer of these
+    machines (llvmpipe) draws on threads of its own; their share is printed too."""
     with harness.Game(ARGS.game_dir) as g:
         g.wait_frames_visible()
         time.sleep(1.0)
-        stat = "/proc/%d/stat" % g.proc.pid
+        pid = g.proc.pid
         hz = os.sysconf("SC_CLK_TCK")
 
-        def cpu():
-            fields = open(stat).read().rsplit(")", 1)[1].split()
+        def cpu(path):
+            fields = open(path).read().rsplit(")", 1)[1].split()
             return (int(fields[11]) + int(fields[12])) / hz
 
-        c0, t0 = cpu(), time.time()
+        main_stat, all_stat = "/proc/%d/task/%d/stat" % (pid, pid), "/proc/%d/stat" % pid
+        m0, a0, t0 = cpu(main_stat), cpu(all_stat), time.time()
         time.sleep(10.0)
-        share = (cpu() - c0) / (time.time() - t0)
-        print("idle CPU share over 10 s: %.1f %% of one core" % (100 * share))
-        assert share < 0.9, "the loop spins instead of sleeping"
+        dt = time.time() - t0
+        main_share = (cpu(main_stat) - m0) / dt
+        all_share = (cpu(all_stat) - a0) / dt
+        print("idle CPU over 10 s: main thread %.1f %%, whole process %.1f %% of one core"
+              % (100 * main_share, 100 * all_share))
+        assert main_share < 0.8, "the frame loop spins instead of sleeping"
         g.close()
         assert g.wait_exit() == 0
 

@@ -1,0 +1,623 @@
+// gif_encoder.cpp — the GIF writer: file header and trailer, changed-pixel compaction,
+// the median-split palette tree and its search, LZW coding into 255-byte sub-blocks.
+#include "recorder/gif_encoder.h"
+
+#include <bit>      // std::endian
+#include <cstdlib>  // calloc, malloc, free, abs
+#include <cstring>  // memcpy, memset
+
+#if defined(__SSE2__)
+#include <emmintrin.h>  // _mm_* compare of four pixels at a time
+#endif
+
+static_assert(std::endian::native == std::endian::little,
+              "pixels are read as little-endian words: R in the low byte");
+
+//----------------------------------------------------------------------------------
+// Workspace
+//----------------------------------------------------------------------------------
+namespace {
+
+constexpr int DICT_CODES = 4096;
+constexpr int CACHE_BITS = 16;                    // colour cache: 65536 slots
+constexpr int CACHE_SIZE = 1 << CACHE_BITS;
+// Largest image block: colour table and headers, then at most one 12-bit code per pixel
+// plus the clear codes (one per 3838 codes) and the closing three, plus one length byte
+// per 255 data bytes. Two bytes per pixel is a comfortable bound.
+constexpr size_t OUT_CAPACITY = size_t(GIF_MAX_PIXELS) * 2 + 4096;
+
+}  // namespace
+
+struct GifWorkspace {
+    uint32_t* list;           // compacted R, G, B of the pixels that feed the palette
+    int32_t* changed;         // positions of those pixels in the image
+    uint8_t* indices;         // palette indices in coding order (bottom row first)
+    uint8_t* out;             // one image block, written with one fwrite
+    uint8_t* lzw;             // LZW bytes before they are cut into sub-blocks
+    // LZW dictionary: slot (code << 8 | symbol) holds the code of that string. It is never
+    // cleared; a slot counts only if its code is currently assigned (258..last) and the
+    // code's own (prefix, symbol) record matches, so a reset costs nothing.
+    uint16_t* dict;
+    uint16_t prefixOf[DICT_CODES];
+    uint8_t symbolOf[DICT_CODES];
+    // Runs of one symbol: for each code, the length of its string if that string is one
+    // symbol repeated (0 otherwise), and per symbol the codes of its run strings by length.
+    // They let a long run of equal indices jump straight to the longest known run code.
+    uint16_t runLength[DICT_CODES];
+    uint16_t* runCode;        // [symbol * 4096 + length]
+    uint16_t runMax[256];     // longest run string of each symbol in the dictionary
+    // Nearest-colour cache, valid for one image: tag = colour | generation << 24.
+    uint32_t cacheTag[CACHE_SIZE];
+    uint8_t cacheEntry[CACHE_SIZE];
+    uint32_t cacheGeneration;
+};
+
+GifWorkspace* NewGifWorkspace() {
+    GifWorkspace* ws = static_cast<GifWorkspace*>(calloc(1, sizeof(GifWorkspace)));
+    if (!ws) return nullptr;
+    ws->list = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * GIF_MAX_PIXELS));
+    ws->changed = static_cast<int32_t*>(malloc(sizeof(int32_t) * GIF_MAX_PIXELS));
+    ws->indices = static_cast<uint8_t*>(malloc(GIF_MAX_PIXELS));
+    ws->out = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
+    ws->lzw = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
+    ws->dict = static_cast<uint16_t*>(calloc(size_t(DICT_CODES) * 256, sizeof(uint16_t)));
+    ws->runCode = static_cast<uint16_t*>(calloc(size_t(256) * DICT_CODES, sizeof(uint16_t)));
+    if (!ws->list || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->dict || !ws->runCode) {
+        FreeGifWorkspace(ws);
+        return nullptr;
+    }
+    return ws;
+}
+
+void FreeGifWorkspace(GifWorkspace* ws) {
+    if (!ws) return;
+    free(ws->list);
+    free(ws->changed);
+    free(ws->indices);
+    free(ws->out);
+    free(ws->lzw);
+    free(ws->dict);
+    free(ws->runCode);
+    free(ws);
+}
+
+//----------------------------------------------------------------------------------
+// Palette tree
+//----------------------------------------------------------------------------------
+namespace {
+
+inline int ChannelOf(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
+
+// Moves the pixels of from .. to - 1 whose channel is below the pivot to the front, and
+// every second pixel equal to it (the second, fourth, ...), keeping ties balanced.
+// Returns the first position after the moved pixels. Branch-free: the exchange is done
+// always, with the pixels chosen by the comparison.
+int Partition(uint32_t* p, int from, int to, int shift, int pivot) {
+    int store = from;
+    uint32_t toggle = 0;
+    for (int i = from; i < to; i++) {
+        uint32_t a = p[i];
+        int v = ChannelOf(a, shift);
+        uint32_t below = v < pivot;
+        uint32_t equal = v == pivot;
+        uint32_t take = below | (equal & toggle);
+        toggle ^= equal;
+        uint32_t b = p[store];
+        p[i] = take ? b : a;
+        p[store] = take ? a : b;
+        store += int(take);
+    }
+    return store;
+}
+
+// Reorders left .. right - 1 so that position `target` holds the value a full sort of the
+// channel would put there.
+void QuickSelect(uint32_t* p, int left, int right, int shift, int target) {
+    while (left < right - 1) {
+        int pivot = ChannelOf(p[target], shift);
+        uint32_t t = p[target];
+        p[target] = p[right - 1];
+        p[right - 1] = t;
+        int store = Partition(p, left, right - 1, shift, pivot);
+        t = p[store];
+        p[store] = p[right - 1];
+        p[right - 1] = t;
+        if (store > target) {
+            right = store;
+        } else if (store < target) {
+            left = store + 1;
+        } else {
+            break;
+        }
+    }
+}
+
+// Minimum and maximum of each channel over a list: bytes 0..2 of the results.
+void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi) {
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i vmin = _mm_set1_epi8(char(0xFF));
+    __m128i vmax = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        vmin = _mm_min_epu8(vmin, v);
+        vmax = _mm_max_epu8(vmax, v);
+    }
+    // Fold the four pixel lanes into lane 0.
+    vmin = _mm_min_epu8(vmin, _mm_srli_si128(vmin, 8));
+    vmin = _mm_min_epu8(vmin, _mm_srli_si128(vmin, 4));
+    vmax = _mm_max_epu8(vmax, _mm_srli_si128(vmax, 8));
+    vmax = _mm_max_epu8(vmax, _mm_srli_si128(vmax, 4));
+    uint32_t mn = uint32_t(_mm_cvtsi128_si32(vmin));
+    uint32_t mx = uint32_t(_mm_cvtsi128_si32(vmax));
+    int minR = mn & 0xFF, minG = (mn >> 8) & 0xFF, minB = (mn >> 16) & 0xFF;
+    int maxR = mx & 0xFF, maxG = (mx >> 8) & 0xFF, maxB = (mx >> 16) & 0xFF;
+#else
+    int minR = 255, minG = 255, minB = 255, maxR = 0, maxG = 0, maxB = 0;
+#endif
+    for (; i < count; i++) {
+        int r = ChannelOf(p[i], 0), g = ChannelOf(p[i], 8), b = ChannelOf(p[i], 16);
+        minR = r < minR ? r : minR;
+        minG = g < minG ? g : minG;
+        minB = b < minB ? b : minB;
+        maxR = r > maxR ? r : maxR;
+        maxG = g > maxG ? g : maxG;
+        maxB = b > maxB ? b : maxB;
+    }
+    lo = GifPackRgb(uint32_t(minR), uint32_t(minG), uint32_t(minB));
+    hi = GifPackRgb(uint32_t(maxR), uint32_t(maxG), uint32_t(maxB));
+}
+
+}  // namespace
+
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level) {
+    if (count <= 0) return;
+
+    if (node >= 256) {
+        // Leaf: the rounded average colour of its pixels.
+        uint64_t sumR = 0, sumG = 0, sumB = 0;
+        for (int i = 0; i < count; i++) {
+            uint32_t p = pixels[i];
+            sumR += p & 0xFF;
+            sumG += (p >> 8) & 0xFF;
+            sumB += (p >> 16) & 0xFF;
+        }
+        int entry = node - 256;
+        uint64_t half = uint64_t(count) / 2;
+        tree.r[entry] = uint8_t((sumR + half) / uint64_t(count));
+        tree.g[entry] = uint8_t((sumG + half) / uint64_t(count));
+        tree.b[entry] = uint8_t((sumB + half) / uint64_t(count));
+        return;
+    }
+
+    int mid = 0;
+    int split = 0;
+    int channel = 0;
+    if (node != 128) {
+        // Node 128 always splits on red at 0 (all its pixels go to entry 1, none to the
+        // transparent entry 0), so neither the channel nor the selection matters there.
+        uint32_t lo, hi;
+        ChannelBounds(pixels, count, lo, hi);
+        int rangeR = ChannelOf(hi, 0) - ChannelOf(lo, 0);
+        int rangeG = ChannelOf(hi, 8) - ChannelOf(lo, 8);
+        int rangeB = ChannelOf(hi, 16) - ChannelOf(lo, 16);
+        channel = 1;
+        if (rangeB > rangeG) channel = 2;
+        if (rangeR > rangeB && rangeR > rangeG) channel = 0;
+        int shift = channel * 8;
+        int minimum = ChannelOf(lo, shift);
+        int maximum = ChannelOf(hi, shift);
+
+        mid = count / 2;
+        QuickSelect(pixels, 0, count, shift, mid);
+        split = ChannelOf(pixels[mid], shift);
+
+        if (abs(2 * split - minimum - maximum) > (1536 >> level)) {
+            // Too unbalanced: split the value range in the middle instead; the last pixel
+            // stays in the upper part.
+            split = minimum + (maximum - minimum) / 2;
+            mid = Partition(pixels, 0, count - 1, shift, split);
+        }
+    }
+
+    tree.splitChannel[node] = uint8_t(channel);
+    tree.splitValue[node] = uint8_t(split);
+    BuildPaletteTree(tree, pixels, mid, 2 * node, level + 1);
+    BuildPaletteTree(tree, pixels + mid, count - mid, 2 * node + 1, level + 1);
+}
+
+namespace {
+
+void SearchNode(const PaletteTree& tree, int node, const int rgb[3], int& best, int& bestDiff) {
+    if (node >= 256) {
+        int entry = node - 256;
+        if (entry == 0) return;
+        int diff = abs(rgb[0] - tree.r[entry]) + abs(rgb[1] - tree.g[entry]) + abs(rgb[2] - tree.b[entry]);
+        if (diff < bestDiff) {
+            best = entry;
+            bestDiff = diff;
+        }
+        return;
+    }
+    int c = rgb[tree.splitChannel[node] > 2 ? 0 : tree.splitChannel[node]];
+    int s = tree.splitValue[node];
+    if (s > c) {
+        SearchNode(tree, 2 * node, rgb, best, bestDiff);
+        if (bestDiff > s - c) SearchNode(tree, 2 * node + 1, rgb, best, bestDiff);
+    } else {
+        SearchNode(tree, 2 * node + 1, rgb, best, bestDiff);
+        if (bestDiff > c - s) SearchNode(tree, 2 * node, rgb, best, bestDiff);
+    }
+}
+
+}  // namespace
+
+int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t b) {
+    int rgb[3] = {r, g, b};
+    int best = 1;
+    int bestDiff = 1000000;
+    SearchNode(tree, 1, rgb, best, bestDiff);
+    return best;
+}
+
+//----------------------------------------------------------------------------------
+// LZW coding
+//----------------------------------------------------------------------------------
+namespace {
+
+// Codes packed least significant bit first.
+struct BitWriter {
+    uint8_t* out;
+    size_t size;
+    uint64_t bits;
+    int count;
+};
+
+inline void PutCode(BitWriter& bw, uint32_t code, int width) {
+    bw.bits |= uint64_t(code) << bw.count;
+    bw.count += width;
+    if (bw.count >= 32) {
+        uint32_t word = uint32_t(bw.bits);
+        memcpy(bw.out + bw.size, &word, 4);
+        bw.size += 4;
+        bw.bits >>= 32;
+        bw.count -= 32;
+    }
+}
+
+inline void FlushBits(BitWriter& bw) {
+    while (bw.count > 0) {
+        bw.out[bw.size++] = uint8_t(bw.bits);
+        bw.bits >>= 8;
+        bw.count -= 8;
+    }
+    bw.count = 0;
+    bw.bits = 0;
+}
+
+// Number of equal symbols starting at `from` (at least 1).
+inline int RunEnd(const uint8_t* s, int from, int n) {
+    uint8_t v = s[from];
+    uint64_t pattern = 0x0101010101010101ull * v;
+    int j = from + 1;
+    while (j + 8 <= n) {
+        uint64_t w;
+        memcpy(&w, s + j, 8);
+        uint64_t diff = w ^ pattern;
+        if (diff) return j + (std::countr_zero(diff) >> 3);
+        j += 8;
+    }
+    while (j < n && s[j] == v) j++;
+    return j;
+}
+
+// LZW of n symbols into raw bytes; returns their number.
+size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out) {
+    BitWriter bw = {out, 0, 0, 0};
+    uint16_t* dict = ws.dict;
+    int width = 9;
+    int last = GIF_LZW_END;
+
+    auto resetRuns = [&ws]() {
+        for (int s = 0; s < 256; s++) {
+            ws.runMax[s] = 1;
+            ws.runCode[s * DICT_CODES + 1] = uint16_t(s);
+        }
+    };
+    // Single symbols are runs of length 1 of themselves.
+    for (int s = 0; s < 256; s++) {
+        ws.runLength[s] = 1;
+        ws.symbolOf[s] = uint8_t(s);
+    }
+    ws.runLength[GIF_LZW_CLEAR] = 0;
+    ws.runLength[GIF_LZW_END] = 0;
+    resetRuns();
+
+    PutCode(bw, GIF_LZW_CLEAR, width);
+    if (n <= 0) {
+        PutCode(bw, GIF_LZW_CLEAR, width);
+        PutCode(bw, GIF_LZW_END, 9);
+        FlushBits(bw);
+        return bw.size;
+    }
+
+    int code = sym[0];
+    int runEnd = 0;  // end of the run of equal symbols last measured
+    int i = 1;
+    while (i < n) {
+        int v = sym[i];
+        int length = ws.runLength[code];
+        if (length > 0 && ws.symbolOf[code] == v) {
+            // The string of `code` is `length` copies of v and v follows: walk the run
+            // chain of v as far as the run ahead and the dictionary allow.
+            if (runEnd <= i) runEnd = RunEnd(sym, i, n);
+            int reach = length + (runEnd - i);
+            int known = ws.runMax[v];
+            if (reach > known) reach = known;
+            if (reach > length) {
+                code = ws.runCode[v * DICT_CODES + reach];
+                i += reach - length;
+                continue;
+            }
+        }
+
+        uint32_t slot = uint32_t(code) << 8 | uint32_t(v);
+        int next = dict[slot];
+        if (next > GIF_LZW_END && next <= last && ws.prefixOf[next] == code && ws.symbolOf[next] == v) {
+            code = next;
+            i++;
+            continue;
+        }
+
+        PutCode(bw, uint32_t(code), width);
+        last++;
+        dict[slot] = uint16_t(last);
+        ws.prefixOf[last] = uint16_t(code);
+        ws.symbolOf[last] = uint8_t(v);
+        if (length > 0 && ws.symbolOf[code] == v) {
+            ws.runLength[last] = uint16_t(length + 1);
+            ws.runCode[v * DICT_CODES + length + 1] = uint16_t(last);
+            ws.runMax[v] = uint16_t(length + 1);
+        } else {
+            ws.runLength[last] = 0;
+        }
+        if (last >= (1 << width)) width++;
+        if (last == GIF_LZW_LAST_CODE) {
+            PutCode(bw, GIF_LZW_CLEAR, width);
+            width = 9;
+            last = GIF_LZW_END;
+            resetRuns();
+        }
+        code = v;
+        i++;
+    }
+    PutCode(bw, uint32_t(code), width);
+    PutCode(bw, GIF_LZW_CLEAR, width);
+    PutCode(bw, GIF_LZW_END, 9);
+    FlushBits(bw);
+    return bw.size;
+}
+
+inline uint8_t* Put16(uint8_t* p, int value) {
+    p[0] = uint8_t(value & 0xFF);
+    p[1] = uint8_t((value >> 8) & 0xFF);
+    return p + 2;
+}
+
+}  // namespace
+
+void WriteLzwImage(GifWorkspace& ws, FILE* file, const uint8_t* image, int32_t left, int32_t top,
+                   int32_t width, int32_t height, int32_t delay, const PaletteTree& tree) {
+    uint8_t* p = ws.out;
+    // Graphic control extension: leave the image in place, index 0 transparent.
+    *p++ = 0x21;
+    *p++ = 0xF9;
+    *p++ = 4;
+    *p++ = 0x05;
+    p = Put16(p, delay);
+    *p++ = 0;
+    *p++ = 0;
+    // Image descriptor with a local colour table of 2^depth entries.
+    *p++ = 0x2C;
+    p = Put16(p, left);
+    p = Put16(p, top);
+    p = Put16(p, width);
+    p = Put16(p, height);
+    *p++ = uint8_t(0x80 + tree.depth - 1);
+    *p++ = 0;
+    *p++ = 0;
+    *p++ = 0;
+    for (int e = 1; e < 256; e++) {
+        *p++ = tree.r[e];
+        *p++ = tree.g[e];
+        *p++ = tree.b[e];
+    }
+    *p++ = uint8_t(tree.depth);
+
+    // Indices in coding order: the last row of the read-back image first.
+    int n = width * height;
+    for (int y = 0; y < height; y++) {
+        const uint8_t* row = image + size_t(height - 1 - y) * size_t(width) * 4;
+        uint8_t* dst = ws.indices + size_t(y) * size_t(width);
+        for (int x = 0; x < width; x++) dst[x] = row[x * 4 + 3];
+    }
+    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw);
+
+    // Sub-blocks of at most 255 bytes, each after its length byte.
+    for (size_t at = 0; at < length; at += 255) {
+        size_t chunk = length - at < 255 ? length - at : 255;
+        *p++ = uint8_t(chunk);
+        memcpy(p, ws.lzw + at, chunk);
+        p += chunk;
+    }
+    *p++ = 0;
+    fwrite(ws.out, 1, size_t(p - ws.out), file);
+}
+
+//----------------------------------------------------------------------------------
+// Files and images
+//----------------------------------------------------------------------------------
+namespace {
+
+constexpr uint8_t FILE_HEADER[GIF_HEADER_SIZE] = {
+    'G', 'I', 'F', '8', '9', 'a',
+    0x80, 0x02,                      // 640
+    0xE0, 0x01,                      // 480
+    0xF0,                            // global table, 8-bit resolution, 2 entries
+    0, 0,                            // background index, aspect ratio
+    0, 0, 0, 0, 0, 0,                // the two global entries
+    0x21, 0xFF, 11,                  // application extension
+    'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
+    3, 1, 0, 0,                      // looping sub-block: repeat for ever
+    0,
+};
+
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+inline void Store32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+
+// Colour lookup through the per-image cache in front of the tree search.
+inline int CachedNearest(GifWorkspace& ws, const PaletteTree& tree, uint32_t rgb) {
+    uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
+    uint32_t tag = rgb | (ws.cacheGeneration << 24);
+    if (ws.cacheTag[slot] == tag) return ws.cacheEntry[slot];
+    int e = FindNearestColour(tree, int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    ws.cacheTag[slot] = tag;
+    ws.cacheEntry[slot] = uint8_t(e);
+    return e;
+}
+
+inline uint32_t EntryPixel(const PaletteTree& tree, int e) {
+    return GifPackRgb(tree.r[e], tree.g[e], tree.b[e]) | (uint32_t(e) << 24);
+}
+
+// Walks all pixels; each whose R, G, B differ from lastImage goes to the list (and its
+// position to `changed`); every other pixel of lastImage gets index 0. Returns the count.
+int CompactChanged(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, int n) {
+    int count = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + size_t(i) * 4));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + size_t(i) * 4));
+        b = _mm_and_si128(b, rgbMask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last + size_t(i) * 4), b);
+        __m128i same = _mm_cmpeq_epi32(_mm_and_si128(a, rgbMask), b);
+        int mask = _mm_movemask_epi8(same);
+        if (mask == 0xFFFF) continue;
+        for (int k = 0; k < 4; k++) {
+            if (((mask >> (k * 4)) & 0xF) == 0xF) continue;
+            ws.list[count] = Load32(pixels + size_t(i + k) * 4) & 0x00FFFFFF;
+            ws.changed[count] = i + k;
+            count++;
+        }
+    }
+#endif
+    for (; i < n; i++) {
+        uint32_t a = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
+        uint32_t b = Load32(last + size_t(i) * 4) & 0x00FFFFFF;
+        Store32(last + size_t(i) * 4, b);
+        if (a != b) {
+            ws.list[count] = a;
+            ws.changed[count] = i;
+            count++;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+int32_t StartGifFile(GifRecorder& recorder, FILE* file) {
+    if (!file) return 0;
+    uint8_t* image = static_cast<uint8_t*>(calloc(size_t(GIF_MAX_PIXELS), 4));
+    GifWorkspace* ws = NewGifWorkspace();
+    if (!image || !ws) {
+        free(image);
+        FreeGifWorkspace(ws);
+        return 0;
+    }
+    recorder.file = file;
+    recorder.lastImage = image;
+    recorder.workspace = ws;
+    recorder.firstFrame = 1;
+    fwrite(FILE_HEADER, 1, sizeof(FILE_HEADER), file);
+    return 1;
+}
+
+void EndGifFile(GifRecorder& recorder) {
+    if (recorder.file) {
+        fputc(0x3B, recorder.file);
+        fclose(recorder.file);
+        recorder.file = nullptr;
+    }
+    free(recorder.lastImage);
+    recorder.lastImage = nullptr;
+    FreeGifWorkspace(recorder.workspace);
+    recorder.workspace = nullptr;
+}
+
+int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
+                      int32_t delay, int32_t depth) {
+    if (!recorder.file || !recorder.lastImage || !recorder.workspace || !pixels) return 0;
+    if (width <= 0 || height <= 0 || width > GIF_WIDTH || height > GIF_HEIGHT) return 0;
+    if (depth != GIF_DEPTH) return 0;
+    GifWorkspace& ws = *recorder.workspace;
+    uint8_t* last = recorder.lastImage;
+    int n = width * height;
+
+    int previous = recorder.firstFrame ? 0 : 1;
+    recorder.firstFrame = 0;
+
+    int count = n;
+    if (previous) {
+        count = CompactChanged(ws, pixels, last, n);
+    } else {
+        for (int i = 0; i < n; i++) ws.list[i] = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
+    }
+
+    // Unassigned nodes and entries are zero in every image.
+    PaletteTree tree;
+    tree.depth = depth;
+    BuildPaletteTree(tree, ws.list, count, 1, 0);
+    tree.r[0] = tree.g[0] = tree.b[0] = 0;
+    tree.splitChannel[128] = 0;
+    tree.splitValue[128] = 0;
+
+    // Map into lastImage: what the file shows from now on.
+    ws.cacheGeneration = (ws.cacheGeneration + 1) & 0xFF;
+    if (ws.cacheGeneration == 0) {
+        memset(ws.cacheTag, 0, sizeof(ws.cacheTag));
+        ws.cacheGeneration = 1;
+    }
+    uint32_t lastRgb = 0xFFFFFFFFu;
+    uint32_t lastPixel = 0;
+    if (previous) {
+        for (int k = 0; k < count; k++) {
+            int i = ws.changed[k];
+            uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
+            if (rgb != lastRgb) {
+                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, rgb));
+                lastRgb = rgb;
+            }
+            Store32(last + size_t(i) * 4, lastPixel);
+        }
+    } else {
+        for (int i = 0; i < n; i++) {
+            uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
+            if (rgb != lastRgb) {
+                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, rgb));
+                lastRgb = rgb;
+            }
+            Store32(last + size_t(i) * 4, lastPixel);
+        }
+    }
+
+    WriteLzwImage(ws, recorder.file, last, 0, 0, width, height, delay, tree);
+    return 1;
+}

@@ -1,0 +1,457 @@
+// animations.cpp — FrameAnimation (parallel PNG decoding, upload on the main thread),
+// the credits slideshow, the ending with its closing text and the duel result text.
+#include "screens/animations.h"
+
+#include <condition_variable>  // std::condition_variable: a decoded frame is ready
+#include <cstdio>              // snprintf
+#include <cstdlib>             // calloc, free
+#include <cstring>             // memcpy, memset
+#include <mutex>               // std::mutex
+#include <thread>              // std::thread, hardware_concurrency
+#include <atomic>              // std::atomic: next frame to decode, abort flag
+
+#include "app/app.h"             // App
+#include "game/game.h"           // Game.p2Lives
+#include "input/input_frame.h"   // InputFrame
+#include "render/texts.h"        // CurrentLanguage, LANG_FRENCH, LANG_SPANISH
+#include "render/texture_set.h"  // TextureSet
+
+//----------------------------------------------------------------------------------
+// FrameAnimation
+//----------------------------------------------------------------------------------
+
+namespace {
+
+// Shared by the decoding threads and the uploading thread of one load.
+struct DecodeJob {
+    const char* dir = nullptr;
+    int32_t count = 0;
+    Image* images = nullptr;          // decoded frames, filled out of order
+    unsigned char* ready = nullptr;   // 1 when images[i] is final (data may be null on failure)
+    std::atomic<int32_t> next{0};     // next frame number (0-based) to decode
+    std::atomic<int32_t> abort{0};    // set by the uploader after a failure
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
+void DecodeFrames(DecodeJob* job) {
+    char path[512];
+    for (;;) {
+        if (job->abort.load()) return;
+        const int32_t i = job->next.fetch_add(1);
+        if (i >= job->count) return;
+        snprintf(path, sizeof path, "%s/frame_%04d.png", job->dir, (int)(i + 1));
+        const Image image = LoadImage(path);  // file read + PNG decode only: safe off the main thread
+        {
+            std::lock_guard<std::mutex> guard(job->lock);
+            job->images[i] = image;
+            job->ready[i] = 1;
+        }
+        job->changed.notify_all();
+    }
+}
+
+}  // namespace
+
+int32_t LoadFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate) {
+    anim = FrameAnimation{};
+    if (dir == nullptr || count <= 0) return 0;
+    Texture2D* frames = (Texture2D*)calloc((size_t)count, sizeof(Texture2D));
+    Image* images = (Image*)calloc((size_t)count, sizeof(Image));
+    unsigned char* ready = (unsigned char*)calloc((size_t)count, 1);
+    if (frames == nullptr || images == nullptr || ready == nullptr) {
+        free(frames);
+        free(images);
+        free(ready);
+        return 0;
+    }
+    anim.rate = rate;
+    anim.frameTime = rate > 0.0f ? 1.0f / rate : 0.0f;
+
+    DecodeJob job;
+    job.dir = dir;
+    job.count = count;
+    job.images = images;
+    job.ready = ready;
+
+    int32_t workers = (int32_t)std::thread::hardware_concurrency();
+    if (workers < 1) workers = 1;
+    if (workers > count) workers = count;
+    if (workers > 64) workers = 64;
+    std::thread threads[64];
+    for (int32_t t = 0; t < workers; t++) threads[t] = std::thread(DecodeFrames, &job);
+
+    // Upload in order as the frames become ready; textures are made on this thread only.
+    int32_t uploaded = 0;
+    int32_t failed = 0;
+    for (int32_t i = 0; i < count && !failed; i++) {
+        {
+            std::unique_lock<std::mutex> guard(job.lock);
+            job.changed.wait(guard, [&] { return ready[i] != 0; });
+        }
+        if (images[i].data == nullptr) {
+            failed = 1;
+            break;
+        }
+        frames[i] = LoadTextureFromImage(images[i]);
+        UnloadImage(images[i]);
+        images[i] = Image{};
+        if (frames[i].id == 0) {
+            failed = 1;
+            break;
+        }
+        uploaded = i + 1;
+    }
+    if (failed) job.abort.store(1);
+    for (int32_t t = 0; t < workers; t++) threads[t].join();
+
+    if (failed) {
+        for (int32_t i = 0; i < uploaded; i++) UnloadTexture(frames[i]);
+        for (int32_t i = 0; i < count; i++) {
+            if (images[i].data != nullptr) UnloadImage(images[i]);
+        }
+        free(frames);
+        free(images);
+        free(ready);
+        anim = FrameAnimation{};
+        return 0;
+    }
+    free(images);
+    free(ready);
+    anim.frames = frames;
+    anim.count = count;
+    anim.current = 0;
+    anim.elapsed = 0.0f;
+    return count;
+}
+
+void AdvanceFrameAnimation(FrameAnimation& anim) {
+    if (anim.count == 0 || anim.frames == nullptr || anim.current >= anim.count) return;
+    anim.elapsed += 0.016666668f;  // one update at 60 frames per second
+    if (anim.elapsed >= anim.frameTime) {
+        anim.current += 1;
+        anim.elapsed = 0.0f;
+    }
+}
+
+int32_t FrameAnimationFinished(const FrameAnimation& anim) {
+    return (anim.count == 0 || anim.frames == nullptr || anim.current >= anim.count) ? 1 : 0;
+}
+
+void DrawFrameAnimation(const FrameAnimation& anim, int x, int y) {
+    if (anim.count == 0 || anim.frames == nullptr || anim.current < 0 || anim.current >= anim.count) return;
+    DrawTexture(anim.frames[anim.current], x, y, WHITE);
+}
+
+void RewindFrameAnimation(FrameAnimation& anim) {
+    anim.current = 0;
+    anim.elapsed = 0.0f;
+}
+
+void UnloadFrameAnimation(FrameAnimation& anim) {
+    if (anim.frames != nullptr) {
+        for (int32_t i = 0; i < anim.count; i++) UnloadTexture(anim.frames[i]);
+        free(anim.frames);
+    }
+    anim.frames = nullptr;
+    anim.count = 0;
+}
+
+//----------------------------------------------------------------------------------
+// Credits
+//----------------------------------------------------------------------------------
+
+static constexpr const char* CREDIT_FILES[CREDIT_PICTURE_COUNT] = {
+    "assets/credits/credit_b.png", "assets/credits/credit_m.png", "assets/credits/credit_g.png",
+    "assets/credits/credit_c.png", "assets/credits/credit_w.png", "assets/credits/credit_e.png",
+};
+
+void SetUpCreditsScreen(CreditsScreen& credits) {
+    credits.creditCount = 0;
+    for (const char* file : CREDIT_FILES) {
+        const Texture2D t = LoadTexture(file);
+        if (t.id != 0) credits.credits[credits.creditCount++] = t;
+    }
+    credits.intro = FrameAnimation{};
+    credits.creditIndex = 0;
+    credits.frames = 0;
+    credits.alpha = 0.0f;
+    credits.stage = 0;
+    credits.loaded = 1;
+}
+
+void UnloadCreditsScreen(CreditsScreen& credits) {
+    for (int32_t i = 0; i < credits.creditCount; i++) {
+        UnloadTexture(credits.credits[i]);
+        credits.credits[i] = {};
+    }
+    credits.creditCount = 0;
+    UnloadFrameAnimation(credits.intro);
+    credits.loaded = 0;
+}
+
+// Leaving resets the screen so that the next visit starts with the intro again.
+static void LeaveCredits(App& app, CreditsScreen& credits) {
+    credits.creditIndex = 0;
+    credits.frames = 0;
+    credits.alpha = 0.0f;
+    credits.stage = 0;
+    RewindFrameAnimation(credits.intro);
+    app.state = STATE_MENU;
+    app.menuPage = 6;
+}
+
+void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave) {
+    if (!credits.loaded) {
+        app.state = STATE_MENU;
+        app.menuPage = 6;
+        return;
+    }
+    credits.frames++;
+    if (credits.frames > CREDITS_LEAVE_GUARD_FRAMES && leave) {
+        LeaveCredits(app, credits);
+        return;
+    }
+    if (credits.stage == 0) {
+        if (credits.intro.count == 0) {
+            LoadFrameAnimation(credits.intro, "assets/intro", INTRO_FRAME_COUNT, ANIMATION_RATE);
+            if (credits.intro.count == 0) {
+                credits.stage = 1;
+                credits.frames = 0;
+                return;
+            }
+        }
+        AdvanceFrameAnimation(credits.intro);
+        if (!FrameAnimationFinished(credits.intro)) return;
+        credits.stage = 1;
+        credits.creditIndex = 0;
+        credits.frames = 0;
+        credits.alpha = 0.0f;
+    }
+    // Slideshow: each picture fades in for 20 frames, stays 120 and fades out in 20.
+    if (credits.creditCount == 0) {
+        LeaveCredits(app, credits);
+        return;
+    }
+    if (credits.creditIndex >= credits.creditCount) {
+        credits.creditIndex = 0;
+        credits.frames = 0;
+        credits.alpha = 0.0f;
+    }
+    const int32_t n = credits.frames;
+    if (n < 20) {
+        credits.alpha = (float)n / 20.0f;
+    } else if (n < 140) {
+        credits.alpha = 1.0f;
+    } else if (n < 160) {
+        credits.alpha = 1.0f - (float)(n - 140) / 20.0f;
+    } else {
+        credits.frames = 0;
+        credits.alpha = 0.0f;
+        credits.creditIndex = (credits.creditIndex + 1) % credits.creditCount;
+    }
+}
+
+void UpdateCreditsScreen(App* app, CreditsScreen* credits, const InputFrame& input) {
+    if (app == nullptr || credits == nullptr) return;
+    const int pad = IsGamepadAvailable(0) ? 1 : 0;
+    const int32_t leave = (GetKeyPressed() != 0 || input.click || IsKeyPressed(KEY_ESCAPE) ||
+                           (pad && (IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
+                                    IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT) ||
+                                    IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT)))) ? 1 : 0;
+    StepCreditsScreen(*app, *credits, leave);
+}
+
+void DrawCreditsScreen(const CreditsScreen* credits) {
+    if (credits == nullptr || !credits->loaded) return;
+    ClearBackground(Color{0, 0, 0, 255});
+    if (credits->stage == 0) {
+        const FrameAnimation& intro = credits->intro;
+        if (intro.count == 0 || intro.frames == nullptr) return;
+        int32_t i = intro.current;
+        i = i < 0 ? 0 : (i > intro.count - 1 ? intro.count - 1 : i);
+        const Texture2D& t = intro.frames[i];
+        if (t.id != 0) DrawTexture(t, (640 - t.width) / 2, (480 - t.height) / 2, WHITE);
+        return;
+    }
+    if (credits->creditIndex < 0 || credits->creditIndex >= credits->creditCount) return;
+    const Texture2D& t = credits->credits[credits->creditIndex];
+    if (t.id == 0) return;
+    const float sx = 640.0f / (float)t.width, sy = 480.0f / (float)t.height;
+    const float s = sx < sy ? sx : sy;
+    const unsigned char a = (unsigned char)(int)(credits->alpha * 255.0f);
+    DrawTexturePro(t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
+                   Rectangle{(640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f,
+                             (float)t.width * s, (float)t.height * s},
+                   Vector2{0.0f, 0.0f}, 0.0f, Color{255, 255, 255, a});
+}
+
+//----------------------------------------------------------------------------------
+// Ending and duel result texts
+//----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t TextLength(const char* s) {
+    int32_t n = 0;
+    while (s[n] != '\0') n++;
+    return n;
+}
+
+constexpr const char* BLANK_LINE = "                           ";
+
+// Closing texts; a null entry is a blank line, line 9 of English is built from the address.
+constexpr const char* ENDING_ENGLISH[ENDING_LINE_COUNT] = {
+    nullptr, nullptr, "   thank you for playing   ", "       brick korvane       ", nullptr,
+    "you have reached the end of", "    this terrible game     ", nullptr,
+    "dont't forget to contact us", nullptr, nullptr, nullptr, nullptr,
+};
+constexpr const char* ENDING_FRENCH[ENDING_LINE_COUNT] = {
+    nullptr, nullptr, nullptr, "      felicitations !      ", nullptr, nullptr,
+    "     vous etes vraiment    ", "           un as !!        ", nullptr,
+    "   a une prochaine fois    ", "    peut etre dans une     ", "     autre dimension!      ", nullptr,
+};
+constexpr const char* ENDING_SPANISH[ENDING_LINE_COUNT] = {
+    nullptr, nullptr, nullptr, "         felicidades       ", nullptr, nullptr,
+    "        Eres realmente     ", "           el mejor        ", nullptr,
+    "      Nos vemos quizas     ", "       en otro mundo       ", nullptr, nullptr,
+};
+
+constexpr bool LinesHaveLength(const char* const (&lines)[ENDING_LINE_COUNT]) {
+    for (const char* line : lines) {
+        if (line != nullptr && TextLength(line) != ENDING_LINE_LENGTH) return false;
+    }
+    return true;
+}
+static_assert(TextLength(BLANK_LINE) == ENDING_LINE_LENGTH, "blank line");
+static_assert(LinesHaveLength(ENDING_ENGLISH) && LinesHaveLength(ENDING_FRENCH) &&
+                  LinesHaveLength(ENDING_SPANISH),
+              "every ending line is 27 characters");
+static_assert(5 + TextLength(DEVELOPER_WEB_ADDRESS) <= ENDING_LINE_LENGTH,
+              "the address fits line 9 after \"  at \"");
+
+constexpr const char* DUEL_RULE = "         ----------        ";
+constexpr const char* DUEL_WINNER[3] = {"           winner          ", "         vainqueur         ",
+                                        "         vencedor          "};
+constexpr const char* DUEL_PLAYER[3] = {"         player ???        ", "         joueur ???        ",
+                                        "         jugador ???       "};
+static_assert(TextLength(DUEL_RULE) == ENDING_LINE_LENGTH && TextLength(DUEL_WINNER[0]) == 27 &&
+                  TextLength(DUEL_WINNER[1]) == 27 && TextLength(DUEL_WINNER[2]) == 27 &&
+                  TextLength(DUEL_PLAYER[0]) == 27 && TextLength(DUEL_PLAYER[1]) == 27 &&
+                  TextLength(DUEL_PLAYER[2]) == 27,
+              "every duel line is 27 characters");
+
+// 0 English (also every other language), 1 French, 2 Spanish.
+int32_t TableOf(int32_t language) {
+    if (language == LANG_FRENCH) return 1;
+    if (language == LANG_SPANISH) return 2;
+    return 0;
+}
+
+void CopyLine(const char* text, char out[ENDING_LINE_LENGTH + 1]) {
+    memcpy(out, text != nullptr ? text : BLANK_LINE, ENDING_LINE_LENGTH);
+    out[ENDING_LINE_LENGTH] = '\0';
+}
+
+}  // namespace
+
+void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_LENGTH + 1]) {
+    CopyLine(nullptr, out);
+    if (line < 0 || line >= ENDING_LINE_COUNT) return;
+    const int32_t table = TableOf(language);
+    if (table == 0 && line == 9) {
+        const int32_t n = snprintf(out, ENDING_LINE_LENGTH + 1, "  at %s", DEVELOPER_WEB_ADDRESS);
+        for (int32_t i = n; i < ENDING_LINE_LENGTH; i++) out[i] = ' ';
+        out[ENDING_LINE_LENGTH] = '\0';
+        return;
+    }
+    const char* const* lines = table == 1 ? ENDING_FRENCH : (table == 2 ? ENDING_SPANISH : ENDING_ENGLISH);
+    CopyLine(lines[line], out);
+}
+
+void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon, char out[ENDING_LINE_LENGTH + 1]) {
+    const int32_t table = TableOf(language);
+    if (line == 3 || line == 7) {
+        CopyLine(DUEL_RULE, out);
+    } else if (line == 4) {
+        CopyLine(DUEL_WINNER[table], out);
+    } else if (line == 6) {
+        CopyLine(DUEL_PLAYER[table], out);
+        char* mark = strstr(out, "???");
+        if (mark != nullptr) memcpy(mark, playerTwoWon ? "two " : "one ", 4);
+    } else {
+        CopyLine(nullptr, out);
+    }
+}
+
+void MakeEndingFont(EndingFont& font, const TextureSet& textures) {
+    if (!textures.fontLoaded) {
+        font.textsEnabled = 0;
+        return;
+    }
+    MakeBitmapFont(font.font, textures.font);
+    font.textsEnabled = 1;
+}
+
+void SetUpEndingScreen(EndingScreen& ending) {
+    if (ending.loaded) return;
+    LoadFrameAnimation(ending.finale, "assets/final", FINALE_FRAME_COUNT, ANIMATION_RATE);
+    if (ending.finale.count > 0) {
+        ending.loaded = 1;
+        ending.stage = 0;
+    }
+}
+
+void UnloadEndingScreen(EndingScreen& ending) {
+    if (!ending.loaded) return;
+    UnloadFrameAnimation(ending.finale);
+    ending.loaded = 0;
+}
+
+void StepEndingScreen(App& app, EndingScreen& ending, int32_t anyInput) {
+    if (ending.stage == 0) {
+        if (anyInput) {
+            ending.stage = 1;  // the rest of the animation is skipped
+        } else if (!ending.loaded) {
+            app.state = STATE_MENU;
+        } else {
+            AdvanceFrameAnimation(ending.finale);
+            if (FrameAnimationFinished(ending.finale)) ending.stage = 1;
+        }
+        return;
+    }
+    if (anyInput) {
+        if (ending.loaded) RewindFrameAnimation(ending.finale);
+        ending.stage = 0;
+        app.state = app.duel == 1 ? STATE_MENU : STATE_HIGH_SCORES;
+    }
+}
+
+void UpdateEndingScreen(App* app, EndingScreen* ending, const InputFrame& input) {
+    if (app == nullptr || ending == nullptr) return;
+    StepEndingScreen(*app, *ending, (GetKeyPressed() != 0 || input.click) ? 1 : 0);
+}
+
+void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font) {
+    ClearBackground(Color{0, 0, 0, 255});
+    if (ending == nullptr) return;
+    if (ending->loaded) DrawFrameAnimation(ending->finale, 0, 0);
+    if (ending->stage != 1 || app == nullptr || app->duel != 0 || font == nullptr || !font->textsEnabled) return;
+    const int32_t language = CurrentLanguage();
+    char line[ENDING_LINE_LENGTH + 1];
+    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
+        EndingTextLine(language, i, line);
+        DrawBitmapText(font->font, line, ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);
+    }
+}
+
+void DrawDuelResult(const EndingFont* font, const Game* game) {
+    if (font == nullptr || !font->textsEnabled) return;
+    const int32_t playerTwoWon = (game != nullptr && game->p2Lives >= 0) ? 1 : 0;
+    const int32_t language = CurrentLanguage();
+    char line[ENDING_LINE_LENGTH + 1];
+    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
+        DuelResultLine(language, i, playerTwoWon, line);
+        DrawBitmapText(font->font, line, ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);
+    }
+}

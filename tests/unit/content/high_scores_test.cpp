@@ -1,0 +1,232 @@
+// high_scores_test.cpp — placeholder rows, the insertion rule, the scrambled file and
+// saves that leave the old file whole when the write fails.
+#include <gtest/gtest.h>
+#include <signal.h>        // signal, SIGXFSZ
+#include <sys/resource.h>  // setrlimit, RLIMIT_FSIZE
+#include <sys/stat.h>      // mkdir
+#include <sys/wait.h>      // waitpid
+#include <unistd.h>        // fork, _exit
+
+#include <cstring>  // memcmp, strlen
+#include <string>
+#include <vector>
+
+#include "content/high_scores.h"
+#include "test_files.h"
+
+namespace {
+
+std::string Text(const char* bytes, size_t n) { return std::string(bytes, n); }
+
+// Score, "score text", "level text", name and end byte of one row.
+void ExpectRow(const HighScoreEntry& row, int32_t score, const char* scoreText,
+               const char* levelText, const char* name, uint8_t end) {
+    EXPECT_EQ(row.score, score);
+    EXPECT_EQ(Text(row.scoreText, 8), scoreText);
+    EXPECT_EQ(Text(row.levelText, 4), levelText);
+    EXPECT_EQ(Text(row.name, 15), name);
+    EXPECT_EQ(row.end, end);
+}
+
+TEST(HighScores, ResetGivesPlaceholderRowsInBothTables) {
+    HighScoreTables t;
+    memset(&t, 0x55, sizeof t);
+    ResetHighScores(t);
+    for (int table = 0; table < 2; ++table) {
+        for (int k = 0; k < 15; ++k) {
+            ExpectRow(t.rows[table][k], k + 1, "000000  ", "00  ", "???????????????", k < 14 ? 13 : 0);
+        }
+    }
+}
+
+TEST(HighScores, Qualification) {
+    HighScoreTables t;
+    ResetHighScores(t);
+    EXPECT_EQ(QualifiesForHighScore(t, 0, 1), 1);
+    EXPECT_EQ(QualifiesForHighScore(t, 1, 0), 0);
+    EXPECT_EQ(QualifiesForHighScore(t, 2, 1000), 0);
+    EXPECT_EQ(QualifiesForHighScore(t, -1, 1000), 0);
+    EXPECT_EQ(InsertHighScore(t, 0, "x", 0, 1), -1);
+    EXPECT_EQ(InsertHighScore(t, 2, "x", 1000, 1), -1);
+    for (int i = 0; i < 15; ++i) InsertHighScore(t, 0, "x", 100, 1);
+    EXPECT_EQ(QualifiesForHighScore(t, 0, 99), 0);
+    EXPECT_EQ(QualifiesForHighScore(t, 0, 100), 1);  // a tie earns a row, above the old one
+    EXPECT_EQ(QualifiesForHighScore(t, 1, 1), 1);    // the other table is untouched
+}
+
+TEST(HighScores, InsertionOrderTextsAndNames) {
+    HighScoreTables t;
+    ResetHighScores(t);
+    EXPECT_EQ(InsertHighScore(t, 1, "first", 500, 3), 0);
+    EXPECT_EQ(InsertHighScore(t, 1, "low", 300, 2), 1);
+    EXPECT_EQ(InsertHighScore(t, 1, "second", 500, 7), 0);
+    ExpectRow(t.rows[1][0], 500, "000500  ", "07  ", "second         ", 13);
+    ExpectRow(t.rows[1][1], 500, "000500  ", "03  ", "first          ", 13);
+    ExpectRow(t.rows[1][2], 300, "000300  ", "02  ", "low            ", 13);
+    // The placeholders keep their own order 1, 2, ..., 12 below the inserted rows.
+    for (int k = 3; k < 15; ++k) EXPECT_EQ(t.rows[1][k].score, k - 2) << k;
+    EXPECT_EQ(t.rows[1][14].end, 0);
+    EXPECT_EQ(t.rows[0][0].score, 1);  // table 0 untouched
+
+    // Clamped texts, unclamped score, cut and padded names.
+    EXPECT_EQ(InsertHighScore(t, 0, "abcdefghijklmnopqrst", 1000000, 120), 0);
+    ExpectRow(t.rows[0][0], 1000000, "999999  ", "99  ", "abcdefghijklmno", 13);
+    EXPECT_EQ(InsertHighScore(t, 0, "", 1000000, -5), 0);
+    ExpectRow(t.rows[0][0], 1000000, "999999  ", "00  ", "               ", 13);
+    EXPECT_EQ(InsertHighScore(t, 0, nullptr, 2000000000, 1), 0);
+    EXPECT_EQ(Text(t.rows[0][0].name, 15), "               ");
+}
+
+TEST(HighScores, EndBytesAfterInsertionAtRows14And3) {
+    HighScoreTables t;
+    ResetHighScores(t);
+    // Rows become 1000, 990, ..., 870 (14 rows) and the placeholder 1 at row 14.
+    for (int k = 13; k >= 0; --k) InsertHighScore(t, 0, "p", 1000 - 10 * k, 1);
+    ASSERT_EQ(t.rows[0][14].score, 1);
+    EXPECT_EQ(InsertHighScore(t, 0, "last", 5, 1), 14);
+    ExpectRow(t.rows[0][14], 5, "000005  ", "01  ", "last           ", 0);
+
+    const int32_t old13 = t.rows[0][13].score;
+    EXPECT_EQ(InsertHighScore(t, 0, "mid", 975, 9), 3);
+    EXPECT_EQ(t.rows[0][14].score, old13);  // the old row 13 is now the last
+    EXPECT_EQ(t.rows[0][14].end, 0);
+    EXPECT_EQ(t.rows[0][13].end, 13);
+    EXPECT_EQ(t.rows[0][3].end, 13);
+    for (int k = 0; k < 14; ++k) EXPECT_GE(t.rows[0][k].score, t.rows[0][k + 1].score);
+}
+
+TEST(HighScores, ScrambleIsPositionalAndSelfInverse) {
+    uint8_t abc[3] = {'a', 'b', 'c'};
+    ScrambleScores(abc, 3);
+    EXPECT_EQ(abc[0], 0x62);
+    EXPECT_EQ(abc[1], 0x60);
+    EXPECT_EQ(abc[2], 0x62);
+    std::vector<uint8_t> image(960, 0);
+    ScrambleScores(image.data(), image.size());
+    EXPECT_EQ(image[0], 192);  // 960 mod 256
+    EXPECT_EQ(image[1], 191);
+    EXPECT_EQ(image[959], 1);
+    ScrambleScores(image.data(), image.size());
+    EXPECT_EQ(image, std::vector<uint8_t>(960, 0));
+}
+
+TEST(HighScores, ImageLayoutIsLittleEndianRows) {
+    HighScoreTables t;
+    ResetHighScores(t);
+    InsertHighScore(t, 1, "Bob", 0x01020304, 3);
+    uint8_t image[HIGH_SCORE_FILE_SIZE];
+    HighScoresToBytes(t, image);
+    const uint8_t* row = image + 480;
+    EXPECT_EQ(row[0], 0x04);
+    EXPECT_EQ(row[3], 0x01);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(row + 4), 27), "999999  03  Bob            ");
+    EXPECT_EQ(row[31], 13);
+    EXPECT_EQ(image[959], 0);
+    EXPECT_EQ(image[0], 1);  // table 0, row 0: placeholder score 1
+}
+
+class HighScoreFile : public ScratchDir {};
+
+TEST_F(HighScoreFile, LoadSaveRoundTripKeepsTheBytes) {
+    // Any 960 bytes are accepted as they are, and written back unchanged.
+    std::vector<uint8_t> bytes(960);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    bytes.push_back(7);  // a longer file: only the first 960 bytes count
+    WriteBytes(Path("k.scr"), bytes);
+    HighScoreTables t;
+    ResetHighScores(t);
+    ASSERT_EQ(LoadHighScores(t, Path("k.scr").c_str()), 0);
+    ASSERT_EQ(SaveHighScores(t, Path("out.scr").c_str()), 0);
+    bytes.pop_back();
+    EXPECT_EQ(ReadBytes(Path("out.scr")), bytes);
+}
+
+TEST_F(HighScoreFile, SavedTablesReadBack) {
+    HighScoreTables t, back;
+    ResetHighScores(t);
+    InsertHighScore(t, 0, "ann", 4200, 12);
+    ASSERT_EQ(SaveHighScores(t, Path("k.scr").c_str()), 0);
+    std::vector<uint8_t> file = ReadBytes(Path("k.scr"));
+    ASSERT_EQ(file.size(), 960u);
+    EXPECT_EQ(file[0], 4200 % 256 ^ 192);  // scrambled on disk
+    ResetHighScores(back);
+    ASSERT_EQ(LoadHighScores(back, Path("k.scr").c_str()), 0);
+    EXPECT_EQ(memcmp(&t, &back, sizeof t), 0);
+}
+
+TEST_F(HighScoreFile, ShortMissingOrFolderFilesLeaveTheTables) {
+    HighScoreTables t, fresh;
+    ResetHighScores(t);
+    ResetHighScores(fresh);
+    WriteBytes(Path("short.scr"), std::vector<uint8_t>(959, 0));
+    mkdir(Path("folder.scr").c_str(), 0755);
+    for (const char* name : {"short.scr", "missing.scr", "folder.scr"}) {
+        EXPECT_EQ(LoadHighScores(t, Path(name).c_str()), -1) << name;
+    }
+    EXPECT_EQ(LoadHighScores(t, nullptr), -1);
+    EXPECT_EQ(memcmp(&t, &fresh, sizeof t), 0);
+}
+
+TEST_F(HighScoreFile, SaveFailsWithoutFolderOrOverAFolder) {
+    HighScoreTables t;
+    ResetHighScores(t);
+    EXPECT_EQ(SaveHighScores(t, Path("nodata/k.scr").c_str()), -1);
+    mkdir(Path("folder.scr").c_str(), 0755);
+    EXPECT_EQ(SaveHighScores(t, Path("folder.scr").c_str()), -1);
+    EXPECT_EQ(Entries().size(), 1u);  // only the folder: no temporary file left
+}
+
+TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+    HighScoreTables old;
+    ResetHighScores(old);
+    InsertHighScore(old, 0, "keep", 777, 4);
+    const std::string path = Path("k.scr");
+    ASSERT_EQ(SaveHighScores(old, path.c_str()), 0);
+    const std::vector<uint8_t> before = ReadBytes(path);
+
+    // The child may write only 100 bytes per file: the new image stops part-way.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        HighScoreTables t;
+        ResetHighScores(t);
+        _exit(SaveHighScores(t, path.c_str()) == -1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save did not report -1";
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"k.scr"});
+}
+
+TEST(HighScores, RowTextsAsTheScreenShowsThem) {
+    HighScoreTables t;
+    ResetHighScores(t);
+    InsertHighScore(t, 0, "ZoE", 120, 3);
+    HighScoreRowText text;
+    FormatHighScoreRow(t.rows[0][0], 0, text);
+    EXPECT_STREQ(text.place, "01");
+    EXPECT_STREQ(text.score, "000120");
+    EXPECT_STREQ(text.level, "03");
+    EXPECT_STREQ(text.name, "zoe            ");
+    FormatHighScoreRow(t.rows[0][14], 14, text);
+    EXPECT_STREQ(text.place, "15");
+    EXPECT_STREQ(text.name, "???????????????");
+
+    // Rows read from a file may hold anything: the texts stay terminated and in bounds.
+    HighScoreEntry junk;
+    memset(&junk, 'Q', sizeof junk);
+    junk.score = INT32_MIN;
+    junk.levelText[1] = '\0';
+    FormatHighScoreRow(junk, 2147483647, text);
+    EXPECT_STREQ(text.place, "2147483648");
+    EXPECT_STREQ(text.score, "-2147483648");
+    EXPECT_STREQ(text.level, "q");
+    EXPECT_STREQ(text.name, "qqqqqqqqqqqqqqq");
+}
+
+}  // namespace

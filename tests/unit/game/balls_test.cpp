@@ -1,0 +1,290 @@
+// balls_test.cpp — ball physics: sweep samples, the bounce table, brick kinds, ship end
+// zones, the loop breaker, speed-up clocks, monster rebounds and explosions.
+#include <gtest/gtest.h>
+
+#include "audio/sfx_bank.h"  // SFX_SPEEDUP
+#include "game/balls.h"
+#include "game/monsters.h"
+#include "game_fixture.h"
+
+namespace {
+
+Ball FreeBall(int32_t x, int32_t y, int32_t dx, int32_t dy)
+{
+    Ball b;
+    ResetBall(b, x, y);
+    b.held = 0;
+    b.dx = dx;
+    b.dy = dy;
+    return b;
+}
+
+TEST(Sweep, ProbeSamplesFollowTheFixedPointPath)
+{
+    int32_t px[18], py[18], qx[18], qy[18];
+    // Moving right and up: P is the top-left corner, Q the bottom-right one.
+    Ball b = FreeBall(200, 300, 3, -4);
+    ASSERT_EQ(SweepProbePath(b, px, py, qx, qy), 5);
+    const int32_t wantP[5][2] = {{200, 300}, {200, 299}, {201, 298}, {202, 297}, {203, 296}};
+    const int32_t wantQ[5][2] = {{209, 309}, {209, 308}, {210, 307}, {211, 306}, {212, 305}};
+    for (int32_t i = 0; i < 5; i++) {
+        EXPECT_EQ(px[i], wantP[i][0]) << i;
+        EXPECT_EQ(py[i], wantP[i][1]) << i;
+        EXPECT_EQ(qx[i], wantQ[i][0]) << i;
+        EXPECT_EQ(qy[i], wantQ[i][1]) << i;
+    }
+    // Straight up: 6 samples, the first at the current position.
+    b = FreeBall(300, 200, 0, -5);
+    ASSERT_EQ(SweepProbePath(b, px, py, qx, qy), 6);
+    for (int32_t i = 0; i < 6; i++) {
+        EXPECT_EQ(px[i], 300);
+        EXPECT_EQ(py[i], 200 - i);
+    }
+    // Long moves are cut to 18 samples and still end exactly at the target.
+    b = FreeBall(150, 100, -20, 3);
+    ASSERT_EQ(SweepProbePath(b, px, py, qx, qy), 18);
+    EXPECT_EQ(px[17], 130);  // moving left and down: P top-left
+    EXPECT_EQ(qy[17], 112);
+}
+
+// An indestructible brick in cell (5, 10) (x 272..303, y 160..175); each case lets
+// exactly one probe (or both) meet it and checks the turn of the bounce table.
+struct TurnCase {
+    const char* what;
+    int32_t x, y, dx, dy;
+    int32_t wantDx, wantDy;
+    int32_t cornerBricks;  // also bricks at (5, 9) and (4, 10): both probes at one sample
+};
+
+TEST(Sweep, BounceTableTurnsByProbeAndDirection)
+{
+    const TurnCase cases[] = {
+        {"right+down, top-right probe", 262, 165, 2, 2, -2, 2, 0},
+        {"right+down, bottom-left probe", 280, 149, 2, 2, 2, -2, 0},
+        {"left+down, top-left probe", 305, 165, -2, 2, 2, 2, 0},
+        {"left+down, bottom-right probe", 280, 149, -2, 2, -2, -2, 0},
+        {"right+up, top-left probe", 280, 177, 2, -2, 2, 2, 0},
+        {"right+up, bottom-right probe", 262, 165, 2, -2, -2, -2, 0},
+        {"left+up, top-right probe", 280, 177, -2, -2, -2, 2, 0},
+        {"left+up, bottom-left probe", 305, 165, -2, -2, 2, -2, 0},
+        {"right+down, both probes", 262, 150, 2, 2, -2, -2, 1},
+    };
+    for (const TurnCase& c : cases) {
+        Game game;
+        MakeGame(game, 0, 2);
+        ClearWall(game);
+        SetBrick(game, Cell(5, 10), 8);
+        if (c.cornerBricks) {
+            ClearWall(game);
+            SetBrick(game, Cell(5, 9), 8);
+            SetBrick(game, Cell(4, 10), 8);
+        }
+        Ball b = FreeBall(c.x, c.y, c.dx, c.dy);
+        const SweepReport r = SweepBall(b, game.cells);
+        EXPECT_EQ(b.dx, c.wantDx) << c.what;
+        EXPECT_EQ(b.dy, c.wantDy) << c.what;
+        EXPECT_EQ(r.hit, 1) << c.what;
+        ASSERT_GE(r.first, 0) << c.what;
+        EXPECT_EQ(game.cells[r.first].flash, 5) << c.what;  // indestructible bricks flash
+        EXPECT_EQ(game.cells[r.first].present, 1) << c.what;
+    }
+}
+
+TEST(Sweep, TwoBricksOnOneMoveAreBothDamagedAndTurnOnce)
+{
+    Game game;
+    MakeGame(game, 0, 2);
+    ClearWall(game);
+    SetBrick(game, Cell(5, 9), 33);
+    SetBrick(game, Cell(4, 10), 33);
+    Ball b = FreeBall(262, 149, 2, 2);
+    const SweepReport r = SweepBall(b, game.cells);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.first, Cell(5, 9));
+    EXPECT_EQ(r.cellsHit[1], Cell(4, 10));
+    EXPECT_EQ(r.destroyed[0], 1);
+    EXPECT_EQ(r.destroyed[1], 1);
+    EXPECT_EQ(b.dx, -2);  // decided by the first solid sample (top-right probe): dx only
+    EXPECT_EQ(b.dy, 2);
+}
+
+// A ball rising straight into cell (5, 10) from below; each brick kind, plain and iron.
+struct KindCase {
+    const char* what;
+    uint8_t code;
+    int32_t iron;
+    int32_t wantDy;      // -6 passed through, 6 bounced
+    int32_t wantHp;      // hit points left
+    int32_t wantCount;   // report entries
+    int32_t wantHit;
+};
+
+TEST(Sweep, BrickKindsPlainAndIron)
+{
+    const KindCase cases[] = {
+        {"multi-hit, plain", 34, 0, 6, 3, 1, 1},
+        {"multi-hit, iron passes and damages", 34, 1, -6, 3, 1, 1},
+        {"transparent never turns", 17, 0, -6, 0, 1, 0},
+        {"indestructible, iron passes at every sample", 8, 1, -6, 12, 2, 0},
+        {"telepod, iron passes without a hit", 24, 1, -6, 28, 2, 0},
+        {"telepod, plain ball hits it", 24, 0, 6, 28, 1, 1},
+        {"unusual type bounces even an iron ball", 1, 1, 6, 1, 1, 1},
+        {"strength 0: invisible, destroyed on first touch", 32, 0, 6, 0, 1, 1},
+    };
+    for (const KindCase& c : cases) {
+        Game game;
+        MakeGame(game, 0, 2);
+        ClearWall(game);
+        SetBrick(game, Cell(5, 10), c.code);
+        Ball b = FreeBall(280, 180, 0, -6);
+        b.iron = c.iron;
+        const SweepReport r = SweepBall(b, game.cells);
+        EXPECT_EQ(b.dy, c.wantDy) << c.what;
+        EXPECT_EQ(game.cells[Cell(5, 10)].hp, c.wantHp) << c.what;
+        EXPECT_EQ(r.count, c.wantCount) << c.what;
+        EXPECT_EQ(r.hit, c.wantHit) << c.what;
+    }
+}
+
+struct ShipCase {
+    const char* what;
+    int32_t x, y, dx, dy, tilt, magnetic;
+    int32_t wantDx, wantDy, wantTilt, wantHeld, wantY;
+};
+
+TEST(BounceOnShip, EndZonesAndTiltTrades)
+{
+    Ship ship;
+    ship.x = 200;  // normal ship: left zone ends at 223, right zone starts at 251
+    ship.y = 416;
+    ship.width = 74;
+    ship.height = 25;
+    const ShipCase cases[] = {
+        {"middle steepens a tilted ball", 230, 410, 3, 4, 1, 0, 2, -5, 0, 0, 410},
+        {"middle leaves an untilted ball", 230, 410, 3, 4, 0, 0, 3, -4, 0, 0, 410},
+        {"zone ahead flattens once", 245, 410, 3, 4, 0, 0, 4, -3, 1, 0, 410},
+        {"zone ahead, already tilted", 245, 410, 3, 4, 1, 0, 3, -4, 1, 0, 410},
+        {"zone behind sends it back", 205, 410, 3, 4, 0, 0, -3, -4, 0, 0, 410},
+        {"moving left, wholly in the right zone", 252, 410, -3, 4, 0, 0, 3, -4, 0, 0, 410},
+        {"moving left, left zone flattens", 210, 410, -3, 4, 0, 0, -4, -3, 1, 0, 410},
+        {"flatten limit", 245, 410, 13, 4, 0, 0, 14, -3, 1, 0, 410},
+        {"beyond the flatten limit", 245, 410, 14, 4, 0, 0, 14, -4, 0, 0, 410},
+        {"rising ball ignored", 230, 410, 3, -4, 0, 0, 3, -4, 0, 0, 410},
+        {"above the ship", 230, 400, 3, 4, 0, 0, 3, 4, 0, 0, 400},
+        {"below the top still bounces", 230, 430, 3, 4, 0, 0, 3, -4, 0, 0, 430},
+        {"magnet catches", 230, 412, 3, 4, 0, 1, 3, -4, 0, 1, 407},
+    };
+    for (const ShipCase& c : cases) {
+        Ball b = FreeBall(c.x, c.y, c.dx, c.dy);
+        b.tilt = c.tilt;
+        BounceOnShip(b, ship, c.magnetic);
+        EXPECT_EQ(b.dx, c.wantDx) << c.what;
+        EXPECT_EQ(b.dy, c.wantDy) << c.what;
+        EXPECT_EQ(b.tilt, c.wantTilt) << c.what;
+        EXPECT_EQ(b.held, c.wantHeld) << c.what;
+        EXPECT_EQ(b.y, c.wantY) << c.what;
+    }
+}
+
+TEST(BounceOnShip, BallWaitingOnASmallShipIsFlattenedOnce)
+{
+    Ship ship;
+    ship.x = 200;
+    ship.y = 416;
+    ship.width = 38;  // the two end zones overlap
+    ship.height = 25;
+    Ball b = FreeBall(215, 407, 0, 0);
+    b.held = 1;
+    for (int32_t i = 0; i < 5; i++) BounceOnShip(b, ship, 0);
+    EXPECT_EQ(b.tilt, 1);
+    EXPECT_EQ(b.dx, 1);
+}
+
+TEST(LoopBreaker, ThreeBouncesAtOneSpotChangeTheAngleAndBack)
+{
+    Ball b = FreeBall(300, 200, 3, -4);
+    FlipX(b);
+    FlipX(b);
+    EXPECT_EQ(b.tilt, 0);
+    FlipX(b);  // third bounce at the same spot
+    EXPECT_EQ(b.dx, -4);
+    EXPECT_EQ(b.dy, -3);
+    EXPECT_EQ(b.tilt, 1);
+    FlipX(b);
+    FlipX(b);
+    FlipX(b);  // and back
+    EXPECT_EQ(b.dx, 3);
+    EXPECT_EQ(b.dy, -4);
+    EXPECT_EQ(b.tilt, 0);
+
+    // A ball that bounces at different spots is never changed.
+    Ball m = FreeBall(300, 200, 3, -4);
+    for (int32_t i = 0; i < 120; i++) {
+        m.x += 1;
+        FlipY(m);
+    }
+    EXPECT_EQ(m.tilt, 0);
+    EXPECT_EQ(m.dx, 3);
+    EXPECT_EQ(m.dy, -4);
+}
+
+TEST(SpeedUp, ClockRunsOnlyWhileRising)
+{
+    Game game;
+    MakeGame(game, 0, 2);
+    game.speedUpPeriod = 10;
+    game.freq_change_speed = 50;
+    PutBall(game, 0, 300, 200, 3, -4);
+    PutBall(game, 1, 300, 300, 3, 4);
+    PutBall(game, 2, 300, 250, 14, -15);
+    for (int32_t i = 0; i < 3; i++) game.balls[i].speedUpClock = 0;
+    for (int32_t i = 0; i < 9; i++) SpeedUpBalls(game);
+    EXPECT_EQ(game.balls[0].dx, 3);
+    SpeedUpBalls(game);  // 10th frame of rising: one unit faster in each component
+    EXPECT_EQ(game.balls[0].dx, 4);
+    EXPECT_EQ(game.balls[0].dy, -5);
+    EXPECT_EQ(game.balls[0].speedUpClock, 10);
+    // A falling ball with a clock of 0 starts from freq_change_speed and never runs.
+    EXPECT_EQ(game.balls[1].speedUpClock, 50);
+    EXPECT_EQ(game.balls[1].dx, 3);
+    // At the caps nothing grows, but the speed-up still happens (sound).
+    EXPECT_EQ(game.balls[2].dx, 14);
+    EXPECT_EQ(game.balls[2].dy, -15);
+    EXPECT_EQ(CountSfx(SFX_SPEEDUP), 2);
+}
+
+TEST(Monsters, ReboundTieIsHorizontalAndExplosionLasts28Moves)
+{
+    Game game;
+    MakeGame(game, 0, 2);
+    ClearWall(game);
+    SetBrick(game, Cell(5, 10), 8);  // x 272, y 160
+    Monster& m = game.monsters[0];
+    m.active = 1;
+    m.dx = 1;
+    m.dy = 1;
+    m.x = 244;  // overlaps 4 pixels each way
+    m.y = 132;
+    ReboundMonsters(game);
+    EXPECT_EQ(m.dx, -1);
+    EXPECT_EQ(m.dy, 1);
+    EXPECT_EQ(m.x, 240);
+    m.x = 250;  // 10 horizontally, 4 vertically: vertical rebound, put above
+    m.y = 132;
+    ReboundMonsters(game);
+    EXPECT_EQ(m.dy, -1);
+    EXPECT_EQ(m.y, 128);
+
+    KillMonster(m);
+    EXPECT_EQ(m.x, 234);
+    EXPECT_EQ(m.dying, 1);
+    for (int32_t i = 1; i <= 27; i++) {
+        MoveMonsters(game);
+        ASSERT_EQ(m.dying, 1) << i;
+    }
+    MoveMonsters(game);
+    EXPECT_EQ(m.dying, 0);
+    EXPECT_EQ(m.active, 0);
+}
+
+}  // namespace

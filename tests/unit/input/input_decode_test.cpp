@@ -1,0 +1,339 @@
+// input_decode_test.cpp — decoding device snapshots into the InputFrame, the speed
+// tables, the window-to-canvas mapping and the release wait, all without a window.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "input/input_decode.h"
+
+namespace {
+
+// A 1280 x 960 window (scale 2, no bars) unless a case says otherwise.
+InputSnapshot Snap() {
+    InputSnapshot s;
+    s.windowWidth = 1280;
+    s.windowHeight = 960;
+    return s;
+}
+
+InputFrame Decode(const InputSnapshot& s, int32_t gameplay = 1, int32_t twoKeyboard = 0) {
+    InputFrame f;
+    int32_t previous = 0;
+    DecodeInput(s, f, 3, 3, gameplay, twoKeyboard, previous);
+    return f;
+}
+
+TEST(InputDecode, SpeedTablesWithOutOfRangeSettings) {
+    struct { int32_t setting; float pad, tilt; } cases[] = {
+        {1, 0.6f, 0.4f}, {2, 1.0f, 0.8f}, {3, 1.4f, 1.5f}, {4, 2.0f, 2.5f}, {5, 2.8f, 3.5f},
+        {0, 1.4f, 1.5f}, {6, 1.4f, 1.5f}, {-7, 1.4f, 1.5f}, {INT32_MIN, 1.4f, 1.5f},
+    };
+    for (const auto& c : cases) {
+        InputFrame f;
+        int32_t previous = 0;
+        DecodeInput(Snap(), f, c.setting, c.setting, 0, 0, previous);
+        EXPECT_FLOAT_EQ(f.padSpeedFactor, c.pad) << c.setting;
+        EXPECT_FLOAT_EQ(f.tiltSpeedFactor, c.tilt) << c.setting;
+    }
+}
+
+// One decoding case: a change to a quiet snapshot and the fields it must give.
+struct DecodeCase {
+    const char* what;
+    std::function<void(InputSnapshot&)> set;
+    int32_t gameplay, twoKeyboard;
+    int32_t left, right, firePressed, fireHeld, click, pause, active;
+    float stickX;
+};
+
+TEST(InputDecode, SteeringFireClickAndPauseTable) {
+    auto pad0 = [](InputSnapshot& s) -> GamepadSnapshot& {
+        s.pads[0].available = 1;
+        return s.pads[0];
+    };
+    const DecodeCase cases[] = {
+        {"nothing", [](InputSnapshot&) {}, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"both arrows", [](InputSnapshot& s) { s.keyLeftDown = s.keyRightDown = 1; }, 1, 0,
+         1, 1, 0, 0, 0, 0, 1, 0.0f},
+        {"A and D steer player 1", [](InputSnapshot& s) { s.keyADown = s.keyDDown = 1; }, 1, 0,
+         1, 1, 0, 0, 0, 0, 1, 0.0f},
+        {"A and D belong to player 2", [](InputSnapshot& s) { s.keyADown = s.keyDDown = 1; }, 1, 1,
+         0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"stick at -0.3", [&](InputSnapshot& s) { pad0(s).leftX = -0.3f; }, 1, 0,
+         0, 0, 0, 0, 0, 0, 1, -0.3f},
+        {"stick at -0.31", [&](InputSnapshot& s) { pad0(s).leftX = -0.31f; }, 1, 0,
+         1, 0, 0, 0, 0, 0, 1, -0.31f},
+        {"stick at 0.29", [&](InputSnapshot& s) { pad0(s).leftX = 0.29f; }, 1, 0,
+         0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"stick at 0.5", [&](InputSnapshot& s) { pad0(s).leftX = 0.5f; }, 1, 0,
+         0, 1, 0, 0, 0, 0, 1, 0.5f},
+        {"stick of an absent pad", [](InputSnapshot& s) { s.pads[0].leftX = -1.0f; }, 1, 0,
+         0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"d-pad adds to the arrows",
+         [&](InputSnapshot& s) { pad0(s).rightDown = 1; s.keyLeftDown = 1; }, 1, 0,
+         1, 1, 0, 0, 0, 0, 1, 0.0f},
+        {"space pressed", [](InputSnapshot& s) { s.keySpacePressed = s.keySpaceDown = 1; }, 0, 0,
+         0, 0, 1, 1, 0, 0, 1, 0.0f},
+        {"pad A pressed", [&](InputSnapshot& s) { pad0(s).firePressed = pad0(s).fireDown = 1; pad0(s).anyButtonDown = 1; },
+         0, 0, 0, 0, 1, 1, 0, 0, 1, 0.0f},
+        {"click outside play", [](InputSnapshot& s) { s.mouseLeftPressed = s.mouseLeftDown = 1; }, 0, 0,
+         0, 0, 0, 0, 1, 0, 1, 0.0f},
+        {"click in play fires", [](InputSnapshot& s) { s.mouseLeftPressed = s.mouseLeftDown = 1; }, 1, 0,
+         0, 0, 1, 1, 1, 0, 1, 0.0f},
+        {"held button in play", [](InputSnapshot& s) { s.mouseLeftDown = 1; }, 1, 0,
+         0, 0, 0, 1, 0, 0, 1, 0.0f},
+        {"held button outside play", [](InputSnapshot& s) { s.mouseLeftDown = 1; }, 0, 0,
+         0, 0, 0, 0, 0, 0, 1, 0.0f},
+        {"P", [](InputSnapshot& s) { s.keyPPressed = 1; }, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0.0f},
+        {"Escape", [](InputSnapshot& s) { s.keyEscapePressed = 1; }, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0.0f},
+        {"START", [&](InputSnapshot& s) { pad0(s).startPressed = 1; pad0(s).anyButtonDown = 1; }, 1, 0,
+         0, 0, 0, 0, 0, 1, 1, 0.0f},
+        {"START of an absent pad", [](InputSnapshot& s) { s.pads[0].startPressed = 1; }, 1, 0,
+         0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"another pad button only", [&](InputSnapshot& s) { pad0(s).anyButtonDown = 1; }, 1, 0,
+         0, 0, 0, 0, 0, 0, 1, 0.0f},
+        {"stick Y only", [&](InputSnapshot& s) { pad0(s).leftY = 0.9f; }, 1, 0,
+         0, 0, 0, 0, 0, 0, 1, 0.0f},
+        {"player 2's keys only", [](InputSnapshot& s) { s.keyQDown = s.keyFDown = s.keyFPressed = 1; }, 1, 1,
+         0, 0, 0, 0, 0, 0, 0, 0.0f},
+    };
+    for (const DecodeCase& c : cases) {
+        InputSnapshot s = Snap();
+        c.set(s);
+        InputFrame f = Decode(s, c.gameplay, c.twoKeyboard);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(f.left, c.left);
+        EXPECT_EQ(f.right, c.right);
+        EXPECT_EQ(f.firePressed, c.firePressed);
+        EXPECT_EQ(f.fireHeld, c.fireHeld);
+        EXPECT_EQ(f.click, c.click);
+        EXPECT_EQ(f.pause, c.pause);
+        EXPECT_EQ(f.active, c.active);
+        EXPECT_FLOAT_EQ(f.stickX, c.stickX);
+        EXPECT_EQ(f.devToggle, 0);
+        EXPECT_FLOAT_EQ(f.auxAxis, 0.0f);
+        EXPECT_FLOAT_EQ(f.tiltAxis, 0.0f);
+    }
+}
+
+TEST(InputDecode, RewritesEveryFieldIncludingPlayer2) {
+    InputFrame f;
+    f.p2Left = f.p2FireHeld = 1;
+    f.p2StickX = 0.7f;
+    f.pointerValid = 1;
+    f.pointerX = 99.0f;
+    f.clickX = 5.0f;
+    int32_t previous = 0;
+    DecodeInput(Snap(), f, 3, 3, 1, 0, previous);
+    EXPECT_EQ(f.p2Left, 0);
+    EXPECT_EQ(f.p2FireHeld, 0);
+    EXPECT_FLOAT_EQ(f.p2StickX, 0.0f);
+    EXPECT_EQ(f.pointerValid, 0);
+    EXPECT_FLOAT_EQ(f.pointerX, 0.0f);
+    EXPECT_FLOAT_EQ(f.clickX, 0.0f);
+}
+
+TEST(InputDecode, F9TogglesAndCounts) {
+    InputSnapshot s = Snap();
+    s.keyF9Pressed = 1;
+    InputFrame f = Decode(s);
+    EXPECT_EQ(f.devToggle, 1);
+    EXPECT_EQ(f.active, 1);
+}
+
+TEST(InputDecode, TheMouseSteersOnlyWhileItMoves) {
+    InputSnapshot s = Snap();
+    s.windowWidth = 1280;
+    s.windowHeight = 800;  // scale 5/3, bars of 106.67 pixels left and right
+    s.mouseX = 640;
+    s.mouseY = 400;
+    s.mousePosX = 640.0f;
+    s.mousePosY = 400.0f;
+    s.keyLeftDown = 1;
+    InputFrame still = Decode(s);
+    EXPECT_EQ(still.pointerValid, 0);
+    EXPECT_EQ(still.left, 1);
+
+    s.mouseDeltaX = 0.0f;
+    s.mouseDeltaY = -2.0f;  // a vertical move counts too
+    s.keyLeftDown = 0;
+    InputFrame moved = Decode(s);
+    EXPECT_EQ(moved.pointerValid, 1);
+    EXPECT_NEAR(moved.pointerX, 320.0f, 1e-3f);
+    EXPECT_EQ(moved.active, 1);
+    EXPECT_EQ(moved.click, 0);
+}
+
+TEST(InputDecode, AClickCarriesItsWindowPosition) {
+    InputSnapshot s = Snap();
+    s.mouseLeftPressed = s.mouseLeftDown = 1;
+    s.mousePosX = 123.5f;
+    s.mousePosY = 77.25f;
+    InputFrame f = Decode(s, 0);
+    EXPECT_EQ(f.click, 1);
+    EXPECT_FLOAT_EQ(f.clickX, 123.5f);
+    EXPECT_FLOAT_EQ(f.clickY, 77.25f);
+}
+
+TEST(InputDecode, AHeldTouchClicksOnceAndThePointerFollowsIt) {
+    InputSnapshot s = Snap();
+    s.touchCount = 1;
+    int32_t previous = 0;
+    std::vector<int32_t> clicks;
+    for (int frame = 0; frame < 4; ++frame) {
+        s.touchX = 200.0f + 100.0f * frame;
+        s.touchY = 300.0f;
+        InputFrame f;
+        DecodeInput(s, f, 3, 3, 1, 0, previous);
+        clicks.push_back(f.click);
+        EXPECT_EQ(f.pointerValid, 1);
+        EXPECT_FLOAT_EQ(f.pointerX, s.touchX / 2.0f);  // scale 2, no bars
+        EXPECT_EQ(f.fireHeld, 1);
+        EXPECT_EQ(f.firePressed, frame == 0 ? 1 : 0);
+        if (frame == 0) {
+            EXPECT_FLOAT_EQ(f.clickX, 200.0f);
+            EXPECT_FLOAT_EQ(f.clickY, 300.0f);
+        }
+    }
+    EXPECT_EQ(clicks, (std::vector<int32_t>{1, 0, 0, 0}));
+    EXPECT_EQ(previous, 1);
+    // Lifted, then touched again: a new click.
+    s.touchCount = 0;
+    InputFrame f;
+    DecodeInput(s, f, 3, 3, 1, 0, previous);
+    EXPECT_EQ(f.click, 0);
+    s.touchCount = 2;
+    DecodeInput(s, f, 3, 3, 1, 0, previous);
+    EXPECT_EQ(f.click, 1);
+}
+
+TEST(InputDecode, Player2ByControl) {
+    InputSnapshot s = Snap();
+    s.keyQDown = 1;
+    s.keyDDown = 1;
+    s.keyFPressed = s.keyFDown = 1;
+    s.pads[1] = GamepadSnapshot{1, 0, 1, 1, 1, 0, 1, -0.8f, 0.0f};
+
+    InputFrame f;
+    f.p2StickX = 0.5f;
+    DecodePlayer2(s, f, 0);  // computer: cleared, filled later by the computer player
+    EXPECT_EQ(f.p2Left + f.p2Right + f.p2FirePressed + f.p2FireHeld, 0);
+    EXPECT_FLOAT_EQ(f.p2StickX, 0.0f);
+
+    DecodePlayer2(s, f, 1);
+    EXPECT_EQ(f.p2Left, 1);
+    EXPECT_EQ(f.p2Right, 1);
+    EXPECT_EQ(f.p2FirePressed, 1);
+    EXPECT_EQ(f.p2FireHeld, 1);
+    EXPECT_FLOAT_EQ(f.p2StickX, 0.0f);
+    s.keyQDown = 0;
+    s.keyADown = 1;  // A steers player 2 left as well
+    DecodePlayer2(s, f, 1);
+    EXPECT_EQ(f.p2Left, 1);
+
+    // Gamepad 1: the stick gives only p2StickX, never p2Left.
+    DecodePlayer2(s, f, 2);
+    EXPECT_EQ(f.p2Left, 0);
+    EXPECT_EQ(f.p2Right, 1);
+    EXPECT_FLOAT_EQ(f.p2StickX, -0.8f);
+    EXPECT_EQ(f.p2FirePressed, 1);
+    const float sticks[][2] = {{-0.3f, -0.3f}, {0.3f, 0.3f}, {0.29f, 0.0f}, {-0.29f, 0.0f}};
+    for (const auto& st : sticks) {
+        s.pads[1].leftX = st[0];
+        DecodePlayer2(s, f, 2);
+        EXPECT_FLOAT_EQ(f.p2StickX, st[1]) << st[0];
+    }
+    s.pads[1].available = 0;
+    DecodePlayer2(s, f, 2);
+    EXPECT_EQ(f.p2Right + f.p2FirePressed, 0);
+}
+
+TEST(InputDecode, AnyGamepadInput) {
+    struct { GamepadSnapshot pad; int32_t any; } cases[] = {
+        {{0, 0, 0, 0, 0, 0, 1, 1.0f, 1.0f}, 0},  // not available
+        {{1, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f}, 0},
+        {{1, 0, 0, 0, 0, 0, 1, 0.0f, 0.0f}, 1},
+        {{1, 0, 0, 0, 0, 0, 0, 0.3f, -0.3f}, 0},  // exactly at the dead zone
+        {{1, 0, 0, 0, 0, 0, 0, 0.0f, -0.31f}, 1},
+        {{1, 0, 0, 0, 0, 0, 0, 0.31f, 0.0f}, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeAnyGamepadInput(c.pad), c.any);
+}
+
+TEST(InputDecode, WindowToCanvasInvertsTheLetterbox) {
+    // Window size, scale, and the drawn canvas rectangle (x, y, w, h) of the presentation.
+    struct { int32_t w, h; float scale; float x, y, dw, dh; } cases[] = {
+        {1280, 960, 2.0f, 0, 0, 1280, 960},
+        {1280, 800, 800.0f / 480.0f, 107, 0, 1066, 800},
+        {896, 672, 1.4f, 0, 0, 896, 672},
+        {640, 1000, 1.0f, 0, 260, 640, 480},
+        {1000, 700, 700.0f / 480.0f, 33, 0, 933, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        // The drawn rectangle's corners map to the canvas corners within one window pixel.
+        CanvasPoint tl = WindowToCanvasPoint(c.x, c.y, c.w, c.h);
+        CanvasPoint br = WindowToCanvasPoint(c.x + c.dw, c.y + c.dh, c.w, c.h);
+        EXPECT_NEAR(tl.x, 0.0f, 1.0f / c.scale);
+        EXPECT_NEAR(tl.y, 0.0f, 1.0f / c.scale);
+        EXPECT_NEAR(br.x, 640.0f, 1.0f / c.scale);
+        EXPECT_NEAR(br.y, 480.0f, 1.0f / c.scale);
+        // Exactly the inverse of canvas -> window with the unrounded scale and offsets.
+        const float ox = (c.w - 640.0f * c.scale) * 0.5f, oy = (c.h - 480.0f * c.scale) * 0.5f;
+        for (float cx : {-20.0f, 0.0f, 123.0f, 640.0f, 700.0f}) {
+            CanvasPoint p = WindowToCanvasPoint(ox + cx * c.scale, oy + 240.0f * c.scale, c.w, c.h);
+            EXPECT_NEAR(p.x, cx, 1e-3f);
+            EXPECT_NEAR(p.y, 240.0f, 1e-3f);
+        }
+    }
+    // A 1280 x 800 window: the bar is 106.67 pixels wide, a click in it lies left of 0.
+    EXPECT_NEAR(WindowToCanvasPoint(0.0f, 0.0f, 1280, 800).x, -64.0f, 1e-3f);
+    // A zero-sized window does not divide by zero.
+    CanvasPoint z = WindowToCanvasPoint(10.0f, 20.0f, 0, 0);
+    EXPECT_FLOAT_EQ(z.x, 10.0f);
+    EXPECT_FLOAT_EQ(z.y, 20.0f);
+}
+
+// A fake clock and device: released after `releaseAt` seconds, each sleep advances time.
+struct FakeDevices {
+    double clock = 100.0;
+    double releaseAt = 0.0;
+    int32_t polls = 0;
+    double slept = 0.0;
+};
+
+ReleaseWaitHooks Hooks(FakeDevices& d) {
+    return {[](void* u) { ++static_cast<FakeDevices*>(u)->polls; },
+            [](void* u) -> int32_t {
+                auto* d = static_cast<FakeDevices*>(u);
+                return d->clock - 100.0 >= d->releaseAt ? 1 : 0;
+            },
+            [](void* u) { return static_cast<FakeDevices*>(u)->clock; },
+            [](void* u, double s) {
+                auto* d = static_cast<FakeDevices*>(u);
+                d->clock += s;
+                d->slept += s;
+            },
+            &d};
+}
+
+TEST(InputDecode, WaitForReleaseStopsAtReleaseOrAfterTwoSeconds) {
+    FakeDevices released;  // nothing held: one poll, no sleep
+    EXPECT_EQ(WaitForReleaseWith(Hooks(released)), 1);
+    EXPECT_DOUBLE_EQ(released.slept, 0.0);
+
+    FakeDevices soon;
+    soon.releaseAt = 0.1;
+    WaitForReleaseWith(Hooks(soon));
+    EXPECT_NEAR(soon.clock - 100.0, 0.112, 1e-9);  // seven sleeps of 16 ms
+
+    FakeDevices held;  // space held for 5 s: gives up just after 2 s
+    held.releaseAt = 5.0;
+    int32_t polls = WaitForReleaseWith(Hooks(held));
+    EXPECT_GT(held.clock - 100.0, 2.0);
+    EXPECT_LT(held.clock - 100.0, 2.0 + 0.017);
+    EXPECT_EQ(polls, held.polls);
+}
+
+}  // namespace

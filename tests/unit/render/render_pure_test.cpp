@@ -1,0 +1,227 @@
+// render_pure_test.cpp — the window-free parts of the presentation: text table and
+// language choice, glyph lookup and text measurement, brick and ship frame choice,
+// logo recolouring, world-sheet selection and picture lookup.
+#include <gtest/gtest.h>
+
+#include <cstdarg>  // va_list
+#include <cstdio>   // vsnprintf
+#include <cstdlib>  // setenv, unsetenv
+#include <cstring>  // strlen
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "render/bitmap_font.h"
+#include "render/playfield.h"
+#include "render/texts.h"
+#include "render/texture_set.h"
+
+namespace {
+
+TEST(BitmapText, MeasureCountsEveryByteAtFifteenPixels) {
+    BitmapFont font;  // no sheet needed to measure
+    struct Case { const char* text; int32_t width; } cases[] = {
+        {"Hello World", 165}, {"a/b", 45}, {"", 0}, {nullptr, 0}, {"\xc3\xa9t\xc3\xa9", 75},
+        {"     ready ?      ", 270},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MeasureBitmapText(font, c.text), c.width) << (c.text ? c.text : "null");
+}
+
+TEST(BitmapText, GlyphLookupFoldsCapitalsAndSkipsUnknownBytes) {
+    struct Case { char c; int32_t index; } cases[] = {
+        {'a', 0}, {'z', 25}, {'H', 7}, {'Z', 25}, {'0', 26}, {'9', 35}, {'+', 36}, {'-', 37}, {'#', 38},
+        {'!', 39}, {'?', 40}, {':', 41}, {'.', 42}, {'&', 43}, {' ', 44}, {'/', -1}, {'@', -1}, {'[', -1},
+        {'\0', -1}, {static_cast<char>(0xe9), -1}, {static_cast<char>(0xc1), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FontGlyphIndex(c.c), c.index) << "byte " << (int)(unsigned char)c.c;
+}
+
+TEST(Language, ChosenFromTheFirstTwoCharactersOfLangThenLanguage) {
+    struct Case { const char* lang; const char* language; int32_t expected; } cases[] = {
+        {"de_DE.UTF-8", nullptr, LANG_GERMAN},
+        {nullptr, "pt_BR", LANG_PORTUGUESE},
+        {"C", "fr", LANG_ENGLISH},       // LANG set: LANGUAGE is not consulted
+        {"FR", nullptr, LANG_ENGLISH},   // case-sensitive
+        {"fr_CA.UTF-8", nullptr, LANG_FRENCH},
+        {"frisian", nullptr, LANG_FRENCH},
+        {"es", "de", LANG_SPANISH},
+        {"it_IT", nullptr, LANG_ITALIAN},
+        {"f", nullptr, LANG_ENGLISH},
+        {"", "fr", LANG_ENGLISH},        // set but empty still counts as set
+        {nullptr, nullptr, LANG_ENGLISH},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LanguageFromEnvironment(c.lang, c.language), c.expected)
+            << (c.lang ? c.lang : "unset") << " / " << (c.language ? c.language : "unset");
+}
+
+TEST(Language, ChooseLanguageReadsTheEnvironment) {
+    unsetenv("LANG");
+    setenv("LANGUAGE", "pt_BR", 1);
+    ChooseLanguage();
+    EXPECT_EQ(CurrentLanguage(), LANG_PORTUGUESE);
+    EXPECT_STREQ(LocalText(78), "sair");
+    setenv("LANG", "C", 1);
+    setenv("LANGUAGE", "fr", 1);
+    ChooseLanguage();
+    EXPECT_EQ(CurrentLanguage(), LANG_ENGLISH);
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    ChooseLanguage();
+    EXPECT_EQ(CurrentLanguage(), LANG_FRENCH);
+    EXPECT_STREQ(LocalText(37), "       pause      ");
+    EXPECT_STREQ(LocalText(38), "    game over     ");
+    unsetenv("LANG");
+    unsetenv("LANGUAGE");
+    ChooseLanguage();
+    EXPECT_EQ(CurrentLanguage(), LANG_ENGLISH);
+}
+
+TEST(TextTable, OutOfRangeIdsGiveQuestionMarkAndId97IsEmpty) {
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
+        EXPECT_STREQ(LocalTextIn(lang, 105), "?");
+        EXPECT_STREQ(LocalTextIn(lang, -1), "?");
+        EXPECT_STREQ(LocalTextIn(lang, 97), "");
+        for (int32_t id = 0; id < TEXT_COUNT; ++id) {
+            const char* s = LocalTextIn(lang, id);
+            ASSERT_NE(s, nullptr);
+            if (id != 97) {
+                EXPECT_GT(std::strlen(s), 0u) << "language " << lang << " id " << id;
+            }
+        }
+    }
+    EXPECT_STREQ(LocalText(105), "?");
+}
+
+// Entries the player sees, typed here from the design independently of the table.
+TEST(TextTable, ShownEntriesAreExact) {
+    struct Case { int32_t lang, id; const char* text; } cases[] = {
+        {LANG_ENGLISH, 36, "     ready ?      "},     {LANG_FRENCH, 36, "      pret ?      "},
+        {LANG_GERMAN, 36, "      bereit      "},     {LANG_SPANISH, 36, "      listo       "},
+        {LANG_ENGLISH, 37, "   game paused    "},     {LANG_GERMAN, 37, "     pausiert     "},
+        {LANG_ITALIAN, 37, "       pausa      "},     {LANG_PORTUGUESE, 39, "       demo       "},
+        {LANG_ENGLISH, 45, "      1 ball      "},     {LANG_FRENCH, 48, "     20 balles    "},
+        {LANG_SPANISH, 49, "    vida perdida  "},     {LANG_FRENCH, 54, "  balle en metal  "},
+        {LANG_SPANISH, 55, "      telepod     "},     {LANG_SPANISH, 60, "  siguiente nivel "},
+        {LANG_FRENCH, 63, "invocation monstre"},      {LANG_SPANISH, 62, "        iman      "},
+        {LANG_ENGLISH, 68, "    collision     "},     {LANG_SPANISH, 68, "     colision     "},
+        {LANG_FRENCH, 80, "2 joueurs cooperatifs"},   {LANG_SPANISH, 80, "2 jugadores cooperado."},
+        {LANG_SPANISH, 91, "mejores puntacion"},      {LANG_SPANISH, 92, "mejores puntuaci. coop"},
+        {LANG_GERMAN, 100, "steuerung spieler 2"},    {LANG_ITALIAN, 102, "difficolta"},
+        {LANG_ENGLISH, 104, "joystick"},              {LANG_ENGLISH, 0, "PLAY"},
+        {LANG_ENGLISH, 72, "START or A to resume  /  B to exit"}, {LANG_ENGLISH, 44, "       draw       "},
+        {LANG_ENGLISH, 94, "editor"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(LocalTextIn(c.lang, c.id), c.text) << "lang " << c.lang << " id " << c.id;
+}
+
+BrickCell Brick(int32_t type, int32_t colour, int32_t hp, int32_t maxHp, int32_t flash = 0) {
+    BrickCell c;
+    c.type = type;
+    c.colour = colour;
+    c.hp = hp;
+    c.maxHp = maxHp;
+    c.flash = flash;
+    c.present = 1;
+    return c;
+}
+
+TEST(BrickSprite, ByTypeColourCracksAndFlash) {
+    struct Case { BrickCell cell; int x, y; } cases[] = {
+        {Brick(32, 0, 4, 4), 33, 95},  {Brick(32, 0, 3, 4), 66, 95},  {Brick(32, 0, 2, 4), 99, 95},
+        {Brick(32, 0, 1, 4), 132, 95}, {Brick(32, 3, -1, 4), 165, 146}, {Brick(32, 1, 9, 4), 33, 112},
+        {Brick(32, 2, 1, 1), 66, 129},
+        {Brick(8, 0, 4, 4), 585, 29},  {Brick(8, 3, 4, 4, 5), 585, 97},
+        {Brick(16, 2, 1, 1), 198, 129}, {Brick(24, 1, 0, 0), 231, 112},
+        {Brick(0, 0, 1, 1), 66, 95},   {Brick(40, 3, 4, 4), 33, 146}, {Brick(56, 1, 1, 1), 66, 112},
+    };
+    for (const Case& c : cases) {
+        const SpriteRect r = BrickSourceRect(c.cell);
+        EXPECT_EQ(r.x, c.x) << "type " << c.cell.type << " hp " << c.cell.hp << "/" << c.cell.maxHp;
+        EXPECT_EQ(r.y, c.y) << "type " << c.cell.type << " colour " << c.cell.colour;
+        EXPECT_EQ(r.w, 32);
+        EXPECT_EQ(r.h, 16);
+    }
+}
+
+TEST(ShipFrames, AppearingAndTeleportFlashFrames) {
+    struct Case { int32_t timer, frame; } appear[] = {{32, 0}, {29, 0}, {28, 1}, {5, 6}, {4, 7}, {1, 7}, {40, 0}};
+    for (const Case& c : appear) EXPECT_EQ(AppearFrame(c.timer), c.frame) << "appearTimer " << c.timer;
+    struct Case2 { int32_t t, frame; } flash[] = {{10, 0}, {9, 1}, {1, 9}, {11, 0}, {15, 0}};
+    for (const Case2& c : flash) EXPECT_EQ(TeleportFlashFrame(c.t), c.frame) << "telepodFlash " << c.t;
+}
+
+TEST(Logo, DarkOpaquePixelsTurnWhite) {
+    struct Case { unsigned char in[4], out[4]; } cases[] = {
+        {{30, 30, 30, 255}, {255, 255, 255, 255}},
+        {{30, 30, 30, 64}, {30, 30, 30, 64}},
+        {{79, 79, 79, 200}, {255, 255, 255, 200}},
+        {{80, 0, 0, 255}, {80, 0, 0, 255}},
+        {{0, 80, 0, 255}, {0, 80, 0, 255}},
+        {{0, 0, 0, 65}, {255, 255, 255, 65}},
+    };
+    std::vector<unsigned char> pixels;
+    for (const Case& c : cases) pixels.insert(pixels.end(), c.in, c.in + 4);
+    WhitenDarkPixels(pixels.data(), static_cast<int32_t>(sizeof(cases) / sizeof(cases[0])));
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(pixels[4 * i + k], cases[i].out[k]) << "pixel " << i << " byte " << k;
+}
+
+std::vector<std::string> logLines;
+void CaptureLog(int level, const char* format, va_list args) {
+    if (level < LOG_WARNING) return;
+    char line[512];
+    vsnprintf(line, sizeof(line), format, args);
+    logLines.emplace_back(line);
+}
+
+TEST(WorldSheet, SelectKeepsThePreviousSheetWhenTheWorldCannotBeUsed) {
+    SetTraceLogCallback(CaptureLog);
+    TextureSet set;
+    set.sheets[0].id = 11;
+    set.sheetLoaded[0] = 1;
+    set.sheets[1].id = 0;  // SPRITE.png missing
+    set.current = set.sheets[0];
+    set.currentLoaded = 1;
+
+    logLines.clear();
+    SelectWorldSheet(set, 1);
+    EXPECT_EQ(set.currentWorld, 0);
+    EXPECT_EQ(set.current.id, 11u);
+    SelectWorldSheet(set, 2);
+    SelectWorldSheet(set, -1);
+    ASSERT_EQ(logLines.size(), 3u);
+    EXPECT_EQ(logLines[0], "ASSETS: sprite sheet for world 1 not loaded, keeping world 0");
+    EXPECT_EQ(logLines[1], "ASSETS: world 2 has no sprite palette, keeping world 0");
+    EXPECT_EQ(logLines[2], "ASSETS: world -1 has no sprite palette, keeping world 0");
+    EXPECT_EQ(set.current.id, 11u);
+
+    set.sheets[1].id = 12;
+    set.sheetLoaded[1] = 1;
+    logLines.clear();
+    SelectWorldSheet(set, 1);
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(set.currentWorld, 1);
+    EXPECT_EQ(set.current.id, 12u);
+    EXPECT_EQ(set.currentLoaded, 1);
+    SetTraceLogCallback(nullptr);
+}
+
+TEST(WorldSheet, PictureLookupByWorldAndIndex) {
+    TextureSet set;
+    for (int w = 0; w < 2; ++w)
+        for (int k = 0; k < 8; ++k) {
+            set.pictures[w][k].id = static_cast<unsigned>(100 + 10 * w + k);
+            set.pictureLoaded[w][k] = 1;
+        }
+    set.pictureLoaded[1][3] = 0;
+    EXPECT_EQ(WorldPicture(set, 0, 0)->id, 100u);
+    EXPECT_EQ(WorldPicture(set, 0, 7)->id, 107u);
+    EXPECT_EQ(WorldPicture(set, 1, 2)->id, 112u);
+    EXPECT_EQ(WorldPicture(set, 1, 3), nullptr);
+    EXPECT_EQ(WorldPicture(set, 0, 8), nullptr);
+    EXPECT_EQ(WorldPicture(set, 0, -1), nullptr);
+    EXPECT_EQ(WorldPicture(set, 2, 0), nullptr);
+    EXPECT_EQ(WorldPicture(set, -1, 0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+// Title sequence timing and skips, frame-animation pacing, the credits and ending
+// state machines, and the ending and duel result texts. Textures are stand-ins with a
+// non-zero id: nothing here is drawn or uploaded.
+#include <gtest/gtest.h>
+
+#include <unistd.h>  // chdir, getcwd, mkdtemp
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app.h"
+#include "render/texts.h"
+#include "screens/animations.h"
+#include "screens/title.h"
+
+namespace {
+
+Texture2D FakeTexture(int w, int h) { return Texture2D{7, w, h, 1, 7}; }
+
+// An animation of count stand-in frames, as if loaded.
+void FakeAnimation(FrameAnimation& anim, int count, float rate) {
+    anim = FrameAnimation{};
+    anim.frames = (Texture2D*)calloc((size_t)count, sizeof(Texture2D));
+    for (int i = 0; i < count; i++) anim.frames[i] = FakeTexture(640, 480);
+    anim.count = count;
+    anim.rate = rate;
+    anim.frameTime = 1.0f / rate;
+}
+void FreeFakeAnimation(FrameAnimation& anim) {
+    free(anim.frames);
+    anim = FrameAnimation{};
+}
+
+TitleSequence LoadedTitle(int title, int credit, int logo) {
+    TitleSequence t;
+    if (title) t.title = FakeTexture(640, 480);
+    if (credit) t.credit = FakeTexture(320, 240);
+    if (logo) t.logo = FakeTexture(200, 80);
+    t.loaded = 1;
+    return t;
+}
+
+}  // namespace
+
+TEST(TitleSequence, FadeValues)
+{
+    struct Case {
+        int n;
+        float alpha;
+        int ended;
+    } cases[] = {{0, 0.0f, 0},   {10, 0.5f, 0},  {19, 0.95f, 0}, {20, 1.0f, 0}, {139, 1.0f, 0},
+                 {140, 1.0f, 0}, {150, 0.5f, 0}, {159, 0.05f, 0}, {160, 0.0f, 1}, {400, 0.0f, 1}};
+    for (const Case& c : cases) {
+        float alpha = -1.0f;
+        EXPECT_EQ(TitleFade(c.n, alpha), c.ended) << c.n;
+        EXPECT_NEAR(alpha, c.alpha, 1e-6f) << c.n;
+    }
+}
+
+TEST(TitleSequence, ThreePicturesOf160FramesThenTheMenuOnPageOne)
+{
+    App app;
+    app.menuPage = 5;
+    TitleSequence t = LoadedTitle(1, 1, 1);
+    int frames = 0;
+    while (app.state == STATE_TITLE && frames < 1000) {
+        StepTitleSequence(app, t, 0);
+        frames++;
+        if (frames == 160) {
+            EXPECT_EQ(t.stage, 1);
+        }
+        if (frames == 320) {
+            EXPECT_EQ(t.stage, 2);
+        }
+    }
+    EXPECT_EQ(frames, 480);
+    EXPECT_EQ(t.stage, 3);
+    EXPECT_EQ(app.state, STATE_MENU);
+    EXPECT_EQ(app.menuPage, 1);
+}
+
+TEST(TitleSequence, SkipsAreIgnoredForTheFirstTenFramesOfEveryStage)
+{
+    App app;
+    TitleSequence t = LoadedTitle(1, 1, 1);
+    for (int i = 0; i < 10; i++) StepTitleSequence(app, t, 1);
+    EXPECT_EQ(app.state, STATE_TITLE);
+    EXPECT_EQ(t.frames, 10);
+    for (int i = 10; i < 160; i++) StepTitleSequence(app, t, 0);
+    EXPECT_EQ(t.stage, 1);
+    for (int i = 0; i < 10; i++) StepTitleSequence(app, t, 1);  // the credit's first frames
+    EXPECT_EQ(app.state, STATE_TITLE);
+    app.menuPage = 4;
+    StepTitleSequence(app, t, 1);
+    EXPECT_EQ(app.state, STATE_MENU);
+    EXPECT_EQ(app.menuPage, 1);
+    EXPECT_EQ(t.stage, 0);
+    EXPECT_EQ(t.frames, 0);
+    EXPECT_EQ(t.alpha, 0.0f);
+}
+
+TEST(TitleSequence, MissingPicturesArePassedOver)
+{
+    App app;
+    TitleSequence none = LoadedTitle(0, 0, 0);
+    StepTitleSequence(app, none, 0);
+    StepTitleSequence(app, none, 0);
+    EXPECT_EQ(app.state, STATE_TITLE);
+    StepTitleSequence(app, none, 0);
+    EXPECT_EQ(app.state, STATE_MENU) << "all three missing: the menu opens on the third frame";
+
+    App app2;
+    TitleSequence logoOnly = LoadedTitle(0, 0, 1);
+    int frames = 0;
+    while (app2.state == STATE_TITLE && frames < 1000) {
+        StepTitleSequence(app2, logoOnly, 0);
+        frames++;
+    }
+    EXPECT_EQ(frames, 162);
+
+    App app3;
+    TitleSequence unloaded;
+    StepTitleSequence(app3, unloaded, 0);
+    EXPECT_EQ(app3.state, STATE_MENU);
+}
+
+TEST(FrameAnimation, EachPictureStandsFiveUpdatesAtTwelvePerSecond)
+{
+    FrameAnimation anim;
+    FakeAnimation(anim, 3, 12.0f);
+    int updates = 0;
+    int changes[3] = {};
+    int last = 0;
+    while (!FrameAnimationFinished(anim) && updates < 100) {
+        AdvanceFrameAnimation(anim);
+        updates++;
+        if (anim.current != last) {
+            changes[last] = updates;
+            last = anim.current;
+        }
+    }
+    EXPECT_EQ(updates, 15);
+    EXPECT_EQ(changes[0], 5);
+    EXPECT_EQ(changes[1], 10);
+    EXPECT_EQ(changes[2], 15);
+    AdvanceFrameAnimation(anim);
+    EXPECT_EQ(anim.current, 3) << "plays once and stops";
+    RewindFrameAnimation(anim);
+    EXPECT_EQ(anim.current, 0);
+    EXPECT_EQ(FrameAnimationFinished(anim), 0);
+    FreeFakeAnimation(anim);
+    EXPECT_EQ(FrameAnimationFinished(anim), 1) << "an empty animation counts as finished";
+}
+
+TEST(FrameAnimation, AMissingFrameLeavesTheAnimationEmpty)
+{
+    char dir[] = "/tmp/korvane-anim-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    FrameAnimation anim;
+    EXPECT_EQ(LoadFrameAnimation(anim, dir, 4, 12.0f), 0);
+    EXPECT_EQ(anim.count, 0);
+    EXPECT_EQ(anim.frames, nullptr);
+    EXPECT_EQ(LoadFrameAnimation(anim, dir, 0, 12.0f), 0);
+    rmdir(dir);
+}
+
+TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
+{
+    App app;
+    app.state = STATE_CREDITS;
+    app.menuPage = 1;
+    CreditsScreen c;
+    c.loaded = 1;
+    c.credits[0] = FakeTexture(320, 240);
+    c.credits[1] = FakeTexture(640, 480);
+    c.creditCount = 2;
+    FakeAnimation(c.intro, 36, 12.0f);
+
+    for (int i = 0; i < 10; i++) StepCreditsScreen(app, c, 1);
+    EXPECT_EQ(app.state, STATE_CREDITS) << "the first ten frames cannot be left";
+    while (c.stage == 0) StepCreditsScreen(app, c, 0);
+    EXPECT_EQ(c.intro.current, 36);
+    EXPECT_EQ(c.creditIndex, 0);
+    // Picture 0 fades in over 20 frames, stays, fades out; then picture 1, then 0 again.
+    for (int i = 0; i < 10; i++) StepCreditsScreen(app, c, 0);
+    EXPECT_FLOAT_EQ(c.alpha, 0.5f);
+    for (int i = 0; i < 150; i++) StepCreditsScreen(app, c, 0);
+    EXPECT_EQ(c.creditIndex, 1);
+    EXPECT_EQ(c.frames, 0);
+    for (int i = 0; i < 160; i++) StepCreditsScreen(app, c, 0);
+    EXPECT_EQ(c.creditIndex, 0) << "the slideshow repeats";
+    for (int i = 0; i < 10; i++) StepCreditsScreen(app, c, 1);
+    EXPECT_EQ(app.state, STATE_CREDITS) << "nor the first ten frames of a picture";
+    StepCreditsScreen(app, c, 1);
+    EXPECT_EQ(app.state, STATE_MENU);
+    EXPECT_EQ(app.menuPage, 6);
+    EXPECT_EQ(c.stage, 0);
+    EXPECT_EQ(c.intro.current, 0) << "the next visit starts with the intro again";
+    FreeFakeAnimation(c.intro);
+}
+
+TEST(Credits, WithoutPicturesTheIntroEndsInTheMenuAndAMissingIntroGoesToTheSlideshow)
+{
+    App app;
+    app.state = STATE_CREDITS;
+    CreditsScreen c;
+    c.loaded = 1;
+    FakeAnimation(c.intro, 2, 12.0f);
+    int frames = 0;
+    while (app.state == STATE_CREDITS && frames < 100) {
+        StepCreditsScreen(app, c, 0);
+        frames++;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(app.menuPage, 6);
+    FreeFakeAnimation(c.intro);
+
+    // No intro files in the working directory: straight to the slideshow.
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    char dir[] = "/tmp/korvane-credits-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+    App app2;
+    app2.state = STATE_CREDITS;
+    CreditsScreen only;
+    only.loaded = 1;
+    only.credits[0] = FakeTexture(100, 100);
+    only.creditCount = 1;
+    StepCreditsScreen(app2, only, 0);
+    EXPECT_EQ(only.stage, 1);
+    EXPECT_EQ(only.frames, 0);
+    for (int i = 0; i < 400; i++) StepCreditsScreen(app2, only, 0);
+    EXPECT_EQ(only.creditIndex, 0) << "a single picture repeats";
+    EXPECT_EQ(app2.state, STATE_CREDITS);
+    ASSERT_EQ(chdir(cwd), 0);
+    rmdir(dir);
+}
+
+TEST(Ending, KeysShowTheTextThenLeaveByMode)
+{
+    for (int duel = 0; duel < 2; duel++) {
+        App app;
+        app.state = STATE_ENDING;
+        app.duel = duel;
+        EndingScreen e;
+        FakeAnimation(e.finale, 384, 12.0f);
+        e.loaded = 1;
+        for (int i = 0; i < 7; i++) StepEndingScreen(app, e, 0);
+        EXPECT_EQ(e.finale.current, 1);
+        StepEndingScreen(app, e, 1);
+        EXPECT_EQ(e.stage, 1) << "a key skips the rest of the animation";
+        StepEndingScreen(app, e, 0);
+        EXPECT_EQ(app.state, STATE_ENDING);
+        StepEndingScreen(app, e, 1);
+        EXPECT_EQ(app.state, duel ? STATE_MENU : STATE_HIGH_SCORES);
+        EXPECT_EQ(e.stage, 0);
+        EXPECT_EQ(e.finale.current, 0) << "rewound for the next time";
+        FreeFakeAnimation(e.finale);
+    }
+}
+
+TEST(Ending, TheWholeFinaleLasts32SecondsAndAMissingFinaleGoesToTheMenu)
+{
+    App app;
+    app.state = STATE_ENDING;
+    EndingScreen e;
+    FakeAnimation(e.finale, 384, 12.0f);
+    e.loaded = 1;
+    int updates = 0;
+    while (e.stage == 0 && updates < 5000) {
+        StepEndingScreen(app, e, 0);
+        updates++;
+    }
+    EXPECT_EQ(updates, 384 * 5);
+    EXPECT_EQ(app.state, STATE_ENDING);
+    FreeFakeAnimation(e.finale);
+
+    EndingScreen missing;
+    StepEndingScreen(app, missing, 0);
+    EXPECT_EQ(app.state, STATE_MENU);
+}
+
+TEST(EndingText, LinesPerLanguage)
+{
+    char line[ENDING_LINE_LENGTH + 1];
+    struct Case {
+        int language, line;
+        const char* text;
+    } cases[] = {
+        {LANG_ENGLISH, 0, "                           "},
+        {LANG_ENGLISH, 3, "       brick korvane       "},
+        {LANG_ENGLISH, 8, "dont't forget to contact us"},
+        {LANG_ENGLISH, 9, "  at korvane.example.org   "},
+        {LANG_GERMAN, 2, "   thank you for playing   "},
+        {LANG_FRENCH, 2, "                           "},
+        {LANG_FRENCH, 7, "           un as !!        "},
+        {LANG_FRENCH, 11, "     autre dimension!      "},
+        {LANG_SPANISH, 6, "        Eres realmente     "},
+        {LANG_SPANISH, 10, "       en otro mundo       "},
+        {LANG_SPANISH, 12, "                           "},
+    };
+    for (const Case& c : cases) {
+        EndingTextLine(c.language, c.line, line);
+        EXPECT_STREQ(line, c.text) << c.language << "/" << c.line;
+    }
+    for (int lang = 0; lang < LANGUAGE_COUNT; lang++) {
+        for (int i = 0; i < ENDING_LINE_COUNT; i++) {
+            EndingTextLine(lang, i, line);
+            EXPECT_EQ(strlen(line), 27u);
+            DuelResultLine(lang, i, 1, line);
+            EXPECT_EQ(strlen(line), 27u);
+        }
+    }
+}
+
+TEST(DuelResultText, WinnerLineNamesPlayerOneOrTwo)
+{
+    char line[ENDING_LINE_LENGTH + 1];
+    DuelResultLine(LANG_ENGLISH, 6, 1, line);
+    EXPECT_STREQ(line, "         player two        ");
+    DuelResultLine(LANG_FRENCH, 6, 0, line);
+    EXPECT_STREQ(line, "         joueur one        ");
+    DuelResultLine(LANG_SPANISH, 6, 1, line);
+    EXPECT_STREQ(line, "         jugador two       ");
+    DuelResultLine(LANG_SPANISH, 4, 1, line);
+    EXPECT_STREQ(line, "         vencedor          ");
+    DuelResultLine(LANG_ITALIAN, 4, 1, line);
+    EXPECT_STREQ(line, "           winner          ");
+    DuelResultLine(LANG_ENGLISH, 7, 1, line);
+    EXPECT_STREQ(line, "         ----------        ");
+    DuelResultLine(LANG_ENGLISH, 5, 1, line);
+    EXPECT_STREQ(line, "                           ");
+}
