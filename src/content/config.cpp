@@ -10,7 +10,7 @@
 
 #include "content/file_io.h"  // OpenRegularFile
 
-const char* const CONFIG_OPTION_KEYS[CONFIG_OPTION_COUNT] = {
+const char* const CONFIG_OPTION_KEYS[] = {
     "freq_option_3_ball",      "freq_option_6_ball",     "freq_option_9_ball",
     "freq_option_20_ball",     "freq_option_death",      "freq_option_new_life",
     "freq_option_shoot",       "freq_option_slow_ball",  "freq_option_fast_ball",
@@ -20,6 +20,8 @@ const char* const CONFIG_OPTION_KEYS[CONFIG_OPTION_COUNT] = {
     "freq_option_add_monster", "freq_option_ghost",      "freq_option_bonus",
     "freq_option_malus",       "freq_option_mini_shoot", "freq_option_collision",
 };
+static_assert(sizeof CONFIG_OPTION_KEYS / sizeof CONFIG_OPTION_KEYS[0] == CONFIG_OPTION_COUNT,
+              "one key per option number");
 
 void SetConfigDefaults(GameConfig* config) {
     if (config == nullptr) return;

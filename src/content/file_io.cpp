@@ -47,8 +47,8 @@ int WriteFileAtomically(const char* path, const void* bytes, size_t size) {
     int len = snprintf(temp, sizeof temp, "%s.%ld.tmp", path, static_cast<long>(getpid()));
     if (len < 0 || static_cast<size_t>(len) >= sizeof temp) return 0;
 
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 && 0 && errno == EEXIST) {
+    int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
         // Left over by an earlier run that was killed mid-save.
         unlink(temp);
         fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -58,6 +58,7 @@ int WriteFileAtomically(const char* path, const void* bytes, size_t size) {
     int ok = WriteAll(fd, static_cast<const unsigned char*>(bytes), size);
     if (ok && fsync(fd) != 0) ok = 0;
     if (close(fd) != 0) ok = 0;
-    
+    if (ok && rename(temp, path) != 0) ok = 0;
+    if (!ok) unlink(temp);
     return ok;
 }

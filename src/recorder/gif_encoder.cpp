@@ -90,8 +90,12 @@ inline int ChannelOf(uint32_t pixel, int shift) { return int((pixel >> shift) & 
 
 // Moves the pixels of from .. to - 1 whose channel is below the pivot to the front, and
 // every second pixel equal to it (the second, fourth, ...), keeping ties balanced.
-// Returns the first position after the moved pixels. Branch-free: the exchange is done
-// always, with the pixels chosen by the comparison.
+// Returns the first position after the moved pixels.
+//
+// The pixels not moved (yet) form a block [store, i); moving pixel i exchanges it with the
+// block's first pixel, which so goes to the block's end. Written without branches and
+// with the block's first pixel stored only when it really moves, so that one iteration
+// does not wait on the store of the one before.
 int Partition(uint32_t* p, int from, int to, int shift, int pivot) {
     int store = from;
     uint32_t toggle = 0;
@@ -104,7 +108,7 @@ int Partition(uint32_t* p, int from, int to, int shift, int pivot) {
         toggle ^= equal;
         uint32_t b = p[store];
         p[i] = take ? b : a;
-        p[store] = take ? a : b;
+        p[take ? store : i] = a;
         store += int(take);
     }
     return store;

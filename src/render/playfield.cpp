@@ -5,12 +5,8 @@
 
 #include <cstdio>  // snprintf
 
-// game.h and canvas.h both define CANVAS_HEIGHT (480); keep game.h's copy under
-// another name until the two headers share one definition.
-#define CANVAS_HEIGHT GAME_CANVAS_HEIGHT_DUPLICATE
-#include "game/game.h"            // Game and its sub-records
-#undef CANVAS_HEIGHT
 #include "app/canvas.h"           // Canvas
+#include "game/game.h"            // Game and its sub-records
 #include "render/bitmap_font.h"   // DrawBitmapText, MeasureBitmapText
 #include "render/sprite_rects.h"  // every source rectangle
 #include "render/texts.h"         // LocalText

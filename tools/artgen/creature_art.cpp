@@ -26,11 +26,12 @@ void PaintEye(Canvas& c, int f) {
     const float ph = f * 2.0f * PI / 16.0f;
     const Ramp flesh = MakeRamp(Rgb(60, 10, 70), Rgb(190, 60, 170), Rgb(255, 190, 240), 5);
     for (int i = 0; i < 6; ++i) {
-        const float base = -PI * 0.15f + i * PI * 1.3f / 5.0f + PI * 0.0f;
-        float x = 16.0f + cosf(base + PI * 0.5f) * 8.0f, y = 18.0f + sinf(base + PI * 0.5f) * 6.0f;
+        // Tentacles fan out below the eye, each lashing with its own phase.
+        const float a = PI * (0.18f + 0.64f * i / 5.0f);
+        float x = 16.0f + cosf(a) * 8.0f, y = 18.0f + sinf(a) * 5.0f;
         for (int s = 0; s < 7; ++s) {
             Disc(c, x, y, 1.6f - s * 0.15f, RampAt(flesh, 0.3f + 0.05f * s));
-            x += cosf(base + PI * 0.5f) * 1.5f + sinf(ph + s * 0.9f + i) * 0.9f;
+            x += cosf(a) * 1.1f + sinf(ph + s * 0.9f + i * 1.7f) * 0.8f;
             y += 1.3f;
         }
     }

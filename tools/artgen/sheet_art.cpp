@@ -358,7 +358,7 @@ Canvas PaintAppear(const WorldStyle& st, int player, int size, int frame) {
             const float d = fabsf(x + 0.5f - cx) / beamW;
             if (d >= 1.0f) continue;
             const float k = (1.0f - d) * (0.35f + 0.5f * (y / static_cast<float>(oy + 22))) * (1.0f - t * 0.85f);
-            Add(c, x, y, Mix(ac[2], white, 0.4f), k * 0.8f);
+            Add(c, x, y, Mix(ac[2], white, 0.4f), k * 1.3f);
         }
     // The ship, revealed from the middle outwards, hologram-white at first.
     const float half = shipW * 0.5f * std::min(1.0f, t * 1.25f + 0.05f);
@@ -385,7 +385,7 @@ Canvas PaintAppear(const WorldStyle& st, int player, int size, int frame) {
     const int sparks = 14 - frame;
     for (int i = 0; i < sparks; ++i) {
         const float ang = rng.Unit() * 2.0f * PI + t * 3.0f;
-        const float dist = (1.0f - t) * (18.0f + rng.Unit() * 20.0f) + 4.0f;
+        const float dist = (1.0f - t) * (10.0f + rng.Unit() * 14.0f) + 3.0f;
         const int sx = static_cast<int>(cx + cosf(ang) * dist * (shipW / 60.0f + 0.6f));
         const int sy = static_cast<int>(oy + 12 + sinf(ang) * dist * 0.55f);
         Add(c, sx, sy, white, 1.0f);
@@ -405,8 +405,7 @@ Canvas PaintFlash(const WorldStyle& st, int size, int frame) {
     const int shipW = sprites::SHIP_BODY[0][size].w;
     const int ox = -sprites::FLASH_DX[size], oy = -sprites::FLASH_DY;
     const Canvas body = PaintShipBody(st, 0, shipW);
-    const float t = frame / 9.0f;
-    const float k = 1.0f - t;
+    const float k = 1.0f - frame / 10.0f;
     const Rgba* pc = st.portal;
     const Rgba white = Rgb(255, 255, 255);
     // Halo hugging the hull outline, widening as it fades.
@@ -449,7 +448,7 @@ Canvas PaintFlash(const WorldStyle& st, int size, int frame) {
 }
 
 Canvas PaintGun(const WorldStyle& st, int kind, int player) {
-    const sprites::SpriteRect r = sprites::GUN[kind][player];
+    const SpriteRect r = sprites::GUN[kind][player];
     Canvas c = MakeCanvas(r.w, r.h);
     const Rgba* ac = st.accent[player];
     const Rgba white = Rgb(255, 255, 255);
@@ -593,8 +592,13 @@ void Arrow(Canvas& c, int x, int y, int dir, Rgba fg) {  // dir -1 left, +1 righ
     Put(c, x - 2 * dir, y, fg);
 }
 
-void DrawOptionIcon(Canvas& c, int option, int cx, int cy, Rgba fg, Rgba bg) {
+// Icons draw into their own canvas (CLEAR cuts holes in the icon only). colourful
+// gives the pictorial icons their own colours; on the light player-2 window they keep
+// the ink colour.
+void DrawOptionIcon(Canvas& c, int option, int cx, int cy, Rgba fg, Rgba bg, bool colourful) {
     const Rgba white = Rgb(255, 255, 255);
+    const Rgba red = colourful ? Rgb(255, 70, 80) : fg;
+    const Rgba gold = colourful ? Rgb(255, 225, 60) : fg;
     auto text = [&](const char* s, int dx = 0) {
         DrawTinyText(c, cx - TinyTextWidth(s) / 2 + dx, cy - 2, s, fg);
     };
@@ -616,10 +620,10 @@ void DrawOptionIcon(Canvas& c, int option, int cx, int cy, Rgba fg, Rgba bg) {
             const char* rows[] = {".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."};
             for (int y = 0; y < 6; ++y)
                 for (int x = 0; x < 7; ++x)
-                    if (rows[y][x] == '#') Put(c, cx - 5 + x, cy - 3 + y, fg);
+                    if (rows[y][x] == '#') Put(c, cx - 5 + x, cy - 3 + y, red);
             Put(c, cx - 4, cy - 2, white);
-            VLine(c, cx + 4, cy - 4, cy, fg);
-            HLine(c, cx + 2, cx + 6, cy - 2, fg);
+            VLine(c, cx + 5, cy - 5, cy - 1, fg);
+            HLine(c, cx + 3, cx + 7, cy - 3, fg);
             break;
         }
         case 6: {  // rocket
@@ -627,7 +631,8 @@ void DrawOptionIcon(Canvas& c, int option, int cx, int cy, Rgba fg, Rgba bg) {
             Put(c, cx, cy - 5, fg); Put(c, cx - 1, cy - 4, fg); Put(c, cx, cy - 4, fg); Put(c, cx + 1, cy - 4, fg);
             Put(c, cx - 2, cy + 2, fg); Put(c, cx + 2, cy + 2, fg); Put(c, cx - 2, cy + 3, fg); Put(c, cx + 2, cy + 3, fg);
             Put(c, cx, cy - 2, bg);
-            Put(c, cx, cy + 5, Rgb(255, 200, 80));
+            Put(c, cx, cy + 4, gold);
+            Put(c, cx, cy + 5, red);
             break;
         }
         case 7: text("SLO"); break;
@@ -667,17 +672,17 @@ void DrawOptionIcon(Canvas& c, int option, int cx, int cy, Rgba fg, Rgba bg) {
             break;
         }
         case 16: {  // lightning bolt
-            const int pts[][2] = {{2, -5}, {1, -4}, {0, -3}, {-1, -2}, {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {0, 0},
-                                  {-1, 1}, {-2, 2}, {-3, 3}, {-1, 0}, {1, -2}, {2, -4}, {-2, 0}, {0, 1}, {-1, 2}};
-            for (const auto& p : pts) Put(c, cx + p[0], cy + p[1], fg);
-            Put(c, cx + 1, cy - 3, white);
+            const float bolt[] = {cx + 1.0f, cy - 6.0f, cx + 5.0f, cy - 6.0f, cx + 2.0f, cy - 1.0f, cx + 5.0f, cy - 1.0f,
+                                  cx - 3.0f, cy + 7.0f, cx - 0.5f, cy + 1.0f, cx - 3.0f, cy + 1.0f};
+            FillPolygon(c, bolt, 7, gold);
+            Put(c, cx + 2, cy - 5, white);
             break;
         }
-        case 17: {  // horseshoe magnet
-            Ring(c, cx + 0.5f, cy - 0.5f, 2.0f, 4.4f, fg);
-            FillRect(c, cx - 4, cy - 4, 9, 4, CLEAR);
-            FillRect(c, cx - 4, cy - 4, 3, 4, fg);
-            FillRect(c, cx + 2, cy - 4, 3, 4, fg);
+        case 17: {  // horseshoe magnet with white poles
+            Ring(c, cx + 0.5f, cy + 0.5f, 1.8f, 4.6f, red);
+            FillRect(c, cx - 5, cy - 5, 11, 6, CLEAR);
+            FillRect(c, cx - 4, cy - 3, 3, 4, red);
+            FillRect(c, cx + 2, cy - 3, 3, 4, red);
             FillRect(c, cx - 4, cy - 5, 3, 2, white);
             FillRect(c, cx + 2, cy - 5, 3, 2, white);
             break;
@@ -734,7 +739,9 @@ Canvas PaintCapsule(const WorldStyle& st, int option, int row) {
                 Put(c, 22 - i, 20, col[2]);
             }
         }
-        DrawOptionIcon(c, option, 13, 12, Mix(col[2], white, 0.3f), Rgb(10, 10, 22));
+        Canvas icon = MakeCanvas(26, 24);
+        DrawOptionIcon(icon, option, 13, 12, Mix(col[2], white, 0.3f), Rgb(10, 10, 22), true);
+        BlitOver(c, icon, 0, 0);
         return c;
     }
     float xy[64];
@@ -754,7 +761,7 @@ Canvas PaintCapsule(const WorldStyle& st, int option, int row) {
     // Label window in the middle.
     const Rgba window = row == 1 ? Rgb(250, 236, 200) : Rgb(10, 12, 26);
     const Rgba ink = row == 1 ? Shade(col[0], 0.8f) : Mix(col[2], white, 0.45f);
-    BevelBox(c, 6, 5, 14, 14, Shade(col[0], 0.5f), window, row == 1 ? white : Rgb(40, 44, 70),
+    BevelBox(c, 5, 5, 16, 14, Shade(col[0], 0.5f), window, row == 1 ? white : Rgb(40, 44, 70),
              row == 1 ? Rgb(200, 180, 150) : Rgb(4, 4, 10));
     if (row == 1) {
         // Player 2's capsules in a duel: light window, dark ink, and his colour on the rim.
@@ -765,7 +772,7 @@ Canvas PaintCapsule(const WorldStyle& st, int option, int row) {
         }
     }
     Canvas icon = MakeCanvas(26, 24);
-    DrawOptionIcon(icon, option, 13, 12, ink, window);
+    DrawOptionIcon(icon, option, 13, 12, ink, window, row == 0);
     // Keep the icon inside the window; the few icons wider than it overlap the body.
     BlitOver(c, icon, 0, 0);
     Outline(c, Rgb(6, 4, 14));
@@ -818,7 +825,7 @@ Canvas PaintWall(const WorldStyle& st, bool right) {
             if (st.world == 1) {
                 // Chrome: sky top half of the curve, dark horizon, warm bottom.
                 const float v = sinf(u * PI);
-                p = v > 0.75f ? Mix(Rgb(240, 230, 255), white, (v - 0.75f) * 4.0f)
+                p = v > 0.75f ? Mix(Rgb(215, 205, 240), Rgb(238, 234, 250), (v - 0.75f) * 4.0f)
                     : v > 0.55f ? Rgb(40, 22, 52)
                                : Mix(Rgb(90, 30, 70), Rgb(255, 140, 90), v / 0.55f);
             } else {

@@ -2,7 +2,8 @@
 // music (assets/music/*.ogg) into a run folder, using every core, and prints the level
 // figures of each file.
 #include <atomic>   // std::atomic
-#include <cstdio>   // printf, fprintf
+#include <cstdio>   // printf, snprintf
+#include <cstdlib>  // atoi
 #include <cstring>  // strcmp
 #include <string>   // std::string
 #include <thread>   // std::thread, hardware_concurrency

@@ -8,10 +8,8 @@
 #include <string>
 #include <sys/stat.h>  // mkdir
 
-#define CANVAS_HEIGHT GAME_CANVAS_HEIGHT_DUPLICATE  // game.h and canvas.h both define it
-#include "game/game.h"
-#undef CANVAS_HEIGHT
 #include "app/canvas.h"
+#include "game/game.h"
 #include "render/bitmap_font.h"
 #include "render/overlays.h"
 #include "render/playfield.h"
@@ -117,6 +115,7 @@ TEST_F(PlayfieldDraw, BackgroundPictureByWorldAndLevelAndWalls) {
 
     // Without its picture the level is drawn on black.
     set.pictureLoaded[0][4] = 0;
+    game->world = 0;
     game->level = 5;
     image = Draw();
     EXPECT_TRUE(PixelIs(image, 2, 300, BLACK_OPAQUE));
@@ -126,16 +125,17 @@ TEST_F(PlayfieldDraw, BackgroundPictureByWorldAndLevelAndWalls) {
 
 TEST_F(PlayfieldDraw, BricksByTypeColourAndCrackStage) {
     struct Case { int32_t column, row, type, colour, hp, maxHp, flash; const char* name; int a, b; } cases[] = {
-        {0, 0, 32, 0, 4, 4, 0, "brick", 0, 0},  {1, 0, 32, 0, 3, 4, 0, "brick", 0, 1},
-        {2, 0, 32, 0, 2, 4, 0, "brick", 0, 2},  {3, 0, 32, 0, 1, 4, 0, "brick", 0, 3},
-        {4, 0, 32, 1, -2, 4, 0, "brick", 1, 4}, {5, 0, 32, 2, 1, 1, 0, "brick", 2, 1},
-        {6, 0, 32, 3, 1, 1, 0, "brick", 3, 1},  {7, 1, 16, 2, 1, 1, 0, "brick", 2, 5},
-        {8, 1, 24, 3, 0, 0, 0, nullptr, 0, 0},  // telepod with 0 hit points: not drawn
-        {9, 1, 24, 1, 1, 1, 0, "brick", 1, 6},  {10, 1, 8, 0, 4, 4, 0, "brick_indestructible", -1, -1},
-        {11, 1, 8, 2, 4, 4, 5, "brick_indestructible_flash", -1, -1},
+        {0, 2, 32, 0, 4, 4, 0, "brick", 0, 0},  {1, 2, 32, 0, 3, 4, 0, "brick", 0, 1},
+        {2, 2, 32, 0, 2, 4, 0, "brick", 0, 2},  {3, 2, 32, 0, 1, 4, 0, "brick", 0, 3},
+        {4, 2, 32, 1, -2, 4, 0, "brick", 1, 4}, {5, 2, 32, 2, 1, 1, 0, "brick", 2, 1},
+        {6, 2, 32, 3, 1, 1, 0, "brick", 3, 1},  {7, 3, 16, 2, 1, 1, 0, "brick", 2, 5},
+        {8, 3, 24, 3, 0, 0, 0, nullptr, 0, 0},  // telepod with 0 hit points: not drawn
+        {9, 3, 24, 1, 1, 1, 0, "brick", 1, 6},  {10, 3, 8, 0, 4, 4, 0, "brick_indestructible", -1, -1},
+        {11, 3, 8, 2, 4, 4, 5, "brick_indestructible_flash", -1, -1},
         {12, 29, 40, 3, 4, 4, 0, "brick", 3, 0}, {0, 29, 56, 1, 1, 1, 0, "brick", 1, 1},
         {6, 14, 32, 0, 0, 4, 0, nullptr, 0, 0},  // present with 0 hit points: not drawn
     };
+    // Rows 2 and 3: the panel boxes cover the top two rows.
     for (const Case& c : cases) PutBrick(c.column, c.row, c.type, c.colour, c.hp, c.maxHp, c.flash);
     // A cell with hit points but no brick stays empty.
     BrickCell& ghost = game->cells[20 * GRID_COLUMNS + 3];
@@ -216,7 +216,7 @@ TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant) {
     Image image = Draw("capsules_effects_balls");
     for (const Capsule& c : capsules) {
         if (c.row != nullptr) {
-            EXPECT_TRUE(SpriteAt(image, Find(c.row, c.column, OptionPicture(c.column)), c.x, c.y)) << "option " << c.option;
+            EXPECT_TRUE(SpriteAt(image, Find(c.row, c.column, sprites::OptionPicture(c.column)), c.x, c.y)) << "option " << c.option;
         } else {
             EXPECT_TRUE(PixelIs(image, c.x + 13, c.y + 12, BLACK_OPAQUE)) << "option " << c.option;
         }
@@ -276,7 +276,9 @@ TEST_F(PlayfieldDraw, ShipBodiesGunsAndTeleportFlash) {
         Image image = Draw(n == 0 ? "ships" : nullptr);
         const int x = ship.x, y = ship.y;
         const char* what = c.p == 0 ? "p1 case " : "p2 case ";
-        if (c.flashFrame < 0) EXPECT_TRUE(SpriteAt(image, Find("ship_body", c.p, c.size), x, y)) << what << n;
+        if (c.flashFrame < 0) {
+            EXPECT_TRUE(SpriteAt(image, Find("ship_body", c.p, c.size), x, y)) << what << n;
+        }
         if (c.gun >= 0) {
             EXPECT_TRUE(SpriteAt(image, Find("gun", c.gun, c.p), x + gunDx[c.gun], y + gunDy[c.gun])) << what << n;
         } else if (c.flashFrame < 0) {
@@ -284,9 +286,10 @@ TEST_F(PlayfieldDraw, ShipBodiesGunsAndTeleportFlash) {
             EXPECT_TRUE(PixelIs(image, x + 37, y - 3, BLACK_OPAQUE)) << what << n;
             EXPECT_TRUE(PixelIs(image, x + 12, y - 3, BLACK_OPAQUE)) << what << n;
         }
-        if (c.flashFrame >= 0)
+        if (c.flashFrame >= 0) {
             EXPECT_TRUE(SpriteAt(image, Find("teleport_flash", c.size, c.flashFrame), x + flashDx[c.size], y - 9))
                 << what << n;
+        }
         UnloadImage(image);
         game->ships[c.p] = StandardShip(c.p == 0 ? 160 : 360);
         ++n;
@@ -424,7 +427,9 @@ TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
         Image image = Draw(m.mode == MODE_DUEL ? "panels_duel_nofont" : nullptr);
         EXPECT_TRUE(SpriteAt(image, Find("level_box"), levelX, 9)) << tag;
         EXPECT_TRUE(SpriteAt(image, Find("score_box_p1"), 426, 9)) << tag;
-        if (duel) EXPECT_TRUE(SpriteAt(image, Find("score_box_p2"), 123, 9)) << tag;
+        if (duel) {
+            EXPECT_TRUE(SpriteAt(image, Find("score_box_p2"), 123, 9)) << tag;
+        }
         for (int i = 0; i < 19; ++i) EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 458)) << tag << " life " << i;
         EXPECT_TRUE(PixelIs(image, 506 - 12 * 19 + 4, 462, PictureColour(0, 3))) << tag << ": a 20th life is drawn";
         if (duel) {
@@ -485,7 +490,7 @@ TEST_F(PlayfieldDraw, TimedOptionIconAndCaughtOptionName) {
         Image image = Draw(c.iconColumn == 21 ? "option_panel" : nullptr);
         const std::string tag = "timed " + std::to_string(c.timedOption) + " last " + std::to_string(c.lastOption);
         if (c.iconColumn >= 0) {
-            EXPECT_TRUE(SpriteAt(image, Find("option_icon", c.iconColumn, OptionPicture(c.iconColumn)), 122, 446)) << tag;
+            EXPECT_TRUE(SpriteAt(image, Find("option_icon", c.iconColumn, sprites::OptionPicture(c.iconColumn)), 122, 446)) << tag;
         } else {
             EXPECT_TRUE(PixelIs(image, 122 + 13, 446 + 12, PictureColour(0, 0))) << tag;
         }

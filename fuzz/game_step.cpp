@@ -1,0 +1,145 @@
+// game_step.cpp — fuzz target of the game step: lays out an arbitrary brick wall (any
+// of the 256 code values), then plays hundreds to thousands of frames of any mode and
+// skill with arbitrary inputs, injected options, F9 presses and demo games, checking
+// after every frame that the slot counts, scores and lives stay within their limits.
+#include <cstddef>  // size_t
+#include <cstdint>  // uint8_t, int32_t
+#include <cstdlib>  // abort
+
+#include "app/random.h"          // SeedRandom, RandomStep
+#include "content/config.h"      // GameConfig
+#include "game/game.h"           // Game
+#include "game/monsters.h"       // ResetMonsters
+#include "game/options.h"        // ApplyOption
+#include "game/setup.h"          // NewGame, ApplyConfiguration, SetUpCell, ...
+#include "game/ships.h"          // ComputerPlayer2
+#include "game/step.h"           // StepGame
+#include "input/input_frame.h"   // InputFrame
+
+#define GAME_CHECK(cond) \
+    do {                 \
+        if (!(cond)) abort(); \
+    } while (0)
+
+namespace {
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    uint8_t Byte() { return pos < size ? data[pos++] : 0; }
+    bool Done() const { return pos >= size; }
+};
+
+// The level setup with the wall taken from the fuzz data instead of a pack file.
+void LayOutWall(Game& game, const uint8_t* wall, int32_t level)
+{
+    game.level = level;
+    for (int32_t i = 0; i < CELL_COUNT; i++) {
+        game.codes[i] = wall[i];
+        SetUpCell(game.cells[i], wall[i], i);
+    }
+    game.speedUpPeriod = LevelSpeedUpPeriod(game, level);
+    game.ships[0].speed = game.ships[1].speed = 2 * LevelBallSpeed(game, level);
+    game.fallingCount = 0;
+    game.shotCount = 0;
+    ResetMonsters(game, level);
+    game.monsterClock = 0;
+    PlaceServeBalls(game);
+}
+
+void CheckInvariants(const Game& g)
+{
+    GAME_CHECK(g.ballCount >= 0 && g.ballCount <= MAX_BALLS);
+    GAME_CHECK(g.fallingCount >= 0 && g.fallingCount <= MAX_FALLING);
+    GAME_CHECK(g.shotCount >= 0 && g.shotCount <= MAX_SHOTS);
+    GAME_CHECK(g.p1Score >= 0 && g.p1Score <= MAX_SCORE);
+    GAME_CHECK(g.p2Score >= 0 && g.p2Score <= MAX_SCORE);
+    GAME_CHECK(g.p1Lives <= MAX_LIVES && g.p2Lives <= MAX_LIVES);
+    for (int32_t i = 0; i < g.fallingCount; i++) GAME_CHECK(g.falling[i].active == 1);
+    for (int32_t i = 0; i < g.shotCount; i++) GAME_CHECK(g.shots[i].active == 1);
+    for (int32_t s = 0; s < 2; s++) {
+        const Ship& ship = g.ships[s];
+        GAME_CHECK(ship.x <= ship.maxX || g.demo);
+        GAME_CHECK(ship.size >= 0 && ship.size <= 2);
+    }
+    GAME_CHECK(g.timedOption >= 0 && g.timedOption <= OPTION_NONE);
+    GAME_CHECK(g.devNextOption >= 0 && g.devNextOption < 23);
+    for (const Monster& m : g.monsters) GAME_CHECK(!(m.active && m.dying));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 8) return 0;
+    Reader in{data, size};
+    const int32_t mode = in.Byte() % 3;
+    const int32_t skillByte = in.Byte();
+    const int32_t skill = skillByte % 4 == 3 ? 4 : (skillByte % 4 == 0 ? 1 : 2);
+    const uint8_t flags = in.Byte();
+    const int32_t frames = 100 + 20 * in.Byte();  // 100 .. 5200 frames
+
+    // Tuning values: mostly defaults, some pushed to extremes so the rare paths run.
+    GameConfig config;
+    const uint8_t tune = in.Byte();
+    if (tune & 1) config.time_between_option[0] = config.time_between_option[1] = config.time_between_option[2] = 1;
+    if (tune & 2) config.freq_create_monster[0] = config.freq_create_monster[1] = config.freq_create_monster[2] = 1 + (tune >> 5);
+    if (tune & 4) {
+        for (auto& row : config.freq_option) row[0] = row[1] = row[2] = 1;
+    }
+    if (tune & 8) config.freq_change_speed = 1 + (tune >> 4);
+    if (tune & 16) config.startLives = 19;
+
+    SeedRandom();
+    static Game game;  // zero at start, rebuilt by NewGame for every input
+    NewGame(game, nullptr, skill, mode);
+    game.world = 2;  // no pack: the wall comes from the data
+    ApplyConfiguration(game, config);
+    if (flags & 1) game.demo = 1;
+
+    // The wall: 390 codes taken from the data, repeated when it runs short.
+    uint8_t wall[CELL_COUNT];
+    const size_t wallStart = in.pos;
+    for (int32_t i = 0; i < CELL_COUNT; i++) {
+        wall[i] = in.Byte();
+        if (in.Done()) in.pos = wallStart;
+    }
+    LayOutWall(game, wall, 1 + (flags >> 1) % 80);
+    if (game.demo) game.state = 3;
+    CheckInvariants(game);
+
+    for (int32_t f = 0; f < frames; f++) {
+        RandomStep();
+        const uint8_t a = in.Byte(), b = in.Byte();
+        InputFrame input;
+        input.padSpeedFactor = 1.4f;
+        input.tiltSpeedFactor = 1.5f;
+        input.left = a & 1;
+        input.right = (a >> 1) & 1;
+        input.firePressed = (a >> 2) & 1;
+        input.fireHeld = (a >> 3) & 1;
+        input.pointerValid = (a >> 4) & 1;
+        input.pointerX = (float)(b * 3) - 64.0f;
+        input.p2Left = (a >> 5) & 1;
+        input.p2Right = (a >> 6) & 1;
+        input.p2FirePressed = (a >> 7) & 1;
+        input.p2FireHeld = b & 1;
+        input.stickX = (b & 2) ? (float)((int32_t)b - 128) / 128.0f : 0.0f;
+        input.devToggle = (a == 0xFF && b == 0xFF) ? 1 : 0;
+        input.active = game.demo && b == 0xAA ? 1 : 0;
+        // An injected option: about one frame in 16 when the data asks for it.
+        if ((b & 0xF0) == 0xF0 && game.state == 3) ApplyOption(game, a % OPTION_COUNT, mode > 0 ? (a >> 7) : 0);
+        if (mode > 0 && (flags & 0x80)) ComputerPlayer2(game, input);
+
+        if (game.state == 7) {
+            LayOutWall(game, wall, game.level % 80 + 1);  // the next level, same wall
+            game.state = game.demo ? 3 : 2;
+        }
+        if (game.state == 12) game.state = 3;
+        if (game.state != 2 && game.state != 3 && game.state != 6) break;
+        StepGame(game, input);
+        CheckInvariants(game);
+    }
+    return 0;
+}

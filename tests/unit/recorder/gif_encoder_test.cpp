@@ -1,0 +1,476 @@
+// gif_encoder_test.cpp — the GIF writer on pixel arrays: palette tree, nearest-colour
+// search, LZW bytes, file layout, and whole files decoded by Pillow and ffmpeg.
+#include <gtest/gtest.h>
+
+#include <cstring>  // memcmp, memcpy
+#include <string>   // std::string
+#include <vector>   // std::vector
+
+#include "gif_test_util.h"         // temp dirs, frames, literal LZW, checker
+#include "recorder/gif_encoder.h"  // the encoder under test
+
+using namespace giftest;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::vector<uint32_t> Pack(const std::vector<Rgb>& list) {
+    std::vector<uint32_t> out;
+    for (const Rgb& c : list) out.push_back(GifPackRgb(uint32_t(c.r), uint32_t(c.g), uint32_t(c.b)));
+    return out;
+}
+
+// Codes packed LSB first, as worked out by hand in the cases below.
+std::vector<uint8_t> PackCodes(const std::vector<std::pair<int, int>>& codes) {
+    std::vector<uint8_t> out;
+    uint64_t acc = 0;
+    int bits = 0;
+    for (auto [code, width] : codes) {
+        acc |= uint64_t(code) << bits;
+        bits += width;
+        while (bits >= 8) {
+            out.push_back(uint8_t(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    if (bits) out.push_back(uint8_t(acc));
+    return out;
+}
+
+// One image block as found in a file.
+struct ImageBlock {
+    size_t start;          // offset of its 0x21
+    const uint8_t* table;  // 256 x RGB local colour table
+    std::vector<uint8_t> data;
+    int shortBlocks;       // sub-blocks shorter than 255 (only the last may be)
+};
+
+// Splits a whole recorder file into its image blocks; fails the test on a malformed layout.
+std::vector<ImageBlock> ParseFile(const std::vector<uint8_t>& file) {
+    std::vector<ImageBlock> blocks;
+    size_t at = GIF_HEADER_SIZE;
+    while (at < file.size() && file[at] == 0x21) {
+        ImageBlock block;
+        block.start = at;
+        EXPECT_LE(at + 8 + 10 + 768 + 1, file.size());
+        if (at + 8 + 10 + 768 + 1 > file.size()) break;
+        block.table = &file[at + 18];
+        long end = JoinSubBlocks(file, at + 18 + 768 + 1, block.data, &block.shortBlocks);
+        EXPECT_GT(end, 0) << "sub-blocks run off the end at image " << blocks.size();
+        if (end < 0) break;
+        blocks.push_back(block);
+        at = size_t(end) + 1;
+    }
+    EXPECT_EQ(at + 1, file.size()) << "trailer must follow the last image";
+    if (at < file.size()) {
+        EXPECT_EQ(file[at], 0x3B);
+    }
+    return blocks;
+}
+
+// A whole file with one image block written by WriteLzwImage from an index picture.
+std::vector<uint8_t> LzwFile(const std::string& path, const std::vector<uint8_t>& indices, int width, int height,
+                             const PaletteTree& tree) {
+    std::vector<uint8_t> image(size_t(width) * height * 4, 0);
+    for (size_t i = 0; i < indices.size(); i++) {
+        image[i * 4 + 0] = tree.r[indices[i]];
+        image[i * 4 + 1] = tree.g[indices[i]];
+        image[i * 4 + 2] = tree.b[indices[i]];
+        image[i * 4 + 3] = indices[i];
+    }
+    GifRecorder rec;
+    FILE* f = fopen(path.c_str(), "wb");
+    EXPECT_TRUE(f);
+    EXPECT_EQ(StartGifFile(rec, f), 1);
+    WriteLzwImage(*rec.workspace, rec.file, image.data(), 0, 0, width, height, 3, tree);
+    EndGifFile(rec);
+    return ReadFile(path);
+}
+
+PaletteTree DistinctPalette() {
+    PaletteTree tree;
+    tree.depth = 8;
+    for (int e = 1; e < 256; e++) {
+        tree.r[e] = uint8_t(e);
+        tree.g[e] = uint8_t(255 - e);
+        tree.b[e] = uint8_t((e * 7) & 0xFF);
+    }
+    return tree;
+}
+
+}  // namespace
+
+//----------------------------------------------------------------------------------
+// Palette tree
+//----------------------------------------------------------------------------------
+
+TEST(PaletteTree, LeafIsRoundedAverage) {
+    struct Case {
+        std::vector<Rgb> pixels;
+        Rgb want;
+    } cases[] = {
+        {{{0, 0, 0}, {1, 1, 1}}, {1, 1, 1}},              // (1 + 1) / 2
+        {{{0, 0, 0}, {0, 0, 0}, {1, 2, 2}}, {0, 1, 1}},    // (1 + 1) / 3, (2 + 1) / 3
+        {{{255, 0, 9}}, {255, 0, 9}},
+        {{{10, 20, 30}, {11, 21, 31}, {13, 23, 33}, {14, 24, 35}}, {12, 22, 32}},
+    };
+    for (const Case& c : cases) {
+        PaletteTree tree;
+        std::vector<uint32_t> list = Pack(c.pixels);
+        BuildPaletteTree(tree, list.data(), int32_t(list.size()), 300, 8);
+        EXPECT_EQ(tree.r[44], c.want.r);
+        EXPECT_EQ(tree.g[44], c.want.g);
+        EXPECT_EQ(tree.b[44], c.want.b);
+    }
+}
+
+TEST(PaletteTree, SplitChannelTiesPreferGreenThenBlue) {
+    struct Case {
+        Rgb range;
+        int channel;
+    } cases[] = {
+        {{10, 10, 10}, 1}, {{5, 10, 10}, 1}, {{10, 10, 5}, 1}, {{10, 5, 10}, 2},
+        {{11, 10, 10}, 0}, {{10, 5, 5}, 0},  {{0, 0, 1}, 2},   {{0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        PaletteTree tree;
+        std::vector<uint32_t> list = Pack({{0, 0, 0}, c.range});
+        BuildPaletteTree(tree, list.data(), 2, 1, 0);
+        EXPECT_EQ(tree.splitChannel[1], c.channel) << c.range.r << "," << c.range.g << "," << c.range.b;
+    }
+}
+
+// Equal split values alternate between the two halves; which of the tied pixels lands in
+// which leaf is fixed by the selection's exchanges.
+TEST(PaletteTree, MedianSplitDistributesTies) {
+    PaletteTree tree;
+    std::vector<uint32_t> list = Pack({{5, 0, 1}, {0, 0, 0}, {5, 0, 4}, {9, 0, 0}, {5, 0, 8}, {5, 0, 2}});
+    BuildPaletteTree(tree, list.data(), 6, 255, 7);
+    EXPECT_EQ(tree.splitChannel[255], 0);
+    EXPECT_EQ(tree.splitValue[255], 5);
+    // left leaf: (0,0,0) (5,0,4) (5,0,2); right leaf: (5,0,8) (5,0,1) (9,0,0)
+    EXPECT_EQ(tree.r[254], 3);
+    EXPECT_EQ(tree.b[254], 2);
+    EXPECT_EQ(tree.r[255], 6);
+    EXPECT_EQ(tree.b[255], 3);
+}
+
+TEST(PaletteTree, UnbalancedSplitUsesMidRangeAndKeepsLastPixelUp) {
+    // Selection leaves 20 30 20 40 220 40 with median 40: |80 - 20 - 220| > 12 at level 7,
+    // so split = 120 over the first five; the last 40 stays with 220.
+    PaletteTree tree;
+    std::vector<uint32_t> list = Pack({{40, 0, 0}, {20, 0, 0}, {220, 0, 0}, {40, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+    BuildPaletteTree(tree, list.data(), 6, 255, 7);
+    EXPECT_EQ(tree.splitValue[255], 120);
+    EXPECT_EQ(tree.r[254], 28);   // (20 + 30 + 20 + 40 + 2) / 4
+    EXPECT_EQ(tree.r[255], 130);  // (220 + 40 + 1) / 2
+
+    // The limit itself is still balanced: |2 * 12 - 0 - 12| = 12 keeps the median, 13 does not.
+    struct Case {
+        int high;
+        int split;
+    } limits[] = {{12, 12}, {13, 6}};
+    for (const Case& c : limits) {
+        PaletteTree t;
+        std::vector<uint32_t> l = Pack({{0, 0, 0}, {c.high, 0, 0}, {c.high, 0, 0}});
+        BuildPaletteTree(t, l.data(), 3, 255, 7);
+        EXPECT_EQ(t.splitValue[255], c.split) << c.high;
+    }
+}
+
+TEST(PaletteTree, OnePixelFillsOnlyItsPath) {
+    PaletteTree tree;
+    std::vector<uint32_t> list = Pack({{17, 99, 200}});
+    BuildPaletteTree(tree, list.data(), 1, 1, 0);
+    // Every split puts the lone pixel right: nodes 1, 3, 7, ..., 255, leaf 511 = entry 255.
+    EXPECT_EQ(tree.r[255], 17);
+    EXPECT_EQ(tree.g[255], 99);
+    EXPECT_EQ(tree.b[255], 200);
+    for (int e = 0; e < 255; e++) ASSERT_EQ(tree.r[e] | tree.g[e] | tree.b[e], 0) << e;
+    EXPECT_EQ(FindNearestColour(tree, 17, 99, 200), 255);
+}
+
+//----------------------------------------------------------------------------------
+// Nearest colour
+//----------------------------------------------------------------------------------
+
+// On an all-zero tree every split is red at 0, so the search always goes right first and
+// looks left only while bestDiff > the pixel's red value.
+TEST(FindNearestColour, SearchOrderPruningAndTies) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Rgb>> entries;
+        int rootSplit;  // red split of node 1
+        Rgb pixel;
+        int want;
+    } cases[] = {
+        {"exact match on the first path", {{255, {40, 7, 9}}}, 0, {40, 7, 9}, 255},
+        {"pruned: the exact entry 254 is not looked at", {{255, {50, 0, 0}}, {254, {40, 0, 0}}}, 0, {40, 0, 0}, 255},
+        {"bestDiff above the plane distance looks left", {{255, {50, 0, 0}}, {254, {5, 0, 0}}}, 0, {5, 0, 0}, 254},
+        {"bestDiff equal to the plane distance stays", {{255, {5, 0, 15}}, {254, {5, 0, 10}}}, 0, {5, 0, 10}, 255},
+        {"equal distance keeps the first found", {{255, {12, 0, 10}}, {254, {0, 2, 10}}}, 0, {5, 0, 10}, 255},
+        {"split above the value searches left first", {{127, {90, 0, 0}}, {255, {100, 0, 0}}}, 100, {95, 0, 0}, 127},
+        {"entry 0 is never chosen", {}, 0, {0, 0, 0}, 255},
+    };
+    for (const Case& c : cases) {
+        PaletteTree tree;
+        for (auto [e, rgb] : c.entries) {
+            tree.r[e] = uint8_t(rgb.r);
+            tree.g[e] = uint8_t(rgb.g);
+            tree.b[e] = uint8_t(rgb.b);
+        }
+        if (c.what == std::string("entry 0 is never chosen")) {
+            for (int e = 1; e < 256; e++) tree.r[e] = tree.g[e] = tree.b[e] = 200;
+        }
+        tree.splitValue[1] = uint8_t(c.rootSplit);
+        EXPECT_EQ(FindNearestColour(tree, c.pixel.r, c.pixel.g, c.pixel.b), c.want) << c.what;
+    }
+}
+
+//----------------------------------------------------------------------------------
+// LZW image blocks
+//----------------------------------------------------------------------------------
+
+TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
+    std::string dir = MakeTempDir();
+    PaletteTree tree = DistinctPalette();
+
+    // 1 x 1, index 5: clear 5 clear end, all 9 bits.
+    std::vector<uint8_t> file = LzwFile(dir + "/one.gif", {5}, 1, 1, tree);
+    const uint8_t head[] = {0x21, 0xF9, 4, 0x05, 3, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x87};
+    ASSERT_EQ(file.size(), size_t(GIF_HEADER_SIZE + 18 + 768 + 1 + 1 + 5 + 1 + 1));
+    EXPECT_EQ(memcmp(&file[GIF_HEADER_SIZE], head, sizeof(head)), 0);
+    const uint8_t* table = &file[GIF_HEADER_SIZE + 18];
+    EXPECT_EQ(table[0] | table[1] | table[2], 0);
+    EXPECT_EQ(memcmp(table + 3, &std::vector<uint8_t>{1, 254, 7}[0], 3), 0);
+    const uint8_t tail[] = {8, 5, 0x00, 0x0B, 0x00, 0x0C, 0x08, 0, 0x3B};
+    EXPECT_EQ(memcmp(&file[file.size() - sizeof(tail)], tail, sizeof(tail)), 0);
+
+    std::vector<uint8_t> ascending(256);
+    for (int i = 0; i < 256; i++) ascending[size_t(i)] = uint8_t(i);
+    std::vector<std::pair<int, int>> growth = {{256, 9}};
+    for (int i = 0; i < 255; i++) growth.push_back({i, 9});
+    growth.insert(growth.end(), {{255, 10}, {256, 10}, {257, 9}});  // code 512 assigned: 10 bits
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> indices;
+        int width, height;
+        std::vector<std::pair<int, int>> codes;
+    } cases[] = {
+        {"a run of three", {1, 1, 1}, 3, 1, {{256, 9}, {1, 9}, {258, 9}, {256, 9}, {257, 9}}},
+        {"a run of four", {7, 7, 7, 7}, 4, 1, {{256, 9}, {7, 9}, {258, 9}, {7, 9}, {256, 9}, {257, 9}}},
+        {"six zeros", {0, 0, 0, 0, 0, 0}, 6, 1, {{256, 9}, {0, 9}, {258, 9}, {259, 9}, {256, 9}, {257, 9}}},
+        {"five zeros", {0, 0, 0, 0, 0}, 5, 1, {{256, 9}, {0, 9}, {258, 9}, {258, 9}, {256, 9}, {257, 9}}},
+        {"bottom row first", {1, 2, 3, 4}, 2, 2, {{256, 9}, {3, 9}, {4, 9}, {1, 9}, {2, 9}, {256, 9}, {257, 9}}},
+        {"code width grows after code 512", ascending, 256, 1, growth},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> f = LzwFile(dir + "/case.gif", c.indices, c.width, c.height, tree);
+        std::vector<ImageBlock> blocks = ParseFile(f);
+        ASSERT_EQ(blocks.size(), 1u) << c.what;
+        EXPECT_EQ(f[blocks[0].start + 18 + 768], 8) << c.what;
+        EXPECT_EQ(blocks[0].data, PackCodes(c.codes)) << c.what;
+    }
+}
+
+// The fast coder (run jumps, a dictionary that is never cleared) must give the bytes of the
+// coder as worded, over resets at code 4095 and long runs alike.
+TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages) {
+    std::string dir = MakeTempDir();
+    PaletteTree tree = DistinctPalette();
+    const int n = GIF_WIDTH * GIF_HEIGHT;
+    Lcg rng{12345};
+    std::vector<uint8_t> noise(n), runs(n), zeros(n, 0), islands(n, 0), few(n);
+    for (int i = 0; i < n; i++) noise[size_t(i)] = uint8_t(1 + rng.Next() % 255);
+    for (int i = 0; i < n;) {
+        int len = 1 + int(rng.Next() % 3000);
+        uint8_t v = uint8_t(rng.Next() % 4);
+        for (int k = 0; k < len && i < n; k++) runs[size_t(i++)] = v;
+    }
+    for (int i = 0; i < n; i++) {
+        if (rng.Next() % 500 == 0) islands[size_t(i)] = uint8_t(1 + rng.Next() % 255);
+        few[size_t(i)] = uint8_t(rng.Next() % 3);
+    }
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>* indices;
+    } cases[] = {{"noise", &noise}, {"long runs", &runs}, {"all transparent", &zeros},
+                 {"islands in transparency", &islands}, {"three symbols", &few}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> f = LzwFile(dir + "/big.gif", *c.indices, GIF_WIDTH, GIF_HEIGHT, tree);
+        std::vector<ImageBlock> blocks = ParseFile(f);
+        ASSERT_EQ(blocks.size(), 1u) << c.what;
+        // Coding order is bottom row first.
+        std::vector<uint8_t> order;
+        for (int y = GIF_HEIGHT - 1; y >= 0; y--)
+            order.insert(order.end(), c.indices->begin() + y * GIF_WIDTH, c.indices->begin() + (y + 1) * GIF_WIDTH);
+        EXPECT_EQ(blocks[0].data, LiteralLzw(order)) << c.what;
+        EXPECT_EQ(blocks[0].shortBlocks, blocks[0].data.size() % 255 ? 1 : 0) << c.what;
+    }
+
+    // Noise: after code 3838 has been written, code 4095 is assigned and a 12-bit clear
+    // follows at bit 9 + 255*9 + 512*10 + 1024*11 + 2047*12; the next code is 9 bits again.
+    std::vector<uint8_t> f = LzwFile(dir + "/noise.gif", noise, GIF_WIDTH, GIF_HEIGHT, tree);
+    std::vector<ImageBlock> blocks = ParseFile(f);
+    ASSERT_EQ(blocks.size(), 1u);
+    auto readBits = [&](size_t bit, int width) {
+        int v = 0;
+        for (int k = 0; k < width; k++) {
+            size_t b = bit + size_t(k);
+            v |= ((blocks[0].data[b / 8] >> (b % 8)) & 1) << k;
+        }
+        return v;
+    };
+    size_t at = 9 + 255 * 9 + 512 * 10 + 1024 * 11 + 2047 * 12;
+    EXPECT_EQ(readBits(0, 9), 256);
+    EXPECT_EQ(readBits(at, 12), 256);
+    EXPECT_NE(readBits(at - 12, 12), 256);
+    EXPECT_LT(readBits(at + 12, 9), 256);  // a plain symbol right after the reset
+    std::vector<uint8_t> shown;
+    for (uint8_t v : noise) shown.insert(shown.end(), {tree.r[v], tree.g[v], tree.b[v]});
+    std::vector<uint8_t> topDown;
+    for (int y = GIF_HEIGHT - 1; y >= 0; y--)
+        topDown.insert(topDown.end(), shown.begin() + y * GIF_WIDTH * 3, shown.begin() + (y + 1) * GIF_WIDTH * 3);
+    WriteBytes(dir + "/noise.rgb", topDown);
+    EXPECT_EQ(RunChecker(dir + "/noise.gif", dir + "/noise.rgb", 1), 0);
+}
+
+// Images whose closing codes sit at a width change, decoded by the outside decoders.
+TEST(WriteLzwImage, ClosingCodesAtWidthChangeDecode) {
+    std::string dir = MakeTempDir();
+    PaletteTree tree = DistinctPalette();
+    for (int width : {255, 256, 257}) {
+        std::vector<uint8_t> indices(static_cast<size_t>(width));
+        for (int i = 0; i < width; i++) indices[size_t(i)] = uint8_t(1 + i % 255);
+        LzwFile(dir + "/edge.gif", indices, width, 1, tree);
+        std::vector<uint8_t> rgb;
+        for (uint8_t v : indices) rgb.insert(rgb.end(), {tree.r[v], tree.g[v], tree.b[v]});
+        WriteBytes(dir + "/edge.rgb", rgb);
+        EXPECT_EQ(RunChecker(dir + "/edge.gif", dir + "/edge.rgb", 1, width, 1), 0) << width;
+    }
+}
+
+//----------------------------------------------------------------------------------
+// Files and images
+//----------------------------------------------------------------------------------
+
+TEST(GifFile, HeaderAndTrailerBytes) {
+    std::string path = MakeTempDir() + "/empty.gif";
+    GifRecorder rec;
+    ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+    EXPECT_EQ(rec.firstFrame, 1);
+    EXPECT_TRUE(rec.lastImage);
+    EndGifFile(rec);
+    EXPECT_FALSE(rec.file);
+    EXPECT_FALSE(rec.lastImage);
+    const uint8_t want[GIF_HEADER_SIZE + 1] = {
+        'G', 'I', 'F', '8', '9', 'a', 0x80, 0x02, 0xE0, 0x01, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0x21,
+        0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0, 0x3B};
+    EXPECT_EQ(ReadFile(path), std::vector<uint8_t>(want, want + sizeof(want)));
+}
+
+TEST(WriteGifFrame, RefusesWithoutFileOrWithUnsupportedShape) {
+    std::vector<uint8_t> px = GameLikeFrame(10, 10);
+    GifRecorder idle;
+    EXPECT_EQ(WriteGifFrame(idle, px.data(), 640, 480, 3, 8), 0);
+
+    std::string path = MakeTempDir() + "/refuse.gif";
+    GifRecorder rec;
+    ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+    struct Case {
+        int w, h, depth;
+    } bad[] = {{641, 480, 8}, {640, 481, 8}, {0, 480, 8}, {640, -1, 8}, {640, 480, 4}};
+    for (const Case& c : bad) EXPECT_EQ(WriteGifFrame(rec, px.data(), c.w, c.h, 3, c.depth), 0);
+    EXPECT_EQ(rec.firstFrame, 1);
+    EndGifFile(rec);
+    EXPECT_EQ(ReadFile(path).size(), size_t(GIF_HEADER_SIZE + 1));
+}
+
+// A short recording of canvas-like pictures: after each image lastImage is what a viewer
+// shows, both outside decoders composite the same, and the transparency rules hold.
+TEST(WriteGifFrame, RecordingDecodesToLastImageFrames) {
+    std::string dir = MakeTempDir();
+    std::string path = dir + "/rec.gif";
+    GifRecorder rec;
+    ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+    const size_t bytes = size_t(GIF_MAX_PIXELS) * 4;
+
+    std::vector<std::vector<uint8_t>> inputs;
+    std::vector<std::vector<uint8_t>> before;  // lastImage before each write
+    std::vector<std::vector<uint8_t>> after;
+    std::vector<uint8_t> shown;
+    auto write = [&](const std::vector<uint8_t>& px) {
+        inputs.push_back(px);
+        before.emplace_back(rec.lastImage, rec.lastImage + bytes);
+        ASSERT_EQ(WriteGifFrame(rec, px.data(), GIF_WIDTH, GIF_HEIGHT, 3, 8), 1);
+        after.emplace_back(rec.lastImage, rec.lastImage + bytes);
+        AppendShown(shown, rec.lastImage);
+    };
+    auto showing = [&]() {  // the picture the file shows now, as a new capture
+        std::vector<uint8_t> px(rec.lastImage, rec.lastImage + bytes);
+        for (size_t i = 3; i < bytes; i += 4) px[i] = 255;
+        return px;
+    };
+
+    write(GameLikeFrame(200, 300));  // 0: first image, every pixel
+    write(GameLikeFrame(200, 300));  // 1: same canvas: only imperfectly reproduced pixels
+    write(GameLikeFrame(260, 280));  // 2: the ball moved
+    std::vector<uint8_t> one = showing();
+    const size_t lone = (size_t(100) * GIF_WIDTH + 321) * 4;
+    one[lone] = 1, one[lone + 1] = 2, one[lone + 2] = 3;
+    write(one);                      // 3: exactly one changed pixel
+    write(showing());                // 4: nothing changed
+    std::vector<uint8_t> noise(bytes);
+    Lcg rng{99};
+    for (size_t i = 0; i < bytes; i++) noise[i] = (i % 4 == 3) ? 255 : uint8_t(rng.Next());
+    write(noise);                    // 5: every pixel a new colour
+    write(GameLikeFrame(300, 200));  // 6
+    EndGifFile(rec);
+
+    std::vector<uint8_t> file = ReadFile(path);
+    std::vector<ImageBlock> blocks = ParseFile(file);
+    ASSERT_EQ(blocks.size(), inputs.size());
+    for (size_t k = 0; k < inputs.size(); k++) {
+        const uint8_t* in = inputs[k].data();
+        const uint8_t* prev = before[k].data();
+        const uint8_t* img = after[k].data();
+        const uint8_t* table = blocks[k].table;
+        size_t opaque = 0, mismatched = 0;
+        for (size_t i = 0; i < bytes; i += 4) {
+            int e = img[i + 3];
+            bool same = k > 0 && memcmp(in + i, prev + i, 3) == 0;
+            if (same) {
+                mismatched += (e != 0 || memcmp(img + i, prev + i, 3) != 0);
+            } else {
+                opaque++;
+                mismatched += (e == 0 || memcmp(img + i, table + e * 3, 3) != 0);
+            }
+        }
+        EXPECT_EQ(mismatched, 0u) << "image " << k;
+        if (k == 0 || k == 5) {
+            EXPECT_EQ(opaque, size_t(GIF_MAX_PIXELS)) << "image " << k;
+        }
+        if (k == 1) {
+            EXPECT_GT(opaque, 0u);
+        }
+        if (k == 3) {
+            EXPECT_EQ(opaque, 1u);
+            EXPECT_EQ(img[lone + 3], 255);  // the only pixel: the end of the right-most path
+            EXPECT_EQ(memcmp(img + lone, &std::vector<uint8_t>{1, 2, 3}[0], 3), 0);
+        }
+        if (k == 4) {
+            EXPECT_EQ(opaque, 0u);
+        }
+        EXPECT_EQ(file[blocks[k].start + 17], 0x87) << "image " << k;
+    }
+    // An image without changes is all transparent: a few hundred codes of growing zero runs.
+    EXPECT_LT(blocks[4].data.size(), 2000u);
+
+    WriteBytes(dir + "/rec.rgb", shown);
+    EXPECT_EQ(RunChecker(path, dir + "/rec.rgb", int(inputs.size())), 0);
+}

@@ -1,0 +1,129 @@
+// gif_recorder_test.cpp — starting, stopping and finishing recordings without a window:
+// the file name from the local time, the header, the log lines, a name that cannot be created.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>  // mkdir
+#include <unistd.h>    // chdir, getcwd
+
+#include <cstdarg>  // va_list
+#include <ctime>    // time, localtime_r
+#include <string>   // std::string
+#include <vector>   // std::vector
+
+#include "gif_test_util.h"          // MakeTempDir, ReadFile
+#include "raylib.h"                 // SetTraceLogCallback, SetTraceLogLevel
+#include "recorder/gif_encoder.h"   // GIF_HEADER_SIZE
+#include "recorder/gif_recorder.h"  // the recorder under test
+
+namespace {
+
+std::vector<std::pair<int, std::string>> g_log;
+
+void KeepLog(int level, const char* text, va_list args) {
+    char line[512];
+    vsnprintf(line, sizeof(line), text, args);
+    g_log.push_back({level, line});
+}
+
+std::string NameAt(time_t t) {
+    struct tm local = {};
+    localtime_r(&t, &local);
+    char name[64];
+    snprintf(name, sizeof(name), "kv_%04d%02d%02d_%02d%02d%02d.gif", local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return name;
+}
+
+// Each test runs in its own empty working directory, with the library log captured.
+class GifRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        oldDir = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
+        dir = giftest::MakeTempDir();
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        g_log.clear();
+        SetTraceLogLevel(LOG_INFO);
+        SetTraceLogCallback(KeepLog);
+    }
+    void TearDown() override {
+        SetTraceLogCallback(nullptr);
+        if (chdir(oldDir.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldDir;
+    }
+    std::string oldDir, dir;
+};
+
+}  // namespace
+
+TEST_F(GifRecorderTest, ToggleStartsAndStopsANamedFile) {
+    GifRecorder rec;
+    rec.frameCount = 17;  // left over from an earlier recording
+    rec.phase = 1;
+    time_t before = time(nullptr);
+    ToggleGifRecording(rec);
+    time_t after = time(nullptr);
+
+    std::string name = rec.fileName;
+    EXPECT_TRUE(name == NameAt(before) || name == NameAt(after)) << name;
+    EXPECT_EQ(rec.recording, 1);
+    EXPECT_EQ(rec.frameCount, 0);
+    EXPECT_EQ(rec.phase, 0);
+    EXPECT_EQ(rec.firstFrame, 1);
+    EXPECT_TRUE(rec.file);
+    EXPECT_TRUE(rec.lastImage);
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0].first, LOG_INFO);
+    EXPECT_EQ(g_log[0].second, "GIF: recording → " + name);
+
+    std::vector<uint8_t> px = giftest::GameLikeFrame(50, 60);
+    ASSERT_EQ(WriteGifFrame(rec, px.data(), 640, 480, 3, 8), 1);
+    rec.frameCount = 1;
+    ToggleGifRecording(rec);
+    EXPECT_EQ(rec.recording, 0);
+    EXPECT_FALSE(rec.file);
+    EXPECT_FALSE(rec.lastImage);
+    ASSERT_EQ(g_log.size(), 2u);
+    EXPECT_EQ(g_log[1].first, LOG_INFO);
+    EXPECT_EQ(g_log[1].second, "GIF: stopped (1 frames → " + name + ")");
+
+    std::vector<uint8_t> file = giftest::ReadFile(dir + "/" + name);
+    ASSERT_GT(file.size(), size_t(GIF_HEADER_SIZE + 800));
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF89a");
+    EXPECT_EQ(file.back(), 0x3B);
+    std::string cmd = "/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " + dir + "/" + name +
+                      " > /dev/null";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+}
+
+TEST_F(GifRecorderTest, NameThatCannotBeCreatedLeavesRecorderIdle) {
+    // Directories under every name the next seconds can give make fopen("wb") fail.
+    time_t now = time(nullptr);
+    for (int s = 0; s < 4; s++) ASSERT_EQ(mkdir(NameAt(now + s).c_str(), 0755), 0);
+    GifRecorder rec;
+    ToggleGifRecording(rec);
+    EXPECT_EQ(rec.recording, 0);
+    EXPECT_FALSE(rec.file);
+    EXPECT_FALSE(rec.lastImage);
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0].first, LOG_WARNING);
+    EXPECT_EQ(g_log[0].second, std::string("GIF: failed to create ") + rec.fileName);
+}
+
+TEST_F(GifRecorderTest, FinishClosesSilentlyAndIsHarmlessWhenIdle) {
+    GifRecorder idle;
+    FinishGifRecording(idle);
+    EXPECT_EQ(idle.recording, 0);
+
+    GifRecorder rec;
+    ToggleGifRecording(rec);
+    ASSERT_EQ(rec.recording, 1);
+    g_log.clear();
+    FinishGifRecording(rec);
+    EXPECT_EQ(rec.recording, 0);
+    EXPECT_FALSE(rec.file);
+    EXPECT_FALSE(rec.lastImage);
+    EXPECT_TRUE(g_log.empty());
+    std::vector<uint8_t> file = giftest::ReadFile(dir + "/" + rec.fileName);
+    ASSERT_EQ(file.size(), size_t(GIF_HEADER_SIZE + 1));
+    EXPECT_EQ(file.back(), 0x3B);
+}

@@ -1,0 +1,67 @@
+// raster.h — the small float RGBA raster of the screen-picture generator: blending,
+// anti-aliased discs, rings, thick lines and polygons, gradients, value noise, the
+// 5 x 7 block lettering, and export through raylib's image writer (no window needed).
+#pragma once
+
+#include <cstddef>  // size_t
+#include <cstdint>  // uint32_t, uint8_t
+#include <vector>   // std::vector: the pixels of a raster
+
+struct Rgba {
+    float r, g, b, a;  // 0..1, straight (not premultiplied) alpha
+};
+constexpr Rgba MakeRgba(int r, int g, int b, int a = 255) {
+    return Rgba{(float)r / 255.0f, (float)g / 255.0f, (float)b / 255.0f, (float)a / 255.0f};
+}
+Rgba Mix(Rgba a, Rgba b, float t);
+Rgba WithAlpha(Rgba c, float a);
+
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<Rgba> px;
+    Raster(int w, int h, Rgba fill);
+    Rgba& At(int x, int y) { return px[(size_t)y * (size_t)width + (size_t)x]; }
+    const Rgba& At(int x, int y) const { return px[(size_t)y * (size_t)width + (size_t)x]; }
+};
+
+// Source-over blend of colour c with extra coverage k (0..1) at (x, y); clipped.
+void Blend(Raster& r, int x, int y, Rgba c, float k = 1.0f);
+// Adds c * k to the colour (light), keeping alpha at least k * c.a.
+void AddLight(Raster& r, int x, int y, Rgba c, float k);
+
+void FillRect(Raster& r, int x, int y, int w, int h, Rgba c);
+// Vertical gradient over the rectangle, top colour to bottom colour.
+void FillRectGradient(Raster& r, int x, int y, int w, int h, Rgba top, Rgba bottom);
+void FillRoundRect(Raster& r, float x, float y, float w, float h, float radius, Rgba c);
+void StrokeRoundRect(Raster& r, float x, float y, float w, float h, float radius, float width, Rgba c);
+void FillDisc(Raster& r, float cx, float cy, float radius, Rgba c);
+// Disc filled with a vertical gradient (top to bottom colour).
+void FillDiscGradient(Raster& r, float cx, float cy, float radius, Rgba top, Rgba bottom);
+void StrokeRing(Raster& r, float cx, float cy, float radius, float width, Rgba c);
+// Ring arc from angle a0 to a1 (radians, 0 = right, clockwise on screen).
+void StrokeArc(Raster& r, float cx, float cy, float radius, float width, float a0, float a1, Rgba c);
+void StrokeLine(Raster& r, float x0, float y0, float x1, float y1, float width, Rgba c);
+// Polygon (even-odd), 4 x 4 samples per pixel.
+void FillPolygon(Raster& r, const float* xy, int points, Rgba c);
+void FillStar(Raster& r, float cx, float cy, float outer, float inner, int spikes, float rotation, Rgba c);
+// Soft radial light: c * intensity * (1 - d / radius)^falloff added to the pixels.
+void Glow(Raster& r, float cx, float cy, float radius, Rgba c, float intensity, float falloff = 2.0f);
+
+// Deterministic hashing and value noise.
+uint32_t Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0);
+float Hash01(uint32_t a, uint32_t b = 0, uint32_t c = 0);
+float ValueNoise(float x, float y, uint32_t seed);
+float Fbm(float x, float y, uint32_t seed, int octaves);
+
+// Block lettering from the 5 x 7 face: each lit cell is a cell x cell square drawn by
+// the callback-free helpers below. Width of a text: chars * 6 * cell - cell.
+int BlockTextWidth(const char* text, int cell);
+const uint8_t* BlockGlyph(char ch);  // 7 rows, bit 4 leftmost; null for unknown
+// Filled block text with a vertical gradient and an optional dark outline.
+void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top, Rgba bottom,
+                   int outline = 0, Rgba outlineColour = MakeRgba(0, 0, 0));
+void DrawBlockTextCentred(Raster& r, int cy, const char* text, int cell, Rgba top, Rgba bottom,
+                          int outline = 0, Rgba outlineColour = MakeRgba(0, 0, 0));
+
+// Writes the raster as PNG: RGBA, or RGB when opaque is 1 (smaller and faster to load).
+bool WritePng(const Raster& r, const char* path, int opaque);
