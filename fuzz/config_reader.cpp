@@ -5,7 +5,8 @@
 #include "content/config.h"
 #include "fuzz_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     GameConfig config;
     SetConfigDefaults(&config);
     FUZZ_CHECK(LoadConfigFile(&config, FuzzScratchFile(data, size)) == 1);

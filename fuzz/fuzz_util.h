@@ -10,7 +10,8 @@
 #include <cstdlib>  // abort
 
 // Writes data into the process's scratch file and returns its path.
-inline const char* FuzzScratchFile(const uint8_t* data, size_t size) {
+inline const char* FuzzScratchFile(const uint8_t* data, size_t size)
+{
     static char path[64];
     snprintf(path, sizeof path, "/dev/shm/korvane-fuzz-%ld", static_cast<long>(getpid()));
     FILE* f = fopen(path, "wb");
@@ -21,7 +22,7 @@ inline const char* FuzzScratchFile(const uint8_t* data, size_t size) {
 }
 
 // Stops the run when a property of the readers does not hold.
-#define FUZZ_CHECK(cond) \
-    do {                 \
+#define FUZZ_CHECK(cond)      \
+    do {                      \
         if (!(cond)) abort(); \
     } while (0)

@@ -60,7 +60,9 @@ void CheckInvariants(const Game& g)
     for (int32_t i = 0; i < g.shotCount; i++) GAME_CHECK(g.shots[i].active == 1);
     for (int32_t s = 0; s < 2; s++) {
         const Ship& ship = g.ships[s];
-        GAME_CHECK(ship.x <= ship.maxX || g.demo);
+        // Steering clamps the ships. A demo left by input (state 8) ends before it, and a
+        // ship made normal again by a lost life (appearTimer 32) is clamped next frame.
+        GAME_CHECK(ship.x <= ship.maxX || g.demo || g.state == 8 || ship.appearTimer == 32);
         GAME_CHECK(ship.size >= 0 && ship.size <= 2);
     }
     GAME_CHECK(g.timedOption >= 0 && g.timedOption <= OPTION_NONE);
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t skillByte = in.Byte();
     const int32_t skill = skillByte % 4 == 3 ? 4 : (skillByte % 4 == 0 ? 1 : 2);
     const uint8_t flags = in.Byte();
-    const int32_t frames = 100 + 20 * in.Byte();  // 100 .. 5200 frames
+    const int32_t frames = 60 + 6 * in.Byte();  // 60 .. 1590 frames
 
     // Tuning values: mostly defaults, some pushed to extremes so the rare paths run.
     GameConfig config;

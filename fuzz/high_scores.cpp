@@ -1,11 +1,13 @@
 // high_scores.cpp — fuzzes the high-score reader: any bytes as the file, then every row
 // formatted as the high-score screen shows it, an insertion, and the image round trip.
+#include "content/high_scores.h"
+
 #include <cstring>  // memcmp, strlen
 
-#include "content/high_scores.h"
 #include "fuzz_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     HighScoreTables tables;
     ResetHighScores(tables);
     const int32_t loaded = LoadHighScores(tables, FuzzScratchFile(data, size));
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= 4) memcpy(&score, data + size - 4, 4);
     const int32_t table = size > 0 ? data[0] & 1 : 0;
     const int32_t qualifies = QualifiesForHighScore(tables, table, score);
-    const int32_t row = InsertHighScore(tables, table, HIGH_SCORE_PLACEHOLDER_NAME, score, score / 7);
+    const int32_t row =
+        InsertHighScore(tables, table, HIGH_SCORE_PLACEHOLDER_NAME, score, score / 7);
     FUZZ_CHECK(qualifies ? (row >= 0 && row < HIGH_SCORE_ROWS) : row == -1);
     if (row >= 0) FUZZ_CHECK(tables.rows[table][row].score == score);
     return 0;

@@ -1,11 +1,13 @@
 // level_pack.cpp — fuzzes the level-pack reader and counter: any bytes as a pack file,
 // loaded at a level number taken from the input, and counted.
+#include "content/level_pack.h"
+
 #include <cstring>  // memset
 
-#include "content/level_pack.h"
 #include "fuzz_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     // The first byte picks the level (0..255, mostly out of range); inputs of exactly
     // 31200 bytes are also tried whole, as a pack, so the full-size path is reached.
     const int32_t n = size > 0 ? data[0] : 1;
@@ -17,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memset(codes, 0xA5, sizeof codes);
     const char* path = FuzzScratchFile(data, size);
     const int32_t loaded = LoadLevel(codes, path, n);
-    const bool valid = size == static_cast<size_t>(LEVEL_PACK_SIZE) && n >= 1 && n <= LEVEL_PACK_LEVELS;
+    const bool valid =
+        size == static_cast<size_t>(LEVEL_PACK_SIZE) && n >= 1 && n <= LEVEL_PACK_LEVELS;
     FUZZ_CHECK(loaded == (valid ? 0 : -1));
-    if (valid) FUZZ_CHECK(memcmp(codes, data + (n - 1) * LEVEL_RECORD_SIZE, LEVEL_RECORD_SIZE) == 0);
+    if (valid)
+        FUZZ_CHECK(memcmp(codes, data + (n - 1) * LEVEL_RECORD_SIZE, LEVEL_RECORD_SIZE) == 0);
 
     // A short input grown to a full pack: the count must stop at the first end marker.
     static uint8_t pack[LEVEL_PACK_SIZE];

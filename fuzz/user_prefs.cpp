@@ -1,8 +1,10 @@
 // user_prefs.cpp — fuzzes the preferences reader: any bytes as the file.
 #include "content/user_prefs.h"
+
 #include "fuzz_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     int32_t music = USER_PREFS_DEFAULT_MUSIC, sfx = USER_PREFS_DEFAULT_SFX;
     const int32_t ok = LoadUserPrefs(&music, &sfx, FuzzScratchFile(data, size));
     FUZZ_CHECK(ok == (size >= 2 ? 1 : 0));

@@ -11,24 +11,26 @@
 #include "content/file_io.h"  // OpenRegularFile
 
 const char* const CONFIG_OPTION_KEYS[] = {
-    "freq_option_3_ball",      "freq_option_6_ball",     "freq_option_9_ball",
-    "freq_option_20_ball",     "freq_option_death",      "freq_option_new_life",
-    "freq_option_shoot",       "freq_option_slow_ball",  "freq_option_fast_ball",
-    "freq_option_iron_ball",   "freq_option_telepod",    "freq_option_night",
-    "freq_option_small_ship",  "freq_option_large_ship", "freq_option_reverse",
+    "freq_option_3_ball",      "freq_option_6_ball",      "freq_option_9_ball",
+    "freq_option_20_ball",     "freq_option_death",       "freq_option_new_life",
+    "freq_option_shoot",       "freq_option_slow_ball",   "freq_option_fast_ball",
+    "freq_option_iron_ball",   "freq_option_telepod",     "freq_option_night",
+    "freq_option_small_ship",  "freq_option_large_ship",  "freq_option_reverse",
     "freq_option_next_level",  "freq_option_del_monster", "freq_option_magnetic",
-    "freq_option_add_monster", "freq_option_ghost",      "freq_option_bonus",
-    "freq_option_malus",       "freq_option_mini_shoot", "freq_option_collision",
+    "freq_option_add_monster", "freq_option_ghost",       "freq_option_bonus",
+    "freq_option_malus",       "freq_option_mini_shoot",  "freq_option_collision",
 };
 static_assert(sizeof CONFIG_OPTION_KEYS / sizeof CONFIG_OPTION_KEYS[0] == CONFIG_OPTION_COUNT,
               "one key per option number");
 
-void SetConfigDefaults(GameConfig* config) {
+void SetConfigDefaults(GameConfig* config)
+{
     if (config == nullptr) return;
     *config = GameConfig{};
 }
 
-int32_t KeyEquals(const char* a, const char* b) {
+int32_t KeyEquals(const char* a, const char* b)
+{
     if (a == nullptr || b == nullptr) return 0;
     for (;; ++a, ++b) {
         int ca = tolower(static_cast<unsigned char>(*a));
@@ -38,11 +40,15 @@ int32_t KeyEquals(const char* a, const char* b) {
     }
 }
 
-static int IsBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+static int IsBlank(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // Reads up to three decimal values of a list that starts just after its "(". Values
 // beyond the range of int32 saturate.
-static int32_t ReadValues(const char* p, int32_t v[3]) {
+static int32_t ReadValues(const char* p, int32_t v[3])
+{
     int32_t n = 0;
     while (*p != '\0' && *p != ')' && n < 3) {
         while (*p == ' ' || *p == '\t' || *p == ',') ++p;
@@ -62,7 +68,8 @@ static int32_t ReadValues(const char* p, int32_t v[3]) {
     return n;
 }
 
-int32_t ApplyConfigLine(GameConfig& config, const char* line) {
+int32_t ApplyConfigLine(GameConfig& config, const char* line)
+{
     if (line == nullptr) return 0;
     char text[CONFIG_LINE_BUFFER];
     size_t len = strlen(line);
@@ -98,8 +105,14 @@ int32_t ApplyConfigLine(GameConfig& config, const char* line) {
     if (n == 0) return 0;
 
     // One-value keys take the first value.
-    if (KeyEquals(key, "extra_life")) { config.extra_life = v[0]; return 1; }
-    if (KeyEquals(key, "mouse_speed")) { config.mouse_speed = v[0]; return 1; }
+    if (KeyEquals(key, "extra_life")) {
+        config.extra_life = v[0];
+        return 1;
+    }
+    if (KeyEquals(key, "mouse_speed")) {
+        config.mouse_speed = v[0];
+        return 1;
+    }
     if (KeyEquals(key, "nbs_life")) {
         // The file counts the life in play; the record keeps the spare lives. Computed
         // in 64 bits so that INT32_MIN does not overflow.
@@ -107,15 +120,25 @@ int32_t ApplyConfigLine(GameConfig& config, const char* line) {
         config.startLives = lives < INT32_MIN ? INT32_MIN : static_cast<int32_t>(lives);
         return 1;
     }
-    if (KeyEquals(key, "start_level")) { config.start_level = v[0]; return 1; }
-    if (KeyEquals(key, "freq_change_speed")) { config.freq_change_speed = v[0]; return 1; }
+    if (KeyEquals(key, "start_level")) {
+        config.start_level = v[0];
+        return 1;
+    }
+    if (KeyEquals(key, "freq_change_speed")) {
+        config.freq_change_speed = v[0];
+        return 1;
+    }
 
     // Three-value keys need all three.
     int32_t* triple = nullptr;
-    if (KeyEquals(key, "time_between_option")) triple = config.time_between_option;
-    else if (KeyEquals(key, "freq_create_monster")) triple = config.freq_create_monster;
-    else if (KeyEquals(key, "start_speed")) triple = config.start_speed;
-    else if (KeyEquals(key, "nbs_change_speed_level")) triple = config.nbs_change_speed_level;
+    if (KeyEquals(key, "time_between_option"))
+        triple = config.time_between_option;
+    else if (KeyEquals(key, "freq_create_monster"))
+        triple = config.freq_create_monster;
+    else if (KeyEquals(key, "start_speed"))
+        triple = config.start_speed;
+    else if (KeyEquals(key, "nbs_change_speed_level"))
+        triple = config.nbs_change_speed_level;
     else {
         for (int i = 0; i < CONFIG_OPTION_COUNT; ++i) {
             if (KeyEquals(key, CONFIG_OPTION_KEYS[i])) {
@@ -131,7 +154,8 @@ int32_t ApplyConfigLine(GameConfig& config, const char* line) {
     return 1;
 }
 
-int32_t ReadConfigStream(GameConfig& config, FILE* file) {
+int32_t ReadConfigStream(GameConfig& config, FILE* file)
+{
     if (file == nullptr) return 0;
     // fgets hands over at most 511 characters at a time: a longer line arrives in
     // pieces, each handled as a line of its own.
@@ -140,7 +164,8 @@ int32_t ReadConfigStream(GameConfig& config, FILE* file) {
     return ferror(file) == 0 ? 1 : 0;
 }
 
-int32_t LoadConfigFile(GameConfig* config, const char* path) {
+int32_t LoadConfigFile(GameConfig* config, const char* path)
+{
     if (config == nullptr || path == nullptr) return 0;
     FILE* file = OpenRegularFile(path, "r");
     if (file == nullptr) return 0;

@@ -18,22 +18,22 @@ constexpr int CONFIG_LINE_BUFFER = 512;
 // Fields keep the names of the keys they come from; every value is used as it is,
 // and each reader of a value treats 0 or less as a request for its built-in value.
 struct GameConfig {
-    int32_t extra_life = 10000;       // points between two extra lives (key extra_life)
-    int32_t mouse_speed = 0;          // stored only
-    int32_t startLives = 2;           // spare lives at game start: key nbs_life minus one
-    int32_t start_level = 1;          // stored only
-    int32_t freq_change_speed = 1500; // base period of the ball speed-up, frames
+    int32_t extra_life = 10000;        // points between two extra lives (key extra_life)
+    int32_t mouse_speed = 0;           // stored only
+    int32_t startLives = 2;            // spare lives at game start: key nbs_life minus one
+    int32_t start_level = 1;           // stored only
+    int32_t freq_change_speed = 1500;  // base period of the ball speed-up, frames
     int32_t time_between_option[CONFIG_SKILLS] = {60, 60, 60};  // frames between dropped options
     // Drop weight of each option (first index the option number), 1 in w; 0 never drops.
     int32_t freq_option[CONFIG_OPTION_COUNT][CONFIG_SKILLS] = {
-        {2, 3, 4}, {3, 4, 5}, {4, 5, 6}, {8, 9, 10}, {2, 3, 4}, {8, 9, 10},   // 0..5
-        {1, 3, 4}, {2, 3, 4}, {2, 3, 4}, {5, 5, 6}, {2, 3, 4}, {5, 6, 7},     // 6..11
+        {2, 3, 4}, {3, 4, 5}, {4, 5, 6}, {8, 9, 10},  {2, 3, 4}, {8, 9, 10},  // 0..5
+        {1, 3, 4}, {2, 3, 4}, {2, 3, 4}, {5, 5, 6},   {2, 3, 4}, {5, 6, 7},   // 6..11
         {2, 3, 4}, {2, 3, 4}, {2, 3, 4}, {9, 10, 11}, {2, 3, 4}, {2, 3, 4},   // 12..17
-        {2, 3, 4}, {3, 4, 5}, {2, 3, 4}, {2, 3, 4}, {2, 3, 4}, {2, 2, 2},     // 18..23
+        {2, 3, 4}, {3, 4, 5}, {2, 3, 4}, {2, 3, 4},   {2, 3, 4}, {2, 2, 2},   // 18..23
     };
     int32_t freq_create_monster[CONFIG_SKILLS] = {600, 500, 300};  // frames between monsters
-    int32_t start_speed[CONFIG_SKILLS] = {2, 3, 4};                // ball speed at level 1, px/frame
-    int32_t nbs_change_speed_level[CONFIG_SKILLS] = {3, 4, 4};     // ball-speed steps over a world
+    int32_t start_speed[CONFIG_SKILLS] = {2, 3, 4};             // ball speed at level 1, px/frame
+    int32_t nbs_change_speed_level[CONFIG_SKILLS] = {3, 4, 4};  // ball-speed steps over a world
 };
 
 // The 24 option keys in option-number order ("freq_option_3_ball" ... "freq_option_collision").

@@ -9,7 +9,8 @@
 #include <cstdio>   // fdopen, rename, snprintf
 #include <cstring>  // strlen
 
-FILE* OpenRegularFile(const char* path, const char* mode) {
+FILE* OpenRegularFile(const char* path, const char* mode)
+{
     if (path == nullptr || mode == nullptr) return nullptr;
     // O_NONBLOCK so that a FIFO does not wait for a writer; cleared again below.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -28,7 +29,8 @@ FILE* OpenRegularFile(const char* path, const char* mode) {
 
 // Writes all of size bytes, retrying short writes; 0 when the system refuses more
 // (disk full, file-size limit, I/O error).
-static int WriteAll(int fd, const unsigned char* bytes, size_t size) {
+static int WriteAll(int fd, const unsigned char* bytes, size_t size)
+{
     while (size > 0) {
         ssize_t n = write(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
@@ -39,7 +41,8 @@ static int WriteAll(int fd, const unsigned char* bytes, size_t size) {
     return 1;
 }
 
-int WriteFileAtomically(const char* path, const void* bytes, size_t size) {
+int WriteFileAtomically(const char* path, const void* bytes, size_t size)
+{
     if (path == nullptr || (bytes == nullptr && size > 0)) return 0;
     // The temporary file sits beside the target, so the rename never crosses file
     // systems; the process id keeps two running copies of the game apart.

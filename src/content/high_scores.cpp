@@ -9,7 +9,8 @@
 #include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically
 
 // "%06d  " of the score clamped to 0..999999, without a terminator.
-static void WriteScoreText(char out[8], int32_t score) {
+static void WriteScoreText(char out[8], int32_t score)
+{
     if (score < 0) score = 0;
     if (score > 999999) score = 999999;
     char text[9];
@@ -18,7 +19,8 @@ static void WriteScoreText(char out[8], int32_t score) {
 }
 
 // "%02d  " of the level clamped to 0..99, without a terminator.
-static void WriteLevelText(char out[4], int32_t level) {
+static void WriteLevelText(char out[4], int32_t level)
+{
     if (level < 0) level = 0;
     if (level > 99) level = 99;
     char text[5];
@@ -26,9 +28,13 @@ static void WriteLevelText(char out[4], int32_t level) {
     memcpy(out, text, 4);
 }
 
-static uint8_t EndByte(int32_t row) { return row < HIGH_SCORE_ROWS - 1 ? HIGH_SCORE_ROW_END : 0; }
+static uint8_t EndByte(int32_t row)
+{
+    return row < HIGH_SCORE_ROWS - 1 ? HIGH_SCORE_ROW_END : 0;
+}
 
-void ResetHighScores(HighScoreTables& tables) {
+void ResetHighScores(HighScoreTables& tables)
+{
     for (auto& table : tables.rows) {
         for (int32_t k = 0; k < HIGH_SCORE_ROWS; ++k) {
             HighScoreEntry& row = table[k];
@@ -41,7 +47,8 @@ void ResetHighScores(HighScoreTables& tables) {
     }
 }
 
-int32_t QualifiesForHighScore(const HighScoreTables& tables, int32_t table, int32_t score) {
+int32_t QualifiesForHighScore(const HighScoreTables& tables, int32_t table, int32_t score)
+{
     if (table != 0 && table != 1) return 0;
     for (const HighScoreEntry& row : tables.rows[table]) {
         if (row.score <= score) return 1;
@@ -50,7 +57,8 @@ int32_t QualifiesForHighScore(const HighScoreTables& tables, int32_t table, int3
 }
 
 int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name, int32_t score,
-                        int32_t level) {
+                        int32_t level)
+{
     if (table != 0 && table != 1) return -1;
     HighScoreEntry* rows = tables.rows[table];
     int32_t i = 0;
@@ -73,12 +81,14 @@ int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name
     return i;
 }
 
-void ScrambleScores(uint8_t* bytes, size_t length) {
+void ScrambleScores(uint8_t* bytes, size_t length)
+{
     if (bytes == nullptr) return;
     for (size_t i = 0; i < length; ++i) bytes[i] ^= static_cast<uint8_t>((length - i) & 0xFF);
 }
 
-void HighScoresToBytes(const HighScoreTables& tables, uint8_t image[HIGH_SCORE_FILE_SIZE]) {
+void HighScoresToBytes(const HighScoreTables& tables, uint8_t image[HIGH_SCORE_FILE_SIZE])
+{
     uint8_t* out = image;
     for (const auto& table : tables.rows) {
         for (const HighScoreEntry& row : table) {
@@ -96,12 +106,14 @@ void HighScoresToBytes(const HighScoreTables& tables, uint8_t image[HIGH_SCORE_F
     }
 }
 
-void HighScoresFromBytes(HighScoreTables& tables, const uint8_t image[HIGH_SCORE_FILE_SIZE]) {
+void HighScoresFromBytes(HighScoreTables& tables, const uint8_t image[HIGH_SCORE_FILE_SIZE])
+{
     const uint8_t* in = image;
     for (auto& table : tables.rows) {
         for (HighScoreEntry& row : table) {
             uint32_t score = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-                             static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+                             static_cast<uint32_t>(in[2]) << 16 |
+                             static_cast<uint32_t>(in[3]) << 24;
             row.score = static_cast<int32_t>(score);
             memcpy(row.scoreText, in + 4, 8);
             memcpy(row.levelText, in + 12, 4);
@@ -112,7 +124,8 @@ void HighScoresFromBytes(HighScoreTables& tables, const uint8_t image[HIGH_SCORE
     }
 }
 
-int32_t LoadHighScores(HighScoreTables& tables, const char* path) {
+int32_t LoadHighScores(HighScoreTables& tables, const char* path)
+{
     FILE* file = OpenRegularFile(path, "rb");
     if (file == nullptr) return -1;
     uint8_t image[HIGH_SCORE_FILE_SIZE];
@@ -124,7 +137,8 @@ int32_t LoadHighScores(HighScoreTables& tables, const char* path) {
     return 0;
 }
 
-int32_t SaveHighScores(const HighScoreTables& tables, const char* path) {
+int32_t SaveHighScores(const HighScoreTables& tables, const char* path)
+{
     uint8_t image[HIGH_SCORE_FILE_SIZE];
     HighScoresToBytes(tables, image);
     ScrambleScores(image, sizeof image);
@@ -132,7 +146,8 @@ int32_t SaveHighScores(const HighScoreTables& tables, const char* path) {
 }
 
 // Copies up to count bytes of text (stopping at a zero byte), capitals made small.
-static void CopyLower(char* out, const char* in, int32_t count) {
+static void CopyLower(char* out, const char* in, int32_t count)
+{
     int32_t i = 0;
     for (; i < count && in[i] != '\0'; ++i) {
         out[i] = static_cast<char>(tolower(static_cast<unsigned char>(in[i])));
@@ -140,7 +155,8 @@ static void CopyLower(char* out, const char* in, int32_t count) {
     out[i] = '\0';
 }
 
-void FormatHighScoreRow(const HighScoreEntry& entry, int32_t row, HighScoreRowText& out) {
+void FormatHighScoreRow(const HighScoreEntry& entry, int32_t row, HighScoreRowText& out)
+{
     snprintf(out.place, sizeof out.place, "%02lld", static_cast<long long>(row) + 1);
     snprintf(out.score, sizeof out.score, "%06d", static_cast<int>(entry.score));
     CopyLower(out.level, entry.levelText, 2);

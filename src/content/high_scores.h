@@ -6,23 +6,25 @@
 #include <cstddef>  // size_t
 #include <cstdint>  // int32_t, uint8_t
 
-constexpr int32_t HIGH_SCORE_TABLE_COUNT = 2;   // 0 one-player, 1 two-player cooperative
+constexpr int32_t HIGH_SCORE_TABLE_COUNT = 2;  // 0 one-player, 1 two-player cooperative
 constexpr int32_t HIGH_SCORE_ROWS = 15;
 constexpr int32_t HIGH_SCORE_NAME_LENGTH = 15;
 constexpr int32_t HIGH_SCORE_ROW_SIZE = 32;
-constexpr int32_t HIGH_SCORE_FILE_SIZE = HIGH_SCORE_TABLE_COUNT * HIGH_SCORE_ROWS * HIGH_SCORE_ROW_SIZE;
-constexpr uint8_t HIGH_SCORE_ROW_END = 13;      // carriage return closing rows 0..13; row 14 ends with 0
+constexpr int32_t HIGH_SCORE_FILE_SIZE =
+    HIGH_SCORE_TABLE_COUNT * HIGH_SCORE_ROWS * HIGH_SCORE_ROW_SIZE;
+constexpr uint8_t HIGH_SCORE_ROW_END =
+    13;  // carriage return closing rows 0..13; row 14 ends with 0
 // Name given to a freshly inserted score until the player types one.
 constexpr const char* HIGH_SCORE_PLACEHOLDER_NAME = "???????????????";
 
 // One row, laid out as its 32 bytes in the file image; bytes 4..31 read as one line of
 // text: "000120  03  name           \r".
 struct HighScoreEntry {
-    int32_t score;                          // the score, stored unclamped (little-endian in the file)
-    char scoreText[8];                      // score clamped to 0..999999, six digits, two spaces
-    char levelText[4];                      // level clamped to 0..99, two digits, two spaces
-    char name[HIGH_SCORE_NAME_LENGTH];      // ASCII, padded with spaces, no terminator
-    uint8_t end;                            // 13 in rows 0..13, 0 in row 14
+    int32_t score;                      // the score, stored unclamped (little-endian in the file)
+    char scoreText[8];                  // score clamped to 0..999999, six digits, two spaces
+    char levelText[4];                  // level clamped to 0..99, two digits, two spaces
+    char name[HIGH_SCORE_NAME_LENGTH];  // ASCII, padded with spaces, no terminator
+    uint8_t end;                        // 13 in rows 0..13, 0 in row 14
 };
 static_assert(sizeof(HighScoreEntry) == HIGH_SCORE_ROW_SIZE, "a high-score row is 32 bytes");
 
@@ -66,9 +68,9 @@ int32_t SaveHighScores(const HighScoreTables& tables, const char* path);
 
 // The texts of one row as the high-score screen shows them, each zero-terminated.
 struct HighScoreRowText {
-    char place[12];   // row index + 1 as "%02d"
-    char score[12];   // the row's score as "%06d"
-    char level[3];    // the first two characters of the level text, capitals made small
+    char place[12];  // row index + 1 as "%02d"
+    char score[12];  // the row's score as "%06d"
+    char level[3];   // the first two characters of the level text, capitals made small
     char name[HIGH_SCORE_NAME_LENGTH + 1];  // the 15 name bytes, capitals made small
 };
 

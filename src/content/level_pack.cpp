@@ -10,13 +10,15 @@
 // Level count of worlds 0..2; -1 until the world has been counted. Filled once per run.
 static int32_t levelCounts[LEVEL_PACK_WORLDS] = {-1, -1, -1};
 
-void LevelPackName(char* out, size_t size, uint32_t world, int32_t which) {
+void LevelPackName(char* out, size_t size, uint32_t world, int32_t which)
+{
     if (out == nullptr || size == 0) return;
     const char* format = which == 1 ? "assets/levels/Korvane.lv%u" : "assets/levels/korvane.lv%u";
     snprintf(out, size, format, static_cast<unsigned>(world));
 }
 
-uint8_t* ReadWholeFile(const char* path, size_t* size) {
+uint8_t* ReadWholeFile(const char* path, size_t* size)
+{
     if (size != nullptr) *size = 0;
     FILE* file = OpenRegularFile(path, "rb");
     if (file == nullptr) return nullptr;
@@ -46,14 +48,17 @@ uint8_t* ReadWholeFile(const char* path, size_t* size) {
     return buffer;
 }
 
-int32_t CountPackLevels(const uint8_t* bytes, size_t size) {
+int32_t CountPackLevels(const uint8_t* bytes, size_t size)
+{
     if (bytes == nullptr || size != static_cast<size_t>(LEVEL_PACK_SIZE)) return 0;
     int32_t count = 0;
-    while (count < LEVEL_PACK_LEVELS && bytes[count * LEVEL_RECORD_SIZE] != LEVEL_END_MARKER) ++count;
+    while (count < LEVEL_PACK_LEVELS && bytes[count * LEVEL_RECORD_SIZE] != LEVEL_END_MARKER)
+        ++count;
     return count;
 }
 
-int32_t CountLevels(uint32_t world) {
+int32_t CountLevels(uint32_t world)
+{
     if (world >= static_cast<uint32_t>(LEVEL_PACK_WORLDS)) return 0;
     if (levelCounts[world] >= 0) return levelCounts[world];
     // The second name is tried only when the first cannot be read at all; a first
@@ -72,18 +77,21 @@ int32_t CountLevels(uint32_t world) {
     return count;
 }
 
-void ResetLevelCounts() {
+void ResetLevelCounts()
+{
     for (int32_t& count : levelCounts) count = -1;
 }
 
-int32_t CopyLevelRecord(uint8_t* codes, const uint8_t* bytes, size_t size, int32_t n) {
+int32_t CopyLevelRecord(uint8_t* codes, const uint8_t* bytes, size_t size, int32_t n)
+{
     if (codes == nullptr || bytes == nullptr || n < 1 || n > LEVEL_PACK_LEVELS) return -1;
     if (size != static_cast<size_t>(LEVEL_PACK_SIZE)) return -1;
     memcpy(codes, bytes + static_cast<size_t>(n - 1) * LEVEL_RECORD_SIZE, LEVEL_RECORD_SIZE);
     return 0;
 }
 
-int32_t LoadLevel(uint8_t* codes, const char* path, int32_t n) {
+int32_t LoadLevel(uint8_t* codes, const char* path, int32_t n)
+{
     if (codes == nullptr || path == nullptr || n < 1 || n > LEVEL_PACK_LEVELS) return -1;
     size_t size = 0;
     uint8_t* pack = ReadWholeFile(path, &size);

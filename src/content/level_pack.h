@@ -6,11 +6,11 @@
 #include <cstddef>  // size_t
 #include <cstdint>  // int32_t, uint8_t, uint32_t
 
-constexpr int32_t LEVEL_RECORD_SIZE = 390;    // one code byte per cell of the 13 x 30 grid
-constexpr int32_t LEVEL_PACK_LEVELS = 80;     // records in every pack
+constexpr int32_t LEVEL_RECORD_SIZE = 390;  // one code byte per cell of the 13 x 30 grid
+constexpr int32_t LEVEL_PACK_LEVELS = 80;   // records in every pack
 constexpr int32_t LEVEL_PACK_SIZE = LEVEL_RECORD_SIZE * LEVEL_PACK_LEVELS;  // 31200 bytes
-constexpr int32_t LEVEL_PACK_WORLDS = 3;      // worlds 0..2 have a count-cache entry
-constexpr uint8_t LEVEL_END_MARKER = 255;     // first byte of the record after the last level
+constexpr int32_t LEVEL_PACK_WORLDS = 3;   // worlds 0..2 have a count-cache entry
+constexpr uint8_t LEVEL_END_MARKER = 255;  // first byte of the record after the last level
 
 // The file image of a pack: record n - 1 is level n; byte r * 13 + c of a record is the
 // cell of column c and row r. A pack of fewer levels is still 80 records long.

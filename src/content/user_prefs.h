@@ -4,7 +4,7 @@
 
 #include <cstdint>  // int32_t
 
-constexpr int32_t USER_PREFS_SIZE = 2;              // music byte, then effects byte
+constexpr int32_t USER_PREFS_SIZE = 2;  // music byte, then effects byte
 constexpr int32_t USER_PREFS_MAX_VOLUME = 64;
 constexpr int32_t USER_PREFS_DEFAULT_MUSIC = 32;
 constexpr int32_t USER_PREFS_DEFAULT_SFX = 64;

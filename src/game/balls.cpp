@@ -155,9 +155,38 @@ int32_t DamageBrick(BrickCell& cell, int32_t amount)
     return 0;
 }
 
-// Samples of one probe coordinate going from s to s + d in n samples (16.16 fixed point).
+// Samples of one probe coordinate going from s to s + d in n samples, in 16.16 fixed
+// point: v = v + (e - v) / (n - i), sample = v >> 16. Writing v = s * 65536 + w, the
+// offsets w depend only on d and n, and sample i = s + (w >> 16); the offsets of every
+// d in -32..32 are tabled once, so the sweep needs no division.
+constexpr int32_t kPathMaxD = 32;
+struct PathTable {
+    int8_t offset[SWEEP_MAX_SAMPLES + 1][2 * kPathMaxD + 1][SWEEP_MAX_SAMPLES];
+};
+static constexpr PathTable MakePathTable()
+{
+    PathTable t{};
+    for (int32_t n = 1; n <= SWEEP_MAX_SAMPLES; n++) {
+        for (int32_t d = -kPathMaxD; d <= kPathMaxD; d++) {
+            int32_t w = 0;
+            t.offset[n][d + kPathMaxD][0] = 0;
+            for (int32_t i = 1; i < n; i++) {
+                w = w + (d * 65536 - w) / (n - i);
+                t.offset[n][d + kPathMaxD][i] = (int8_t)(w >> 16);
+            }
+        }
+    }
+    return t;
+}
+static constexpr PathTable kPathTable = MakePathTable();
+
 static void SampleLine(int32_t s, int32_t d, int32_t n, int32_t* out)
 {
+    if (d >= -kPathMaxD && d <= kPathMaxD) {
+        const int8_t* off = kPathTable.offset[n][d + kPathMaxD];
+        for (int32_t i = 0; i < n; i++) out[i] = s + off[i];
+        return;
+    }
     out[0] = s;
     int64_t v = (int64_t)s * 65536;
     const int64_t e = ((int64_t)s + d) * 65536;

@@ -125,23 +125,33 @@ void ReboundMonsters(Game& game)
 {
     for (Monster& m : game.monsters) {
         if (!m.active) continue;
-        for (const BrickCell& c : game.cells) {
-            if (!c.present) continue;
-            const int32_t pL = m.x + 32 - c.x;
-            const int32_t pR = c.x + 32 - m.x;
-            const int32_t pU = m.y + 32 - c.y;
-            const int32_t pD = c.y + 16 - m.y;
-            if (pL <= 0 || pR <= 0 || pU <= 0 || pD <= 0) continue;
-            const int32_t h = pL < pR ? pL : pR;
-            const int32_t v = pU < pD ? pU : pD;
-            if (h <= v) {
-                m.dx = -m.dx;
-                m.x = pL < pR ? c.x - 32 : c.x + 32;
-            } else {
-                m.dy = -m.dy;
-                m.y = pU < pD ? c.y - 32 : c.y + 16;
+        // Cells sit on the grid, so only rows and columns near the monster can overlap;
+        // scanning them top to bottom, left to right keeps the cell index order.
+        for (int32_t r = 0; r < GRID_ROWS; r++) {
+            const int32_t cy = CELL_HEIGHT * r;
+            if (m.y + 32 - cy <= 0 || cy + 16 - m.y <= 0) continue;
+            int32_t found = 0;
+            for (int32_t c = 0; c < GRID_COLUMNS; c++) {
+                const BrickCell& cell = game.cells[r * GRID_COLUMNS + c];
+                if (!cell.present) continue;
+                const int32_t pL = m.x + 32 - cell.x;
+                const int32_t pR = cell.x + 32 - m.x;
+                const int32_t pU = m.y + 32 - cell.y;
+                const int32_t pD = cell.y + 16 - m.y;
+                if (pL <= 0 || pR <= 0 || pU <= 0 || pD <= 0) continue;
+                const int32_t h = pL < pR ? pL : pR;
+                const int32_t v = pU < pD ? pU : pD;
+                if (h <= v) {
+                    m.dx = -m.dx;
+                    m.x = pL < pR ? cell.x - 32 : cell.x + 32;
+                } else {
+                    m.dy = -m.dy;
+                    m.y = pU < pD ? cell.y - 32 : cell.y + 16;
+                }
+                found = 1;  // only the first overlapping cell counts this frame
+                break;
             }
-            break;  // only the first overlapping cell counts this frame
+            if (found) break;
         }
     }
 }

@@ -8,7 +8,8 @@
 // Touch-point count of the previous frame, so a held touch clicks only once.
 static int32_t previousTouches = 0;
 
-static void ReadGamepad(int gamepad, GamepadSnapshot& pad) {
+static void ReadGamepad(int gamepad, GamepadSnapshot& pad)
+{
     pad = GamepadSnapshot{};
     if (!IsGamepadAvailable(gamepad)) return;
     pad.available = 1;
@@ -27,7 +28,8 @@ static void ReadGamepad(int gamepad, GamepadSnapshot& pad) {
     pad.leftY = GetGamepadAxisMovement(gamepad, GAMEPAD_AXIS_LEFT_Y);
 }
 
-static void ReadInputSnapshot(InputSnapshot& snap) {
+static void ReadInputSnapshot(InputSnapshot& snap)
+{
     snap.keyLeftDown = IsKeyDown(KEY_LEFT);
     snap.keyRightDown = IsKeyDown(KEY_RIGHT);
     snap.keyADown = IsKeyDown(KEY_A);
@@ -63,13 +65,15 @@ static void ReadInputSnapshot(InputSnapshot& snap) {
 }
 
 void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed, int32_t gameplay,
-                 int32_t twoKeyboard) {
+                 int32_t twoKeyboard)
+{
     InputSnapshot snap;
     ReadInputSnapshot(snap);
     DecodeInput(snap, frame, padSpeed, tiltSpeed, gameplay, twoKeyboard, previousTouches);
 }
 
-void SamplePlayer2(InputFrame& frame, int32_t control) {
+void SamplePlayer2(InputFrame& frame, int32_t control)
+{
     InputSnapshot snap;
     snap.keyADown = IsKeyDown(KEY_A);
     snap.keyDDown = IsKeyDown(KEY_D);
@@ -80,30 +84,44 @@ void SamplePlayer2(InputFrame& frame, int32_t control) {
     DecodePlayer2(snap, frame, control);
 }
 
-int32_t AnyGamepadInput() {
+int32_t AnyGamepadInput()
+{
     GamepadSnapshot pad;
     ReadGamepad(0, pad);
     return DecodeAnyGamepadInput(pad);
 }
 
-Vector2 WindowToCanvas(Vector2 windowPos) {
-    CanvasPoint p = WindowToCanvasPoint(windowPos.x, windowPos.y, GetScreenWidth(), GetScreenHeight());
+Vector2 WindowToCanvas(Vector2 windowPos)
+{
+    CanvasPoint p =
+        WindowToCanvasPoint(windowPos.x, windowPos.y, GetScreenWidth(), GetScreenHeight());
     return Vector2{p.x, p.y};
 }
 
-static void PollDevices(void*) { PollInputEvents(); }
+static void PollDevices(void*)
+{
+    PollInputEvents();
+}
 
-static int32_t ConfirmInputsReleased(void*) {
-    return !IsMouseButtonDown(MOUSE_BUTTON_LEFT) && !IsKeyDown(KEY_SPACE) && !IsKeyDown(KEY_ENTER) &&
-           !IsKeyDown(KEY_KP_ENTER) && !IsKeyDown(KEY_LEFT_CONTROL) &&
+static int32_t ConfirmInputsReleased(void*)
+{
+    return !IsMouseButtonDown(MOUSE_BUTTON_LEFT) && !IsKeyDown(KEY_SPACE) &&
+           !IsKeyDown(KEY_ENTER) && !IsKeyDown(KEY_KP_ENTER) && !IsKeyDown(KEY_LEFT_CONTROL) &&
            !IsKeyDown(KEY_RIGHT_CONTROL) && !AnyGamepadInput();
 }
 
-static double Now(void*) { return GetTime(); }
+static double Now(void*)
+{
+    return GetTime();
+}
 
-static void Sleep(void*, double seconds) { WaitTime(seconds); }
+static void Sleep(void*, double seconds)
+{
+    WaitTime(seconds);
+}
 
-void WaitForRelease() {
+void WaitForRelease()
+{
     const ReleaseWaitHooks hooks = {PollDevices, ConfirmInputsReleased, Now, Sleep, nullptr};
     WaitForReleaseWith(hooks);
 }

@@ -1,18 +1,21 @@
 // input_decode.cpp — the pure rules from a device snapshot to the InputFrame.
 #include "input/input_decode.h"
 
-float PadSpeedFactor(int32_t padSpeed) {
+float PadSpeedFactor(int32_t padSpeed)
+{
     if (padSpeed < 1 || padSpeed > 5) padSpeed = 3;
     return INPUT_PAD_SPEED_FACTORS[padSpeed - 1];
 }
 
-float TiltSpeedFactor(int32_t tiltSpeed) {
+float TiltSpeedFactor(int32_t tiltSpeed)
+{
     if (tiltSpeed < 1 || tiltSpeed > 5) tiltSpeed = 3;
     return INPUT_TILT_SPEED_FACTORS[tiltSpeed - 1];
 }
 
 CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidth,
-                                int32_t windowHeight) {
+                                int32_t windowHeight)
+{
     // A zero-sized (minimised) window would give a scale of 0 and a division by it.
     if (windowWidth <= 0 || windowHeight <= 0) {
         windowWidth = 640;
@@ -29,7 +32,8 @@ CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidt
     return p;
 }
 
-int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad) {
+int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad)
+{
     if (!pad.available) return 0;
     if (pad.anyButtonDown) return 1;
     if (pad.leftX > INPUT_STICK_DEAD_ZONE || pad.leftX < -INPUT_STICK_DEAD_ZONE) return 1;
@@ -37,9 +41,9 @@ int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad) {
     return 0;
 }
 
-void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
-                 int32_t tiltSpeed, int32_t gameplay, int32_t twoKeyboard,
-                 int32_t& previousTouches) {
+void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed,
+                 int32_t gameplay, int32_t twoKeyboard, int32_t& previousTouches)
+{
     frame = InputFrame{};
     frame.padSpeedFactor = PadSpeedFactor(padSpeed);
     frame.tiltSpeedFactor = TiltSpeedFactor(tiltSpeed);
@@ -91,10 +95,10 @@ void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
             WindowToCanvasPoint(snap.touchX, snap.touchY, snap.windowWidth, snap.windowHeight).x;
         frame.pointerValid = 1;
     } else if (mouseMoved) {
-        frame.pointerX = WindowToCanvasPoint(static_cast<float>(snap.mouseX),
-                                             static_cast<float>(snap.mouseY), snap.windowWidth,
-                                             snap.windowHeight)
-                             .x;
+        frame.pointerX =
+            WindowToCanvasPoint(static_cast<float>(snap.mouseX), static_cast<float>(snap.mouseY),
+                                snap.windowWidth, snap.windowHeight)
+                .x;
         frame.pointerValid = 1;
     }
 
@@ -102,12 +106,13 @@ void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
 
     const int32_t idle = !frame.left && !frame.right && !frame.pause && !frame.firePressed &&
                          !frame.pointerValid && !frame.devToggle && frame.stickX == 0.0f &&
-                         !snap.keySpaceDown && !snap.mouseLeftDown && !mouseMoved &&
-                         touches == 0 && !DecodeAnyGamepadInput(pad);
+                         !snap.keySpaceDown && !snap.mouseLeftDown && !mouseMoved && touches == 0 &&
+                         !DecodeAnyGamepadInput(pad);
     frame.active = idle ? 0 : 1;
 }
 
-void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control) {
+void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control)
+{
     frame.p2Left = 0;
     frame.p2Right = 0;
     frame.p2StickX = 0.0f;
@@ -131,7 +136,8 @@ void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control
     }
 }
 
-int32_t WaitForReleaseWith(const ReleaseWaitHooks& hooks) {
+int32_t WaitForReleaseWith(const ReleaseWaitHooks& hooks)
+{
     const double start = hooks.now(hooks.user);
     int32_t polls = 0;
     for (;;) {

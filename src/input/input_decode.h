@@ -8,10 +8,10 @@
 
 #include "input/input_frame.h"  // InputFrame
 
-constexpr float INPUT_STICK_DEAD_ZONE = 0.3f;   // on top of the library's own dead zone
-constexpr int32_t INPUT_GAMEPAD_BUTTONS = 18;    // buttons 0..17 count for AnyGamepadInput
-constexpr double INPUT_RELEASE_TIMEOUT = 2.0;    // seconds WaitForRelease waits at most
-constexpr double INPUT_RELEASE_POLL = 0.016;     // seconds between two polls while waiting
+constexpr float INPUT_STICK_DEAD_ZONE = 0.3f;  // on top of the library's own dead zone
+constexpr int32_t INPUT_GAMEPAD_BUTTONS = 18;  // buttons 0..17 count for AnyGamepadInput
+constexpr double INPUT_RELEASE_TIMEOUT = 2.0;  // seconds WaitForRelease waits at most
+constexpr double INPUT_RELEASE_POLL = 0.016;   // seconds between two polls while waiting
 
 // Speed tables, index = setting - 1; a setting outside 1..5 counts as 3.
 constexpr float INPUT_PAD_SPEED_FACTORS[5] = {0.6f, 1.0f, 1.4f, 2.0f, 2.8f};
@@ -22,31 +22,31 @@ float TiltSpeedFactor(int32_t tiltSpeed);
 // One gamepad as the sampler sees it; "pressed" means went down this frame.
 struct GamepadSnapshot {
     int32_t available = 0;
-    int32_t leftDown = 0;        // d-pad left (GAMEPAD_BUTTON_LEFT_FACE_LEFT)
-    int32_t rightDown = 0;       // d-pad right (GAMEPAD_BUTTON_LEFT_FACE_RIGHT)
-    int32_t fireDown = 0;        // A (GAMEPAD_BUTTON_RIGHT_FACE_DOWN)
+    int32_t leftDown = 0;   // d-pad left (GAMEPAD_BUTTON_LEFT_FACE_LEFT)
+    int32_t rightDown = 0;  // d-pad right (GAMEPAD_BUTTON_LEFT_FACE_RIGHT)
+    int32_t fireDown = 0;   // A (GAMEPAD_BUTTON_RIGHT_FACE_DOWN)
     int32_t firePressed = 0;
-    int32_t startPressed = 0;    // START (GAMEPAD_BUTTON_MIDDLE_RIGHT)
-    int32_t anyButtonDown = 0;   // any of the buttons 0..17 down
-    float leftX = 0.0f;          // left stick, -1..1
+    int32_t startPressed = 0;   // START (GAMEPAD_BUTTON_MIDDLE_RIGHT)
+    int32_t anyButtonDown = 0;  // any of the buttons 0..17 down
+    float leftX = 0.0f;         // left stick, -1..1
     float leftY = 0.0f;
 };
 
 // Everything one frame's sampling reads from the devices.
 struct InputSnapshot {
-    int32_t keyLeftDown = 0, keyRightDown = 0;   // arrows
+    int32_t keyLeftDown = 0, keyRightDown = 0;  // arrows
     int32_t keyADown = 0, keyDDown = 0, keyQDown = 0;
-    int32_t keyFDown = 0, keyFPressed = 0;       // player 2's fire on a shared keyboard
+    int32_t keyFDown = 0, keyFPressed = 0;  // player 2's fire on a shared keyboard
     int32_t keySpaceDown = 0, keySpacePressed = 0;
     int32_t keyPPressed = 0, keyEscapePressed = 0, keyF9Pressed = 0;
     int32_t mouseLeftDown = 0, mouseLeftPressed = 0;
-    float mousePosX = 0.0f, mousePosY = 0.0f;    // GetMousePosition, window pixels
-    int32_t mouseX = 0, mouseY = 0;              // GetMouseX / GetMouseY, window pixels
+    float mousePosX = 0.0f, mousePosY = 0.0f;  // GetMousePosition, window pixels
+    int32_t mouseX = 0, mouseY = 0;            // GetMouseX / GetMouseY, window pixels
     float mouseDeltaX = 0.0f, mouseDeltaY = 0.0f;
     int32_t touchCount = 0;
-    float touchX = 0.0f, touchY = 0.0f;          // touch point 0, window pixels
-    int32_t windowWidth = 0, windowHeight = 0;   // GetScreenWidth / GetScreenHeight
-    GamepadSnapshot pads[2];                     // gamepads 0 and 1
+    float touchX = 0.0f, touchY = 0.0f;         // touch point 0, window pixels
+    int32_t windowWidth = 0, windowHeight = 0;  // GetScreenWidth / GetScreenHeight
+    GamepadSnapshot pads[2];                    // gamepads 0 and 1
 };
 
 struct CanvasPoint {
@@ -66,9 +66,8 @@ int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad);
 // The player-1 and shared fields of the frame (the whole record is rewritten, the
 // player-2 fields to 0). previousTouches is the touch count of the previous frame;
 // it is updated, so a touch held over many frames clicks once.
-void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
-                 int32_t tiltSpeed, int32_t gameplay, int32_t twoKeyboard,
-                 int32_t& previousTouches);
+void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed,
+                 int32_t gameplay, int32_t twoKeyboard, int32_t& previousTouches);
 
 // The five player-2 fields for control 0 (computer: all 0), 1 (keyboard) or 2 (gamepad 1).
 void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control);

@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>  // _mm_* compare of four pixels at a time
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>  // _mm512_* partition of 16 pixels at a time, when the processor has it
+#endif
 
 static_assert(std::endian::native == std::endian::little,
               "pixels are read as little-endian words: R in the low byte");
@@ -30,6 +33,7 @@ constexpr size_t OUT_CAPACITY = size_t(GIF_MAX_PIXELS) * 2 + 4096;
 
 struct GifWorkspace {
     uint32_t* list;           // compacted R, G, B of the pixels that feed the palette
+    uint32_t* queue;          // partition scratch, as long as the list
     int32_t* changed;         // positions of those pixels in the image
     uint8_t* indices;         // palette indices in coding order (bottom row first)
     uint8_t* out;             // one image block, written with one fwrite
@@ -56,13 +60,14 @@ GifWorkspace* NewGifWorkspace() {
     GifWorkspace* ws = static_cast<GifWorkspace*>(calloc(1, sizeof(GifWorkspace)));
     if (!ws) return nullptr;
     ws->list = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * GIF_MAX_PIXELS));
+    ws->queue = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * GIF_MAX_PIXELS));
     ws->changed = static_cast<int32_t*>(malloc(sizeof(int32_t) * GIF_MAX_PIXELS));
     ws->indices = static_cast<uint8_t*>(malloc(GIF_MAX_PIXELS));
     ws->out = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->lzw = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->dict = static_cast<uint16_t*>(calloc(size_t(DICT_CODES) * 256, sizeof(uint16_t)));
     ws->runCode = static_cast<uint16_t*>(calloc(size_t(256) * DICT_CODES, sizeof(uint16_t)));
-    if (!ws->list || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->dict || !ws->runCode) {
+    if (!ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->dict || !ws->runCode) {
         FreeGifWorkspace(ws);
         return nullptr;
     }
@@ -72,6 +77,7 @@ GifWorkspace* NewGifWorkspace() {
 void FreeGifWorkspace(GifWorkspace* ws) {
     if (!ws) return;
     free(ws->list);
+    free(ws->queue);
     free(ws->changed);
     free(ws->indices);
     free(ws->out);
@@ -88,20 +94,21 @@ namespace {
 
 inline int ChannelOf(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
 
-// Moves the pixels of from .. to - 1 whose channel is below the pivot to the front, and
-// every second pixel equal to it (the second, fourth, ...), keeping ties balanced.
-// Returns the first position after the moved pixels.
+// Partition (from .. to - 1, channel at bit SHIFT, pivot value): moves the pixels whose
+// channel is below the pivot to the front, and every second pixel equal to it (the
+// second, fourth, ...), keeping ties balanced; returns the first position after them.
 //
-// The pixels not moved (yet) form a block [store, i); moving pixel i exchanges it with the
-// block's first pixel, which so goes to the block's end. Written without branches and
-// with the block's first pixel stored only when it really moves, so that one iteration
-// does not wait on the store of the one before.
-int Partition(uint32_t* p, int from, int to, int shift, int pivot) {
+// The pixels not moved form a block [store, i); moving pixel i exchanges it with the
+// block's first pixel, which so goes to the block's end: the block is a queue whose front
+// goes to the back at every move. The fast form keeps that queue in `scratch` and works on
+// 16 pixels at a time; the plain form does the exchanges in place without branches.
+template <int SHIFT>
+int PartitionPlain(uint32_t* p, int from, int to, int pivot) {
     int store = from;
     uint32_t toggle = 0;
     for (int i = from; i < to; i++) {
         uint32_t a = p[i];
-        int v = ChannelOf(a, shift);
+        int v = int((a >> SHIFT) & 0xFF);
         uint32_t below = v < pivot;
         uint32_t equal = v == pivot;
         uint32_t take = below | (equal & toggle);
@@ -114,15 +121,109 @@ int Partition(uint32_t* p, int from, int to, int shift, int pivot) {
     return store;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GIF_HAVE_AVX512 1
+
+// Inclusive prefix parity of a 16-bit mask: bit k = parity of bits 0..k.
+inline uint32_t PrefixParity16(uint32_t m) {
+    m ^= m << 1;
+    m ^= m << 2;
+    m ^= m << 4;
+    m ^= m << 8;
+    return m & 0xFFFF;
+}
+
+// GCC 12 warns about the intrinsics' own undefined-vector helper.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+template <int SHIFT>
+__attribute__((target("avx512f,avx512vl,popcnt"))) int PartitionWide(uint32_t* p, int from, int to, int pivot,
+                                                                      uint32_t* queue) {
+    int i = from;
+    uint32_t toggle = 0;
+    // Leading moved pixels exchange with themselves while the block is empty.
+    for (; i < to; i++) {
+        int v = int((p[i] >> SHIFT) & 0xFF);
+        uint32_t take = v < pivot || (v == pivot && toggle);
+        if (v == pivot) toggle ^= 1;
+        if (!take) break;
+    }
+    int store = i;
+    int head = 0, tail = 0;
+    if (i < to) queue[tail++] = p[i++];
+
+    const __m512i vpivot = _mm512_set1_epi32(pivot);
+    const __m512i byteMask = _mm512_set1_epi32(0xFF);
+    while (i < to) {
+        if (i + 16 <= to && tail - head >= 16) {
+            __m512i a = _mm512_loadu_si512(p + i);
+            __m512i v = _mm512_and_si512(_mm512_srli_epi32(a, SHIFT), byteMask);
+            uint32_t below = _mm512_cmplt_epi32_mask(v, vpivot);
+            uint32_t equal = _mm512_cmpeq_epi32_mask(v, vpivot);
+            uint32_t before = ((PrefixParity16(equal) << 1) & 0xFFFF) ^ (toggle ? 0xFFFF : 0);
+            __mmask16 take = __mmask16(below | (equal & before));
+            toggle ^= uint32_t(__builtin_popcount(equal) & 1);
+            int moved = __builtin_popcount(take);
+            // Moved pixels go to the front in order; each one sends the queue's front back.
+            _mm512_mask_compressstoreu_epi32(p + store, take, a);
+            __m512i fronts = _mm512_maskz_expandloadu_epi32(take, queue + head);
+            _mm512_storeu_si512(queue + tail, _mm512_mask_blend_epi32(take, a, fronts));
+            tail += 16;
+            head += moved;
+            store += moved;
+            i += 16;
+            continue;
+        }
+        uint32_t a = p[i];
+        int v = int((a >> SHIFT) & 0xFF);
+        uint32_t take = v < pivot || (v == pivot && toggle);
+        if (v == pivot) toggle ^= 1;
+        if (take) {
+            p[store++] = a;
+            queue[tail++] = queue[head++];
+        } else {
+            queue[tail++] = a;
+        }
+        i++;
+    }
+    memcpy(p + store, queue + head, sizeof(uint32_t) * size_t(tail - head));
+    return store;
+}
+#pragma GCC diagnostic pop
+
+bool HaveAvx512() {
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return have;
+}
+#endif
+
+// Scratch for the queue of the wide partition, set for the duration of one tree build.
+struct PartitionScratch {
+    uint32_t* queue;
+};
+
+int Partition(uint32_t* p, int from, int to, int shift, int pivot, const PartitionScratch& scratch) {
+#if defined(GIF_HAVE_AVX512)
+    if (scratch.queue && to - from >= 64 && HaveAvx512()) {
+        if (shift == 0) return PartitionWide<0>(p, from, to, pivot, scratch.queue);
+        if (shift == 8) return PartitionWide<8>(p, from, to, pivot, scratch.queue);
+        return PartitionWide<16>(p, from, to, pivot, scratch.queue);
+    }
+#endif
+    if (shift == 0) return PartitionPlain<0>(p, from, to, pivot);
+    if (shift == 8) return PartitionPlain<8>(p, from, to, pivot);
+    return PartitionPlain<16>(p, from, to, pivot);
+}
+
 // Reorders left .. right - 1 so that position `target` holds the value a full sort of the
 // channel would put there.
-void QuickSelect(uint32_t* p, int left, int right, int shift, int target) {
+void QuickSelect(uint32_t* p, int left, int right, int shift, int target, const PartitionScratch& scratch) {
     while (left < right - 1) {
         int pivot = ChannelOf(p[target], shift);
         uint32_t t = p[target];
         p[target] = p[right - 1];
         p[right - 1] = t;
-        int store = Partition(p, left, right - 1, shift, pivot);
+        int store = Partition(p, left, right - 1, shift, pivot, scratch);
         t = p[store];
         p[store] = p[right - 1];
         p[right - 1] = t;
@@ -174,7 +275,10 @@ void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi) {
 
 }  // namespace
 
-void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level) {
+namespace {
+
+void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
+               const PartitionScratch& scratch) {
     if (count <= 0) return;
 
     if (node >= 256) {
@@ -213,21 +317,34 @@ void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_
         int maximum = ChannelOf(hi, shift);
 
         mid = count / 2;
-        QuickSelect(pixels, 0, count, shift, mid);
+        QuickSelect(pixels, 0, count, shift, mid, scratch);
         split = ChannelOf(pixels[mid], shift);
 
         if (abs(2 * split - minimum - maximum) > (1536 >> level)) {
             // Too unbalanced: split the value range in the middle instead; the last pixel
             // stays in the upper part.
             split = minimum + (maximum - minimum) / 2;
-            mid = Partition(pixels, 0, count - 1, shift, split);
+            mid = Partition(pixels, 0, count - 1, shift, split, scratch);
         }
     }
 
     tree.splitChannel[node] = uint8_t(channel);
     tree.splitValue[node] = uint8_t(split);
-    BuildPaletteTree(tree, pixels, mid, 2 * node, level + 1);
-    BuildPaletteTree(tree, pixels + mid, count - mid, 2 * node + 1, level + 1);
+    BuildNode(tree, pixels, mid, 2 * node, level + 1, scratch);
+    BuildNode(tree, pixels + mid, count - mid, 2 * node + 1, level + 1, scratch);
+}
+
+}  // namespace
+
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
+                      uint32_t* scratch) {
+    BuildNode(tree, pixels, count, node, level, PartitionScratch{scratch});
+}
+
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level) {
+    uint32_t* scratch = count > 0 ? static_cast<uint32_t*>(malloc(sizeof(uint32_t) * size_t(count))) : nullptr;
+    BuildNode(tree, pixels, count, node, level, PartitionScratch{scratch});
+    free(scratch);
 }
 
 namespace {
@@ -261,6 +378,92 @@ int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t
     int best = 1;
     int bestDiff = 1000000;
     SearchNode(tree, 1, rgb, best, bestDiff);
+    return best;
+}
+
+void BuildPaletteBounds(const PaletteTree& tree, PaletteBounds& bounds) {
+    for (int node = 255; node >= 1; node--) {
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        if (node >= 128) {
+            for (int leaf = 2 * node; leaf <= 2 * node + 1; leaf++) {
+                int e = leaf - 256;
+                if (e == 0) continue;  // the transparent entry is never a candidate
+                const int c[3] = {tree.r[e], tree.g[e], tree.b[e]};
+                for (int k = 0; k < 3; k++) {
+                    lo[k] = c[k] < lo[k] ? c[k] : lo[k];
+                    hi[k] = c[k] > hi[k] ? c[k] : hi[k];
+                }
+            }
+        } else {
+            for (int child = 2 * node; child <= 2 * node + 1; child++) {
+                for (int k = 0; k < 3; k++) {
+                    lo[k] = bounds.lo[child][k] < lo[k] ? bounds.lo[child][k] : lo[k];
+                    hi[k] = bounds.hi[child][k] > hi[k] ? bounds.hi[child][k] : hi[k];
+                }
+            }
+        }
+        for (int k = 0; k < 3; k++) {
+            bounds.lo[node][k] = uint8_t(lo[k]);
+            bounds.hi[node][k] = uint8_t(hi[k]);
+        }
+    }
+}
+
+namespace {
+
+// Smallest distance any entry under `node` can have from the colour.
+inline int BoundDistance(const PaletteBounds& bounds, int node, const int rgb[3]) {
+    int d = 0;
+    for (int k = 0; k < 3; k++) {
+        int below = bounds.lo[node][k] - rgb[k];
+        int above = rgb[k] - bounds.hi[node][k];
+        d += below > 0 ? below : (above > 0 ? above : 0);
+    }
+    return d;
+}
+
+inline void VisitLeaf(const PaletteTree& tree, int entry, const int rgb[3], int& best, int& bestDiff) {
+    if (entry == 0) return;
+    int diff = abs(rgb[0] - tree.r[entry]) + abs(rgb[1] - tree.g[entry]) + abs(rgb[2] - tree.b[entry]);
+    if (diff < bestDiff) {
+        best = entry;
+        bestDiff = diff;
+    }
+}
+
+// The search of FindNearestColour in the same order, also skipping every subtree whose
+// box of entries cannot hold an entry strictly closer than the best so far: such a subtree
+// could never change the result, so the entry found is the same.
+void SearchBounded(const PaletteTree& tree, const PaletteBounds& bounds, int node, const int rgb[3], int& best,
+                   int& bestDiff) {
+    int c = rgb[tree.splitChannel[node] > 2 ? 0 : tree.splitChannel[node]];
+    int s = tree.splitValue[node];
+    if (node >= 128) {
+        int left = 2 * node - 256;
+        if (s > c) {
+            VisitLeaf(tree, left, rgb, best, bestDiff);
+            if (bestDiff > s - c) VisitLeaf(tree, left + 1, rgb, best, bestDiff);
+        } else {
+            VisitLeaf(tree, left + 1, rgb, best, bestDiff);
+            if (bestDiff > c - s) VisitLeaf(tree, left, rgb, best, bestDiff);
+        }
+        return;
+    }
+    int first = s > c ? 2 * node : 2 * node + 1;
+    int plane = s > c ? s - c : c - s;
+    if (BoundDistance(bounds, first, rgb) < bestDiff) SearchBounded(tree, bounds, first, rgb, best, bestDiff);
+    int second = first ^ 1;
+    if (bestDiff > plane && BoundDistance(bounds, second, rgb) < bestDiff)
+        SearchBounded(tree, bounds, second, rgb, best, bestDiff);
+}
+
+}  // namespace
+
+int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, int32_t r, int32_t g, int32_t b) {
+    int rgb[3] = {r, g, b};
+    int best = 1;
+    int bestDiff = 1000000;
+    SearchBounded(tree, bounds, 1, rgb, best, bestDiff);
     return best;
 }
 
@@ -485,11 +688,11 @@ inline uint32_t Load32(const uint8_t* p) {
 inline void Store32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 
 // Colour lookup through the per-image cache in front of the tree search.
-inline int CachedNearest(GifWorkspace& ws, const PaletteTree& tree, uint32_t rgb) {
+inline int CachedNearest(GifWorkspace& ws, const PaletteTree& tree, const PaletteBounds& bounds, uint32_t rgb) {
     uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
     uint32_t tag = rgb | (ws.cacheGeneration << 24);
     if (ws.cacheTag[slot] == tag) return ws.cacheEntry[slot];
-    int e = FindNearestColour(tree, int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    int e = FindNearestColour(tree, bounds, int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
     ws.cacheTag[slot] = tag;
     ws.cacheEntry[slot] = uint8_t(e);
     return e;
@@ -588,12 +791,14 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     // Unassigned nodes and entries are zero in every image.
     PaletteTree tree;
     tree.depth = depth;
-    BuildPaletteTree(tree, ws.list, count, 1, 0);
+    BuildPaletteTree(tree, ws.list, count, 1, 0, ws.queue);
     tree.r[0] = tree.g[0] = tree.b[0] = 0;
     tree.splitChannel[128] = 0;
     tree.splitValue[128] = 0;
 
     // Map into lastImage: what the file shows from now on.
+    PaletteBounds bounds;
+    BuildPaletteBounds(tree, bounds);
     ws.cacheGeneration = (ws.cacheGeneration + 1) & 0xFF;
     if (ws.cacheGeneration == 0) {
         memset(ws.cacheTag, 0, sizeof(ws.cacheTag));
@@ -606,7 +811,7 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
             int i = ws.changed[k];
             uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
             if (rgb != lastRgb) {
-                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, rgb));
+                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, bounds, rgb));
                 lastRgb = rgb;
             }
             Store32(last + size_t(i) * 4, lastPixel);
@@ -615,7 +820,7 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
         for (int i = 0; i < n; i++) {
             uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
             if (rgb != lastRgb) {
-                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, rgb));
+                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, bounds, rgb));
                 lastRgb = rgb;
             }
             Store32(last + size_t(i) * 4, lastPixel);

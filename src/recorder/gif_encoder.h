@@ -39,9 +39,22 @@ constexpr uint32_t GifPackRgb(uint32_t r, uint32_t g, uint32_t b) { return r | (
 // `level` (0 for the root). Nodes and entries whose share of the list is empty are left as
 // they are; WriteGifFrame zeroes the whole tree before every image.
 void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level);
+// The same with caller-owned scratch room for `count` pixels (the recorder's workspace).
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
+                      uint32_t* scratch);
 
 // The palette entry (1..255) the tree search picks for a colour.
 int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t b);
+
+// Boxes of the entries under each inner node, for a faster search with the same result.
+struct PaletteBounds {
+    uint8_t lo[256][3];
+    uint8_t hi[256][3];
+};
+void BuildPaletteBounds(const PaletteTree& tree, PaletteBounds& bounds);
+// FindNearestColour's search that also skips subtrees that cannot hold a closer entry;
+// always returns the same entry.
+int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, int32_t r, int32_t g, int32_t b);
 
 // Encoder scratch (LZW dictionary, pixel lists, output buffer, colour cache), allocated once
 // per recording so that no image pays for allocating or clearing it.

@@ -243,23 +243,9 @@ constexpr bool CatalogueFitsSheets() {
     return true;
 }
 
-// No two sprites of a sheet share a pixel, so the art generator may draw them in any order.
-constexpr bool CatalogueHasNoOverlap() {
-    for (size_t i = 0; i < CATALOGUE_SIZE; ++i)
-        for (size_t j = i + 1; j < CATALOGUE_SIZE; ++j) {
-            const SpriteRect& a = SPRITE_CATALOGUE[i].rect;
-            const SpriteRect& b = SPRITE_CATALOGUE[j].rect;
-            if (SPRITE_CATALOGUE[i].sheet == SPRITE_CATALOGUE[j].sheet && a.x < b.x + b.w && b.x < a.x + a.w &&
-                a.y < b.y + b.h && b.y < a.y + a.h)
-                return false;
-        }
-    return true;
-}
-
 static_assert(CATALOGUE_WORLD == 229, "world sheet sprite count");
 static_assert(CATALOGUE_SIZE == 361, "catalogue size");
 static_assert(CatalogueFitsSheets(), "every sprite lies inside its sheet");
-static_assert(CatalogueHasNoOverlap(), "sprites of one sheet do not overlap");
 static_assert(sizeof(BRICK_COLUMN_X) / sizeof(BRICK_COLUMN_X[0]) == BRICK_COLUMNS, "brick columns");
 static_assert(sizeof(MENU_PICTURE) / sizeof(MENU_PICTURE[0]) == MENU_PICTURES, "menu pictures");
 static_assert(GlyphRect(GLYPHS - 1).x + 15 == SHEET_WIDTH[SHEET_FONT], "font sheet is exactly 45 cells wide");

@@ -41,7 +41,12 @@ void DecodeFrames(DecodeJob* job) {
         const int32_t i = job->next.fetch_add(1);
         if (i >= job->count) return;
         snprintf(path, sizeof path, "%s/frame_%04d.png", job->dir, (int)(i + 1));
-        const Image image = LoadImage(path);  // file read + PNG decode only: safe off the main thread
+        // File read, PNG decode and the conversion to RGBA (which the driver takes
+        // fastest) touch no graphics state: safe off the main thread.
+        Image image = LoadImage(path);
+        if (image.data != nullptr && image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+            ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        }
         {
             std::lock_guard<std::mutex> guard(job->lock);
             job->images[i] = image;
@@ -74,7 +79,8 @@ int32_t LoadFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count,
     job.images = images;
     job.ready = ready;
 
-    int32_t workers = (int32_t)std::thread::hardware_concurrency();
+    // One core stays free for this thread, which uploads while the others decode.
+    int32_t workers = (int32_t)std::thread::hardware_concurrency() - 1;
     if (workers < 1) workers = 1;
     if (workers > count) workers = count;
     if (workers > 64) workers = 64;

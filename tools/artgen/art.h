@@ -10,11 +10,11 @@
 // Look of one world's sprite sheet (0 space, 1 arcade).
 struct WorldStyle {
     int32_t world;
-    Rgba brick[4][3];     // per colour row: dark, mid, light
-    Rgba metal[3];        // hull metal: dark, mid, light
-    Rgba accent[2][3];    // per player: dark, mid, light
-    Rgba glass[3];        // cockpit glass
-    Rgba portal[3];       // telepod and teleport light
+    Rgba brick[4][3];   // per colour row: dark, mid, light
+    Rgba metal[3];      // hull metal: dark, mid, light
+    Rgba accent[2][3];  // per player: dark, mid, light
+    Rgba glass[3];      // cockpit glass
+    Rgba portal[3];     // telepod and teleport light
     Rgba panelBack, panelRim, panelRimDark;
 };
 

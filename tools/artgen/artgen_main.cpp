@@ -3,10 +3,6 @@
 // and writes them as PNG through raylib's image export; --preview adds review sheets.
 //
 //   korvane_artgen --out DIR [--preview DIR]
-#include "art.h"
-
-#include "raylib.h"  // Image, ExportImage, SetTraceLogLevel (no window is opened)
-
 #include <algorithm>   // std::max, std::min
 #include <atomic>      // std::atomic_int (next job)
 #include <cstdio>      // printf, fprintf
@@ -15,6 +11,9 @@
 #include <string>      // std::string paths
 #include <thread>      // std::thread
 #include <vector>      // std::vector of jobs and workers
+
+#include "art.h"
+#include "raylib.h"  // Image, ExportImage, SetTraceLogLevel (no window is opened)
 
 namespace {
 
@@ -26,26 +25,35 @@ struct Job {
 
 enum JobKind { JOB_SHEET, JOB_BACKGROUND, JOB_TITLE, JOB_ICON, JOB_CONTACT, JOB_BG_CONTACT };
 
-Canvas Run(const Job& j) {
+Canvas Run(const Job& j)
+{
     switch (j.kind) {
-        case JOB_SHEET: return PaintSheet(j.a, j.b);
-        case JOB_BACKGROUND: return PaintBackground(j.a, j.b);
-        case JOB_TITLE: return PaintTitle();
-        case JOB_ICON: return PaintIcon();
-        case JOB_CONTACT: return PaintContactSheet(j.a, j.b);
-        default: return PaintBackgroundContact(j.a);
+        case JOB_SHEET:
+            return PaintSheet(j.a, j.b);
+        case JOB_BACKGROUND:
+            return PaintBackground(j.a, j.b);
+        case JOB_TITLE:
+            return PaintTitle();
+        case JOB_ICON:
+            return PaintIcon();
+        case JOB_CONTACT:
+            return PaintContactSheet(j.a, j.b);
+        default:
+            return PaintBackgroundContact(j.a);
     }
 }
 
 // A sheet whose rectangle came out empty would show as a hole in the game: refuse it.
-bool EveryRectPainted(const Canvas& c, int32_t sheet, const std::string& path) {
+bool EveryRectPainted(const Canvas& c, int32_t sheet, const std::string& path)
+{
     bool ok = true;
     for (const sprites::NamedSprite& s : sprites::SPRITE_CATALOGUE) {
         if (s.sheet != sheet) continue;
         // The space glyph is blank by design.
         if (sheet == SHEET_FONT && s.a == sprites::GLYPHS - 1) continue;
         if (CountPainted(c, s.rect.x, s.rect.y, s.rect.w, s.rect.h) == 0) {
-            fprintf(stderr, "artgen: %s: sprite %s (%d, %d) is empty\n", path.c_str(), s.name, s.a, s.b);
+            fprintf(stderr, "artgen: %s: sprite %s (%d, %d) is empty\n", path.c_str(), s.name, s.a,
+                    s.b);
             ok = false;
         }
     }
@@ -54,7 +62,8 @@ bool EveryRectPainted(const Canvas& c, int32_t sheet, const std::string& path) {
 
 // raylib 6 encodes into a buffer of its own per call (stb_image_write) and writes it
 // with fopen, so workers may export at the same time.
-bool Export(const Canvas& c, const std::string& path) {
+bool Export(const Canvas& c, const std::string& path)
+{
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     Image img{};
@@ -66,21 +75,31 @@ bool Export(const Canvas& c, const std::string& path) {
     return ExportImage(img, path.c_str());
 }
 
-void Usage() {
-    printf("usage: korvane_artgen --out ASSETS_DIR [--preview DIR]\n"
-           "  Paints the game's pictures into ASSETS_DIR (sprites/, korvane_icon.png).\n"
-           "  --preview DIR also writes contact sheets of every sprite with its name.\n");
+void Usage()
+{
+    printf(
+        "usage: korvane_artgen --out ASSETS_DIR [--preview DIR]\n"
+        "  Paints the game's pictures into ASSETS_DIR (sprites/, korvane_icon.png).\n"
+        "  --preview DIR also writes contact sheets of every sprite with its name.\n");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string out, preview;
     for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
-        else if (strcmp(argv[i], "--preview") == 0 && i + 1 < argc) preview = argv[++i];
-        else if (strcmp(argv[i], "--help") == 0) { Usage(); return 0; }
-        else { Usage(); return 2; }
+        if (strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
+            preview = argv[++i];
+        else if (strcmp(argv[i], "--help") == 0) {
+            Usage();
+            return 0;
+        } else {
+            Usage();
+            return 2;
+        }
     }
     if (out.empty() && preview.empty()) {
         Usage();

@@ -1,11 +1,10 @@
 // creature_art.cpp — glyphs of the font sheet and the monster sheet: four monster kinds
 // with sixteen looping frames each, and the thirteen frames of their explosion.
-#include "art.h"
-
-#include "glyphs.h"  // Glyph5x7
-
 #include <algorithm>  // std::clamp, std::max
 #include <cmath>      // sinf, cosf, sqrtf, atan2f, fabsf
+
+#include "art.h"
+#include "glyphs.h"  // Glyph5x7
 
 namespace {
 
@@ -14,7 +13,8 @@ constexpr char ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789+-#!?:.& ";
 static_assert(sizeof(ALPHABET) - 1 == sprites::GLYPHS, "font alphabet");
 
 // Sphere shading: light from the upper left; returns 0..1 or -1 outside.
-float SphereLight(float dx, float dy) {
+float SphereLight(float dx, float dy)
+{
     const float d2 = dx * dx + dy * dy;
     if (d2 > 1.0f) return -1.0f;
     const float nz = sqrtf(1.0f - d2);
@@ -22,7 +22,8 @@ float SphereLight(float dx, float dy) {
 }
 
 // Kind 0: a floating eye with a lashing fringe of tentacles.
-void PaintEye(Canvas& c, int f) {
+void PaintEye(Canvas& c, int f)
+{
     const float ph = f * 2.0f * PI / 16.0f;
     const Ramp flesh = MakeRamp(Rgb(60, 10, 70), Rgb(190, 60, 170), Rgb(255, 190, 240), 5);
     for (int i = 0; i < 6; ++i) {
@@ -42,7 +43,8 @@ void PaintEye(Canvas& c, int f) {
         }
     // The eye looks around.
     const float lx = cosf(ph) * 3.0f, ly = sinf(ph * 2.0f) * 1.5f;
-    FillEllipse(c, 16.0f + lx * 0.4f, 14.0f + ly * 0.4f, 6.5f, 5.0f + (f % 8 == 7 ? -3.5f : 0.0f), Rgb(250, 250, 240));
+    FillEllipse(c, 16.0f + lx * 0.4f, 14.0f + ly * 0.4f, 6.5f, 5.0f + (f % 8 == 7 ? -3.5f : 0.0f),
+                Rgb(250, 250, 240));
     if (f % 8 != 7) {
         Disc(c, 16.0f + lx, 14.0f + ly, 3.2f, Rgb(40, 200, 120));
         Disc(c, 16.0f + lx, 14.0f + ly, 1.6f, Rgb(10, 10, 20));
@@ -52,7 +54,8 @@ void PaintEye(Canvas& c, int f) {
 }
 
 // Kind 1: a saucer whose rim lights chase round and whose dome pulses.
-void PaintSaucer(Canvas& c, int f) {
+void PaintSaucer(Canvas& c, int f)
+{
     const Ramp hull = MakeRamp(Rgb(40, 46, 70), Rgb(140, 150, 180), Rgb(240, 245, 255), 5);
     const float bob = sinf(f * 2.0f * PI / 16.0f) * 1.5f;
     // Tractor glow under it.
@@ -63,11 +66,13 @@ void PaintSaucer(Canvas& c, int f) {
         }
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const float l = SphereLight((x + 0.5f - 16.0f) / 15.0f, (y + 0.5f - 17.0f - bob) / 5.0f);
+            const float l =
+                SphereLight((x + 0.5f - 16.0f) / 15.0f, (y + 0.5f - 17.0f - bob) / 5.0f);
             if (l >= 0) Put(c, x, y, RampAt(hull, l));
         }
     const float pulse = 0.5f + 0.5f * sinf(f * 2.0f * PI / 8.0f);
-    const Ramp dome = MakeRamp(Rgb(10, 80, 60), Mix(Rgb(40, 200, 130), Rgb(120, 255, 190), pulse), Rgb(230, 255, 240), 5);
+    const Ramp dome = MakeRamp(Rgb(10, 80, 60), Mix(Rgb(40, 200, 130), Rgb(120, 255, 190), pulse),
+                               Rgb(230, 255, 240), 5);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const float l = SphereLight((x + 0.5f - 16.0f) / 7.5f, (y + 0.5f - 13.0f - bob) / 7.0f);
@@ -82,14 +87,16 @@ void PaintSaucer(Canvas& c, int f) {
         const float x = 16.0f + cosf(a) * 12.0f, y = 18.0f + bob + sinf(a) * 2.5f;
         if (sinf(a) < -0.2f) continue;  // far side hidden
         const bool lit = (i + f) % 4 == 0;
-        Put(c, static_cast<int>(x), static_cast<int>(y), lit ? Rgb(255, 255, 200) : Rgb(255, 80, 60));
+        Put(c, static_cast<int>(x), static_cast<int>(y),
+            lit ? Rgb(255, 255, 200) : Rgb(255, 80, 60));
         if (lit) Glow(c, x, y, 3.0f, Rgb(255, 220, 120), 0.7f);
     }
     Outline(c, Rgb(8, 8, 20));
 }
 
 // Kind 2: a jelly that pumps and trails frills.
-void PaintJelly(Canvas& c, int f) {
+void PaintJelly(Canvas& c, int f)
+{
     const float ph = f * 2.0f * PI / 16.0f;
     const float squash = 1.0f + 0.12f * sinf(ph);
     const Ramp jelly = MakeRamp(Rgb(10, 50, 110), Rgb(40, 160, 230), Rgb(210, 250, 255), 5);
@@ -97,12 +104,14 @@ void PaintJelly(Canvas& c, int f) {
         float x = 8.0f + i * 4.0f;
         for (int y = 16; y < 31; ++y) {
             const float sx = x + sinf(ph + y * 0.45f + i) * 1.5f;
-            Blend(c, static_cast<int>(sx), y, WithAlpha(RampAt(jelly, 0.6f - (y - 16) * 0.03f), 230 - (y - 16) * 10));
+            Blend(c, static_cast<int>(sx), y,
+                  WithAlpha(RampAt(jelly, 0.6f - (y - 16) * 0.03f), 230 - (y - 16) * 10));
         }
     }
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const float dx = (x + 0.5f - 16.0f) / (12.0f * squash), dy = (y + 0.5f - 13.0f) / (10.0f / squash);
+            const float dx = (x + 0.5f - 16.0f) / (12.0f * squash),
+                        dy = (y + 0.5f - 13.0f) / (10.0f / squash);
             if (y > 17) continue;
             const float l = SphereLight(dx, dy);
             if (l >= 0) Put(c, x, y, WithAlpha(RampAt(jelly, l), 235));
@@ -116,7 +125,8 @@ void PaintJelly(Canvas& c, int f) {
 }
 
 // Kind 3: a spinning crystal mine with pulsing spikes.
-void PaintMine(Canvas& c, int f) {
+void PaintMine(Canvas& c, int f)
+{
     const float rot = f * 2.0f * PI / 16.0f / 2.0f;  // half a turn per loop: 8-fold symmetric
     const float pulse = 0.5f + 0.5f * sinf(f * 2.0f * PI / 16.0f * 2.0f);
     float xy[32];
@@ -134,14 +144,19 @@ void PaintMine(Canvas& c, int f) {
             if (Get(mask, x, y).a == 0) continue;
             const float a = atan2f(y + 0.5f - 16.0f, x + 0.5f - 16.0f) - rot;
             const float facet = 0.5f + 0.5f * cosf(a * 8.0f);
-            const float d = sqrtf((x + 0.5f - 16.0f) * (x + 0.5f - 16.0f) + (y + 0.5f - 16.0f) * (y + 0.5f - 16.0f));
-            Put(c, x, y, RampAt(cr, std::clamp(0.35f + facet * 0.45f - d * 0.02f + (x < 16 && y < 16 ? 0.15f : 0.0f), 0.0f, 1.0f)));
+            const float d = sqrtf((x + 0.5f - 16.0f) * (x + 0.5f - 16.0f) +
+                                  (y + 0.5f - 16.0f) * (y + 0.5f - 16.0f));
+            Put(c, x, y,
+                RampAt(cr, std::clamp(0.35f + facet * 0.45f - d * 0.02f +
+                                          (x < 16 && y < 16 ? 0.15f : 0.0f),
+                                      0.0f, 1.0f)));
         }
     const Ramp core = MakeRamp(Rgb(120, 0, 20), Rgb(255, 40, 60), Rgb(255, 220, 220), 4);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const float l = SphereLight((x + 0.5f - 16.0f) / 5.0f, (y + 0.5f - 16.0f) / 5.0f);
-            if (l >= 0) Put(c, x, y, RampAt(core, std::clamp(l * (0.6f + 0.4f * pulse), 0.0f, 1.0f)));
+            if (l >= 0)
+                Put(c, x, y, RampAt(core, std::clamp(l * (0.6f + 0.4f * pulse), 0.0f, 1.0f)));
         }
     Glow(c, 16.0f, 16.0f, 9.0f, Rgb(255, 80, 60), 0.35f * pulse);
     Outline(c, Rgb(30, 10, 0));
@@ -149,7 +164,8 @@ void PaintMine(Canvas& c, int f) {
 
 }  // namespace
 
-Canvas PaintGlyph(int32_t index) {
+Canvas PaintGlyph(int32_t index)
+{
     Canvas c = MakeCanvas(15, 22);
     if (index < 0 || index >= sprites::GLYPHS) return c;
     const uint8_t* rows = Glyph5x7(ALPHABET[index]);
@@ -167,7 +183,8 @@ Canvas PaintGlyph(int32_t index) {
                     // Vertical sheen: bright top, a cool band below the middle, warm foot.
                     const float t = (y - 2) / 17.0f;
                     Rgba col = t < 0.45f ? Mix(Rgb(255, 255, 255), Rgb(226, 232, 248), t / 0.45f)
-                                         : Mix(Rgb(196, 206, 232), Rgb(236, 238, 250), (t - 0.45f) / 0.55f);
+                                         : Mix(Rgb(196, 206, 232), Rgb(236, 238, 250),
+                                               (t - 0.45f) / 0.55f);
                     if (dy == 0 && dx == 0) col = Mix(col, Rgb(255, 255, 255), 0.5f);
                     Put(ink, 2 + k * 2 + dx, y, col);
                 }
@@ -182,18 +199,28 @@ Canvas PaintGlyph(int32_t index) {
     return c;
 }
 
-Canvas PaintMonster(int32_t kind, int32_t frame) {
+Canvas PaintMonster(int32_t kind, int32_t frame)
+{
     Canvas c = MakeCanvas(32, 32);
     switch (kind & 3) {
-        case 0: PaintEye(c, frame); break;
-        case 1: PaintSaucer(c, frame); break;
-        case 2: PaintJelly(c, frame); break;
-        default: PaintMine(c, frame); break;
+        case 0:
+            PaintEye(c, frame);
+            break;
+        case 1:
+            PaintSaucer(c, frame);
+            break;
+        case 2:
+            PaintJelly(c, frame);
+            break;
+        default:
+            PaintMine(c, frame);
+            break;
     }
     return c;
 }
 
-Canvas PaintBlast(int32_t frame) {
+Canvas PaintBlast(int32_t frame)
+{
     Canvas c = MakeCanvas(70, 70);
     const float t = frame / 12.0f;
     const float cx = 35.0f, cy = 35.0f;
@@ -216,23 +243,28 @@ Canvas PaintBlast(int32_t frame) {
                 p = RampAt(fire, hot);
             } else {
                 p = RampAt(smoke, std::clamp(n + inner * 0.3f, 0.0f, 1.0f));
-                p = WithAlpha(p, static_cast<int>(230 * (1.0f - t * 0.8f) * std::min(1.0f, inner * 3.0f)));
+                p = WithAlpha(
+                    p, static_cast<int>(230 * (1.0f - t * 0.8f) * std::min(1.0f, inner * 3.0f)));
             }
             // Hollow out the middle as the smoke ring spreads.
             if (t > 0.6f && inner > 0.55f + (1.0f - t) * 0.5f) p = WithAlpha(p, p.a / 3);
             Blend(c, x, y, p);
         }
     // Shock ring early on, sparks flying out.
-    if (frame < 6) Ring(c, cx, cy, r + 1.0f + frame * 1.5f, r + 2.5f + frame * 1.5f, Rgb(255, 240, 200, 200 - frame * 30));
+    if (frame < 6)
+        Ring(c, cx, cy, r + 1.0f + frame * 1.5f, r + 2.5f + frame * 1.5f,
+             Rgb(255, 240, 200, 200 - frame * 30));
     Rng rng{0x5EEDu};
     for (int i = 0; i < 16; ++i) {
         const float a = rng.Unit() * 2.0f * PI;
         const float sp = 0.6f + rng.Unit() * 0.6f;
         const float dist = 6.0f + frame * 2.6f * sp;
         if (dist > 33.0f || frame > 10) continue;
-        const int sx = static_cast<int>(cx + cosf(a) * dist), sy = static_cast<int>(cy + sinf(a) * dist);
+        const int sx = static_cast<int>(cx + cosf(a) * dist),
+                  sy = static_cast<int>(cy + sinf(a) * dist);
         Put(c, sx, sy, Rgb(255, 250, 200));
-        Blend(c, sx - static_cast<int>(cosf(a) * 1.5f), sy - static_cast<int>(sinf(a) * 1.5f), Rgb(255, 160, 40, 200));
+        Blend(c, sx - static_cast<int>(cosf(a) * 1.5f), sy - static_cast<int>(sinf(a) * 1.5f),
+              Rgb(255, 160, 40, 200));
     }
     if (frame == 0) Glow(c, cx, cy, 16.0f, Rgb(255, 255, 255), 1.0f);
     return c;

@@ -2,9 +2,9 @@
 // font sheet is drawn from it) and a 3 x 5 face for capsule letters and preview labels.
 #pragma once
 
-#include "pixels.h"
-
 #include <cstdint>  // uint8_t
+
+#include "pixels.h"
 
 // Rows of a 5 x 7 glyph, bit 4 the leftmost column; nullptr for an unknown character.
 const uint8_t* Glyph5x7(char ch);

@@ -24,8 +24,8 @@ Canvas MakeCanvas(int32_t w, int32_t h, Rgba fill = CLEAR);
 // Colours
 //--------------------------------------------------------------------------------
 Rgba Rgb(int r, int g, int b, int a = 255);
-Rgba Mix(Rgba a, Rgba b, float t);      // t 0 gives a, 1 gives b (alpha mixed too)
-Rgba Shade(Rgba c, float k);            // multiplies r, g, b by k (clamped), alpha kept
+Rgba Mix(Rgba a, Rgba b, float t);  // t 0 gives a, 1 gives b (alpha mixed too)
+Rgba Shade(Rgba c, float k);        // multiplies r, g, b by k (clamped), alpha kept
 Rgba WithAlpha(Rgba c, int a);
 Rgba Hsv(float hDeg, float s, float v, int a = 255);
 
@@ -40,10 +40,10 @@ Rgba RampAt(const Ramp& r, float t);  // t 0..1 quantised to one of the n steps
 //--------------------------------------------------------------------------------
 // Pixels and shapes (everything clips at the canvas edges)
 //--------------------------------------------------------------------------------
-void Put(Canvas& c, int x, int y, Rgba col);        // overwrite
-void Blend(Canvas& c, int x, int y, Rgba col);      // source-over
+void Put(Canvas& c, int x, int y, Rgba col);           // overwrite
+void Blend(Canvas& c, int x, int y, Rgba col);         // source-over
 void Add(Canvas& c, int x, int y, Rgba col, float k);  // additive light, k scales col
-Rgba Get(const Canvas& c, int x, int y);            // CLEAR outside
+Rgba Get(const Canvas& c, int x, int y);               // CLEAR outside
 void FillRect(Canvas& c, int x, int y, int w, int h, Rgba col);
 void BlendRect(Canvas& c, int x, int y, int w, int h, Rgba col);
 void StrokeRect(Canvas& c, int x, int y, int w, int h, Rgba col);
@@ -70,8 +70,8 @@ int32_t CountPainted(const Canvas& c, int x, int y, int w, int h);
 // Deterministic noise (no library generator: the bytes must match on every machine)
 //--------------------------------------------------------------------------------
 uint32_t Hash3(uint32_t a, uint32_t b, uint32_t c);
-float Hash01(uint32_t a, uint32_t b, uint32_t c);      // 0..1
-float ValueNoise(float x, float y, uint32_t seed);     // smooth, 0..1
+float Hash01(uint32_t a, uint32_t b, uint32_t c);         // 0..1
+float ValueNoise(float x, float y, uint32_t seed);        // smooth, 0..1
 float Fbm(float x, float y, uint32_t seed, int octaves);  // 0..1
 // 4 x 4 ordered-dither threshold in 0..1 for pixel (x, y).
 float Bayer4(int x, int y);
@@ -79,6 +79,6 @@ float Bayer4(int x, int y);
 struct Rng {
     uint32_t s;
     uint32_t Next();
-    float Unit();              // 0..1
+    float Unit();               // 0..1
     int Range(int lo, int hi);  // lo..hi inclusive
 };

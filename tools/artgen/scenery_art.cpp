@@ -1,12 +1,11 @@
 // scenery_art.cpp — full pictures: the sixteen level backgrounds (space nebulae behind hull
 // panels, arcade neon grids behind chrome), the title picture and the window icon.
-#include "art.h"
-
-#include "glyphs.h"  // Glyph5x7 for the title lettering
-
 #include <algorithm>  // std::min, std::max, std::clamp
-#include <cmath>      // sinf, cosf, sqrtf, fabsf, powf
+#include <cmath>      // sinf, cosf, sqrtf, fabsf, powf, expf, logf
 #include <cstring>    // strlen
+
+#include "art.h"
+#include "glyphs.h"  // Glyph5x7 for the title lettering
 
 namespace {
 
@@ -15,11 +14,15 @@ constexpr int W = 640, H = 480;
 constexpr int BAND_X0 = 112, BAND_X1 = 528;  // playfield band
 constexpr int PANEL_L = 70, PANEL_R = 570;   // decorated side panels: x < 70 and x >= 570
 
-float Luma(Rgba p) { return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b; }
+float Luma(Rgba p)
+{
+    return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b;
+}
 
 // Keeps the playfield band calm: caps brightness and flattens contrast there, with a
 // soft shoulder into the wall zone so no seam shows if a wall is missing.
-void CalmBand(Canvas& c, float maxLuma) {
+void CalmBand(Canvas& c, float maxLuma)
+{
     for (int y = 0; y < H; ++y)
         for (int x = BAND_X0 - 12; x < BAND_X1 + 12; ++x) {
             const float edge = std::min(x - (BAND_X0 - 12), (BAND_X1 + 12) - x) / 12.0f;
@@ -30,19 +33,35 @@ void CalmBand(Canvas& c, float maxLuma) {
         }
 }
 
+// Pixel-art finish for painted gradients: channels stepped to a few levels with a 4 x 4
+// ordered dither, so clouds read as crisp bands instead of airbrush.
+void Posterize(Canvas& c, float step)
+{
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            Rgba& p = c.px[static_cast<size_t>(y) * c.w + x];
+            const float d = Bayer4(x, y) - 0.5f;
+            auto q = [&](uint8_t v) {
+                return static_cast<int>(floorf(v / step + 0.5f + d) * step);
+            };
+            p = Rgb(q(p.r), q(p.g), q(p.b), p.a);
+        }
+}
+
 //--------------------------------------------------------------------------------
 // World 0: space
 //--------------------------------------------------------------------------------
 
 struct SpaceLook {
-    float hueA, hueB;   // nebula hues
-    float density;      // star density
-    int feature;        // 0 planet, 1 spiral galaxy, 2 asteroid belt, 3 none (dust lanes)
-    int hull;           // side panel style
-    Rgba lamp;          // indicator light colour
+    float hueA, hueB;  // nebula hues
+    float density;     // star density
+    int feature;       // 0 planet, 1 spiral galaxy, 2 asteroid belt, 3 none (dust lanes)
+    int hull;          // side panel style
+    Rgba lamp;         // indicator light colour
 };
 
-SpaceLook SpaceLookOf(int k) {
+SpaceLook SpaceLookOf(int k)
+{
     static const SpaceLook looks[8] = {
         {225, 275, 1.0f, 0, 0, {90, 200, 255, 255}},  {265, 320, 1.2f, 1, 1, {255, 120, 220, 255}},
         {190, 240, 0.9f, 2, 2, {120, 255, 200, 255}}, {285, 210, 1.1f, 3, 3, {255, 200, 90, 255}},
@@ -52,7 +71,8 @@ SpaceLook SpaceLookOf(int k) {
     return looks[k & 7];
 }
 
-void PaintStars(Canvas& c, uint32_t seed, float density) {
+void PaintStars(Canvas& c, uint32_t seed, float density)
+{
     Rng rng{seed * 2654435761u + 1u};
     const int n = static_cast<int>(900 * density);
     for (int i = 0; i < n; ++i) {
@@ -77,7 +97,8 @@ void PaintStars(Canvas& c, uint32_t seed, float density) {
     }
 }
 
-void PaintNebula(Canvas& c, uint32_t seed, float hueA, float hueB) {
+void PaintNebula(Canvas& c, uint32_t seed, float hueA, float hueB)
+{
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const float fx = x / 170.0f, fy = y / 170.0f;
@@ -89,7 +110,8 @@ void PaintNebula(Canvas& c, uint32_t seed, float hueA, float hueB) {
             const float v = cloud * cloud * 0.62f;
             Rgba neb = Hsv(hue, 0.75f - 0.3f * cloud * cloud, v);
             // Bright filaments where the cloud is thickest.
-            if (cloud > 0.85f) neb = Mix(neb, Hsv(hue - 20.0f, 0.35f, 0.85f), (cloud - 0.85f) * 2.0f);
+            if (cloud > 0.85f)
+                neb = Mix(neb, Hsv(hue - 20.0f, 0.35f, 0.85f), (cloud - 0.85f) * 2.0f);
             Rgba& p = c.px[static_cast<size_t>(y) * W + x];
             p = Rgb(p.r + neb.r, p.g + neb.g, p.b + neb.b);
             // Dark dust lanes.
@@ -98,11 +120,13 @@ void PaintNebula(Canvas& c, uint32_t seed, float hueA, float hueB) {
         }
 }
 
-void PaintSpaceFeature(Canvas& c, const SpaceLook& L, uint32_t seed) {
+void PaintSpaceFeature(Canvas& c, const SpaceLook& L, uint32_t seed)
+{
     Rng rng{seed * 7919u + 3u};
     if (L.feature == 0) {
         // A planet low in the field, night side towards the player.
-        const float cx = 180.0f + rng.Unit() * 280.0f, cy = 330.0f + rng.Unit() * 80.0f, r = 90.0f + rng.Unit() * 50.0f;
+        const float cx = 180.0f + rng.Unit() * 280.0f, cy = 330.0f + rng.Unit() * 80.0f,
+                    r = 90.0f + rng.Unit() * 50.0f;
         const Rgba base = Hsv(L.hueA + 20.0f, 0.5f, 0.5f);
         for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r); ++y)
             for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); ++x) {
@@ -111,34 +135,42 @@ void PaintSpaceFeature(Canvas& c, const SpaceLook& L, uint32_t seed) {
                 if (d2 > 1.0f || x < 0 || x >= W || y < 0 || y >= H) continue;
                 const float nz = sqrtf(1.0f - d2);
                 float l = std::clamp(-0.7f * dx - 0.5f * dy + 0.3f * nz, 0.0f, 1.0f);
-                const float bands = 0.5f + 0.5f * sinf((dy * 9.0f + Fbm(dx * 3.0f, dy * 6.0f, seed, 3) * 3.0f));
+                const float bands =
+                    0.5f + 0.5f * sinf((dy * 9.0f + Fbm(dx * 3.0f, dy * 6.0f, seed, 3) * 3.0f));
                 Rgba p = Shade(Mix(base, Hsv(L.hueB, 0.4f, 0.6f), bands), 0.15f + l * 0.9f);
                 if (d2 > 0.93f && l > 0.2f) p = Mix(p, Hsv(L.hueA, 0.3f, 1.0f), 0.5f);  // lit rim
                 c.px[static_cast<size_t>(y) * W + x] = p;
             }
     } else if (L.feature == 1) {
-        // A distant spiral galaxy.
-        const float cx = 200.0f + rng.Unit() * 240.0f, cy = 120.0f + rng.Unit() * 200.0f;
-        const float tilt = 0.45f, ang0 = rng.Unit() * PI;
-        for (int y = static_cast<int>(cy - 70); y < static_cast<int>(cy + 70); ++y)
-            for (int x = static_cast<int>(cx - 110); x < static_cast<int>(cx + 110); ++x) {
-                const float dx = x - cx, dy = (y - cy) / tilt;
-                const float rx = dx * cosf(ang0) - dy * sinf(ang0) * 0.2f;
-                const float r = sqrtf(dx * dx + dy * dy);
-                if (r > 105.0f) continue;
-                const float a = atan2f(dy, rx);
-                const float arm = powf(0.5f + 0.5f * cosf(2.0f * a - r * 0.06f), 3.0f);
-                const float k = (arm * 0.5f + std::max(0.0f, 1.0f - r / 25.0f)) * (1.0f - r / 105.0f);
-                Add(c, x, y, Hsv(L.hueB + 20.0f, 0.35f, 1.0f), k * 0.55f);
+        // A distant spiral galaxy: two arms wound on a logarithmic spiral, tilted.
+        const float cx = 200.0f + rng.Unit() * 240.0f, cy = 110.0f + rng.Unit() * 160.0f;
+        const float tilt = 0.42f, ang0 = rng.Unit() * PI;
+        for (int y = static_cast<int>(cy - 60); y < static_cast<int>(cy + 60); ++y)
+            for (int x = static_cast<int>(cx - 100); x < static_cast<int>(cx + 100); ++x) {
+                const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                const float u = dx * cosf(ang0) + dy * sinf(ang0),
+                            v = (-dx * sinf(ang0) + dy * cosf(ang0)) / tilt;
+                const float r = sqrtf(u * u + v * v);
+                if (r > 95.0f) continue;
+                const float th = atan2f(v, u);
+                const float arm =
+                    powf(0.5f + 0.5f * cosf(2.0f * (th - 2.2f * logf(r / 8.0f + 1.0f))), 4.0f);
+                const float k = arm * 0.55f * expf(-r / 45.0f) * std::min(1.0f, r / 8.0f) +
+                                1.1f * expf(-r / 7.0f);
+                Add(c, x, y,
+                    Mix(Hsv(L.hueB + 20.0f, 0.5f, 1.0f), Rgb(255, 240, 220), expf(-r / 12.0f)),
+                    k * 0.6f);
             }
     } else if (L.feature == 2) {
         // Asteroids drifting across, dark rocks with a lit edge.
         for (int i = 0; i < 22; ++i) {
-            const float cx = rng.Unit() * W, cy = 60.0f + rng.Unit() * 360.0f, r = 3.0f + rng.Unit() * 12.0f;
+            const float cx = rng.Unit() * W, cy = 60.0f + rng.Unit() * 360.0f,
+                        r = 3.0f + rng.Unit() * 12.0f;
             for (int y = static_cast<int>(cy - r - 2); y <= static_cast<int>(cy + r + 2); ++y)
                 for (int x = static_cast<int>(cx - r - 2); x <= static_cast<int>(cx + r + 2); ++x) {
                     const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-                    const float rr = r * (0.8f + 0.35f * ValueNoise(atan2f(dy, dx) * 2.0f + 10.0f, i * 3.0f, seed));
+                    const float rr = r * (0.8f + 0.35f * ValueNoise(atan2f(dy, dx) * 2.0f + 10.0f,
+                                                                    i * 3.0f, seed));
                     const float d = sqrtf(dx * dx + dy * dy);
                     if (d > rr) continue;
                     const float l = std::clamp(-(dx + dy) / (rr * 1.4f) + 0.25f, 0.0f, 1.0f);
@@ -150,14 +182,16 @@ void PaintSpaceFeature(Canvas& c, const SpaceLook& L, uint32_t seed) {
         const float x0 = 150.0f + rng.Unit() * 300.0f, y0 = 60.0f + rng.Unit() * 100.0f;
         for (int i = 0; i < 160; ++i) {
             const float t = i / 160.0f;
-            Glow(c, x0 - i * 1.2f, y0 + i * 0.5f, 2.0f + t * 6.0f, Hsv(L.hueA - 30.0f, 0.3f, 1.0f), 0.25f * (1.0f - t));
+            Glow(c, x0 - i * 1.2f, y0 + i * 0.5f, 2.0f + t * 6.0f, Hsv(L.hueA - 30.0f, 0.3f, 1.0f),
+                 0.25f * (1.0f - t));
         }
         Glow(c, x0, y0, 5.0f, Rgb(255, 255, 255), 1.0f);
     }
 }
 
 // Riveted hull plating over a side panel, with portholes onto the nebula behind.
-void PaintHullPanel(Canvas& c, int x0, int x1, const SpaceLook& L, int k, bool right) {
+void PaintHullPanel(Canvas& c, int x0, int x1, const SpaceLook& L, int k, bool right)
+{
     const Canvas behind = c;
     const Ramp metal = MakeRamp(Rgb(22, 26, 44), Rgb(76, 86, 116), Rgb(170, 182, 210), 6);
     const int plateH = 40 + (L.hull % 2) * 24;
@@ -165,8 +199,10 @@ void PaintHullPanel(Canvas& c, int x0, int x1, const SpaceLook& L, int k, bool r
         for (int x = x0; x < x1; ++x) {
             const float u = (x - x0 + 0.5f) / (x1 - x0);
             const int py = y % plateH;
-            const float brushed = Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y / 2), 0x77u + k) * 0.06f;
-            float l = 0.38f + 0.22f * sinf(u * PI) + brushed - (py < 2 ? 0.2f : 0.0f) + (py == 2 ? 0.25f : 0.0f);
+            const float brushed =
+                Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y / 2), 0x77u + k) * 0.025f;
+            float l = 0.38f + 0.22f * sinf(u * PI) + brushed - (py < 2 ? 0.2f : 0.0f) +
+                      (py == 2 ? 0.25f : 0.0f);
             if (right) l -= 0.04f;
             Put(c, x, y, RampAt(metal, std::clamp(l, 0.0f, 1.0f)));
         }
@@ -182,14 +218,16 @@ void PaintHullPanel(Canvas& c, int x0, int x1, const SpaceLook& L, int k, bool r
                 if (d < r) {
                     Rgba p = Get(behind, x, y);
                     p = Mix(p, Rgb(40, 60, 120), 0.15f);
-                    if (dx + dy < -r * 0.9f && d > r - 5) p = Mix(p, Rgb(255, 255, 255), 0.35f);  // glass glint
+                    if (dx + dy < -r * 0.9f && d > r - 5)
+                        p = Mix(p, Rgb(255, 255, 255), 0.35f);  // glass glint
                     Put(c, x, y, p);
                 } else if (d < r + 4) {
                     const float a = atan2f(dy, dx);
                     const float l = 0.5f + 0.4f * cosf(a + PI * 0.75f);
                     Put(c, x, y, RampAt(metal, d < r + 1 ? 0.05f : l));
                     const float ang = a * 8.0f / (2.0f * PI);
-                    if (d > r + 2 && fabsf(ang - floorf(ang) - 0.5f) < 0.06f) Put(c, x, y, Rgb(220, 228, 245));
+                    if (d > r + 2 && fabsf(ang - floorf(ang) - 0.5f) < 0.06f)
+                        Put(c, x, y, Rgb(220, 228, 245));
                 }
             }
     }
@@ -213,7 +251,8 @@ void PaintHullPanel(Canvas& c, int x0, int x1, const SpaceLook& L, int k, bool r
         for (int y = 0; y < H; ++y)
             for (int x = px; x < px + 8; ++x) {
                 const float u = (x - px + 0.5f) / 8.0f;
-                Put(c, x, y, RampAt(metal, std::clamp(0.2f + 0.75f * sinf(u * PI) - 0.15f * u, 0.0f, 1.0f)));
+                Put(c, x, y,
+                    RampAt(metal, std::clamp(0.2f + 0.75f * sinf(u * PI) - 0.15f * u, 0.0f, 1.0f)));
             }
         for (int y = 30; y < H; y += 90) FillRect(c, px - 1, y, 10, 4, Rgb(50, 56, 80));
     }
@@ -221,12 +260,48 @@ void PaintHullPanel(Canvas& c, int x0, int x1, const SpaceLook& L, int k, bool r
         for (int y = 8; y < H; y += 120)
             for (int r = 0; r < 8; ++r) HLine(c, x0 + 14, x1 - 14, y + r * 4, Rgb(10, 12, 22));
     }
+    // One fitting per plate away from the portholes: vent, display, hazard stripe.
+    for (int y0 = 0, pi = 0; y0 < H; y0 += plateH, ++pi) {
+        const float my = y0 + plateH * 0.5f;
+        bool nearHole = false;
+        for (int i = 0; i < holes; ++i)
+            if (fabsf(my - (H * (i + 0.5f) / holes + (right ? 40.0f : 0.0f))) < 34.0f)
+                nearHole = true;
+        if (nearHole) continue;
+        const int fx0 = x0 + (right ? 20 : 14), fx1 = x1 - (right ? 14 : 20);
+        const uint32_t roll =
+            Hash3(static_cast<uint32_t>(pi), static_cast<uint32_t>(k), right ? 9u : 4u) % 20u;
+        const int kind = roll < 8 ? 0 : roll < 15 ? 1 : 2;  // vents most, hazard stripes rarest
+        if (kind == 0) {
+            for (int r = 0; r < 4; ++r) {
+                HLine(c, fx0, fx1, y0 + 12 + r * 4, Rgb(8, 10, 20));
+                HLine(c, fx0, fx1, y0 + 13 + r * 4, Rgb(120, 132, 165));
+            }
+        } else if (kind == 1) {
+            FillRect(c, fx0, y0 + 10, fx1 - fx0, 14, Rgb(6, 10, 18));
+            StrokeRect(c, fx0 - 1, y0 + 9, fx1 - fx0 + 2, 16, Rgb(150, 160, 190));
+            for (int b = 0; b < (fx1 - fx0 - 2) / 3; ++b) {
+                const int hgt = 2 + static_cast<int>(Hash01(static_cast<uint32_t>(b),
+                                                            static_cast<uint32_t>(pi), 21u + k) *
+                                                     9.0f);
+                FillRect(c, fx0 + 2 + b * 3, y0 + 22 - hgt, 2, hgt,
+                         b % 4 == 3 ? Rgb(255, 210, 90) : L.lamp);
+            }
+        } else {
+            for (int yy = y0 + 10; yy < y0 + 18; ++yy)
+                for (int xx = fx0; xx <= fx1; ++xx)
+                    Put(c, xx, yy, ((xx + yy) / 4) % 2 ? Rgb(230, 180, 40) : Rgb(24, 20, 16));
+            HLine(c, fx0, fx1, y0 + 9, Rgb(10, 10, 16));
+            HLine(c, fx0, fx1, y0 + 18, Rgb(10, 10, 16));
+        }
+    }
     // Shadow line against the wall.
     const int sx = right ? x0 : x1 - 1;
     VLine(c, sx, 0, H - 1, Rgb(4, 4, 10));
 }
 
-Canvas PaintSpaceBackground(int k) {
+Canvas PaintSpaceBackground(int k)
+{
     Canvas c = MakeCanvas(W, H, Rgb(0, 0, 0));
     const SpaceLook L = SpaceLookOf(k);
     const uint32_t seed = 1000u + static_cast<uint32_t>(k) * 37u;
@@ -237,6 +312,7 @@ Canvas PaintSpaceBackground(int k) {
         }
     PaintNebula(c, seed, L.hueA, L.hueB);
     PaintSpaceFeature(c, L, seed);
+    Posterize(c, 7.0f);
     PaintStars(c, seed, L.density);
     CalmBand(c, 62.0f);
     PaintHullPanel(c, 0, PANEL_L, L, k, false);
@@ -250,12 +326,14 @@ Canvas PaintSpaceBackground(int k) {
 
 struct ArcadeLook {
     float hueGrid, hueSky, hueSun;
-    int motif;  // 0 grid + sun, 1 grid + skyline, 2 hexes, 3 grid + mountains, 4 diamonds, 5 circuit, 6 grid + rings, 7 chevrons
+    int motif;  // 0 grid + sun, 1 grid + skyline, 2 hexes, 3 grid + mountains, 4 diamonds, 5
+                // circuit, 6 grid + rings, 7 chevrons
 };
 
-ArcadeLook ArcadeLookOf(int k) {
+ArcadeLook ArcadeLookOf(int k)
+{
     static const ArcadeLook looks[8] = {
-        {320, 270, 30, 0}, {190, 250, 330, 0}, {30, 300, 50, 0}, {280, 220, 320, 0},
+        {320, 270, 30, 0}, {190, 250, 330, 0}, {30, 300, 50, 0},  {280, 220, 320, 0},
         {160, 280, 40, 0}, {340, 200, 20, 0},  {50, 260, 310, 0}, {200, 320, 180, 0},
     };
     ArcadeLook l = looks[k & 7];
@@ -263,13 +341,15 @@ ArcadeLook ArcadeLookOf(int k) {
     return l;
 }
 
-void PaintArcadeBand(Canvas& c, const ArcadeLook& L, uint32_t seed) {
+void PaintArcadeBand(Canvas& c, const ArcadeLook& L, uint32_t seed)
+{
     const int horizon = 250 + static_cast<int>(seed % 5) * 6;
     const Rgba grid = Hsv(L.hueGrid, 0.9f, 1.0f);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const float t = y / static_cast<float>(H);
-            Rgba p = Mix(Rgb(6, 2, 14), Hsv(L.hueSky, 0.8f, 0.16f), std::max(0.0f, 1.0f - fabsf(y - horizon) / 220.0f));
+            Rgba p = Mix(Rgb(6, 2, 14), Hsv(L.hueSky, 0.8f, 0.16f),
+                         std::max(0.0f, 1.0f - fabsf(y - horizon) / 220.0f));
             (void)t;
             c.px[static_cast<size_t>(y) * W + x] = p;
         }
@@ -290,10 +370,12 @@ void PaintArcadeBand(Canvas& c, const ArcadeLook& L, uint32_t seed) {
                 const float v = (y - (cy - r)) / (r + 10.0f);
                 const int stripe = static_cast<int>(v * 14.0f);
                 if (v > 0.45f && stripe % 2 == 1) continue;
-                Put(c, x, y, Mix(Hsv(L.hueSun + 25.0f, 0.8f, 1.0f), Hsv(L.hueSun - 20.0f, 0.95f, 0.9f), v));
+                Put(c, x, y,
+                    Mix(Hsv(L.hueSun + 25.0f, 0.8f, 1.0f), Hsv(L.hueSun - 20.0f, 0.95f, 0.9f), v));
             }
         if (L.motif == 6)
-            for (int i = 1; i < 5; ++i) Ring(c, cx, cy, r + i * 22.0f, r + i * 22.0f + 1.0f, WithAlpha(grid, 90 - i * 15));
+            for (int i = 1; i < 5; ++i)
+                Ring(c, cx, cy, r + i * 22.0f, r + i * 22.0f + 1.0f, WithAlpha(grid, 90 - i * 15));
     }
     if (L.motif == 1) {
         // City skyline with lit windows.
@@ -329,10 +411,12 @@ void PaintArcadeBand(Canvas& c, const ArcadeLook& L, uint32_t seed) {
             const float z = 40.0f / (y - horizon + 4.0f), z2 = 40.0f / (y - horizon + 5.0f);
             const bool hline = floorf(z * 6.0f + off) != floorf(z2 * 6.0f + off);
             for (int x = 0; x < W; ++x) {
-                const bool vline = floorf((x - 320.0f) * z / 12.0f + 0.5f) != floorf((x + 1 - 320.0f) * z / 12.0f + 0.5f);
+                const bool vline = floorf((x - 320.0f) * z / 12.0f + 0.5f) !=
+                                   floorf((x + 1 - 320.0f) * z / 12.0f + 0.5f);
                 Rgba& p = c.px[static_cast<size_t>(y) * W + x];
                 p = Mix(Rgb(8, 2, 18), Hsv(L.hueSky, 0.9f, 0.18f), (y - horizon) / 230.0f);
-                if (hline || vline) p = Mix(p, grid, std::min(1.0f, 0.35f + (y - horizon) / 200.0f));
+                if (hline || vline)
+                    p = Mix(p, grid, std::min(1.0f, 0.35f + (y - horizon) / 200.0f));
             }
         }
         HLine(c, 0, W - 1, horizon, Mix(grid, Rgb(255, 255, 255), 0.5f));
@@ -347,9 +431,11 @@ void PaintArcadeBand(Canvas& c, const ArcadeLook& L, uint32_t seed) {
                 } else if (L.motif == 4) {
                     on = ((x + y) % 28 == 0) || ((x - y + 2800) % 28 == 0);
                 } else if (L.motif == 5) {
-                    const uint32_t cx = static_cast<uint32_t>(x / 24), cy = static_cast<uint32_t>(y / 24);
+                    const uint32_t cx = static_cast<uint32_t>(x / 24),
+                                   cy = static_cast<uint32_t>(y / 24);
                     const float h = Hash01(cx, cy, seed);
-                    on = (h < 0.5f && y % 24 == 12 && x % 24 < 18) || (h >= 0.5f && x % 24 == 12 && y % 24 < 18);
+                    on = (h < 0.5f && y % 24 == 12 && x % 24 < 18) ||
+                         (h >= 0.5f && x % 24 == 12 && y % 24 < 18);
                     if ((x % 24 == 12 || x % 24 == 17) && y % 24 == 12) on = true;
                 } else {
                     on = ((x / 2 + std::abs((y % 40) - 20)) % 40) < 2;
@@ -369,14 +455,15 @@ void PaintArcadeBand(Canvas& c, const ArcadeLook& L, uint32_t seed) {
 }
 
 // Chrome cabinet side with neon tubes, marquee bulbs and a speaker grille.
-void PaintChromePanel(Canvas& c, int x0, int x1, const ArcadeLook& L, int k, bool right) {
+void PaintChromePanel(Canvas& c, int x0, int x1, const ArcadeLook& L, int k, bool right)
+{
     const Rgba neonA = Hsv(L.hueGrid, 0.85f, 1.0f), neonB = Hsv(L.hueSun, 0.85f, 1.0f);
     for (int y = 0; y < H; ++y)
         for (int x = x0; x < x1; ++x) {
             const float u = (x - x0 + 0.5f) / (x1 - x0);
             const float v = sinf(u * PI);
             // Chrome column: reflected sky, sharp dark horizon, warm floor below.
-            Rgba p = v > 0.8f ? Mix(Rgb(200, 190, 235), Rgb(255, 255, 255), (v - 0.8f) * 5.0f)
+            Rgba p = v > 0.8f    ? Mix(Rgb(200, 190, 235), Rgb(255, 255, 255), (v - 0.8f) * 5.0f)
                      : v > 0.62f ? Mix(Rgb(110, 90, 170), Rgb(200, 190, 235), (v - 0.62f) / 0.18f)
                      : v > 0.52f ? Rgb(30, 14, 40)
                                  : Mix(Rgb(60, 20, 50), Hsv(L.hueSun, 0.7f, 0.75f), v / 0.52f);
@@ -392,7 +479,9 @@ void PaintChromePanel(Canvas& c, int x0, int x1, const ArcadeLook& L, int k, boo
         const bool gap = (y + k * 13) % 160 < 6;
         if (gap) continue;
         const Rgba n = (y / 160) % 2 ? neonA : neonB;
-        for (int d = -5; d <= 5; ++d) Add(c, tube + d, y, n, 0.5f * (1.0f - std::abs(d) / 6.0f) * (1.0f - std::abs(d) / 6.0f));
+        for (int d = -5; d <= 5; ++d)
+            Add(c, tube + d, y, n,
+                0.5f * (1.0f - std::abs(d) / 6.0f) * (1.0f - std::abs(d) / 6.0f));
         Put(c, tube, y, Mix(n, Rgb(255, 255, 255), 0.75f));
         Put(c, tube - 1, y, n);
         Put(c, tube + 1, y, n);
@@ -411,7 +500,8 @@ void PaintChromePanel(Canvas& c, int x0, int x1, const ArcadeLook& L, int k, boo
     const int gy = 380;
     FillRect(c, ix0 + 6, gy, ix1 - ix0 - 12, 70, Rgb(20, 10, 26));
     for (int y = gy + 4; y < gy + 66; y += 4)
-        for (int x = ix0 + 9; x < ix1 - 8; x += 4) Put(c, x, y, (L.motif % 2) ? Rgb(80, 60, 100) : Shade(neonB, 0.6f));
+        for (int x = ix0 + 9; x < ix1 - 8; x += 4)
+            Put(c, x, y, (L.motif % 2) ? Rgb(80, 60, 100) : Shade(neonB, 0.6f));
     const float sx = (ix0 + ix1) * 0.5f, sy = 50.0f + (right ? 20.0f : 0.0f);
     float star[20];
     for (int i = 0; i < 10; ++i) {
@@ -423,13 +513,15 @@ void PaintChromePanel(Canvas& c, int x0, int x1, const ArcadeLook& L, int k, boo
     FillPolygon(c, star, 10, Rgb(30, 10, 40));
     Glow(c, sx, sy, 14.0f, neonA, 0.35f);
     for (int i = 0; i < 10; ++i)
-        Line(c, static_cast<int>(star[2 * i]), static_cast<int>(star[2 * i + 1]), static_cast<int>(star[2 * ((i + 1) % 10)]),
+        Line(c, static_cast<int>(star[2 * i]), static_cast<int>(star[2 * i + 1]),
+             static_cast<int>(star[2 * ((i + 1) % 10)]),
              static_cast<int>(star[2 * ((i + 1) % 10) + 1]), Mix(neonA, Rgb(255, 255, 255), 0.5f));
     const int sxl = right ? x0 : x1 - 1;
     VLine(c, sxl, 0, H - 1, Rgb(0, 0, 0));
 }
 
-Canvas PaintArcadeBackground(int k) {
+Canvas PaintArcadeBackground(int k)
+{
     Canvas c = MakeCanvas(W, H, Rgb(0, 0, 0));
     const ArcadeLook L = ArcadeLookOf(k);
     PaintArcadeBand(c, L, 2000u + static_cast<uint32_t>(k) * 53u);
@@ -444,7 +536,8 @@ Canvas PaintArcadeBackground(int k) {
 //--------------------------------------------------------------------------------
 
 // Title lettering built from small bevelled bricks, one brick per dot of the 5 x 7 face.
-void PaintBrickLetters(Canvas& c, const char* text, int x, int y, int bw, int bh) {
+void PaintBrickLetters(Canvas& c, const char* text, int x, int y, int bw, int bh)
+{
     const WorldStyle st = StyleOfWorld(0);
     const int n = static_cast<int>(strlen(text));
     for (int i = 0; i < n; ++i) {
@@ -456,8 +549,8 @@ void PaintBrickLetters(Canvas& c, const char* text, int x, int y, int bw, int bh
                 const int px = x + (i * 6 + k) * bw, py = y + r * bh;
                 // Chrome-to-colour sweep across the word.
                 const float t = (i * 6 + k) / static_cast<float>(n * 6);
-                const Rgba base = Mix(Mix(st.brick[0][1], st.brick[1][1], std::min(1.0f, t * 2.0f)), st.brick[3][1],
-                                      std::max(0.0f, t * 2.0f - 1.0f));
+                const Rgba base = Mix(Mix(st.brick[0][1], st.brick[1][1], std::min(1.0f, t * 2.0f)),
+                                      st.brick[3][1], std::max(0.0f, t * 2.0f - 1.0f));
                 const Rgba face = Mix(base, Rgb(255, 255, 255), 0.15f + (6 - r) * 0.03f);
                 FillRect(c, px + 2, py + 2, bw, bh, Rgb(0, 0, 0, 160));  // drop shadow
                 FillRect(c, px, py, bw, bh, Shade(base, 0.35f));
@@ -472,12 +565,14 @@ void PaintBrickLetters(Canvas& c, const char* text, int x, int y, int bw, int bh
 
 }  // namespace
 
-Canvas PaintBackground(int32_t world, int32_t picture) {
+Canvas PaintBackground(int32_t world, int32_t picture)
+{
     const int k = std::clamp(picture, 1, 8) - 1;
     return world == 0 ? PaintSpaceBackground(k) : PaintArcadeBackground(k);
 }
 
-Canvas PaintTitle() {
+Canvas PaintTitle()
+{
     // Space above, an arcade floor below: both worlds in one picture.
     Canvas c = PaintSpaceBackground(1);
     const Canvas floorPic = PaintArcadeBackground(0);
@@ -499,8 +594,10 @@ Canvas PaintTitle() {
     for (int r = 0; r < 9; ++r)
         for (int col = 0; col < 4; ++col) {
             for (int side = 0; side < 2; ++side) {
-                if (Hash01(static_cast<uint32_t>(r), static_cast<uint32_t>(col), 3u + side) < 0.2f) continue;
-                const int x = side == 0 ? 20 + col * 36 - (r % 2) * 10 : 480 + col * 36 - (r % 2) * 10;
+                if (Hash01(static_cast<uint32_t>(r), static_cast<uint32_t>(col), 3u + side) < 0.2f)
+                    continue;
+                const int x =
+                    side == 0 ? 20 + col * 36 - (r % 2) * 10 : 480 + col * 36 - (r % 2) * 10;
                 const int y = 150 + r * 20;
                 const int colour = (r + col + side) % 4;
                 sprites::NamedSprite s{"brick", SHEET_WORLD, colour, (r * 3 + col) % 5 == 0 ? 0 : 1,
@@ -513,7 +610,8 @@ Canvas PaintTitle() {
     BlitOver(c, shipPic, 268, 430);
     for (int i = 0; i < 60; ++i) {
         const float t = i / 60.0f;
-        const float bx = 140.0f + t * 330.0f, by = 430.0f - sinf(t * PI) * 300.0f * (1.0f - t * 0.3f);
+        const float bx = 140.0f + t * 330.0f,
+                    by = 430.0f - sinf(t * PI) * 300.0f * (1.0f - t * 0.3f);
         Glow(c, bx, by, 3.0f + t * 3.0f, Rgb(140, 220, 255), 0.12f + t * 0.25f);
     }
     sprites::NamedSprite ball{"ball", SHEET_WORLD, 0, 0, sprites::BALL[0][0][0]};
@@ -537,12 +635,14 @@ Canvas PaintTitle() {
     return c;
 }
 
-Canvas PaintIcon() {
+Canvas PaintIcon()
+{
     Canvas c = MakeCanvas(64, 64);
     // Rounded dark tile.
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const float dx = std::max(0.0f, fabsf(x + 0.5f - 32.0f) - 22.0f), dy = std::max(0.0f, fabsf(y + 0.5f - 32.0f) - 22.0f);
+            const float dx = std::max(0.0f, fabsf(x + 0.5f - 32.0f) - 22.0f),
+                        dy = std::max(0.0f, fabsf(y + 0.5f - 32.0f) - 22.0f);
             if (dx * dx + dy * dy > 100.0f) continue;
             Put(c, x, y, Mix(Rgb(20, 14, 60), Rgb(4, 4, 16), y / 64.0f));
         }

@@ -1,18 +1,21 @@
 // sheet_art.cpp — the sprites of a world sheet: bricks, balls, ships with their appearing
-// and teleport animations, guns, shots, capsules, panel boxes, lives and walls.
-#include "art.h"
-
-#include "glyphs.h"  // DrawTinyText for capsule letters
-
+// and teleport animations, guns, shots, panel boxes, lives and walls (capsules live in
+// capsule_art.cpp).
 #include <algorithm>  // std::min, std::max, std::clamp
 #include <cmath>      // sqrtf, fabsf, sinf, cosf
 #include <cstring>    // strcmp
+
+#include "art.h"
+#include "sprite_parts.h"  // BevelBox, PaintCapsule
 
 namespace {
 
 constexpr float PI = 3.14159265f;
 
-bool Is(const sprites::NamedSprite& s, const char* name) { return strcmp(s.name, name) == 0; }
+bool Is(const sprites::NamedSprite& s, const char* name)
+{
+    return strcmp(s.name, name) == 0;
+}
 
 //--------------------------------------------------------------------------------
 // Bricks
@@ -20,7 +23,8 @@ bool Is(const sprites::NamedSprite& s, const char* name) { return strcmp(s.name,
 
 // Colour rows also differ by relief so that they read without colour: 0 grooves,
 // 1 studs, 2 diagonal ribs, 3 chequer.
-void BrickPattern(Canvas& c, int colour, const Rgba* col, int x0, int y0, int x1, int y1) {
+void BrickPattern(Canvas& c, int colour, const Rgba* col, int x0, int y0, int x1, int y1)
+{
     const Rgba dark = Shade(col[0], 0.85f), light = Mix(col[2], Rgb(255, 255, 255), 0.25f);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -32,7 +36,8 @@ void BrickPattern(Canvas& c, int colour, const Rgba* col, int x0, int y0, int x1
                 case 1: {
                     const int dx = (x - x0) % 5, dy = (y - y0) % 5;
                     if (dx == 2 && dy == 2) Put(c, x, y, light);
-                    if ((dx == 3 && dy == 2) || (dx == 2 && dy == 3) || (dx == 3 && dy == 3)) Put(c, x, y, dark);
+                    if ((dx == 3 && dy == 2) || (dx == 2 && dy == 3) || (dx == 3 && dy == 3))
+                        Put(c, x, y, dark);
                     break;
                 }
                 case 2: {
@@ -43,22 +48,15 @@ void BrickPattern(Canvas& c, int colour, const Rgba* col, int x0, int y0, int x1
                     break;
                 }
                 default:
-                    if ((((x - x0) / 4) + ((y - y0) / 3)) % 2 == 0) Put(c, x, y, Mix(col[1], dark, 0.45f));
+                    if ((((x - x0) / 4) + ((y - y0) / 3)) % 2 == 0)
+                        Put(c, x, y, Mix(col[1], dark, 0.45f));
                     break;
             }
         }
 }
 
-void BevelBox(Canvas& c, int x, int y, int w, int h, Rgba outline, Rgba face, Rgba hi, Rgba lo) {
-    FillRect(c, x, y, w, h, outline);
-    FillRect(c, x + 1, y + 1, w - 2, h - 2, face);
-    HLine(c, x + 1, x + w - 2, y + 1, hi);
-    VLine(c, x + 1, y + 1, y + h - 2, hi);
-    HLine(c, x + 1, x + w - 2, y + h - 2, lo);
-    VLine(c, x + w - 2, y + 1, y + h - 2, lo);
-}
-
-void Crack(Canvas& c, int x0, int y0, int x1, int y1, Rng& rng, Rgba dark, Rgba light) {
+void Crack(Canvas& c, int x0, int y0, int x1, int y1, Rng& rng, Rgba dark, Rgba light)
+{
     int px = x0, py = y0;
     const int steps = std::max(2, std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 3);
     for (int i = 1; i <= steps; ++i) {
@@ -74,7 +72,8 @@ void Crack(Canvas& c, int x0, int y0, int x1, int y1, Rng& rng, Rgba dark, Rgba 
     }
 }
 
-Canvas PaintBrick(const WorldStyle& st, int colour, int column) {
+Canvas PaintBrick(const WorldStyle& st, int colour, int column)
+{
     Canvas c = MakeCanvas(32, 16);
     const Rgba* col = st.brick[colour];
     const Rgba outline = Shade(col[0], 0.45f);
@@ -91,13 +90,15 @@ Canvas PaintBrick(const WorldStyle& st, int colour, int column) {
         BrickPattern(pat, colour, col, 3, 3, 28, 12);
         for (int i = 0; i < 32 * 16; ++i)
             if (pat.px[i].a) Blend(c, i % 32, i / 32, WithAlpha(pat.px[i], 80));
-        for (int k = 0; k < 3; ++k) BlendLine(c, 6 + k, 13, 13 + k, 2, WithAlpha(white, 120 - 30 * k));
+        for (int k = 0; k < 3; ++k)
+            BlendLine(c, 6 + k, 13, 13 + k, 2, WithAlpha(white, 120 - 30 * k));
         BlendLine(c, 18, 13, 22, 7, WithAlpha(white, 70));
         return c;
     }
     if (column == sprites::BRICK_COLUMN_TELEPOD) {
         // A framed portal: dark well with a bright vortex in the row colour.
-        BevelBox(c, 0, 0, 32, 16, outline, Shade(st.metal[0], 0.8f), st.metal[2], Shade(st.metal[0], 0.6f));
+        BevelBox(c, 0, 0, 32, 16, outline, Shade(st.metal[0], 0.8f), st.metal[2],
+                 Shade(st.metal[0], 0.6f));
         FillRect(c, 2, 2, 28, 12, Rgb(6, 4, 16));
         for (int y = 2; y < 14; ++y)
             for (int x = 2; x < 30; ++x) {
@@ -107,7 +108,11 @@ Canvas PaintBrick(const WorldStyle& st, int colour, int column) {
                 const float a = atan2f(dy, dx);
                 const float sw = sinf(a * 2.0f + r * 9.0f);
                 const float t = (1.0f - r) * 0.6f + (sw > 0.3f ? 0.45f : 0.0f);
-                Put(c, x, y, t > 0.7f ? col[2] : t > 0.45f ? col[1] : t > 0.2f ? col[0] : Rgb(12, 8, 30));
+                Put(c, x, y,
+                    t > 0.7f    ? col[2]
+                    : t > 0.45f ? col[1]
+                    : t > 0.2f  ? col[0]
+                                : Rgb(12, 8, 30));
             }
         FillRect(c, 15, 7, 2, 2, white);
         Put(c, 14, 7, Mix(col[2], white, 0.5f));
@@ -160,7 +165,8 @@ Canvas PaintBrick(const WorldStyle& st, int colour, int column) {
     if (column >= 4) {
         Crack(c, 26, 1, 21, 7, rng, cd, cl);
         Crack(c, 4, 3, 10, 7, rng, cd, cl);
-        const int chips[][2] = {{0, 0}, {1, 0}, {0, 1}, {31, 15}, {30, 15}, {31, 14}, {29, 15}, {31, 0}};
+        const int chips[][2] = {{0, 0},   {1, 0},   {0, 1},   {31, 15},
+                                {30, 15}, {31, 14}, {29, 15}, {31, 0}};
         for (const auto& p : chips) Put(c, p[0], p[1], CLEAR);
         Put(c, 28, 14, cd);
         Put(c, 1, 1, outline);
@@ -168,7 +174,8 @@ Canvas PaintBrick(const WorldStyle& st, int colour, int column) {
     return c;
 }
 
-Canvas PaintIndestructible(const WorldStyle& st, bool flash) {
+Canvas PaintIndestructible(const WorldStyle& st, bool flash)
+{
     Canvas c = MakeCanvas(32, 16);
     const Rgba* m = st.metal;
     BevelBox(c, 0, 0, 32, 16, Shade(m[0], 0.4f), m[1], m[2], Shade(m[0], 0.7f));
@@ -204,7 +211,8 @@ Canvas PaintIndestructible(const WorldStyle& st, bool flash) {
 // Balls and their vanish effect
 //--------------------------------------------------------------------------------
 
-Canvas PaintBall(const WorldStyle& st, int player, int ghost, int iron) {
+Canvas PaintBall(const WorldStyle& st, int player, int ghost, int iron)
+{
     Canvas c = MakeCanvas(9, 9);
     Rgba dark, mid, light;
     if (iron) {
@@ -239,7 +247,8 @@ Canvas PaintBall(const WorldStyle& st, int player, int ghost, int iron) {
     return c;
 }
 
-Canvas PaintVanish(const WorldStyle& st, int ship, int iron, int age) {
+Canvas PaintVanish(const WorldStyle& st, int ship, int iron, int age)
+{
     Canvas c = MakeCanvas(9, 9);
     const Rgba base = iron ? Rgb(200, 210, 230) : Mix(st.accent[ship][2], Rgb(255, 255, 255), 0.4f);
     const float r = 1.2f + age * 0.85f;
@@ -250,7 +259,8 @@ Canvas PaintVanish(const WorldStyle& st, int ship, int iron, int age) {
     for (int i = 0; i < 3 + age; ++i) {
         const float ang = rng.Unit() * 2.0f * PI;
         const float rr = r + 0.5f + rng.Unit();
-        Blend(c, static_cast<int>(4.5f + cosf(ang) * rr), static_cast<int>(4.5f + sinf(ang) * rr), WithAlpha(base, a - 30));
+        Blend(c, static_cast<int>(4.5f + cosf(ang) * rr), static_cast<int>(4.5f + sinf(ang) * rr),
+              WithAlpha(base, a - 30));
     }
     return c;
 }
@@ -261,7 +271,8 @@ Canvas PaintVanish(const WorldStyle& st, int ship, int iron, int age) {
 
 // Hull metal by row t (0 top .. 1 bottom): a brushed cylinder in space, chrome with a
 // horizon line and a warm floor reflection in the arcade.
-Rgba HullAt(const WorldStyle& st, float t) {
+Rgba HullAt(const WorldStyle& st, float t)
+{
     if (st.world == 1) {
         if (t < 0.12f) return Rgb(255, 255, 255);
         if (t < 0.45f) return Mix(Rgb(236, 226, 255), Rgb(150, 140, 200), (t - 0.12f) / 0.33f);
@@ -274,7 +285,8 @@ Rgba HullAt(const WorldStyle& st, float t) {
     return RampAt(r, std::clamp(l, 0.0f, 1.0f));
 }
 
-Canvas PaintShipBody(const WorldStyle& st, int player, int w) {
+Canvas PaintShipBody(const WorldStyle& st, int player, int w)
+{
     Canvas c = MakeCanvas(w, 25);
     const Rgba* ac = st.accent[player];
     const Rgba white = Rgb(255, 255, 255);
@@ -313,7 +325,8 @@ Canvas PaintShipBody(const WorldStyle& st, int player, int w) {
         // Exhaust glow under each pod.
         const int ex = static_cast<int>(cx);
         for (int k = 0; k < 3; ++k) {
-            HLine(c, ex - 2 + k / 2, ex + 1 - k / 2, 21 + k, WithAlpha(Mix(ac[2], white, 0.3f), 200 - 60 * k));
+            HLine(c, ex - 2 + k / 2, ex + 1 - k / 2, 21 + k,
+                  WithAlpha(Mix(ac[2], white, 0.3f), 200 - 60 * k));
         }
         Put(c, static_cast<int>(cx) - 2, 7, white);
         Put(c, static_cast<int>(cx) - 3, 8, Mix(ac[2], white, 0.6f));
@@ -335,13 +348,15 @@ Canvas PaintShipBody(const WorldStyle& st, int player, int w) {
     HLine(c, podR - 1, w - podR, 3, Mix(ac[2], white, 0.5f));
     HLine(c, podR - 1, w - podR, 4, ac[1]);
     // Running lights along the bottom of the bar.
-    for (int x = 2 * podR + 2; x < w - 2 * podR - 2; x += 6) Put(c, x, 16, (x / 6) % 2 ? ac[2] : Mix(ac[2], white, 0.6f));
+    for (int x = 2 * podR + 2; x < w - 2 * podR - 2; x += 6)
+        Put(c, x, 16, (x / 6) % 2 ? ac[2] : Mix(ac[2], white, 0.6f));
     Outline(c, Rgb(8, 6, 18));
     return c;
 }
 
 // The body as the appearing animation builds it: frame f of 8 (7 = complete).
-Canvas PaintAppear(const WorldStyle& st, int player, int size, int frame) {
+Canvas PaintAppear(const WorldStyle& st, int player, int size, int frame)
+{
     const int w = sprites::APPEAR_W[size];
     Canvas c = MakeCanvas(w, 70);
     const int shipW = sprites::SHIP_BODY[player][size].w;
@@ -357,7 +372,8 @@ Canvas PaintAppear(const WorldStyle& st, int player, int size, int frame) {
         for (int x = 0; x < w; ++x) {
             const float d = fabsf(x + 0.5f - cx) / beamW;
             if (d >= 1.0f) continue;
-            const float k = (1.0f - d) * (0.35f + 0.5f * (y / static_cast<float>(oy + 22))) * (1.0f - t * 0.85f);
+            const float k = (1.0f - d) * (0.35f + 0.5f * (y / static_cast<float>(oy + 22))) *
+                            (1.0f - t * 0.85f);
             Add(c, x, y, Mix(ac[2], white, 0.4f), k * 1.3f);
         }
     // The ship, revealed from the middle outwards, hologram-white at first.
@@ -382,7 +398,7 @@ Canvas PaintAppear(const WorldStyle& st, int player, int size, int frame) {
     }
     // Sparks spiralling in.
     Rng rng{0xA11u + static_cast<uint32_t>(size * 16 + player * 8 + frame)};
-    const int sparks = 14 - frame;
+    const int sparks = frame == 7 ? 0 : 14 - frame;  // the last frame is the clean ship
     for (int i = 0; i < sparks; ++i) {
         const float ang = rng.Unit() * 2.0f * PI + t * 3.0f;
         const float dist = (1.0f - t) * (10.0f + rng.Unit() * 14.0f) + 3.0f;
@@ -399,17 +415,18 @@ Canvas PaintAppear(const WorldStyle& st, int player, int size, int frame) {
 }
 
 // Teleport light on a ship: frame 0 is the first (brightest) picture.
-Canvas PaintFlash(const WorldStyle& st, int size, int frame) {
+Canvas PaintFlash(const WorldStyle& st, int size, int frame)
+{
     const int w = sprites::FLASH_W[size];
     Canvas c = MakeCanvas(w, 43);
     const int shipW = sprites::SHIP_BODY[0][size].w;
     const int ox = -sprites::FLASH_DX[size], oy = -sprites::FLASH_DY;
     const Canvas body = PaintShipBody(st, 0, shipW);
-    const float k = 1.0f - frame / 10.0f;
+    const float k = 1.0f - powf(frame / 10.0f, 1.3f);
     const Rgba* pc = st.portal;
     const Rgba white = Rgb(255, 255, 255);
     // Halo hugging the hull outline, widening as it fades.
-    const int reach = 1 + frame / 3;
+    const int reach = 2 + frame / 2;
     for (int y = 0; y < 43; ++y)
         for (int x = 0; x < w; ++x) {
             int best = 99;
@@ -420,34 +437,44 @@ Canvas PaintFlash(const WorldStyle& st, int size, int frame) {
                 }
             if (best == 0) {
                 // On the hull: a light wash, so the ship stays visible beneath.
-                Add(c, x, y, pc[2], 0.35f * k);
-            } else if (best <= reach + 1) {
-                Add(c, x, y, best <= reach ? Mix(pc[2], white, 0.5f) : pc[1], (best <= reach ? 0.95f : 0.5f) * k);
+                Add(c, x, y, pc[2], (frame < 3 ? 0.7f : 0.35f) * k);
+            } else if (best <= reach + 2) {
+                const bool inner = best <= reach;
+                const float fall = inner ? 1.0f - 0.5f * (best - 1) / std::max(1, reach) : 0.55f;
+                Add(c, x, y, inner ? Mix(pc[2], white, best == 1 ? 0.7f : 0.3f) : pc[1], fall * k);
             }
         }
     // Crackling arcs and a ring of particles flying out.
     Rng rng{0xF1A5u + static_cast<uint32_t>(size * 10 + frame)};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         int x = ox + rng.Range(0, shipW - 1), y = oy + rng.Range(0, 24);
-        for (int s = 0; s < 6; ++s) {
+        for (int s = 0; s < 8; ++s) {
             Add(c, x, y, white, k);
             x += rng.Range(-2, 2);
             y += rng.Range(-2, 1);
         }
     }
     const float cx = ox + shipW / 2.0f, cy = oy + 12.5f;
-    const int parts = 18;
+    const int parts = 24;
     for (int i = 0; i < parts; ++i) {
         const float ang = i * 2.0f * PI / parts + rng.Unit() * 0.3f;
-        const float rx = shipW * 0.5f + 2.0f + frame * 1.2f, ry = 12.0f + frame * 0.8f;
-        const int px = static_cast<int>(cx + cosf(ang) * rx), py = static_cast<int>(cy + sinf(ang) * ry);
-        Add(c, px, py, i % 2 ? pc[2] : white, k * 1.1f);
+        const float rx = shipW * 0.5f + 3.0f + frame * 1.1f, ry = 13.0f + frame * 0.7f;
+        const int px = static_cast<int>(cx + cosf(ang) * rx),
+                  py = static_cast<int>(cy + sinf(ang) * ry);
+        Add(c, px, py, i % 2 ? pc[2] : white, k * 1.2f);
+        if (frame < 5) {
+            Add(c, px + 1, py, pc[1], k * 0.6f);
+            Add(c, px - 1, py, pc[1], k * 0.6f);
+            Add(c, px, py + 1, pc[1], k * 0.6f);
+            Add(c, px, py - 1, pc[1], k * 0.6f);
+        }
     }
     if (frame < 3) Glow(c, cx, cy, shipW * 0.35f, white, 0.5f * (1.0f - frame / 3.0f));
     return c;
 }
 
-Canvas PaintGun(const WorldStyle& st, int kind, int player) {
+Canvas PaintGun(const WorldStyle& st, int kind, int player)
+{
     const SpriteRect r = sprites::GUN[kind][player];
     Canvas c = MakeCanvas(r.w, r.h);
     const Rgba* ac = st.accent[player];
@@ -462,9 +489,12 @@ Canvas PaintGun(const WorldStyle& st, int kind, int player) {
     HLine(c, 2, w - 3, by + 2, ac[1]);
     // Barrel, lit from the left.
     const int bw = kind == sprites::GUN_BIG ? 5 : 4;
-    const int bx = (w - bw) / 2 + (kind == sprites::GUN_MINI_LEFT ? 0 : kind == sprites::GUN_MINI_RIGHT ? 0 : 0);
+    const int bx = (w - bw) / 2 + (kind == sprites::GUN_MINI_LEFT    ? 0
+                                   : kind == sprites::GUN_MINI_RIGHT ? 0
+                                                                     : 0);
     for (int y = 2; y < by; ++y)
-        for (int x = bx; x < bx + bw; ++x) Put(c, x, y, RampAt(metal, 1.0f - (x - bx) / static_cast<float>(bw)));
+        for (int x = bx; x < bx + bw; ++x)
+            Put(c, x, y, RampAt(metal, 1.0f - (x - bx) / static_cast<float>(bw)));
     // Muzzle and a cooling band in the player colour.
     FillRect(c, bx - 1, 1, bw + 2, 3, st.metal[2]);
     HLine(c, bx, bx + bw - 1, 0, Mix(ac[2], white, 0.5f));
@@ -478,7 +508,8 @@ Canvas PaintGun(const WorldStyle& st, int kind, int player) {
     return c;
 }
 
-Canvas PaintBigShot(const WorldStyle& st) {
+Canvas PaintBigShot(const WorldStyle& st)
+{
     Canvas c = MakeCanvas(8, 42);
     const Rgba core = Rgb(255, 255, 255);
     const Rgba mid = Mix(st.accent[0][2], Rgb(255, 255, 255), 0.3f);
@@ -500,7 +531,8 @@ Canvas PaintBigShot(const WorldStyle& st) {
     return c;
 }
 
-Canvas PaintMiniShot(const WorldStyle& st) {
+Canvas PaintMiniShot(const WorldStyle& st)
+{
     Canvas c = MakeCanvas(3, 13);
     for (int y = 0; y < 13; ++y) {
         const int a = y < 8 ? 255 : 255 - (y - 7) * 40;
@@ -514,279 +546,15 @@ Canvas PaintMiniShot(const WorldStyle& st) {
 }
 
 //--------------------------------------------------------------------------------
-// Option capsules: good ones are round pills, penalties spiked hexagons, the three
-// two-edged ones (telepod, ghost, collision) cut-corner boxes.
-//--------------------------------------------------------------------------------
-
-enum OptionClass { GOOD = 0, PENALTY = 1, MIXED = 2 };
-
-OptionClass ClassOf(int option) {
-    switch (option) {
-        case 4: case 8: case 12: case 14: case 18: case 21: return PENALTY;
-        case 10: case 19: case 23: return MIXED;
-        default: return GOOD;
-    }
-}
-
-void ClassColours(int world, OptionClass k, Rgba out[3]) {
-    if (k == GOOD) {
-        out[0] = world ? Rgb(10, 90, 60) : Rgb(10, 70, 80);
-        out[1] = world ? Rgb(40, 200, 110) : Rgb(30, 180, 150);
-        out[2] = world ? Rgb(170, 255, 190) : Rgb(160, 255, 235);
-    } else if (k == PENALTY) {
-        out[0] = Rgb(100, 10, 20);
-        out[1] = Rgb(225, 40, 50);
-        out[2] = Rgb(255, 160, 150);
-    } else {
-        out[0] = Rgb(80, 40, 110);
-        out[1] = Rgb(170, 100, 230);
-        out[2] = Rgb(235, 205, 255);
-    }
-}
-
-void CapsuleShape(int option, float* xy, int& n) {
-    const OptionClass k = ClassOf(option);
-    if (k == PENALTY) {
-        const float p[] = {0.5f, 12.0f, 5.0f, 2.0f, 21.0f, 2.0f, 25.5f, 12.0f, 21.0f, 22.0f, 5.0f, 22.0f};
-        n = 6;
-        for (int i = 0; i < 12; ++i) xy[i] = p[i];
-    } else if (k == MIXED) {
-        const float p[] = {4.0f, 2.0f, 22.0f, 2.0f, 25.0f, 5.0f, 25.0f, 19.0f, 22.0f, 22.0f, 4.0f, 22.0f, 1.0f, 19.0f, 1.0f, 5.0f};
-        n = 8;
-        for (int i = 0; i < 16; ++i) xy[i] = p[i];
-    } else {
-        // Pill: a rectangle with half-circle ends, as a polygon.
-        n = 0;
-        for (int i = 0; i <= 8; ++i) {
-            const float a = PI * 0.5f + PI * i / 8.0f;
-            xy[2 * n] = 10.5f + cosf(a) * 10.0f;
-            xy[2 * n + 1] = 12.0f - sinf(a) * 10.0f;
-            ++n;
-        }
-        for (int i = 0; i <= 8; ++i) {
-            const float a = -PI * 0.5f + PI * i / 8.0f;
-            xy[2 * n] = 15.5f + cosf(a) * 10.0f;
-            xy[2 * n + 1] = 12.0f - sinf(a) * 10.0f;
-            ++n;
-        }
-    }
-}
-
-void IconBall(Canvas& c, int cx, int cy, Rgba fg) {
-    Disc(c, cx + 0.5f, cy + 0.5f, 2.6f, fg);
-    Put(c, cx - 1, cy - 1, Rgb(255, 255, 255));
-}
-
-void IconShip(Canvas& c, int cx, int cy, int w, Rgba fg) {
-    FillRect(c, cx - w / 2, cy - 1, w, 3, fg);
-    FillRect(c, cx - w / 2 - 1, cy, 1, 2, fg);
-    FillRect(c, cx + w - w / 2, cy, 1, 2, fg);
-    Put(c, cx, cy - 2, fg);
-}
-
-void Arrow(Canvas& c, int x, int y, int dir, Rgba fg) {  // dir -1 left, +1 right, tip at (x, y)
-    Put(c, x, y, fg);
-    Put(c, x - dir, y - 1, fg);
-    Put(c, x - dir, y + 1, fg);
-    Put(c, x - dir, y, fg);
-    Put(c, x - 2 * dir, y, fg);
-}
-
-// Icons draw into their own canvas (CLEAR cuts holes in the icon only). colourful
-// gives the pictorial icons their own colours; on the light player-2 window they keep
-// the ink colour.
-void DrawOptionIcon(Canvas& c, int option, int cx, int cy, Rgba fg, Rgba bg, bool colourful) {
-    const Rgba white = Rgb(255, 255, 255);
-    const Rgba red = colourful ? Rgb(255, 70, 80) : fg;
-    const Rgba gold = colourful ? Rgb(255, 225, 60) : fg;
-    auto text = [&](const char* s, int dx = 0) {
-        DrawTinyText(c, cx - TinyTextWidth(s) / 2 + dx, cy - 2, s, fg);
-    };
-    switch (option) {
-        case 0: text("1", -3); IconBall(c, cx + 3, cy, fg); break;
-        case 1: text("3", -3); IconBall(c, cx + 3, cy, fg); break;
-        case 2: text("6", -3); IconBall(c, cx + 3, cy, fg); break;
-        case 3: text("20", -3); IconBall(c, cx + 5, cy, fg); break;
-        case 4: {  // skull
-            FillRect(c, cx - 3, cy - 4, 7, 5, fg);
-            FillRect(c, cx - 2, cy + 1, 5, 2, fg);
-            Put(c, cx - 2, cy - 2, bg); Put(c, cx - 1, cy - 2, bg);
-            Put(c, cx + 1, cy - 2, bg); Put(c, cx + 2, cy - 2, bg);
-            Put(c, cx, cy, bg);
-            Put(c, cx - 1, cy + 2, bg); Put(c, cx + 1, cy + 2, bg);
-            break;
-        }
-        case 5: {  // heart with a plus
-            const char* rows[] = {".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."};
-            for (int y = 0; y < 6; ++y)
-                for (int x = 0; x < 7; ++x)
-                    if (rows[y][x] == '#') Put(c, cx - 5 + x, cy - 3 + y, red);
-            Put(c, cx - 4, cy - 2, white);
-            VLine(c, cx + 5, cy - 5, cy - 1, fg);
-            HLine(c, cx + 3, cx + 7, cy - 3, fg);
-            break;
-        }
-        case 6: {  // rocket
-            FillRect(c, cx - 1, cy - 3, 3, 7, fg);
-            Put(c, cx, cy - 5, fg); Put(c, cx - 1, cy - 4, fg); Put(c, cx, cy - 4, fg); Put(c, cx + 1, cy - 4, fg);
-            Put(c, cx - 2, cy + 2, fg); Put(c, cx + 2, cy + 2, fg); Put(c, cx - 2, cy + 3, fg); Put(c, cx + 2, cy + 3, fg);
-            Put(c, cx, cy - 2, bg);
-            Put(c, cx, cy + 4, gold);
-            Put(c, cx, cy + 5, red);
-            break;
-        }
-        case 7: text("SLO"); break;
-        case 8: text("FST"); break;
-        case 9: {  // big iron ball
-            const Ramp r = MakeRamp(Rgb(50, 55, 70), Rgb(140, 148, 170), Rgb(250, 250, 255), 4);
-            for (int y = -4; y <= 4; ++y)
-                for (int x = -4; x <= 4; ++x) {
-                    const float d2 = (x * x + y * y) / 20.0f;
-                    if (d2 > 1.0f) continue;
-                    Put(c, cx + x, cy + y, RampAt(r, std::clamp(0.7f - (x + y) * 0.09f - d2 * 0.3f, 0.0f, 1.0f)));
-                }
-            Put(c, cx - 2, cy - 2, white);
-            break;
-        }
-        case 10: {  // portal rings
-            Ring(c, cx + 0.5f, cy + 0.5f, 3.4f, 4.6f, fg);
-            Ring(c, cx + 0.5f, cy + 0.5f, 1.2f, 2.2f, fg);
-            Put(c, cx, cy, white);
-            break;
-        }
-        case 11: text("x2"); break;
-        case 12: IconShip(c, cx, cy, 3, fg); Arrow(c, cx - 3, cy, 1, fg); Arrow(c, cx + 3, cy, -1, fg); break;
-        case 13:
-            IconShip(c, cx, cy, 9, fg);
-            Arrow(c, cx - 7, cy - 4, -1, fg);
-            Arrow(c, cx + 7, cy - 4, 1, fg);
-            break;
-        case 14:  // two arrows, opposite ways
-            HLine(c, cx - 4, cx + 3, cy - 2, fg); Arrow(c, cx + 5, cy - 2, 1, fg);
-            HLine(c, cx - 3, cx + 4, cy + 2, fg); Arrow(c, cx - 5, cy + 2, -1, fg);
-            break;
-        case 15: {  // skip to the next: triangle and bar
-            for (int i = 0; i < 4; ++i) VLine(c, cx - 4 + i, cy - 3 + i, cy + 3 - i, fg);
-            for (int i = 0; i < 4; ++i) VLine(c, cx + i, cy - 3 + i, cy + 3 - i, fg);
-            VLine(c, cx + 4, cy - 3, cy + 3, fg);
-            break;
-        }
-        case 16: {  // lightning bolt
-            const float bolt[] = {cx + 1.0f, cy - 6.0f, cx + 5.0f, cy - 6.0f, cx + 2.0f, cy - 1.0f, cx + 5.0f, cy - 1.0f,
-                                  cx - 3.0f, cy + 7.0f, cx - 0.5f, cy + 1.0f, cx - 3.0f, cy + 1.0f};
-            FillPolygon(c, bolt, 7, gold);
-            Put(c, cx + 2, cy - 5, white);
-            break;
-        }
-        case 17: {  // horseshoe magnet with white poles
-            Ring(c, cx + 0.5f, cy + 0.5f, 1.8f, 4.6f, red);
-            FillRect(c, cx - 5, cy - 5, 11, 6, CLEAR);
-            FillRect(c, cx - 4, cy - 3, 3, 4, red);
-            FillRect(c, cx + 2, cy - 3, 3, 4, red);
-            FillRect(c, cx - 4, cy - 5, 3, 2, white);
-            FillRect(c, cx + 2, cy - 5, 3, 2, white);
-            break;
-        }
-        case 18: {  // beast face with horns
-            FillRect(c, cx - 3, cy - 2, 7, 6, fg);
-            Put(c, cx - 4, cy - 4, fg); Put(c, cx - 3, cy - 3, fg);
-            Put(c, cx + 4, cy - 4, fg); Put(c, cx + 3, cy - 3, fg);
-            Put(c, cx - 2, cy, bg); Put(c, cx + 2, cy, bg);
-            HLine(c, cx - 1, cx + 1, cy + 2, bg);
-            break;
-        }
-        case 19: {  // ghost
-            FillRect(c, cx - 3, cy - 2, 7, 6, fg);
-            HLine(c, cx - 2, cx + 2, cy - 3, fg);
-            HLine(c, cx - 1, cx + 1, cy - 4, fg);
-            Put(c, cx - 2, cy + 3, CLEAR); Put(c, cx + 1, cy + 3, CLEAR);
-            Put(c, cx - 1, cy - 1, bg); Put(c, cx + 1, cy - 1, bg);
-            break;
-        }
-        case 20: text("+100"); break;
-        case 21: text("-100"); break;
-        case 22:  // twin shots
-            for (int s = -1; s <= 1; s += 2) {
-                VLine(c, cx + 3 * s, cy - 4, cy + 1, fg);
-                Put(c, cx + 3 * s, cy - 5, white);
-                VLine(c, cx + 3 * s, cy + 3, cy + 4, fg);
-            }
-            break;
-        default:  // 23: two ships meeting at a wall
-            FillRect(c, cx - 6, cy, 4, 2, fg);
-            FillRect(c, cx + 3, cy, 4, 2, fg);
-            VLine(c, cx, cy - 4, cy + 4, white);
-            Arrow(c, cx - 2, cy - 3, 1, fg);
-            Arrow(c, cx + 2, cy - 3, -1, fg);
-            break;
-    }
-}
-
-// row 0 player 1, 1 player 2 in a duel, 2 the panel's timed-option icon.
-Canvas PaintCapsule(const WorldStyle& st, int option, int row) {
-    Canvas c = MakeCanvas(26, 24);
-    const OptionClass k = ClassOf(option);
-    Rgba col[3];
-    ClassColours(st.world, k, col);
-    const Rgba white = Rgb(255, 255, 255);
-    if (row == 2) {
-        // Panel badge: a dark tile with the class rim and the icon in the class colour.
-        BevelBox(c, 1, 1, 24, 22, Shade(col[0], 0.6f), Rgb(10, 10, 22), col[2], col[0]);
-        StrokeRect(c, 2, 2, 22, 20, col[1]);
-        if (k == PENALTY) {
-            for (int i = 0; i < 4; ++i) {
-                Put(c, 3 + i, 3, col[2]);
-                Put(c, 22 - i, 20, col[2]);
-            }
-        }
-        Canvas icon = MakeCanvas(26, 24);
-        DrawOptionIcon(icon, option, 13, 12, Mix(col[2], white, 0.3f), Rgb(10, 10, 22), true);
-        BlitOver(c, icon, 0, 0);
-        return c;
-    }
-    float xy[64];
-    int n = 0;
-    CapsuleShape(option, xy, n);
-    Canvas mask = MakeCanvas(26, 24);
-    FillPolygon(mask, xy, n, white);
-    const Ramp body = MakeRamp(col[0], col[1], Mix(col[2], white, 0.3f), 6);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 26; ++x) {
-            if (Get(mask, x, y).a == 0) continue;
-            const float t = (y - 2) / 20.0f;
-            float l = 1.0f - fabsf(t - 0.3f) * 1.5f;
-            if (k == PENALTY && ((x + y) / 3) % 2 == 0 && (x < 7 || x > 18)) l *= 0.45f;  // hazard stripes
-            Put(c, x, y, RampAt(body, std::clamp(l, 0.0f, 1.0f)));
-        }
-    // Label window in the middle.
-    const Rgba window = row == 1 ? Rgb(250, 236, 200) : Rgb(10, 12, 26);
-    const Rgba ink = row == 1 ? Shade(col[0], 0.8f) : Mix(col[2], white, 0.45f);
-    BevelBox(c, 5, 5, 16, 14, Shade(col[0], 0.5f), window, row == 1 ? white : Rgb(40, 44, 70),
-             row == 1 ? Rgb(200, 180, 150) : Rgb(4, 4, 10));
-    if (row == 1) {
-        // Player 2's capsules in a duel: light window, dark ink, and his colour on the rim.
-        for (int i = 0; i < 26 * 24; ++i) {
-            const int x = i % 26, y = i / 26;
-            if (Get(mask, x, y).a && (Get(mask, x, y - 2).a == 0 || Get(mask, x, y + 2).a == 0))
-                Put(c, x, y, st.accent[1][1]);
-        }
-    }
-    Canvas icon = MakeCanvas(26, 24);
-    DrawOptionIcon(icon, option, 13, 12, ink, window, row == 0);
-    // Keep the icon inside the window; the few icons wider than it overlap the body.
-    BlitOver(c, icon, 0, 0);
-    Outline(c, Rgb(6, 4, 14));
-    return c;
-}
-
-//--------------------------------------------------------------------------------
 // Panels, lives, walls
 //--------------------------------------------------------------------------------
 
-Canvas PaintBox(const WorldStyle& st, int w, int player) {
+Canvas PaintBox(const WorldStyle& st, int w, int player)
+{
     Canvas c = MakeCanvas(w, 22);
     const Rgba rim = player ? st.accent[1][1] : st.panelRim;
-    BevelBox(c, 0, 0, w, 22, st.panelRimDark, st.panelBack, Mix(rim, Rgb(255, 255, 255), 0.3f), Shade(rim, 0.5f));
+    BevelBox(c, 0, 0, w, 22, st.panelRimDark, st.panelBack, Mix(rim, Rgb(255, 255, 255), 0.3f),
+             Shade(rim, 0.5f));
     StrokeRect(c, 1, 1, w - 2, 20, rim);
     for (int y = 3; y < 19; y += 2) HLine(c, 2, w - 3, y, Shade(st.panelBack, 1.6f));
     // Corner ticks.
@@ -795,7 +563,8 @@ Canvas PaintBox(const WorldStyle& st, int w, int player) {
     return c;
 }
 
-Canvas PaintLife(const WorldStyle& st, int player) {
+Canvas PaintLife(const WorldStyle& st, int player)
+{
     Canvas c = MakeCanvas(9, 9);
     const Rgba* ac = st.accent[player];
     FillRect(c, 2, 3, 5, 3, HullAt(st, 0.2f));
@@ -811,7 +580,8 @@ Canvas PaintLife(const WorldStyle& st, int player) {
 }
 
 // A 42 x 96 pillar segment that tiles vertically; right = the right-hand wall.
-Canvas PaintWall(const WorldStyle& st, bool right) {
+Canvas PaintWall(const WorldStyle& st, bool right)
+{
     Canvas c = MakeCanvas(42, 96);
     const Rgba* m = st.metal;
     const Rgba white = Rgb(255, 255, 255);
@@ -825,9 +595,9 @@ Canvas PaintWall(const WorldStyle& st, bool right) {
             if (st.world == 1) {
                 // Chrome: sky top half of the curve, dark horizon, warm bottom.
                 const float v = sinf(u * PI);
-                p = v > 0.75f ? Mix(Rgb(215, 205, 240), Rgb(238, 234, 250), (v - 0.75f) * 4.0f)
+                p = v > 0.75f   ? Mix(Rgb(215, 205, 240), Rgb(238, 234, 250), (v - 0.75f) * 4.0f)
                     : v > 0.55f ? Rgb(40, 22, 52)
-                               : Mix(Rgb(90, 30, 70), Rgb(255, 140, 90), v / 0.55f);
+                                : Mix(Rgb(90, 30, 70), Rgb(255, 140, 90), v / 0.55f);
             } else {
                 p = RampAt(MakeRamp(m[0], m[1], m[2], 6), std::clamp(l, 0.0f, 1.0f));
             }
@@ -848,7 +618,8 @@ Canvas PaintWall(const WorldStyle& st, bool right) {
         // Light slot in the player-side groove.
         const int sx = right ? 6 : 32;
         FillRect(c, sx, y0 + 12, 4, 24, Rgb(8, 6, 20));
-        const Rgba glow = st.world == 1 ? (seg ? Rgb(255, 60, 170) : Rgb(60, 230, 255)) : (seg ? st.portal[1] : st.accent[0][1]);
+        const Rgba glow = st.world == 1 ? (seg ? Rgb(255, 60, 170) : Rgb(60, 230, 255))
+                                        : (seg ? st.portal[1] : st.accent[0][1]);
         FillRect(c, sx + 1, y0 + 13, 2, 22, glow);
         VLine(c, sx + 1, y0 + 14, y0 + 22, Mix(glow, white, 0.6f));
         // Vent grille on the outer side.
@@ -864,15 +635,26 @@ Canvas PaintWall(const WorldStyle& st, bool right) {
 
 }  // namespace
 
-WorldStyle StyleOfWorld(int32_t world) {
+void BevelBox(Canvas& c, int x, int y, int w, int h, Rgba outline, Rgba face, Rgba hi, Rgba lo)
+{
+    FillRect(c, x, y, w, h, outline);
+    FillRect(c, x + 1, y + 1, w - 2, h - 2, face);
+    HLine(c, x + 1, x + w - 2, y + 1, hi);
+    VLine(c, x + 1, y + 1, y + h - 2, hi);
+    HLine(c, x + 1, x + w - 2, y + h - 2, lo);
+    VLine(c, x + w - 2, y + 1, y + h - 2, lo);
+}
+
+WorldStyle StyleOfWorld(int32_t world)
+{
     WorldStyle s{};
     s.world = world;
     if (world == 0) {
         const Rgba bricks[4][3] = {
-            {Rgb(16, 40, 120), Rgb(50, 120, 235), Rgb(150, 210, 255)},   // azure, grooves
-            {Rgb(60, 20, 110), Rgb(150, 80, 235), Rgb(220, 180, 255)},   // violet, studs
-            {Rgb(8, 80, 70), Rgb(30, 190, 150), Rgb(160, 255, 220)},     // teal, ribs
-            {Rgb(120, 60, 10), Rgb(240, 170, 40), Rgb(255, 235, 160)},   // amber, chequer
+            {Rgb(16, 40, 120), Rgb(50, 120, 235), Rgb(150, 210, 255)},  // azure, grooves
+            {Rgb(60, 20, 110), Rgb(150, 80, 235), Rgb(220, 180, 255)},  // violet, studs
+            {Rgb(8, 80, 70), Rgb(30, 190, 150), Rgb(160, 255, 220)},    // teal, ribs
+            {Rgb(120, 60, 10), Rgb(240, 170, 40), Rgb(255, 235, 160)},  // amber, chequer
         };
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 3; ++j) s.brick[i][j] = bricks[i][j];
@@ -896,10 +678,10 @@ WorldStyle StyleOfWorld(int32_t world) {
         s.panelRimDark = Rgb(4, 4, 14);
     } else {
         const Rgba bricks[4][3] = {
-            {Rgb(110, 10, 60), Rgb(250, 60, 150), Rgb(255, 180, 220)},   // hot pink, grooves
-            {Rgb(120, 50, 0), Rgb(255, 140, 20), Rgb(255, 220, 140)},    // orange, studs
-            {Rgb(60, 100, 0), Rgb(180, 235, 30), Rgb(240, 255, 170)},    // lime, ribs
-            {Rgb(0, 70, 120), Rgb(30, 200, 255), Rgb(180, 245, 255)},    // cyan, chequer
+            {Rgb(110, 10, 60), Rgb(250, 60, 150), Rgb(255, 180, 220)},  // hot pink, grooves
+            {Rgb(120, 50, 0), Rgb(255, 140, 20), Rgb(255, 220, 140)},   // orange, studs
+            {Rgb(60, 100, 0), Rgb(180, 235, 30), Rgb(240, 255, 170)},   // lime, ribs
+            {Rgb(0, 70, 120), Rgb(30, 200, 255), Rgb(180, 245, 255)},   // cyan, chequer
         };
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 3; ++j) s.brick[i][j] = bricks[i][j];
@@ -925,7 +707,8 @@ WorldStyle StyleOfWorld(int32_t world) {
     return s;
 }
 
-Canvas PaintWorldSprite(const sprites::NamedSprite& s, const WorldStyle& st) {
+Canvas PaintWorldSprite(const sprites::NamedSprite& s, const WorldStyle& st)
+{
     using namespace sprites;
     if (Is(s, "wall_left")) return PaintWall(st, false);
     if (Is(s, "wall_right")) return PaintWall(st, true);

@@ -294,8 +294,9 @@ bool MakeFinalFrame(const std::string& assets, int frame) {
     const float out = Smooth((t - 30.4f) / 1.5f);
     if (out > 0.0f)
         for (Rgba& p : r.px) p = Rgba{p.r * (1.0f - out), p.g * (1.0f - out), p.b * (1.0f - out), 1.0f};
-    // Fade in from black over the first half second.
-    const float in = Smooth(t / 0.5f);
+    // Brighten out of the dark over the first half second (the first frame already
+    // shows the scene, so the switch to the ending is seen at once).
+    const float in = 0.45f + 0.55f * Smooth(t / 0.5f);
     if (in < 1.0f)
         for (Rgba& p : r.px) p = Rgba{p.r * in, p.g * in, p.b * in, 1.0f};
     return WritePng(r, FramePath(assets, "final", frame).c_str(), 1);

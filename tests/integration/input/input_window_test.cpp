@@ -14,7 +14,8 @@ constexpr unsigned int EVENT_KEY_DOWN = 2;
 constexpr unsigned int EVENT_MOUSE_BUTTON_UP = 5;
 constexpr unsigned int EVENT_MOUSE_BUTTON_DOWN = 6;
 
-void Inject(unsigned int type, int param) {
+void Inject(unsigned int type, int param)
+{
     AutomationEvent event = {};
     event.type = type;
     event.params[0] = param;
@@ -22,15 +23,17 @@ void Inject(unsigned int type, int param) {
 }
 
 class InputWindow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+   protected:
+    static void SetUpTestSuite()
+    {
         SetTraceLogLevel(LOG_WARNING);
         InitWindow(1280, 800, "korvane input tests");
     }
     static void TearDownTestSuite() { CloseWindow(); }
 };
 
-TEST_F(InputWindow, WindowToCanvasUsesTheWindowSize) {
+TEST_F(InputWindow, WindowToCanvasUsesTheWindowSize)
+{
     ASSERT_TRUE(IsWindowReady());
     const int w = GetScreenWidth(), h = GetScreenHeight();
     const float s = (w / 640.0f < h / 480.0f) ? w / 640.0f : h / 480.0f;
@@ -42,7 +45,8 @@ TEST_F(InputWindow, WindowToCanvasUsesTheWindowSize) {
     EXPECT_NEAR(corner.y, 0.0f, 1e-3f);
 }
 
-TEST_F(InputWindow, KeysAndButtonsReachTheFrame) {
+TEST_F(InputWindow, KeysAndButtonsReachTheFrame)
+{
     InputFrame frame;
     // The first poll after the window opens moves the pointer from (0, 0) to where it
     // is: a mouse move. From the second on, a still mouse is no input.
@@ -90,7 +94,8 @@ TEST_F(InputWindow, KeysAndButtonsReachTheFrame) {
     PollInputEvents();
 }
 
-TEST_F(InputWindow, WaitForReleaseGivesUpAfterTwoSeconds) {
+TEST_F(InputWindow, WaitForReleaseGivesUpAfterTwoSeconds)
+{
     PollInputEvents();
     double t0 = GetTime();
     WaitForRelease();  // nothing held: returns at once

@@ -92,6 +92,12 @@ Canvas PlayfieldDraw::canvas;
 
 const Color BLACK_OPAQUE = {0, 0, 0, 255};
 
+// The glyph of character ch lies at (x, y).
+::testing::AssertionResult GlyphAt(const Image& image, char ch, int x, int y) {
+    return SpriteAt(image, Find("glyph", FontGlyphIndex(ch)), x, y);
+}
+
+
 TEST_F(PlayfieldDraw, BackgroundPictureByWorldAndLevelAndWalls) {
     struct Case { int32_t world, level; int w, k; } cases[] = {
         {0, 1, 0, 0}, {0, 9, 0, 0}, {0, 16, 0, 7}, {1, 3, 1, 2}, {3, 12, 1, 3},
@@ -404,11 +410,6 @@ TEST_F(PlayfieldDraw, ShotsMonstersAndNight) {
     UnloadImage(image);
 }
 
-// The glyph of character ch lies at (x, y).
-::testing::AssertionResult GlyphAt(const Image& image, char ch, int x, int y) {
-    return SpriteAt(image, Find("glyph", FontGlyphIndex(ch)), x, y);
-}
-
 TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
     struct Case { int32_t mode; } modes[] = {{MODE_ONE_PLAYER}, {MODE_COOP}, {MODE_DUEL}};
     for (const Case& m : modes) {
@@ -557,6 +558,27 @@ TEST_F(PlayfieldDraw, WorldOneSheetIsUsedOnceSelected) {
     Image image = Draw();
     EXPECT_TRUE(SpriteAt(image, Find("wall_left"), 70, 0, 1));
     EXPECT_TRUE(SpriteAt(image, Find("ship_body", 0, 0), 200, 416, 1));
+    UnloadImage(image);
+}
+
+TEST_F(PlayfieldDraw, BitmapTextFoldsCapitalsAndSkipsUnknownCharacters) {
+    BeginTextureMode(canvas.target);
+    ClearBackground(Color{0, 0, 0, 255});
+    DrawBitmapText(canvas.hudFont, "Hello World", 100, 100, WHITE);
+    DrawBitmapText(canvas.hudFont, "a/b", 100, 200, WHITE);
+    DrawBitmapGlyph(canvas.hudFont, 'Q', 300, 300, WHITE);
+    DrawBitmapGlyph(canvas.hudFont, '/', 330, 300, WHITE);
+    DrawBitmapText(canvas.hudFont, "", 100, 400, WHITE);
+    EndTextureMode();
+    Image image = ReadCanvas(canvas.target);
+    const char* hello = "hello world";
+    for (int i = 0; i < 11; ++i) EXPECT_TRUE(GlyphAt(image, hello[i], 100 + 15 * i, 100)) << i;
+    EXPECT_TRUE(PixelIs(image, 100 + 165, 110, BLACK_OPAQUE));  // 165 pixels wide
+    EXPECT_TRUE(GlyphAt(image, 'a', 100, 200));
+    EXPECT_TRUE(PixelIs(image, 115 + 7, 211, BLACK_OPAQUE));  // the slash keeps its place, blank
+    EXPECT_TRUE(GlyphAt(image, 'b', 130, 200));
+    EXPECT_TRUE(GlyphAt(image, 'q', 300, 300));
+    EXPECT_TRUE(PixelIs(image, 337, 311, BLACK_OPAQUE));
     UnloadImage(image);
 }
 

@@ -1,41 +1,50 @@
 // artgen_test.cpp — the art generator: every rectangle of the sprite table is painted,
 // readability rules hold (calm playfield band, capsules and brick rows tell apart
 // without colour), and the pictures written into the run folder have the right sizes.
-#include "art.h"
-
 #include <gtest/gtest.h>
 
-#include <algorithm>  // std::max
-#include <cmath>     // std::abs
-#include <cstdio>   // fopen, fread, snprintf
-#include <cstring>  // strcmp, memcmp
-#include <string>   // std::string paths
-#include <vector>   // std::vector of pictures
+#include <algorithm>   // std::max
+#include <cmath>       // std::abs
+#include <cstdio>      // fopen, fread, snprintf
+#include <cstring>     // strcmp, memcmp
+#include <filesystem>  // std::filesystem::is_directory
+#include <string>      // std::string paths
+#include <vector>      // std::vector of pictures
+
+#include "art.h"
 
 namespace {
 
-Canvas Crop(const Canvas& c, SpriteRect r) {
+Canvas Crop(const Canvas& c, SpriteRect r)
+{
     Canvas out = MakeCanvas(r.w, r.h);
     for (int y = 0; y < r.h; ++y)
         for (int x = 0; x < r.w; ++x) Put(out, x, y, Get(c, r.x + x, r.y + y));
     return out;
 }
 
-bool SamePixels(const Canvas& a, const Canvas& b) {
-    return a.w == b.w && a.h == b.h && memcmp(a.px.data(), b.px.data(), a.px.size() * sizeof(Rgba)) == 0;
+bool SamePixels(const Canvas& a, const Canvas& b)
+{
+    return a.w == b.w && a.h == b.h &&
+           memcmp(a.px.data(), b.px.data(), a.px.size() * sizeof(Rgba)) == 0;
 }
 
-bool SameMask(const Canvas& a, const Canvas& b) {
+bool SameMask(const Canvas& a, const Canvas& b)
+{
     for (size_t i = 0; i < a.px.size(); ++i)
         if ((a.px[i].a > 0) != (b.px[i].a > 0)) return false;
     return true;
 }
 
-float Luma(Rgba p) { return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b; }
+float Luma(Rgba p)
+{
+    return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b;
+}
 
 // The rectangles are the contract with the drawing code: none may be left blank, and
 // none may show the generator's magenta "unknown sprite" fill.
-TEST(ArtgenSheets, EveryRectangleOfEverySheetIsPainted) {
+TEST(ArtgenSheets, EveryRectangleOfEverySheetIsPainted)
+{
     struct Case {
         int sheet, world;
     } cases[] = {{SHEET_WORLD, 0}, {SHEET_WORLD, 1}, {SHEET_FONT, 0}, {SHEET_MONSTER, 0}};
@@ -47,25 +56,30 @@ TEST(ArtgenSheets, EveryRectangleOfEverySheetIsPainted) {
             if (s.sheet != k.sheet) continue;
             if (k.sheet == SHEET_FONT && s.a == sprites::GLYPHS - 1) continue;  // the space
             const SpriteRect r = s.rect;
-            EXPECT_GT(CountPainted(c, r.x, r.y, r.w, r.h), 0) << s.name << " " << s.a << " " << s.b << " world " << k.world;
+            EXPECT_GT(CountPainted(c, r.x, r.y, r.w, r.h), 0)
+                << s.name << " " << s.a << " " << s.b << " world " << k.world;
             const Rgba p = Get(c, r.x + r.w / 2, r.y + r.h / 2);
             const Rgba q = Get(c, r.x, r.y);
-            EXPECT_FALSE(p.r == 255 && p.g == 0 && p.b == 255 && q.r == 255 && q.g == 0 && q.b == 255)
+            EXPECT_FALSE(p.r == 255 && p.g == 0 && p.b == 255 && q.r == 255 && q.g == 0 &&
+                         q.b == 255)
                 << s.name << " is the placeholder fill";
         }
     }
 }
 
 // The space glyph and the gaps between cells stay transparent, so text never smears.
-TEST(ArtgenSheets, FontSpaceAndCellGapsAreEmpty) {
+TEST(ArtgenSheets, FontSpaceAndCellGapsAreEmpty)
+{
     const Canvas c = PaintSheet(SHEET_FONT, 0);
     const SpriteRect space = sprites::GlyphRect(sprites::GLYPHS - 1);
     EXPECT_EQ(CountPainted(c, space.x, space.y, space.w, space.h), 0);
-    for (int i = 0; i < sprites::GLYPHS; ++i) EXPECT_EQ(CountPainted(c, 16 * i, 0, 1, 24), 0) << "gap before glyph " << i;
+    for (int i = 0; i < sprites::GLYPHS; ++i)
+        EXPECT_EQ(CountPainted(c, 16 * i, 0, 1, 24), 0) << "gap before glyph " << i;
 }
 
 // Ball and bricks must never be lost against the picture behind the playfield.
-TEST(ArtgenBackgrounds, PlayfieldBandStaysCalmAndDark) {
+TEST(ArtgenBackgrounds, PlayfieldBandStaysCalmAndDark)
+{
     for (int w = 0; w < 2; ++w)
         for (int k = 1; k <= 8; ++k) {
             const Canvas c = PaintBackground(w, k);
@@ -90,7 +104,8 @@ TEST(ArtgenBackgrounds, PlayfieldBandStaysCalmAndDark) {
 
 // Capsules: all 24 pictures of a row differ; penalties share one outline and good
 // options another, so the two kinds differ by shape, not only by colour.
-TEST(ArtgenCapsules, OptionsAreDistinctAndPenaltiesDifferByShape) {
+TEST(ArtgenCapsules, OptionsAreDistinctAndPenaltiesDifferByShape)
+{
     const int penalties[] = {4, 8, 12, 14, 18, 21};
     const int good[] = {0, 1, 2, 3, 5, 6, 7, 9, 11, 13, 15, 16, 17, 20, 22};
     for (int world = 0; world < 2; ++world) {
@@ -98,19 +113,25 @@ TEST(ArtgenCapsules, OptionsAreDistinctAndPenaltiesDifferByShape) {
         for (int row : sprites::CAPSULE_ROWS) {
             std::vector<Canvas> pics;
             for (int option = 0; option < 24; ++option)
-                pics.push_back(Crop(sheet, sprites::CapsuleRect(sprites::OptionPicture(option), row)));
+                pics.push_back(
+                    Crop(sheet, sprites::CapsuleRect(sprites::OptionPicture(option), row)));
             for (int i = 0; i < 24; ++i)
-                for (int j = i + 1; j < 24; ++j) EXPECT_FALSE(SamePixels(pics[i], pics[j])) << "options " << i << " and " << j;
+                for (int j = i + 1; j < 24; ++j)
+                    EXPECT_FALSE(SamePixels(pics[i], pics[j])) << "options " << i << " and " << j;
             if (row == sprites::CAPSULE_ROW_TIMED) continue;  // the panel badge is square for all
             for (int p : penalties)
-                for (int g : good) EXPECT_FALSE(SameMask(pics[p], pics[g])) << "penalty " << p << " shaped like " << g;
-            for (int p : penalties) EXPECT_TRUE(SameMask(pics[p], pics[penalties[0]])) << "penalty " << p;
+                for (int g : good)
+                    EXPECT_FALSE(SameMask(pics[p], pics[g]))
+                        << "penalty " << p << " shaped like " << g;
+            for (int p : penalties)
+                EXPECT_TRUE(SameMask(pics[p], pics[penalties[0]])) << "penalty " << p;
         }
     }
 }
 
 // The four colour rows must be told apart in grey too, and every crack stage must show.
-TEST(ArtgenBricks, ColourRowsDifferInGreyAndCrackStagesAllDiffer) {
+TEST(ArtgenBricks, ColourRowsDifferInGreyAndCrackStagesAllDiffer)
+{
     for (int world = 0; world < 2; ++world) {
         const Canvas sheet = PaintSheet(SHEET_WORLD, world);
         // Relief of the plain brick: luminance minus its mean, so only the pattern counts.
@@ -127,12 +148,14 @@ TEST(ArtgenBricks, ColourRowsDifferInGreyAndCrackStagesAllDiffer) {
                 int differing = 0;
                 for (size_t k = 0; k < relief[i].size(); ++k)
                     if (std::abs(relief[i][k] - relief[j][k]) > 20.0f) ++differing;
-                EXPECT_GT(differing, 40) << "colour rows " << i << " and " << j << " look alike in grey, world " << world;
+                EXPECT_GT(differing, 40) << "colour rows " << i << " and " << j
+                                         << " look alike in grey, world " << world;
             }
         for (int colour = 0; colour < 4; ++colour)
             for (int a = 0; a < 5; ++a)
                 for (int b = a + 1; b < 5; ++b)
-                    EXPECT_FALSE(SamePixels(Crop(sheet, sprites::BrickRect(a, colour)), Crop(sheet, sprites::BrickRect(b, colour))))
+                    EXPECT_FALSE(SamePixels(Crop(sheet, sprites::BrickRect(a, colour)),
+                                            Crop(sheet, sprites::BrickRect(b, colour))))
                         << "stages " << a << " and " << b << " of colour " << colour;
     }
 }
@@ -143,7 +166,8 @@ struct PngHeader {
     int w, h, depth, type;
 };
 
-PngHeader ReadPngHeader(const std::string& path) {
+PngHeader ReadPngHeader(const std::string& path)
+{
     PngHeader hd{false, 0, 0, 0, 0};
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return hd;
@@ -156,15 +180,20 @@ PngHeader ReadPngHeader(const std::string& path) {
     return {true, be(16), be(20), b[24], b[25]};
 }
 
-TEST(ArtgenOutput, RunFolderPicturesHaveTheirSizes) {
+TEST(ArtgenOutput, RunFolderPicturesHaveTheirSizes)
+{
     const std::string dir = std::string(KORVANE_GAME_DIR) + "/assets/";
+    // A tree configured without asset generation and pointed at no run folder has
+    // nothing to check; any run folder that has pictures must have all of them.
+    if (!std::filesystem::is_directory(dir + "sprites")) GTEST_SKIP() << "no pictures in " << dir;
     struct Case {
         std::string file;
         int w, h;
     };
-    std::vector<Case> cases = {{"korvane_icon.png", 64, 64},        {"sprites/SPRITE0.png", 640, 1888},
-                               {"sprites/SPRITE.png", 640, 1888},   {"sprites/FONTE.png", 720, 24},
-                               {"sprites/MONSTER.png", 928, 212},   {"sprites/Korvane.png", 640, 480}};
+    std::vector<Case> cases = {
+        {"korvane_icon.png", 64, 64},      {"sprites/SPRITE0.png", 640, 1888},
+        {"sprites/SPRITE.png", 640, 1888}, {"sprites/FONTE.png", 720, 24},
+        {"sprites/MONSTER.png", 928, 212}, {"sprites/Korvane.png", 640, 480}};
     for (int w = 0; w < 2; ++w)
         for (int k = 1; k <= 8; ++k) {
             char name[32];

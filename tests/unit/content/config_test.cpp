@@ -1,19 +1,24 @@
 // config_test.cpp — the defaults and the line grammar of the configuration file.
+#include "content/config.h"
+
 #include <gtest/gtest.h>
 
-#include <climits>   // INT32_MAX
-#include <cstring>   // memcmp
+#include <climits>  // INT32_MAX
+#include <cstring>  // memcmp
 #include <functional>
 #include <string>
 
-#include "content/config.h"
 #include "test_files.h"
 
 namespace {
 
-bool SameConfig(const GameConfig& a, const GameConfig& b) { return memcmp(&a, &b, sizeof a) == 0; }
+bool SameConfig(const GameConfig& a, const GameConfig& b)
+{
+    return memcmp(&a, &b, sizeof a) == 0;
+}
 
-TEST(Config, DefaultsMatchTheTable) {
+TEST(Config, DefaultsMatchTheTable)
+{
     GameConfig c;
     c.extra_life = 0;
     c.freq_option[23][2] = 99;
@@ -32,10 +37,11 @@ TEST(Config, DefaultsMatchTheTable) {
         EXPECT_EQ(c.nbs_change_speed_level[i], ncs[i]);
     }
     // A few rows of the option table, by number: 0, 6, 9, 11, 15, 23.
-    const int32_t rows[][4] = {{0, 2, 3, 4},  {6, 1, 3, 4},   {9, 5, 5, 6},
+    const int32_t rows[][4] = {{0, 2, 3, 4},  {6, 1, 3, 4},    {9, 5, 5, 6},
                                {11, 5, 6, 7}, {15, 9, 10, 11}, {23, 2, 2, 2}};
     for (const auto& r : rows) {
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(c.freq_option[r[0]][k], r[k + 1]) << "option " << r[0];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(c.freq_option[r[0]][k], r[k + 1]) << "option " << r[0];
     }
     SetConfigDefaults(nullptr);  // an absent record is simply ignored
 }
@@ -46,21 +52,34 @@ struct LineCase {
     std::function<void(GameConfig&)> expect;  // changes a default config into the expected one
 };
 
-TEST(Config, LineGrammar) {
+TEST(Config, LineGrammar)
+{
     const LineCase cases[] = {
         {"nbs_life: (5)", 1, [](GameConfig& c) { c.startLives = 4; }},
         {"Start_Speed : (3, 4, 5) ; faster", 1,
-         [](GameConfig& c) { c.start_speed[0] = 3; c.start_speed[1] = 4; c.start_speed[2] = 5; }},
+         [](GameConfig& c) {
+             c.start_speed[0] = 3;
+             c.start_speed[1] = 4;
+             c.start_speed[2] = 5;
+         }},
         {"extra_life: 20000", 0, [](GameConfig&) {}},
         {"time_between_option: (30 40)", 0, [](GameConfig&) {}},
         {"NBS_LIFE:(1)", 1, [](GameConfig& c) { c.startLives = 0; }},
         {"freq_option_ghost: (0 0 0)", 1,
-         [](GameConfig& c) { c.freq_option[19][0] = c.freq_option[19][1] = c.freq_option[19][2] = 0; }},
+         [](GameConfig& c) {
+             c.freq_option[19][0] = c.freq_option[19][1] = c.freq_option[19][2] = 0;
+         }},
         {"start_speed: (1-2-3)", 1,
-         [](GameConfig& c) { c.start_speed[0] = 1; c.start_speed[1] = -2; c.start_speed[2] = -3; }},
+         [](GameConfig& c) {
+             c.start_speed[0] = 1;
+             c.start_speed[1] = -2;
+             c.start_speed[2] = -3;
+         }},
         {"extra_life: (1500, 99)", 1, [](GameConfig& c) { c.extra_life = 1500; }},
         {"  time_between_option  :  ( 30 , 30 , 30 )\n", 1,
-         [](GameConfig& c) { c.time_between_option[0] = c.time_between_option[1] = c.time_between_option[2] = 30; }},
+         [](GameConfig& c) {
+             c.time_between_option[0] = c.time_between_option[1] = c.time_between_option[2] = 30;
+         }},
         {"freq_option_reverse (2 3 4)", 0, [](GameConfig&) {}},
         // Comments, empty keys, missing values, unknown and partial keys.
         {"; extra_life: (5)", 0, [](GameConfig&) {}},
@@ -73,16 +92,29 @@ TEST(Config, LineGrammar) {
         {"", 0, [](GameConfig&) {}},
         // Junk characters inside the list are skipped; the list ends at ")" or after three.
         {"freq_create_monster: (x7 y8 z9)", 1,
-         [](GameConfig& c) { c.freq_create_monster[0] = 7; c.freq_create_monster[1] = 8; c.freq_create_monster[2] = 9; }},
+         [](GameConfig& c) {
+             c.freq_create_monster[0] = 7;
+             c.freq_create_monster[1] = 8;
+             c.freq_create_monster[2] = 9;
+         }},
         {"freq_option_collision: (1,2,3,4)", 1,
-         [](GameConfig& c) { c.freq_option[23][0] = 1; c.freq_option[23][1] = 2; c.freq_option[23][2] = 3; }},
+         [](GameConfig& c) {
+             c.freq_option[23][0] = 1;
+             c.freq_option[23][1] = 2;
+             c.freq_option[23][2] = 3;
+         }},
         {"nbs_change_speed_level: (1 2) 3)", 0, [](GameConfig&) {}},
         {"freq_option_3_ball: (7 8 9", 1,
-         [](GameConfig& c) { c.freq_option[0][0] = 7; c.freq_option[0][1] = 8; c.freq_option[0][2] = 9; }},
+         [](GameConfig& c) {
+             c.freq_option[0][0] = 7;
+             c.freq_option[0][1] = 8;
+             c.freq_option[0][2] = 9;
+         }},
         // The key ends at the first colon; the value text may hold more of them.
         {"mouse_speed: (4) : (5)", 1, [](GameConfig& c) { c.mouse_speed = 4; }},
         {"start_level:\t(\t+12\t)", 1, [](GameConfig& c) { c.start_level = 12; }},
-        {"freq_change_speed: (99999999999)", 1, [](GameConfig& c) { c.freq_change_speed = INT32_MAX; }},
+        {"freq_change_speed: (99999999999)", 1,
+         [](GameConfig& c) { c.freq_change_speed = INT32_MAX; }},
         {"nbs_life: (-2147483648)", 1, [](GameConfig& c) { c.startLives = INT32_MIN; }},
     };
     for (const LineCase& tc : cases) {
@@ -93,7 +125,8 @@ TEST(Config, LineGrammar) {
     }
 }
 
-TEST(Config, KeyEquals) {
+TEST(Config, KeyEquals)
+{
     EXPECT_EQ(KeyEquals("Start_Speed", "start_speed"), 1);
     EXPECT_EQ(KeyEquals("start_speed", "start_speeds"), 0);
     EXPECT_EQ(KeyEquals("start_speeds", "start_speed"), 0);
@@ -103,7 +136,8 @@ TEST(Config, KeyEquals) {
 
 class ConfigFile : public ScratchDir {};
 
-TEST_F(ConfigFile, ReadsEveryLineAndTheLastSettingWins) {
+TEST_F(ConfigFile, ReadsEveryLineAndTheLastSettingWins)
+{
     WriteText(Path("k.cfg"),
               "; tuning\n"
               "extra_life: (20000)\n"
@@ -119,7 +153,8 @@ TEST_F(ConfigFile, ReadsEveryLineAndTheLastSettingWins) {
     EXPECT_EQ(c.freq_option[4][0], 0);
 }
 
-TEST_F(ConfigFile, EmptyOrCommentOnlyFilesKeepTheDefaults) {
+TEST_F(ConfigFile, EmptyOrCommentOnlyFilesKeepTheDefaults)
+{
     for (const char* text : {"", "; nothing here\n;extra_life: (1)\n\n"}) {
         WriteText(Path("k.cfg"), text);
         GameConfig c;
@@ -128,7 +163,8 @@ TEST_F(ConfigFile, EmptyOrCommentOnlyFilesKeepTheDefaults) {
     }
 }
 
-TEST_F(ConfigFile, LongLinesAreReadInPiecesOf511) {
+TEST_F(ConfigFile, LongLinesAreReadInPiecesOf511)
+{
     // 505 spaces then "extra_life: (7)": the first 511 characters are one piece, so the
     // key is cut; the rest "(7)" has no colon. A key that starts a fresh piece counts.
     std::string cut(505, ' ');
@@ -143,7 +179,8 @@ TEST_F(ConfigFile, LongLinesAreReadInPiecesOf511) {
     EXPECT_EQ(c.mouse_speed, 3);
 }
 
-TEST_F(ConfigFile, MissingFolderOrAbsentArgumentsGiveZeroAndKeepValues) {
+TEST_F(ConfigFile, MissingFolderOrAbsentArgumentsGiveZeroAndKeepValues)
+{
     GameConfig c;
     c.extra_life = 1234;
     EXPECT_EQ(LoadConfigFile(&c, Path("missing.cfg").c_str()), 0);

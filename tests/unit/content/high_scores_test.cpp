@@ -1,5 +1,7 @@
 // high_scores_test.cpp — placeholder rows, the insertion rule, the scrambled file and
 // saves that leave the old file whole when the write fails.
+#include "content/high_scores.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>        // signal, SIGXFSZ
 #include <sys/resource.h>  // setrlimit, RLIMIT_FSIZE
@@ -11,16 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "content/high_scores.h"
 #include "test_files.h"
 
 namespace {
 
-std::string Text(const char* bytes, size_t n) { return std::string(bytes, n); }
+std::string Text(const char* bytes, size_t n)
+{
+    return std::string(bytes, n);
+}
 
 // Score, "score text", "level text", name and end byte of one row.
 void ExpectRow(const HighScoreEntry& row, int32_t score, const char* scoreText,
-               const char* levelText, const char* name, uint8_t end) {
+               const char* levelText, const char* name, uint8_t end)
+{
     EXPECT_EQ(row.score, score);
     EXPECT_EQ(Text(row.scoreText, 8), scoreText);
     EXPECT_EQ(Text(row.levelText, 4), levelText);
@@ -28,18 +33,21 @@ void ExpectRow(const HighScoreEntry& row, int32_t score, const char* scoreText,
     EXPECT_EQ(row.end, end);
 }
 
-TEST(HighScores, ResetGivesPlaceholderRowsInBothTables) {
+TEST(HighScores, ResetGivesPlaceholderRowsInBothTables)
+{
     HighScoreTables t;
     memset(&t, 0x55, sizeof t);
     ResetHighScores(t);
     for (int table = 0; table < 2; ++table) {
         for (int k = 0; k < 15; ++k) {
-            ExpectRow(t.rows[table][k], k + 1, "000000  ", "00  ", "???????????????", k < 14 ? 13 : 0);
+            ExpectRow(t.rows[table][k], k + 1, "000000  ", "00  ", "???????????????",
+                      k < 14 ? 13 : 0);
         }
     }
 }
 
-TEST(HighScores, Qualification) {
+TEST(HighScores, Qualification)
+{
     HighScoreTables t;
     ResetHighScores(t);
     EXPECT_EQ(QualifiesForHighScore(t, 0, 1), 1);
@@ -54,7 +62,8 @@ TEST(HighScores, Qualification) {
     EXPECT_EQ(QualifiesForHighScore(t, 1, 1), 1);    // the other table is untouched
 }
 
-TEST(HighScores, InsertionOrderTextsAndNames) {
+TEST(HighScores, InsertionOrderTextsAndNames)
+{
     HighScoreTables t;
     ResetHighScores(t);
     EXPECT_EQ(InsertHighScore(t, 1, "first", 500, 3), 0);
@@ -77,7 +86,8 @@ TEST(HighScores, InsertionOrderTextsAndNames) {
     EXPECT_EQ(Text(t.rows[0][0].name, 15), "               ");
 }
 
-TEST(HighScores, EndBytesAfterInsertionAtRows14And3) {
+TEST(HighScores, EndBytesAfterInsertionAtRows14And3)
+{
     HighScoreTables t;
     ResetHighScores(t);
     // Rows become 1000, 990, ..., 870 (14 rows) and the placeholder 1 at row 14.
@@ -95,7 +105,8 @@ TEST(HighScores, EndBytesAfterInsertionAtRows14And3) {
     for (int k = 0; k < 14; ++k) EXPECT_GE(t.rows[0][k].score, t.rows[0][k + 1].score);
 }
 
-TEST(HighScores, ScrambleIsPositionalAndSelfInverse) {
+TEST(HighScores, ScrambleIsPositionalAndSelfInverse)
+{
     uint8_t abc[3] = {'a', 'b', 'c'};
     ScrambleScores(abc, 3);
     EXPECT_EQ(abc[0], 0x62);
@@ -110,7 +121,8 @@ TEST(HighScores, ScrambleIsPositionalAndSelfInverse) {
     EXPECT_EQ(image, std::vector<uint8_t>(960, 0));
 }
 
-TEST(HighScores, ImageLayoutIsLittleEndianRows) {
+TEST(HighScores, ImageLayoutIsLittleEndianRows)
+{
     HighScoreTables t;
     ResetHighScores(t);
     InsertHighScore(t, 1, "Bob", 0x01020304, 3);
@@ -119,7 +131,8 @@ TEST(HighScores, ImageLayoutIsLittleEndianRows) {
     const uint8_t* row = image + 480;
     EXPECT_EQ(row[0], 0x04);
     EXPECT_EQ(row[3], 0x01);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(row + 4), 27), "999999  03  Bob            ");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(row + 4), 27),
+              "999999  03  Bob            ");
     EXPECT_EQ(row[31], 13);
     EXPECT_EQ(image[959], 0);
     EXPECT_EQ(image[0], 1);  // table 0, row 0: placeholder score 1
@@ -127,7 +140,8 @@ TEST(HighScores, ImageLayoutIsLittleEndianRows) {
 
 class HighScoreFile : public ScratchDir {};
 
-TEST_F(HighScoreFile, LoadSaveRoundTripKeepsTheBytes) {
+TEST_F(HighScoreFile, LoadSaveRoundTripKeepsTheBytes)
+{
     // Any 960 bytes are accepted as they are, and written back unchanged.
     std::vector<uint8_t> bytes(960);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
@@ -141,7 +155,8 @@ TEST_F(HighScoreFile, LoadSaveRoundTripKeepsTheBytes) {
     EXPECT_EQ(ReadBytes(Path("out.scr")), bytes);
 }
 
-TEST_F(HighScoreFile, SavedTablesReadBack) {
+TEST_F(HighScoreFile, SavedTablesReadBack)
+{
     HighScoreTables t, back;
     ResetHighScores(t);
     InsertHighScore(t, 0, "ann", 4200, 12);
@@ -154,7 +169,8 @@ TEST_F(HighScoreFile, SavedTablesReadBack) {
     EXPECT_EQ(memcmp(&t, &back, sizeof t), 0);
 }
 
-TEST_F(HighScoreFile, ShortMissingOrFolderFilesLeaveTheTables) {
+TEST_F(HighScoreFile, ShortMissingOrFolderFilesLeaveTheTables)
+{
     HighScoreTables t, fresh;
     ResetHighScores(t);
     ResetHighScores(fresh);
@@ -167,7 +183,8 @@ TEST_F(HighScoreFile, ShortMissingOrFolderFilesLeaveTheTables) {
     EXPECT_EQ(memcmp(&t, &fresh, sizeof t), 0);
 }
 
-TEST_F(HighScoreFile, SaveFailsWithoutFolderOrOverAFolder) {
+TEST_F(HighScoreFile, SaveFailsWithoutFolderOrOverAFolder)
+{
     HighScoreTables t;
     ResetHighScores(t);
     EXPECT_EQ(SaveHighScores(t, Path("nodata/k.scr").c_str()), -1);
@@ -176,7 +193,8 @@ TEST_F(HighScoreFile, SaveFailsWithoutFolderOrOverAFolder) {
     EXPECT_EQ(Entries().size(), 1u);  // only the folder: no temporary file left
 }
 
-TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldFileWhole)
+{
     HighScoreTables old;
     ResetHighScores(old);
     InsertHighScore(old, 0, "keep", 777, 4);
@@ -203,7 +221,8 @@ TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"k.scr"});
 }
 
-TEST(HighScores, RowTextsAsTheScreenShowsThem) {
+TEST(HighScores, RowTextsAsTheScreenShowsThem)
+{
     HighScoreTables t;
     ResetHighScores(t);
     InsertHighScore(t, 0, "ZoE", 120, 3);

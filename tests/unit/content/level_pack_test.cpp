@@ -1,4 +1,6 @@
 // level_pack_test.cpp — pack sizes, the end marker, the two pack names and the count cache.
+#include "content/level_pack.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>  // mkdir, chmod
 #include <unistd.h>    // chdir
@@ -6,14 +8,14 @@
 #include <cstring>  // memset
 #include <vector>
 
-#include "content/level_pack.h"
 #include "test_files.h"
 
 namespace {
 
 // A full-size pack whose record n - 1 is filled with n (so records are told apart),
 // with the end marker at the first byte of record `levels` (none when levels is 80).
-std::vector<uint8_t> MakePack(int levels, size_t size = LEVEL_PACK_SIZE) {
+std::vector<uint8_t> MakePack(int levels, size_t size = LEVEL_PACK_SIZE)
+{
     std::vector<uint8_t> pack(size, 0);
     for (size_t i = 0; i < size; ++i) pack[i] = static_cast<uint8_t>(i / LEVEL_RECORD_SIZE + 1);
     if (levels < LEVEL_PACK_LEVELS && static_cast<size_t>(levels * LEVEL_RECORD_SIZE) < size) {
@@ -23,21 +25,24 @@ std::vector<uint8_t> MakePack(int levels, size_t size = LEVEL_PACK_SIZE) {
 }
 
 class LevelPackFiles : public ScratchDir {
-protected:
-    void SetUp() override {
+   protected:
+    void SetUp() override
+    {
         ScratchDir::SetUp();
         ASSERT_EQ(chdir(dir.c_str()), 0);
         ASSERT_EQ(mkdir("assets", 0755), 0);
         ASSERT_EQ(mkdir("assets/levels", 0755), 0);
         ResetLevelCounts();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ResetLevelCounts();
         ScratchDir::TearDown();
     }
 };
 
-TEST(LevelPack, PackNames) {
+TEST(LevelPack, PackNames)
+{
     char name[64];
     LevelPackName(name, sizeof name, 1, 1);
     EXPECT_STREQ(name, "assets/levels/Korvane.lv1");
@@ -47,10 +52,19 @@ TEST(LevelPack, PackNames) {
     EXPECT_STREQ(name, "assets/");
 }
 
-TEST(LevelPack, CountsRecordsUpToTheEndMarker) {
-    struct { int levels; size_t size; int32_t count; } cases[] = {
-        {80, LEVEL_PACK_SIZE, 80}, {0, LEVEL_PACK_SIZE, 0},    {1, LEVEL_PACK_SIZE, 1},
-        {79, LEVEL_PACK_SIZE, 79}, {80, LEVEL_PACK_SIZE - 1, 0}, {80, LEVEL_PACK_SIZE + 1, 0},
+TEST(LevelPack, CountsRecordsUpToTheEndMarker)
+{
+    struct {
+        int levels;
+        size_t size;
+        int32_t count;
+    } cases[] = {
+        {80, LEVEL_PACK_SIZE, 80},
+        {0, LEVEL_PACK_SIZE, 0},
+        {1, LEVEL_PACK_SIZE, 1},
+        {79, LEVEL_PACK_SIZE, 79},
+        {80, LEVEL_PACK_SIZE - 1, 0},
+        {80, LEVEL_PACK_SIZE + 1, 0},
         {80, 0, 0},
     };
     for (const auto& c : cases) {
@@ -64,7 +78,8 @@ TEST(LevelPack, CountsRecordsUpToTheEndMarker) {
     EXPECT_EQ(CountPackLevels(pack.data(), pack.size()), 80);
 }
 
-TEST_F(LevelPackFiles, LoadLevelCopiesTheRecordOfFullSizePacksOnly) {
+TEST_F(LevelPackFiles, LoadLevelCopiesTheRecordOfFullSizePacksOnly)
+{
     WriteBytes("good", MakePack(3));
     WriteBytes("short", MakePack(80, LEVEL_PACK_SIZE - 1));
     WriteBytes("long", MakePack(80, LEVEL_PACK_SIZE + 1));
@@ -87,7 +102,8 @@ TEST_F(LevelPackFiles, LoadLevelCopiesTheRecordOfFullSizePacksOnly) {
     for (uint8_t b : codes) ASSERT_EQ(b, 0xAA);  // untouched by every failure
 }
 
-TEST_F(LevelPackFiles, CountLevelsTriesTheSecondNameOnlyWhenTheFirstCannotBeRead) {
+TEST_F(LevelPackFiles, CountLevelsTriesTheSecondNameOnlyWhenTheFirstCannotBeRead)
+{
     // World 0: only the second name exists. World 1: the first name has the wrong size
     // and the second a good pack; the first decides. World 2: neither exists.
     WriteBytes("assets/levels/korvane.lv0", MakePack(12));
@@ -100,7 +116,8 @@ TEST_F(LevelPackFiles, CountLevelsTriesTheSecondNameOnlyWhenTheFirstCannotBeRead
     EXPECT_EQ(CountLevels(0xFFFFFFFFu), 0);
 }
 
-TEST_F(LevelPackFiles, CountsAreCachedForTheRunIncludingFailures) {
+TEST_F(LevelPackFiles, CountsAreCachedForTheRunIncludingFailures)
+{
     EXPECT_EQ(CountLevels(0), 0);  // missing
     WriteBytes("assets/levels/Korvane.lv0", MakePack(80));
     WriteBytes("assets/levels/Korvane.lv1", MakePack(7));
@@ -113,7 +130,8 @@ TEST_F(LevelPackFiles, CountsAreCachedForTheRunIncludingFailures) {
     EXPECT_EQ(CountLevels(1), 9);
 }
 
-TEST_F(LevelPackFiles, UnreadableFirstNameFallsBackToTheSecond) {
+TEST_F(LevelPackFiles, UnreadableFirstNameFallsBackToTheSecond)
+{
     // A folder or a file without read permission under the first name cannot be read.
     ASSERT_EQ(mkdir("assets/levels/Korvane.lv0", 0755), 0);
     WriteBytes("assets/levels/korvane.lv0", MakePack(5));

@@ -3,7 +3,8 @@
 
 #include <dirent.h>  // opendir, readdir, closedir
 
-std::vector<std::string> ScratchDir::Entries() const {
+std::vector<std::string> ScratchDir::Entries() const
+{
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return names;

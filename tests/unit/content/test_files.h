@@ -5,24 +5,27 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // chdir, getcwd, mkdtemp
 
-#include <cstdint>   // uint8_t
-#include <cstdio>    // FILE, fopen, fwrite, fread
-#include <cstdlib>   // mkdtemp, system
-#include <string>    // std::string
-#include <vector>    // std::vector
+#include <cstdint>  // uint8_t
+#include <cstdio>   // FILE, fopen, fwrite, fread
+#include <cstdlib>  // mkdtemp, system
+#include <string>   // std::string
+#include <vector>   // std::vector
 
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
     if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
 }
 
-inline void WriteText(const std::string& path, const std::string& text) {
+inline void WriteText(const std::string& path, const std::string& text)
+{
     WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+inline std::vector<uint8_t> ReadBytes(const std::string& path)
+{
     std::vector<uint8_t> out;
     FILE* f = fopen(path.c_str(), "rb");
     if (f == nullptr) return out;
@@ -36,10 +39,11 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 // A scratch folder under /tmp, removed after the test; tests that need relative paths
 // (the level packs) also change into it.
 class ScratchDir : public ::testing::Test {
-protected:
+   protected:
     std::string dir;
     std::string oldCwd;
-    void SetUp() override {
+    void SetUp() override
+    {
         char name[] = "/tmp/korvane-content-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
@@ -47,7 +51,8 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
         std::string cmd = "rm -rf '" + dir + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;

@@ -1,4 +1,6 @@
 // user_prefs_test.cpp — the two-byte volume file: clamps, short files, atomic saves.
+#include "content/user_prefs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>        // signal, SIGXFSZ
 #include <sys/resource.h>  // setrlimit, RLIMIT_FSIZE
@@ -8,16 +10,19 @@
 
 #include <vector>
 
-#include "content/user_prefs.h"
 #include "test_files.h"
 
 namespace {
 
 class UserPrefsFile : public ScratchDir {};
 
-TEST_F(UserPrefsFile, LoadClampsAndIgnoresShortFiles) {
-    struct { std::vector<uint8_t> bytes; int32_t ok, music, sfx; } cases[] = {
-        {{0, 0}, 1, 0, 0},       {{200, 65}, 1, 64, 64}, {{64, 63}, 1, 64, 63},
+TEST_F(UserPrefsFile, LoadClampsAndIgnoresShortFiles)
+{
+    struct {
+        std::vector<uint8_t> bytes;
+        int32_t ok, music, sfx;
+    } cases[] = {
+        {{0, 0}, 1, 0, 0},         {{200, 65}, 1, 64, 64}, {{64, 63}, 1, 64, 63},
         {{10, 20, 30}, 1, 10, 20}, {{10}, 0, 32, 64},      {{}, 0, 32, 64},
     };
     for (const auto& c : cases) {
@@ -37,9 +42,16 @@ TEST_F(UserPrefsFile, LoadClampsAndIgnoresShortFiles) {
     EXPECT_EQ(sfx, 64);
 }
 
-TEST_F(UserPrefsFile, SaveLimitsEachValueAndRoundTrips) {
-    struct { int32_t music, sfx; uint8_t b0, b1; } cases[] = {
-        {70, 64, 64, 64}, {-3, 0, 0, 0}, {17, 200, 17, 64}, {32, 64, 32, 64},
+TEST_F(UserPrefsFile, SaveLimitsEachValueAndRoundTrips)
+{
+    struct {
+        int32_t music, sfx;
+        uint8_t b0, b1;
+    } cases[] = {
+        {70, 64, 64, 64},
+        {-3, 0, 0, 0},
+        {17, 200, 17, 64},
+        {32, 64, 32, 64},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SaveUserPrefs(c.music, c.sfx, Path("k.usr").c_str()), 1);
@@ -54,7 +66,8 @@ TEST_F(UserPrefsFile, SaveLimitsEachValueAndRoundTrips) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"k.usr"});
 }
 
-TEST_F(UserPrefsFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+TEST_F(UserPrefsFile, AWriteThatFailsPartWayLeavesTheOldFileWhole)
+{
     const std::string path = Path("k.usr");
     ASSERT_EQ(SaveUserPrefs(5, 6, path.c_str()), 1);
     pid_t child = fork();

@@ -47,6 +47,25 @@ TEST(Sweep, ProbeSamplesFollowTheFixedPointPath)
     EXPECT_EQ(qy[17], 112);
 }
 
+TEST(Sweep, TabledPathsEqualTheFixedPointFormula)
+{
+    int32_t px[18], py[18], qx[18], qy[18];
+    for (int32_t dx = -17; dx <= 17; dx++) {
+        for (int32_t dy = -17; dy <= 17; dy++) {
+            const Ball b = FreeBall(113 + (dx & 7), 7 + (dy & 15), dx, dy);
+            const int32_t n = SweepProbePath(b, px, py, qx, qy);
+            int64_t v = (int64_t)b.y * 65536;
+            const int64_t e = ((int64_t)b.y + dy) * 65536;
+            for (int32_t i = 1; i < n; i++) {
+                v = v + (e - v) / (n - i);
+                ASSERT_EQ(py[i], (int32_t)(v >> 16)) << dx << "," << dy << " sample " << i;
+            }
+            ASSERT_EQ(px[n - 1] - px[0], dx);
+            ASSERT_EQ(qy[n - 1], b.y + 9 + dy);
+        }
+    }
+}
+
 // An indestructible brick in cell (5, 10) (x 272..303, y 160..175); each case lets
 // exactly one probe (or both) meet it and checks the turn of the bounce table.
 struct TurnCase {

@@ -1,33 +1,40 @@
 // input_decode_test.cpp — decoding device snapshots into the InputFrame, the speed
 // tables, the window-to-canvas mapping and the release wait, all without a window.
+#include "input/input_decode.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "input/input_decode.h"
-
 namespace {
 
 // A 1280 x 960 window (scale 2, no bars) unless a case says otherwise.
-InputSnapshot Snap() {
+InputSnapshot Snap()
+{
     InputSnapshot s;
     s.windowWidth = 1280;
     s.windowHeight = 960;
     return s;
 }
 
-InputFrame Decode(const InputSnapshot& s, int32_t gameplay = 1, int32_t twoKeyboard = 0) {
+InputFrame Decode(const InputSnapshot& s, int32_t gameplay = 1, int32_t twoKeyboard = 0)
+{
     InputFrame f;
     int32_t previous = 0;
     DecodeInput(s, f, 3, 3, gameplay, twoKeyboard, previous);
     return f;
 }
 
-TEST(InputDecode, SpeedTablesWithOutOfRangeSettings) {
-    struct { int32_t setting; float pad, tilt; } cases[] = {
-        {1, 0.6f, 0.4f}, {2, 1.0f, 0.8f}, {3, 1.4f, 1.5f}, {4, 2.0f, 2.5f}, {5, 2.8f, 3.5f},
-        {0, 1.4f, 1.5f}, {6, 1.4f, 1.5f}, {-7, 1.4f, 1.5f}, {INT32_MIN, 1.4f, 1.5f},
+TEST(InputDecode, SpeedTablesWithOutOfRangeSettings)
+{
+    struct {
+        int32_t setting;
+        float pad, tilt;
+    } cases[] = {
+        {1, 0.6f, 0.4f}, {2, 1.0f, 0.8f},  {3, 1.4f, 1.5f},
+        {4, 2.0f, 2.5f}, {5, 2.8f, 3.5f},  {0, 1.4f, 1.5f},
+        {6, 1.4f, 1.5f}, {-7, 1.4f, 1.5f}, {INT32_MIN, 1.4f, 1.5f},
     };
     for (const auto& c : cases) {
         InputFrame f;
@@ -47,56 +54,70 @@ struct DecodeCase {
     float stickX;
 };
 
-TEST(InputDecode, SteeringFireClickAndPauseTable) {
+TEST(InputDecode, SteeringFireClickAndPauseTable)
+{
     auto pad0 = [](InputSnapshot& s) -> GamepadSnapshot& {
         s.pads[0].available = 1;
         return s.pads[0];
     };
     const DecodeCase cases[] = {
         {"nothing", [](InputSnapshot&) {}, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f},
-        {"both arrows", [](InputSnapshot& s) { s.keyLeftDown = s.keyRightDown = 1; }, 1, 0,
-         1, 1, 0, 0, 0, 0, 1, 0.0f},
-        {"A and D steer player 1", [](InputSnapshot& s) { s.keyADown = s.keyDDown = 1; }, 1, 0,
-         1, 1, 0, 0, 0, 0, 1, 0.0f},
+        {"both arrows", [](InputSnapshot& s) { s.keyLeftDown = s.keyRightDown = 1; }, 1, 0, 1, 1, 0,
+         0, 0, 0, 1, 0.0f},
+        {"A and D steer player 1", [](InputSnapshot& s) { s.keyADown = s.keyDDown = 1; }, 1, 0, 1,
+         1, 0, 0, 0, 0, 1, 0.0f},
         {"A and D belong to player 2", [](InputSnapshot& s) { s.keyADown = s.keyDDown = 1; }, 1, 1,
          0, 0, 0, 0, 0, 0, 0, 0.0f},
-        {"stick at -0.3", [&](InputSnapshot& s) { pad0(s).leftX = -0.3f; }, 1, 0,
-         0, 0, 0, 0, 0, 0, 1, -0.3f},
-        {"stick at -0.31", [&](InputSnapshot& s) { pad0(s).leftX = -0.31f; }, 1, 0,
-         1, 0, 0, 0, 0, 0, 1, -0.31f},
-        {"stick at 0.29", [&](InputSnapshot& s) { pad0(s).leftX = 0.29f; }, 1, 0,
-         0, 0, 0, 0, 0, 0, 0, 0.0f},
-        {"stick at 0.5", [&](InputSnapshot& s) { pad0(s).leftX = 0.5f; }, 1, 0,
-         0, 1, 0, 0, 0, 0, 1, 0.5f},
-        {"stick of an absent pad", [](InputSnapshot& s) { s.pads[0].leftX = -1.0f; }, 1, 0,
-         0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"stick at -0.3", [&](InputSnapshot& s) { pad0(s).leftX = -0.3f; }, 1, 0, 0, 0, 0, 0, 0, 0,
+         1, -0.3f},
+        {"stick at -0.31", [&](InputSnapshot& s) { pad0(s).leftX = -0.31f; }, 1, 0, 1, 0, 0, 0, 0,
+         0, 1, -0.31f},
+        {"stick at 0.29", [&](InputSnapshot& s) { pad0(s).leftX = 0.29f; }, 1, 0, 0, 0, 0, 0, 0, 0,
+         0, 0.0f},
+        {"stick at 0.5", [&](InputSnapshot& s) { pad0(s).leftX = 0.5f; }, 1, 0, 0, 1, 0, 0, 0, 0, 1,
+         0.5f},
+        {"stick of an absent pad", [](InputSnapshot& s) { s.pads[0].leftX = -1.0f; }, 1, 0, 0, 0, 0,
+         0, 0, 0, 0, 0.0f},
         {"d-pad adds to the arrows",
-         [&](InputSnapshot& s) { pad0(s).rightDown = 1; s.keyLeftDown = 1; }, 1, 0,
-         1, 1, 0, 0, 0, 0, 1, 0.0f},
-        {"space pressed", [](InputSnapshot& s) { s.keySpacePressed = s.keySpaceDown = 1; }, 0, 0,
-         0, 0, 1, 1, 0, 0, 1, 0.0f},
-        {"pad A pressed", [&](InputSnapshot& s) { pad0(s).firePressed = pad0(s).fireDown = 1; pad0(s).anyButtonDown = 1; },
+         [&](InputSnapshot& s) {
+             pad0(s).rightDown = 1;
+             s.keyLeftDown = 1;
+         },
+         1, 0, 1, 1, 0, 0, 0, 0, 1, 0.0f},
+        {"space pressed", [](InputSnapshot& s) { s.keySpacePressed = s.keySpaceDown = 1; }, 0, 0, 0,
+         0, 1, 1, 0, 0, 1, 0.0f},
+        {"pad A pressed",
+         [&](InputSnapshot& s) {
+             pad0(s).firePressed = pad0(s).fireDown = 1;
+             pad0(s).anyButtonDown = 1;
+         },
          0, 0, 0, 0, 1, 1, 0, 0, 1, 0.0f},
-        {"click outside play", [](InputSnapshot& s) { s.mouseLeftPressed = s.mouseLeftDown = 1; }, 0, 0,
-         0, 0, 0, 0, 1, 0, 1, 0.0f},
-        {"click in play fires", [](InputSnapshot& s) { s.mouseLeftPressed = s.mouseLeftDown = 1; }, 1, 0,
-         0, 0, 1, 1, 1, 0, 1, 0.0f},
-        {"held button in play", [](InputSnapshot& s) { s.mouseLeftDown = 1; }, 1, 0,
-         0, 0, 0, 1, 0, 0, 1, 0.0f},
-        {"held button outside play", [](InputSnapshot& s) { s.mouseLeftDown = 1; }, 0, 0,
-         0, 0, 0, 0, 0, 0, 1, 0.0f},
+        {"click outside play", [](InputSnapshot& s) { s.mouseLeftPressed = s.mouseLeftDown = 1; },
+         0, 0, 0, 0, 0, 0, 1, 0, 1, 0.0f},
+        {"click in play fires", [](InputSnapshot& s) { s.mouseLeftPressed = s.mouseLeftDown = 1; },
+         1, 0, 0, 0, 1, 1, 1, 0, 1, 0.0f},
+        {"held button in play", [](InputSnapshot& s) { s.mouseLeftDown = 1; }, 1, 0, 0, 0, 0, 1, 0,
+         0, 1, 0.0f},
+        {"held button outside play", [](InputSnapshot& s) { s.mouseLeftDown = 1; }, 0, 0, 0, 0, 0,
+         0, 0, 0, 1, 0.0f},
         {"P", [](InputSnapshot& s) { s.keyPPressed = 1; }, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0.0f},
-        {"Escape", [](InputSnapshot& s) { s.keyEscapePressed = 1; }, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0.0f},
-        {"START", [&](InputSnapshot& s) { pad0(s).startPressed = 1; pad0(s).anyButtonDown = 1; }, 1, 0,
-         0, 0, 0, 0, 0, 1, 1, 0.0f},
-        {"START of an absent pad", [](InputSnapshot& s) { s.pads[0].startPressed = 1; }, 1, 0,
-         0, 0, 0, 0, 0, 0, 0, 0.0f},
-        {"another pad button only", [&](InputSnapshot& s) { pad0(s).anyButtonDown = 1; }, 1, 0,
-         0, 0, 0, 0, 0, 0, 1, 0.0f},
-        {"stick Y only", [&](InputSnapshot& s) { pad0(s).leftY = 0.9f; }, 1, 0,
-         0, 0, 0, 0, 0, 0, 1, 0.0f},
-        {"player 2's keys only", [](InputSnapshot& s) { s.keyQDown = s.keyFDown = s.keyFPressed = 1; }, 1, 1,
-         0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"Escape", [](InputSnapshot& s) { s.keyEscapePressed = 1; }, 1, 0, 0, 0, 0, 0, 0, 1, 1,
+         0.0f},
+        {"START",
+         [&](InputSnapshot& s) {
+             pad0(s).startPressed = 1;
+             pad0(s).anyButtonDown = 1;
+         },
+         1, 0, 0, 0, 0, 0, 0, 1, 1, 0.0f},
+        {"START of an absent pad", [](InputSnapshot& s) { s.pads[0].startPressed = 1; }, 1, 0, 0, 0,
+         0, 0, 0, 0, 0, 0.0f},
+        {"another pad button only", [&](InputSnapshot& s) { pad0(s).anyButtonDown = 1; }, 1, 0, 0,
+         0, 0, 0, 0, 0, 1, 0.0f},
+        {"stick Y only", [&](InputSnapshot& s) { pad0(s).leftY = 0.9f; }, 1, 0, 0, 0, 0, 0, 0, 0, 1,
+         0.0f},
+        {"player 2's keys only",
+         [](InputSnapshot& s) { s.keyQDown = s.keyFDown = s.keyFPressed = 1; }, 1, 1, 0, 0, 0, 0, 0,
+         0, 0, 0.0f},
     };
     for (const DecodeCase& c : cases) {
         InputSnapshot s = Snap();
@@ -117,7 +138,8 @@ TEST(InputDecode, SteeringFireClickAndPauseTable) {
     }
 }
 
-TEST(InputDecode, RewritesEveryFieldIncludingPlayer2) {
+TEST(InputDecode, RewritesEveryFieldIncludingPlayer2)
+{
     InputFrame f;
     f.p2Left = f.p2FireHeld = 1;
     f.p2StickX = 0.7f;
@@ -134,7 +156,8 @@ TEST(InputDecode, RewritesEveryFieldIncludingPlayer2) {
     EXPECT_FLOAT_EQ(f.clickX, 0.0f);
 }
 
-TEST(InputDecode, F9TogglesAndCounts) {
+TEST(InputDecode, F9TogglesAndCounts)
+{
     InputSnapshot s = Snap();
     s.keyF9Pressed = 1;
     InputFrame f = Decode(s);
@@ -142,7 +165,8 @@ TEST(InputDecode, F9TogglesAndCounts) {
     EXPECT_EQ(f.active, 1);
 }
 
-TEST(InputDecode, TheMouseSteersOnlyWhileItMoves) {
+TEST(InputDecode, TheMouseSteersOnlyWhileItMoves)
+{
     InputSnapshot s = Snap();
     s.windowWidth = 1280;
     s.windowHeight = 800;  // scale 5/3, bars of 106.67 pixels left and right
@@ -165,7 +189,8 @@ TEST(InputDecode, TheMouseSteersOnlyWhileItMoves) {
     EXPECT_EQ(moved.click, 0);
 }
 
-TEST(InputDecode, AClickCarriesItsWindowPosition) {
+TEST(InputDecode, AClickCarriesItsWindowPosition)
+{
     InputSnapshot s = Snap();
     s.mouseLeftPressed = s.mouseLeftDown = 1;
     s.mousePosX = 123.5f;
@@ -176,7 +201,8 @@ TEST(InputDecode, AClickCarriesItsWindowPosition) {
     EXPECT_FLOAT_EQ(f.clickY, 77.25f);
 }
 
-TEST(InputDecode, AHeldTouchClicksOnceAndThePointerFollowsIt) {
+TEST(InputDecode, AHeldTouchClicksOnceAndThePointerFollowsIt)
+{
     InputSnapshot s = Snap();
     s.touchCount = 1;
     int32_t previous = 0;
@@ -208,7 +234,8 @@ TEST(InputDecode, AHeldTouchClicksOnceAndThePointerFollowsIt) {
     EXPECT_EQ(f.click, 1);
 }
 
-TEST(InputDecode, Player2ByControl) {
+TEST(InputDecode, Player2ByControl)
+{
     InputSnapshot s = Snap();
     s.keyQDown = 1;
     s.keyDDown = 1;
@@ -249,21 +276,28 @@ TEST(InputDecode, Player2ByControl) {
     EXPECT_EQ(f.p2Right + f.p2FirePressed, 0);
 }
 
-TEST(InputDecode, AnyGamepadInput) {
-    struct { GamepadSnapshot pad; int32_t any; } cases[] = {
+TEST(InputDecode, AnyGamepadInput)
+{
+    struct {
+        GamepadSnapshot pad;
+        int32_t any;
+    } cases[] = {
         {{0, 0, 0, 0, 0, 0, 1, 1.0f, 1.0f}, 0},  // not available
-        {{1, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f}, 0},
-        {{1, 0, 0, 0, 0, 0, 1, 0.0f, 0.0f}, 1},
+        {{1, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f}, 0},   {{1, 0, 0, 0, 0, 0, 1, 0.0f, 0.0f}, 1},
         {{1, 0, 0, 0, 0, 0, 0, 0.3f, -0.3f}, 0},  // exactly at the dead zone
-        {{1, 0, 0, 0, 0, 0, 0, 0.0f, -0.31f}, 1},
-        {{1, 0, 0, 0, 0, 0, 0, 0.31f, 0.0f}, 1},
+        {{1, 0, 0, 0, 0, 0, 0, 0.0f, -0.31f}, 1}, {{1, 0, 0, 0, 0, 0, 0, 0.31f, 0.0f}, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeAnyGamepadInput(c.pad), c.any);
 }
 
-TEST(InputDecode, WindowToCanvasInvertsTheLetterbox) {
+TEST(InputDecode, WindowToCanvasInvertsTheLetterbox)
+{
     // Window size, scale, and the drawn canvas rectangle (x, y, w, h) of the presentation.
-    struct { int32_t w, h; float scale; float x, y, dw, dh; } cases[] = {
+    struct {
+        int32_t w, h;
+        float scale;
+        float x, y, dw, dh;
+    } cases[] = {
         {1280, 960, 2.0f, 0, 0, 1280, 960},
         {1280, 800, 800.0f / 480.0f, 107, 0, 1066, 800},
         {896, 672, 1.4f, 0, 0, 896, 672},
@@ -303,7 +337,8 @@ struct FakeDevices {
     double slept = 0.0;
 };
 
-ReleaseWaitHooks Hooks(FakeDevices& d) {
+ReleaseWaitHooks Hooks(FakeDevices& d)
+{
     return {[](void* u) { ++static_cast<FakeDevices*>(u)->polls; },
             [](void* u) -> int32_t {
                 auto* d = static_cast<FakeDevices*>(u);
@@ -318,7 +353,8 @@ ReleaseWaitHooks Hooks(FakeDevices& d) {
             &d};
 }
 
-TEST(InputDecode, WaitForReleaseStopsAtReleaseOrAfterTwoSeconds) {
+TEST(InputDecode, WaitForReleaseStopsAtReleaseOrAfterTwoSeconds)
+{
     FakeDevices released;  // nothing held: one poll, no sleep
     EXPECT_EQ(WaitForReleaseWith(Hooks(released)), 1);
     EXPECT_DOUBLE_EQ(released.slept, 0.0);

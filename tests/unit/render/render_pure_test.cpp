@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "render/bitmap_font.h"
 #include "render/playfield.h"
+#include "render/sprite_rects.h"
 #include "render/texts.h"
 #include "render/texture_set.h"
 
@@ -112,6 +113,22 @@ TEST(TextTable, ShownEntriesAreExact) {
         {LANG_ENGLISH, 94, "editor"},
     };
     for (const Case& c : cases) EXPECT_STREQ(LocalTextIn(c.lang, c.id), c.text) << "lang " << c.lang << " id " << c.id;
+}
+
+// The art generator paints every sprite into its own rectangle: none may share a pixel
+// with another of the same sheet, or one picture would overwrite the other.
+TEST(SpriteTable, NoTwoSpritesOfASheetOverlap) {
+    using sprites::SPRITE_CATALOGUE;
+    for (size_t i = 0; i < sprites::CATALOGUE_SIZE; ++i)
+        for (size_t j = i + 1; j < sprites::CATALOGUE_SIZE; ++j) {
+            const SpriteRect& a = SPRITE_CATALOGUE[i].rect;
+            const SpriteRect& b = SPRITE_CATALOGUE[j].rect;
+            const bool overlap = SPRITE_CATALOGUE[i].sheet == SPRITE_CATALOGUE[j].sheet && a.x < b.x + b.w &&
+                                 b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+            EXPECT_FALSE(overlap) << SPRITE_CATALOGUE[i].name << " " << SPRITE_CATALOGUE[i].a << ","
+                                  << SPRITE_CATALOGUE[i].b << " and " << SPRITE_CATALOGUE[j].name << " "
+                                  << SPRITE_CATALOGUE[j].a << "," << SPRITE_CATALOGUE[j].b;
+        }
 }
 
 BrickCell Brick(int32_t type, int32_t colour, int32_t hp, int32_t maxHp, int32_t flash = 0) {

@@ -1,0 +1,238 @@
+"""The screens end to end: title and its skip, menu navigation by keys and by mouse,
+credits, the idle demo, a lost game through the name entry (the name is in the file
+at once) into a new game, and a one-level world whose completion plays the ending,
+its closing text and the high-score table. Judged by screenshots and by the files
+the game writes; the pictures land in KORVANE_E2E_OUT."""
+import os
+import time
+
+from PIL import Image, ImageChops, ImageStat
+
+import harness
+
+ARGS = harness.parse_args()
+ASSETS = os.path.join(ARGS.game_dir, "assets")
+
+# Menu geometry (canvas pixels): button centres and the page-picture placement.
+CENTRES = [(254, 205), (384, 205), (254, 336), (384, 336)]
+PICTURE_AT = (189, 141)
+PICTURE_SOURCE = {1: (2, 49), 2: (262, 49), 3: (2, 310), 4: (262, 571), 5: (262, 310), 6: (2, 571), 7: (2, 832)}
+
+
+def page_pictures():
+    """Each page's picture over the menu background, as the menu draws it."""
+    sheet = Image.open(os.path.join(ASSETS, "sprites", "MENU.png")).convert("RGBA")
+    bg = Image.open(os.path.join(ASSETS, "sprites", "Korvane.png")).convert("RGBA")
+    box = (PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260)
+    out = {}
+    for page, (sx, sy) in PICTURE_SOURCE.items():
+        under = bg.crop(box)
+        under.alpha_composite(sheet.crop((sx, sy, sx + 259, sy + 260)))
+        out[page] = under.convert("RGB")
+    return out
+
+
+PAGES = page_pictures()
+
+
+def diff(a, b):
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3.0
+
+
+def menu_page(shot):
+    """(page, distance) of the menu page the canvas shows best; distance > 25 means
+    the canvas shows no menu page."""
+    box = (PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260)
+    region = shot.crop(box)
+    scores = sorted((diff(region, pic), page) for page, pic in PAGES.items())
+    return scores[0][1], scores[0][0]
+
+
+def expect_page(g, page, name, timeout=3.0):
+    end = time.time() + timeout
+    while True:
+        shot = g.canvas_shot(name)
+        got, dist = menu_page(shot)
+        if (got == page and dist < 25) or time.time() > end:
+            break
+        time.sleep(0.2)
+    assert got == page and dist < 25, "expected menu page %d, saw %d (distance %.1f)" % (page, got, dist)
+    return shot
+
+
+def not_menu(shot):
+    return menu_page(shot)[1] > 25
+
+
+def brightness(img, box=None):
+    region = img.crop(box) if box else img
+    return sum(ImageStat.Stat(region.convert("RGB")).mean) / 3.0
+
+
+def entry_buttons_visible(shot):
+    """The five touch buttons of the name entry (light outlines and labels at y 452..476)."""
+    strip = shot.crop((170, 450, 470, 478)).convert("RGB")
+    light = sum(1 for p in strip.getdata() if p[0] > 150 and p[1] > 150 and p[2] > 190)
+    return light > 150
+
+
+def skip_title(g):
+    g.wait_frames_visible()
+    time.sleep(0.6)  # past the first ten frames of the title picture
+    shot = g.canvas_shot("screens_title.png")
+    assert brightness(shot) > 20, "the title picture is not shown"
+    g.key("Return", after=0.4)
+    return expect_page(g, 1, "screens_menu_page1.png")
+
+
+def start_one_player_easy(g):
+    # No selection yet: up twice selects button 0 ("play"), then four confirms.
+    g.key("Up")
+    g.key("Up")
+    for name in ("play", "one_player", "space", "easy"):
+        g.key("Return", after=0.35)
+
+
+def unscramble(data):
+    return bytes(b ^ ((len(data) - i) & 0xFF) for i, b in enumerate(data))
+
+
+def test_title_menu_keys_mouse_credits_and_idle_demo():
+    with harness.Game(ARGS.game_dir) as g:
+        skip_title(g)
+        # Keys: down selects button 2 ("miscellaneous"), Enter opens page 6.
+        g.key("Down")
+        g.key("Return", after=0.4)
+        expect_page(g, 6, "screens_keys_page6.png")
+        g.key("Escape", after=0.3)
+        expect_page(g, 1, "screens_back_page1.png")
+        # Mouse: "play" opens page 2, its "cancel" returns to page 1.
+        g.click(*CENTRES[0], after=0.4)
+        shot = expect_page(g, 2, "screens_mouse_page2.png")
+        g.click(*CENTRES[3], after=0.4)
+        expect_page(g, 1, "screens_mouse_page1.png")
+        # Credits: "miscellaneous", then "credits"; the intro plays, then Escape leaves.
+        g.click(*CENTRES[2], after=0.4)
+        expect_page(g, 6, "screens_page6.png")
+        g.click(*CENTRES[2], after=1.2)
+        shot = g.canvas_shot("screens_credits_intro.png")
+        assert not_menu(shot) and brightness(shot) > 10, "the credits intro is not shown"
+        time.sleep(4.0)
+        shot = g.canvas_shot("screens_credits_slideshow.png")
+        assert not_menu(shot) and brightness(shot) > 5, "the credits slideshow is not shown"
+        g.key("Escape", after=0.4)
+        expect_page(g, 6, "screens_credits_back_page6.png")
+        # Idle: back on page 1, ten seconds without input start a demo game.
+        g.key("Escape", after=0.3)
+        expect_page(g, 1, "screens_before_idle.png")
+        time.sleep(11.0)
+        shot = g.canvas_shot("screens_idle_demo.png")
+        assert not_menu(shot), "no demo after ten idle seconds"
+        assert g.alive()
+        g.key("x", after=0.5)  # any input ends the demo
+        expect_page(g, 1, "screens_demo_ended.png")
+        g.close()
+        assert g.wait_exit() == 0
+
+
+def test_lost_game_name_entry_saved_at_once_then_a_new_game():
+    with harness.Game(ARGS.game_dir) as g:
+        skip_title(g)
+        start_one_player_easy(g)
+        shot = g.canvas_shot("screens_game_started.png")
+        assert not_menu(shot), "the game did not start"
+        # Keep the ship at the left wall and serve again after every lost life.
+        g.keydown("Left")
+        end = time.time() + 150
+        entered = False
+        while time.time() < end:
+            g.key("space", hold=0.08, after=0.6)
+            shot = g.canvas_shot()
+            if entry_buttons_visible(shot):
+                entered = True
+                break
+        g.keyup("Left")
+        assert entered, "the name entry did not open after the game was lost"
+        time.sleep(0.5)
+        g.canvas_shot("screens_name_entry.png")
+        g.type_text("Tester")
+        g.canvas_shot("screens_name_typed.png")
+        g.key("Return", after=0.5)
+        # Saved at once, while the game is still running.
+        with open(os.path.join(g.run_dir, "data", "korvane.scr"), "rb") as f:
+            data = unscramble(f.read())
+        assert len(data) == 960, len(data)
+        names = [data[k * 32 + 16:k * 32 + 31] for k in range(15)]
+        assert b"tester         " in names, names
+        row = names.index(b"tester         ")
+        assert int.from_bytes(data[row * 32:row * 32 + 4], "little") >= 0
+        # Leaving the screen started a new game with the same settings.
+        shot = g.canvas_shot("screens_new_game.png")
+        assert not entry_buttons_visible(shot) and not_menu(shot), "no new game after the name entry"
+        g.close()
+        assert g.wait_exit() == 0
+
+
+def one_level_world(run_dir):
+    """World 0 with a single level holding one indestructible brick: it counts as
+    cleared as soon as play runs, and it is the last level."""
+    pack = bytearray(31200)
+    pack[5 * 13 + 6] = 0x08 | 0x01  # indestructible, colour 0
+    pack[390] = 255                 # end of the pack after level 1
+    for name in ("Korvane.lv0", "korvane.lv0"):
+        path = os.path.join(run_dir, "assets", "levels", name)
+        if os.path.exists(path) or name == "Korvane.lv0":
+            with open(path, "wb") as f:
+                f.write(pack)
+
+
+def ending_visible(g):
+    """The ending draws unscaled at the window's top left; the rest stays black."""
+    win = g.window_shot()
+    frame = brightness(win, (0, 0, 640, 480))
+    rest = brightness(win, (700, 0, win.width, win.height))
+    return frame > 8 and rest < 2, win
+
+
+def test_one_level_world_plays_the_ending_text_and_high_scores():
+    with harness.Game(ARGS.game_dir, prepare=one_level_world) as g:
+        skip_title(g)
+        start_one_player_easy(g)
+        t0 = time.time()
+        g.key("space", after=0.1)  # serve, in case the wall is only judged in play
+        seen = False
+        while time.time() - t0 < 20:
+            seen, win = ending_visible(g)
+            if seen:
+                break
+            time.sleep(0.05)
+        waited = time.time() - t0
+        assert seen, "the ending did not start"
+        print("ending visible %.2f s after the game started (includes the serve and screenshot time)" % waited)
+        win.save(os.path.join(harness.OUT_DIR, "screens_ending_animation.png"))
+        time.sleep(2.0)
+        g.window_shot("screens_ending_later.png")
+        g.key("Return", after=0.5)
+        win = g.window_shot("screens_ending_text.png")
+        # Thirteen lines at x 120, y 52 + 30 i, window pixels, white on black: line 3
+        # ("brick korvane") and line 5 carry text; line 0 is blank.
+        assert brightness(win, (120, 52 + 30 * 3, 525, 52 + 30 * 3 + 22)) > 10, "no closing text"
+        assert brightness(win, (120, 52 + 30 * 5, 525, 52 + 30 * 5 + 22)) > 10
+        assert brightness(win, (120, 52, 525, 52 + 22)) < 2
+        assert brightness(win, (700, 0, win.width, win.height)) < 2
+        g.key("Return", after=0.6)
+        shot = g.canvas_shot("screens_ending_high_scores.png")
+        assert not_menu(shot) and not entry_buttons_visible(shot), "no high-score table after the ending"
+        assert brightness(shot, (140, 80, 500, 470)) > 5
+        g.key("Return", after=0.5)
+        expect_page(g, 6, "screens_ending_back_page6.png")
+        g.close()
+        assert g.wait_exit() == 0
+
+
+if __name__ == "__main__":
+    harness.run_cases([
+        test_title_menu_keys_mouse_credits_and_idle_demo,
+        test_lost_game_name_entry_saved_at_once_then_a_new_game,
+        test_one_level_world_plays_the_ending_text_and_high_scores,
+    ])
