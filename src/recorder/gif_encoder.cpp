@@ -22,6 +22,8 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr int DICT_CODES = 4096;
+constexpr int DICT_BITS = 13;                     // 8192 slots for at most 3838 codes
+constexpr int DICT_SLOTS = 1 << DICT_BITS;
 constexpr int CACHE_BITS = 16;                    // colour cache: 65536 slots
 constexpr int CACHE_SIZE = 1 << CACHE_BITS;
 // Largest image block: colour table and headers, then at most one 12-bit code per pixel
@@ -38,12 +40,11 @@ struct GifWorkspace {
     uint8_t* indices;         // palette indices in coding order (bottom row first)
     uint8_t* out;             // one image block, written with one fwrite
     uint8_t* lzw;             // LZW bytes before they are cut into sub-blocks
-    // LZW dictionary: slot (code << 8 | symbol) holds the code of that string. It is never
-    // cleared; a slot counts only if its code is currently assigned (258..last) and the
-    // code's own (prefix, symbol) record matches, so a reset costs nothing.
-    uint16_t* dict;
-    uint16_t prefixOf[DICT_CODES];
-    uint8_t symbolOf[DICT_CODES];
+    // LZW dictionary as a small open-addressing hash of (code << 8 | symbol) -> code:
+    // 32 KiB that stay in the first-level cache and are cleared at every reset, instead of
+    // a 4096 x 256 table whose lookups would miss the cache. Slot = key << 12 | code, 0 free.
+    uint32_t dict[DICT_SLOTS];
+    uint8_t symbolOf[DICT_CODES];  // last symbol of each code's string
     // Runs of one symbol: for each code, the length of its string if that string is one
     // symbol repeated (0 otherwise), and per symbol the codes of its run strings by length.
     // They let a long run of equal indices jump straight to the longest known run code.
@@ -54,6 +55,11 @@ struct GifWorkspace {
     uint32_t cacheTag[CACHE_SIZE];
     uint8_t cacheEntry[CACHE_SIZE];
     uint32_t cacheGeneration;
+    // Which lastImage pixels carry an index other than 0 after the latest image: all of
+    // them after a first image, else the `indexedCount` first positions of `changed`.
+    int32_t indexedAll;
+    int32_t indexedCount;
+    int32_t indexedSize;  // pixels of that image
 };
 
 GifWorkspace* NewGifWorkspace() {
@@ -65,12 +71,20 @@ GifWorkspace* NewGifWorkspace() {
     ws->indices = static_cast<uint8_t*>(malloc(GIF_MAX_PIXELS));
     ws->out = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->lzw = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
-    ws->dict = static_cast<uint16_t*>(calloc(size_t(DICT_CODES) * 256, sizeof(uint16_t)));
     ws->runCode = static_cast<uint16_t*>(calloc(size_t(256) * DICT_CODES, sizeof(uint16_t)));
-    if (!ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->dict || !ws->runCode) {
+    if (!ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->runCode) {
         FreeGifWorkspace(ws);
         return nullptr;
     }
+    // Touch every page now, when the recording starts, so that the first image does not
+    // pay for the page faults.
+    memset(ws->list, 0, sizeof(uint32_t) * GIF_MAX_PIXELS);
+    memset(ws->queue, 0, sizeof(uint32_t) * GIF_MAX_PIXELS);
+    memset(ws->changed, 0, sizeof(int32_t) * GIF_MAX_PIXELS);
+    memset(ws->indices, 0, GIF_MAX_PIXELS);
+    memset(ws->out, 0, OUT_CAPACITY);
+    memset(ws->lzw, 0, OUT_CAPACITY);
+    memset(ws->runCode, 0, sizeof(uint16_t) * 256 * DICT_CODES);
     return ws;
 }
 
@@ -82,7 +96,6 @@ void FreeGifWorkspace(GifWorkspace* ws) {
     free(ws->indices);
     free(ws->out);
     free(ws->lzw);
-    free(ws->dict);
     free(ws->runCode);
     free(ws);
 }
@@ -467,6 +480,141 @@ int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, 
     return best;
 }
 
+namespace {
+
+// Whether every split plane of the tree separates its two sides: the entries on the left of
+// a node have at most its split value in its channel, those on the right at least. Then no
+// entry beyond a plane is nearer than the plane, the search's pruning never drops a
+// strictly closer entry, and its result is the nearest entry, ties going to the entry the
+// search reaches first. (The transparent entry 0 takes no part.)
+bool PlanesSeparate(const PaletteTree& tree, const PaletteBounds& bounds) {
+    for (int node = 1; node < 256; node++) {
+        int ch = tree.splitChannel[node];
+        if (ch > 2) return false;
+        int s = tree.splitValue[node];
+        if (node >= 128) {
+            int left = 2 * node - 256, right = left + 1;
+            const uint8_t* ptr[3] = {tree.r, tree.g, tree.b};
+            if (left != 0 && ptr[ch][left] > s) return false;
+            if (ptr[ch][right] < s) return false;
+        } else {
+            if (bounds.hi[2 * node][ch] > s || bounds.lo[2 * node + 1][ch] < s) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the search reaches leaf entry a before entry b: decided at their lowest common
+// node, where the side holding the colour's channel value goes first.
+inline bool ReachedBefore(const PaletteTree& tree, int a, int b, const int rgb[3]) {
+    unsigned la = unsigned(a) + 256, lb = unsigned(b) + 256;
+    int k = 32 - __builtin_clz(la ^ lb);
+    unsigned node = la >> k;
+    int c = rgb[tree.splitChannel[node]];
+    bool leftFirst = tree.splitValue[node] > c;
+    bool aLeft = ((la >> (k - 1)) & 1) == 0;
+    return aLeft == leftFirst;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GIF_HAVE_AVX2 1
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// All 256 entries as 16-bit lanes; entry 0 far outside the colour cube so it never wins.
+struct PaletteLanes {
+    alignas(64) int16_t r[256];
+    alignas(64) int16_t g[256];
+    alignas(64) int16_t b[256];
+};
+
+void FillLanes(const PaletteTree& tree, PaletteLanes& lanes) {
+    for (int e = 0; e < 256; e++) {
+        lanes.r[e] = tree.r[e];
+        lanes.g[e] = tree.g[e];
+        lanes.b[e] = tree.b[e];
+    }
+    lanes.r[0] = lanes.g[0] = lanes.b[0] = 3000;
+}
+
+// Nearest entry by distance over all 255 entries, ties broken by the search order.
+__attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree, const PaletteLanes& lanes,
+                                                     const int rgb[3]) {
+    const __m256i vr = _mm256_set1_epi16(int16_t(rgb[0]));
+    const __m256i vg = _mm256_set1_epi16(int16_t(rgb[1]));
+    const __m256i vb = _mm256_set1_epi16(int16_t(rgb[2]));
+    alignas(32) int16_t dist[256];
+    __m256i lowest = _mm256_set1_epi16(32767);
+    for (int j = 0; j < 256; j += 16) {
+        __m256i d = _mm256_abs_epi16(
+            _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.r + j)), vr));
+        d = _mm256_add_epi16(d, _mm256_abs_epi16(_mm256_sub_epi16(
+                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.g + j)), vg)));
+        d = _mm256_add_epi16(d, _mm256_abs_epi16(_mm256_sub_epi16(
+                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.b + j)), vb)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(dist + j), d);
+        lowest = _mm256_min_epi16(lowest, d);
+    }
+    __m128i m = _mm_min_epu16(_mm256_castsi256_si128(lowest), _mm256_extracti128_si256(lowest, 1));
+    int minimum = _mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF;
+    const __m256i vmin = _mm256_set1_epi16(int16_t(minimum));
+    int best = -1;
+    for (int j = 0; j < 256; j += 32) {
+        __m256i e0 = _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(dist + j)), vmin);
+        __m256i e1 = _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(dist + j + 16)), vmin);
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(e0, e1), 0xD8);
+        uint32_t mask = uint32_t(_mm256_movemask_epi8(packed));
+        while (mask) {
+            int e = j + __builtin_ctz(mask);
+            mask &= mask - 1;
+            if (best < 0 || ReachedBefore(tree, e, best, rgb)) best = e;
+        }
+    }
+    return best;
+}
+
+bool HaveAvx512Bw() {
+    static const bool have = __builtin_cpu_supports("avx512bw");
+    return have;
+}
+
+// The same scan 32 entries at a time.
+__attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree& tree, const PaletteLanes& lanes,
+                                                               const int rgb[3]) {
+    const __m512i vr = _mm512_set1_epi16(int16_t(rgb[0]));
+    const __m512i vg = _mm512_set1_epi16(int16_t(rgb[1]));
+    const __m512i vb = _mm512_set1_epi16(int16_t(rgb[2]));
+    __m512i dist[8];
+    __m512i lowest = _mm512_set1_epi16(32767);
+    for (int j = 0; j < 8; j++) {
+        __m512i d = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.r + j * 32), vr));
+        d = _mm512_add_epi16(d, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.g + j * 32), vg)));
+        d = _mm512_add_epi16(d, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.b + j * 32), vb)));
+        dist[j] = d;
+        lowest = _mm512_min_epu16(lowest, d);
+    }
+    __m256i m256 = _mm256_min_epu16(_mm512_castsi512_si256(lowest), _mm512_extracti64x4_epi64(lowest, 1));
+    __m128i m = _mm_min_epu16(_mm256_castsi256_si128(m256), _mm256_extracti128_si256(m256, 1));
+    int minimum = _mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF;
+    const __m512i vmin = _mm512_set1_epi16(int16_t(minimum));
+    int best = -1;
+    for (int j = 0; j < 8; j++) {
+        uint32_t mask = _mm512_cmpeq_epi16_mask(dist[j], vmin);
+        while (mask) {
+            int e = j * 32 + __builtin_ctz(mask);
+            mask &= mask - 1;
+            if (best < 0 || ReachedBefore(tree, e, best, rgb)) best = e;
+        }
+    }
+    return best;
+}
+#endif
+
+}  // namespace
+
 //----------------------------------------------------------------------------------
 // LZW coding
 //----------------------------------------------------------------------------------
@@ -521,7 +669,8 @@ inline int RunEnd(const uint8_t* s, int from, int n) {
 // LZW of n symbols into raw bytes; returns their number.
 size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out) {
     BitWriter bw = {out, 0, 0, 0};
-    uint16_t* dict = ws.dict;
+    uint32_t* dict = ws.dict;
+    memset(dict, 0, sizeof(ws.dict));
     int width = 9;
     int last = GIF_LZW_END;
 
@@ -568,18 +717,19 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out) {
             }
         }
 
-        uint32_t slot = uint32_t(code) << 8 | uint32_t(v);
-        int next = dict[slot];
-        if (next > GIF_LZW_END && next <= last && ws.prefixOf[next] == code && ws.symbolOf[next] == v) {
-            code = next;
+        uint32_t key = uint32_t(code) << 8 | uint32_t(v);
+        uint32_t slot = (key * 0x9E3779B1u) >> (32 - DICT_BITS);
+        uint32_t entry;
+        while ((entry = dict[slot]) != 0 && (entry >> 12) != key) slot = (slot + 1) & (DICT_SLOTS - 1);
+        if (entry) {
+            code = int(entry & 0xFFF);
             i++;
             continue;
         }
 
         PutCode(bw, uint32_t(code), width);
         last++;
-        dict[slot] = uint16_t(last);
-        ws.prefixOf[last] = uint16_t(code);
+        dict[slot] = key << 12 | uint32_t(last);
         ws.symbolOf[last] = uint8_t(v);
         if (length > 0 && ws.symbolOf[code] == v) {
             ws.runLength[last] = uint16_t(length + 1);
@@ -593,6 +743,7 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out) {
             PutCode(bw, GIF_LZW_CLEAR, width);
             width = 9;
             last = GIF_LZW_END;
+            memset(dict, 0, sizeof(ws.dict));
             resetRuns();
         }
         code = v;
@@ -613,8 +764,11 @@ inline uint8_t* Put16(uint8_t* p, int value) {
 
 }  // namespace
 
-void WriteLzwImage(GifWorkspace& ws, FILE* file, const uint8_t* image, int32_t left, int32_t top,
-                   int32_t width, int32_t height, int32_t delay, const PaletteTree& tree) {
+namespace {
+
+// One image block from palette indices already in coding order (ws.indices).
+void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width, int32_t height,
+                     int32_t delay, const PaletteTree& tree) {
     uint8_t* p = ws.out;
     // Graphic control extension: leave the image in place, index 0 transparent.
     *p++ = 0x21;
@@ -641,13 +795,7 @@ void WriteLzwImage(GifWorkspace& ws, FILE* file, const uint8_t* image, int32_t l
     }
     *p++ = uint8_t(tree.depth);
 
-    // Indices in coding order: the last row of the read-back image first.
     int n = width * height;
-    for (int y = 0; y < height; y++) {
-        const uint8_t* row = image + size_t(height - 1 - y) * size_t(width) * 4;
-        uint8_t* dst = ws.indices + size_t(y) * size_t(width);
-        for (int x = 0; x < width; x++) dst[x] = row[x * 4 + 3];
-    }
     size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw);
 
     // Sub-blocks of at most 255 bytes, each after its length byte.
@@ -659,6 +807,19 @@ void WriteLzwImage(GifWorkspace& ws, FILE* file, const uint8_t* image, int32_t l
     }
     *p++ = 0;
     fwrite(ws.out, 1, size_t(p - ws.out), file);
+}
+
+}  // namespace
+
+void WriteLzwImage(GifWorkspace& ws, FILE* file, const uint8_t* image, int32_t left, int32_t top,
+                   int32_t width, int32_t height, int32_t delay, const PaletteTree& tree) {
+    // Indices in coding order: the last row of the read-back image first.
+    for (int y = 0; y < height; y++) {
+        const uint8_t* row = image + size_t(height - 1 - y) * size_t(width) * 4;
+        uint8_t* dst = ws.indices + size_t(y) * size_t(width);
+        for (int x = 0; x < width; x++) dst[x] = row[x * 4 + 3];
+    }
+    WriteImageBlock(ws, file, left, top, width, height, delay, tree);
 }
 
 //----------------------------------------------------------------------------------
@@ -687,12 +848,32 @@ inline uint32_t Load32(const uint8_t* p) {
 
 inline void Store32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 
+// The palette of one image with what its searches need.
+struct MappingPalette {
+    const PaletteTree& tree;
+    PaletteBounds bounds = {};
+#if defined(GIF_HAVE_AVX2)
+    PaletteLanes lanes = {};
+#endif
+    bool wide = false;       // 32-lane scan available
+    bool separated = false;  // the search's result is the plain nearest entry (see PlanesSeparate)
+};
+
 // Colour lookup through the per-image cache in front of the tree search.
-inline int CachedNearest(GifWorkspace& ws, const PaletteTree& tree, const PaletteBounds& bounds, uint32_t rgb) {
+inline int CachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32_t rgb) {
     uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
     uint32_t tag = rgb | (ws.cacheGeneration << 24);
     if (ws.cacheTag[slot] == tag) return ws.cacheEntry[slot];
-    int e = FindNearestColour(tree, bounds, int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    int e;
+    const int c[3] = {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
+#if defined(GIF_HAVE_AVX2)
+    if (palette.separated) {
+        e = palette.wide ? NearestAllWide(palette.tree, palette.lanes, c) : NearestAll(palette.tree, palette.lanes, c);
+    } else
+#endif
+    {
+        e = FindNearestColour(palette.tree, palette.bounds, c[0], c[1], c[2]);
+    }
     ws.cacheTag[slot] = tag;
     ws.cacheEntry[slot] = uint8_t(e);
     return e;
@@ -703,37 +884,33 @@ inline uint32_t EntryPixel(const PaletteTree& tree, int e) {
 }
 
 // Walks all pixels; each whose R, G, B differ from lastImage goes to the list (and its
-// position to `changed`); every other pixel of lastImage gets index 0. Returns the count.
-int CompactChanged(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, int n) {
+// position to `changed`). Returns the count.
+int CompactChanged(GifWorkspace& ws, const uint8_t* pixels, const uint8_t* last, int n) {
     int count = 0;
     int i = 0;
 #if defined(__SSE2__)
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 4 <= n; i += 4) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + size_t(i) * 4));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + size_t(i) * 4));
-        b = _mm_and_si128(b, rgbMask);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(last + size_t(i) * 4), b);
-        __m128i same = _mm_cmpeq_epi32(_mm_and_si128(a, rgbMask), b);
-        int mask = _mm_movemask_epi8(same);
-        if (mask == 0xFFFF) continue;
-        for (int k = 0; k < 4; k++) {
-            if (((mask >> (k * 4)) & 0xF) == 0xF) continue;
-            ws.list[count] = Load32(pixels + size_t(i + k) * 4) & 0x00FFFFFF;
-            ws.changed[count] = i + k;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i* pa = reinterpret_cast<const __m128i*>(pixels + size_t(i) * 4);
+        const __m128i* pb = reinterpret_cast<const __m128i*>(last + size_t(i) * 4);
+        __m128i d0 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa), _mm_loadu_si128(pb)), rgbMask);
+        __m128i d1 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa + 1), _mm_loadu_si128(pb + 1)), rgbMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(d0, d1), _mm_setzero_si128())) == 0xFFFF) continue;
+        for (int k = i; k < i + 8; k++) {
+            uint32_t a = Load32(pixels + size_t(k) * 4) & 0x00FFFFFF;
+            if (a == (Load32(last + size_t(k) * 4) & 0x00FFFFFF)) continue;
+            ws.list[count] = a;
+            ws.changed[count] = k;
             count++;
         }
     }
 #endif
     for (; i < n; i++) {
         uint32_t a = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
-        uint32_t b = Load32(last + size_t(i) * 4) & 0x00FFFFFF;
-        Store32(last + size_t(i) * 4, b);
-        if (a != b) {
-            ws.list[count] = a;
-            ws.changed[count] = i;
-            count++;
-        }
+        if (a == (Load32(last + size_t(i) * 4) & 0x00FFFFFF)) continue;
+        ws.list[count] = a;
+        ws.changed[count] = i;
+        count++;
     }
     return count;
 }
@@ -781,12 +958,24 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     int previous = recorder.firstFrame ? 0 : 1;
     recorder.firstFrame = 0;
 
+    // Only the pixels mapped by the previous image have an index other than 0 in lastImage.
+    if (previous) {
+        if (ws.indexedAll || ws.indexedSize != n) {
+            for (int i = 0; i < GIF_MAX_PIXELS; i++) last[size_t(i) * 4 + 3] = 0;
+        } else {
+            for (int k = 0; k < ws.indexedCount; k++) last[size_t(ws.changed[k]) * 4 + 3] = 0;
+        }
+    }
+
     int count = n;
     if (previous) {
         count = CompactChanged(ws, pixels, last, n);
     } else {
         for (int i = 0; i < n; i++) ws.list[i] = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
     }
+    ws.indexedAll = previous ? 0 : 1;
+    ws.indexedCount = count;
+    ws.indexedSize = n;
 
     // Unassigned nodes and entries are zero in every image.
     PaletteTree tree;
@@ -797,36 +986,58 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     tree.splitValue[128] = 0;
 
     // Map into lastImage: what the file shows from now on.
-    PaletteBounds bounds;
-    BuildPaletteBounds(tree, bounds);
+    MappingPalette palette{tree};
+    BuildPaletteBounds(tree, palette.bounds);
+#if defined(GIF_HAVE_AVX2)
+    // Many distinct colours make a scan of all entries cheaper than the tree search.
+    if (count > 4096 && HaveAvx2() && PlanesSeparate(tree, palette.bounds)) {
+        FillLanes(tree, palette.lanes);
+        palette.separated = true;
+        palette.wide = HaveAvx512Bw();
+    }
+#endif
     ws.cacheGeneration = (ws.cacheGeneration + 1) & 0xFF;
     if (ws.cacheGeneration == 0) {
         memset(ws.cacheTag, 0, sizeof(ws.cacheTag));
         ws.cacheGeneration = 1;
     }
+    // The indices also go straight into coding order (bottom row first) for the coder.
     uint32_t lastRgb = 0xFFFFFFFFu;
     uint32_t lastPixel = 0;
     if (previous) {
+        memset(ws.indices, 0, size_t(n));
+        int y = 0, rowEnd = width;  // row of the current position; positions only grow
         for (int k = 0; k < count; k++) {
             int i = ws.changed[k];
+            while (i >= rowEnd) {
+                y++;
+                rowEnd += width;
+            }
             uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
             if (rgb != lastRgb) {
-                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, bounds, rgb));
+                lastPixel = EntryPixel(tree, CachedNearest(ws, palette, rgb));
                 lastRgb = rgb;
             }
             Store32(last + size_t(i) * 4, lastPixel);
+            ws.indices[i + (height - 1 - 2 * y) * width] = uint8_t(lastPixel >> 24);
         }
     } else {
-        for (int i = 0; i < n; i++) {
-            uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
-            if (rgb != lastRgb) {
-                lastPixel = EntryPixel(tree, CachedNearest(ws, tree, bounds, rgb));
-                lastRgb = rgb;
+        for (int y = 0; y < height; y++) {
+            const uint8_t* row = pixels + size_t(y) * size_t(width) * 4;
+            uint8_t* lastRow = last + size_t(y) * size_t(width) * 4;
+            uint8_t* coded = ws.indices + size_t(height - 1 - y) * size_t(width);
+            for (int x = 0; x < width; x++) {
+                uint32_t rgb = Load32(row + x * 4) & 0x00FFFFFF;
+                if (rgb != lastRgb) {
+                    lastPixel = EntryPixel(tree, CachedNearest(ws, palette, rgb));
+                    lastRgb = rgb;
+                }
+                Store32(lastRow + x * 4, lastPixel);
+                coded[x] = uint8_t(lastPixel >> 24);
             }
-            Store32(last + size_t(i) * 4, lastPixel);
         }
     }
 
-    WriteLzwImage(ws, recorder.file, last, 0, 0, width, height, delay, tree);
+    WriteImageBlock(ws, recorder.file, 0, 0, width, height, delay, tree);
     return 1;
 }

@@ -176,6 +176,18 @@ class Game:
         time.sleep(settle)
         return self.window
 
+    def wait_canvas_drawn(self, timeout=20):
+        """Waits until the canvas shows anything but black (the first drawn picture:
+        start-up loads every asset before the first frame). Returns the seconds since
+        the program was started."""
+        end = time.time() + timeout
+        while time.time() < end:
+            img = self.canvas_shot()
+            if img.convert("L").getextrema()[1] > 8:
+                return time.time() - self.started
+            time.sleep(0.05)
+        raise RuntimeError("the canvas stayed black:\n" + self.log())
+
     def window_geometry(self):
         """(x, y, w, h) of the game window on the root, from xwininfo."""
         out = subprocess.run(["xwininfo", "-id", str(self.window)], env=self._xenv(),

@@ -34,10 +34,11 @@ def test_window_fills_a_large_monitor():
 
 def test_window_fitted_to_a_small_monitor_and_escape_does_not_close():
     with harness.Game(ARGS.game_dir, screen=(1366, 768)) as g:
-        t0 = time.time()
-        g.wait_frames_visible(settle=0.2)
-        print("window mapped %.2f s after start" % (time.time() - t0))
+        g.wait_frames_visible(settle=0.0)
+        print("window mapped %.2f s after start" % (time.time() - g.started))
         assert g.window_geometry() == (235, 64, 896, 672), g.window_geometry()
+        print("first picture on the canvas %.2f s after start" % g.wait_canvas_drawn())
+        time.sleep(0.3)  # past the title's first 10 frames, which take no key
         # Escape is no exit key: on the title it only skips to the menu.
         g.key("Escape", after=0.5)
         assert g.alive(), "Escape closed the window"

@@ -64,16 +64,29 @@ def not_menu(shot):
     return menu_page(shot)[1] > 25
 
 
+def whites(img, box):
+    """Pixels of pure white (the closing text) in a box."""
+    return sum(1 for p in img.crop(box).convert("RGB").getdata() if min(p) >= 250)
+
+
 def brightness(img, box=None):
     region = img.crop(box) if box else img
     return sum(ImageStat.Stat(region.convert("RGB")).mean) / 3.0
 
 
+def high_score_screen(shot):
+    """The high-score screen: its white title at (220, 4) and the place numbers 01..15
+    in the column at x 140 (the playfield and the menu have neither)."""
+    return whites(shot, (220, 4, 386, 26)) > 120 and whites(shot, (140, 80, 170, 470)) > 250 \
+        and not_menu(shot)
+
+
 def entry_buttons_visible(shot):
-    """The five touch buttons of the name entry (light outlines and labels at y 452..476)."""
+    """The five touch buttons of the name entry (light outlines and labels at y 452..476)
+    on the darkened high-score screen."""
     strip = shot.crop((170, 450, 470, 478)).convert("RGB")
     light = sum(1 for p in strip.getdata() if p[0] > 150 and p[1] > 150 and p[2] > 190)
-    return light > 150
+    return light > 150 and high_score_screen(shot)
 
 
 def skip_title(g):
@@ -86,11 +99,22 @@ def skip_title(g):
 
 
 def start_one_player_easy(g):
-    # No selection yet: up twice selects button 0 ("play"), then four confirms.
-    g.key("Up")
-    g.key("Up")
-    for name in ("play", "one_player", "space", "easy"):
-        g.key("Return", after=0.35)
+    """Page 1 "play", page 2 "one player", page 4 "space", page 5 "easy", by mouse."""
+    for button, page in ((0, 2), (0, 4), (0, 5)):
+        g.click(*CENTRES[button], after=0.35)
+        expect_page(g, page, "screens_start_page%d.png" % page)
+    g.click(*CENTRES[0], after=0.35)
+
+
+def leave_with_escape(g, page, name):
+    """Escape leaves the credits unless it lands in the first ten frames of a picture;
+    a second press then leaves."""
+    for attempt in range(3):
+        g.key("Escape", after=0.5)
+        got, dist = menu_page(g.canvas_shot())
+        if got == page and dist < 25:
+            break
+    return expect_page(g, page, name)
 
 
 def unscramble(data):
@@ -117,11 +141,14 @@ def test_title_menu_keys_mouse_credits_and_idle_demo():
         g.click(*CENTRES[2], after=1.2)
         shot = g.canvas_shot("screens_credits_intro.png")
         assert not_menu(shot) and brightness(shot) > 10, "the credits intro is not shown"
-        time.sleep(4.0)
-        shot = g.canvas_shot("screens_credits_slideshow.png")
+        time.sleep(3.5)
+        for _ in range(10):  # a picture may be between two fades
+            shot = g.canvas_shot("screens_credits_slideshow.png")
+            if brightness(shot) > 5:
+                break
+            time.sleep(0.3)
         assert not_menu(shot) and brightness(shot) > 5, "the credits slideshow is not shown"
-        g.key("Escape", after=0.4)
-        expect_page(g, 6, "screens_credits_back_page6.png")
+        leave_with_escape(g, 6, "screens_credits_back_page6.png")
         # Idle: back on page 1, ten seconds without input start a demo game.
         g.key("Escape", after=0.3)
         expect_page(g, 1, "screens_before_idle.png")
@@ -129,7 +156,7 @@ def test_title_menu_keys_mouse_credits_and_idle_demo():
         shot = g.canvas_shot("screens_idle_demo.png")
         assert not_menu(shot), "no demo after ten idle seconds"
         assert g.alive()
-        g.key("x", after=0.5)  # any input ends the demo
+        g.key("space", after=0.5)  # any play input ends the demo
         expect_page(g, 1, "screens_demo_ended.png")
         g.close()
         assert g.wait_exit() == 0
@@ -155,6 +182,10 @@ def test_lost_game_name_entry_saved_at_once_then_a_new_game():
         assert entered, "the name entry did not open after the game was lost"
         time.sleep(0.5)
         g.canvas_shot("screens_name_entry.png")
+        # A serve press may have reached the entry as a typed space: Backspace blanks
+        # the character at the cursor and steps back, so three bring the cursor home.
+        for _ in range(3):
+            g.key("BackSpace")
         g.type_text("Tester")
         g.canvas_shot("screens_name_typed.png")
         g.key("Return", after=0.5)
@@ -168,7 +199,7 @@ def test_lost_game_name_entry_saved_at_once_then_a_new_game():
         assert int.from_bytes(data[row * 32:row * 32 + 4], "little") >= 0
         # Leaving the screen started a new game with the same settings.
         shot = g.canvas_shot("screens_new_game.png")
-        assert not entry_buttons_visible(shot) and not_menu(shot), "no new game after the name entry"
+        assert not high_score_screen(shot) and not_menu(shot), "no new game after the name entry"
         g.close()
         assert g.wait_exit() == 0
 
@@ -214,15 +245,17 @@ def test_one_level_world_plays_the_ending_text_and_high_scores():
         g.window_shot("screens_ending_later.png")
         g.key("Return", after=0.5)
         win = g.window_shot("screens_ending_text.png")
-        # Thirteen lines at x 120, y 52 + 30 i, window pixels, white on black: line 3
-        # ("brick korvane") and line 5 carry text; line 0 is blank.
-        assert brightness(win, (120, 52 + 30 * 3, 525, 52 + 30 * 3 + 22)) > 10, "no closing text"
-        assert brightness(win, (120, 52 + 30 * 5, 525, 52 + 30 * 5 + 22)) > 10
-        assert brightness(win, (120, 52, 525, 52 + 22)) < 2
+        # Thirteen white lines at x 120, y 52 + 30 i, window pixels, over the frame the
+        # key stopped at: lines 2, 3, 5, 6, 8 and 9 carry text, lines 0, 1 and 4 none.
+        line = lambda i: (120, 52 + 30 * i, 525, 52 + 30 * i + 22)
+        for i in (2, 3, 5, 6, 8, 9):
+            assert whites(win, line(i)) > 150, "no closing text on line %d" % i
+        for i in (0, 1, 4):
+            assert whites(win, line(i)) < 60, "line %d is not blank" % i
         assert brightness(win, (700, 0, win.width, win.height)) < 2
         g.key("Return", after=0.6)
         shot = g.canvas_shot("screens_ending_high_scores.png")
-        assert not_menu(shot) and not entry_buttons_visible(shot), "no high-score table after the ending"
+        assert high_score_screen(shot) and not entry_buttons_visible(shot), "no high-score table after the ending"
         assert brightness(shot, (140, 80, 500, 470)) > 5
         g.key("Return", after=0.5)
         expect_page(g, 6, "screens_ending_back_page6.png")
