@@ -93,7 +93,7 @@ TEST(TextTable, OutOfRangeIdsGiveQuestionMarkAndId97IsEmpty) {
     EXPECT_STREQ(LocalText(105), "?");
 }
 
-// Entries the player sees, typed here from the design independently of the table.
+// Entries the player sees, typed here a second time, independently of the table.
 TEST(TextTable, ShownEntriesAreExact) {
     struct Case { int32_t lang, id; const char* text; } cases[] = {
         {LANG_ENGLISH, 36, "     ready ?      "},     {LANG_FRENCH, 36, "      pret ?      "},
