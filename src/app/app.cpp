@@ -165,6 +165,16 @@ static int32_t GamepadConfirmOrBack()
                                      IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT));
 }
 
+// One game step, its state into App, the playfield drawn; the canvas is left open
+// for the state's overlay.
+static void StepAndDrawPlayfield()
+{
+    StepGame(game, input);
+    app.state = game.state;
+    DrawPlayfield(canvas, game);
+    OpenCanvas();
+}
+
 // States 2 and 6: waiting for a serve.
 static void RunServeState()
 {
@@ -181,11 +191,8 @@ static void RunServeState()
         pauseFrames = PAUSE_GUARD_FRAMES;
         return;
     }
-    StepGame(game, input);
-    app.state = game.state;
-    DrawPlayfield(canvas, game);
-    OpenCanvas();
-    DrawReadyOverlay();
+    StepAndDrawPlayfield();
+    DrawReadyOverlay();  // also in the frame in which the step has just served
     Present();
 }
 
@@ -199,10 +206,7 @@ static void RunPlayState()
         pauseFrames = PAUSE_GUARD_FRAMES;
         return;
     }
-    StepGame(game, input);
-    app.state = game.state;
-    DrawPlayfield(canvas, game);
-    OpenCanvas();
+    StepAndDrawPlayfield();
     if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
     Present();
 }

@@ -103,8 +103,12 @@ static void PollDevices(void*)
     PollInputEvents();
 }
 
+// A close request that arrives during the wait ends it at once: each poll overwrites
+// the library's close flag, so waiting on would lose the request and the window
+// would not close.
 static int32_t ConfirmInputsReleased(void*)
 {
+    if (WindowShouldClose()) return 1;
     return !IsMouseButtonDown(MOUSE_BUTTON_LEFT) && !IsKeyDown(KEY_SPACE) &&
            !IsKeyDown(KEY_ENTER) && !IsKeyDown(KEY_KP_ENTER) && !IsKeyDown(KEY_LEFT_CONTROL) &&
            !IsKeyDown(KEY_RIGHT_CONTROL) && !AnyGamepadInput();

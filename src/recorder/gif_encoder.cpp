@@ -859,21 +859,36 @@ struct MappingPalette {
     bool separated = false;  // the search's result is the plain nearest entry (see PlanesSeparate)
 };
 
+// Boxes for the bounded search; with `scan` (many colours to map) and separating planes,
+// the scan of all entries instead.
+void PrepareMapping(MappingPalette& palette, bool scan) {
+    BuildPaletteBounds(palette.tree, palette.bounds);
+#if defined(GIF_HAVE_AVX2)
+    if (scan && HaveAvx2() && PlanesSeparate(palette.tree, palette.bounds)) {
+        FillLanes(palette.tree, palette.lanes);
+        palette.separated = true;
+        palette.wide = HaveAvx512Bw();
+    }
+#else
+    (void)scan;
+#endif
+}
+
+inline int MappedEntry(const MappingPalette& palette, const int c[3]) {
+#if defined(GIF_HAVE_AVX2)
+    if (palette.separated)
+        return palette.wide ? NearestAllWide(palette.tree, palette.lanes, c) : NearestAll(palette.tree, palette.lanes, c);
+#endif
+    return FindNearestColour(palette.tree, palette.bounds, c[0], c[1], c[2]);
+}
+
 // Colour lookup through the per-image cache in front of the tree search.
 inline int CachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32_t rgb) {
     uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
     uint32_t tag = rgb | (ws.cacheGeneration << 24);
     if (ws.cacheTag[slot] == tag) return ws.cacheEntry[slot];
-    int e;
     const int c[3] = {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
-#if defined(GIF_HAVE_AVX2)
-    if (palette.separated) {
-        e = palette.wide ? NearestAllWide(palette.tree, palette.lanes, c) : NearestAll(palette.tree, palette.lanes, c);
-    } else
-#endif
-    {
-        e = FindNearestColour(palette.tree, palette.bounds, c[0], c[1], c[2]);
-    }
+    int e = MappedEntry(palette, c);
     ws.cacheTag[slot] = tag;
     ws.cacheEntry[slot] = uint8_t(e);
     return e;
@@ -916,6 +931,17 @@ int CompactChanged(GifWorkspace& ws, const uint8_t* pixels, const uint8_t* last,
 }
 
 }  // namespace
+
+int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int32_t count, uint8_t* entries,
+                          int32_t scan) {
+    MappingPalette palette{tree};
+    PrepareMapping(palette, scan != 0);
+    for (int k = 0; k < count; k++) {
+        const int c[3] = {int(colours[k] & 0xFF), int((colours[k] >> 8) & 0xFF), int((colours[k] >> 16) & 0xFF)};
+        entries[k] = uint8_t(MappedEntry(palette, c));
+    }
+    return palette.separated ? 1 : 0;
+}
 
 int32_t StartGifFile(GifRecorder& recorder, FILE* file) {
     if (!file) return 0;
@@ -987,15 +1013,7 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
 
     // Map into lastImage: what the file shows from now on.
     MappingPalette palette{tree};
-    BuildPaletteBounds(tree, palette.bounds);
-#if defined(GIF_HAVE_AVX2)
-    // Many distinct colours make a scan of all entries cheaper than the tree search.
-    if (count > 4096 && HaveAvx2() && PlanesSeparate(tree, palette.bounds)) {
-        FillLanes(tree, palette.lanes);
-        palette.separated = true;
-        palette.wide = HaveAvx512Bw();
-    }
-#endif
+    PrepareMapping(palette, count > 4096);
     ws.cacheGeneration = (ws.cacheGeneration + 1) & 0xFF;
     if (ws.cacheGeneration == 0) {
         memset(ws.cacheTag, 0, sizeof(ws.cacheTag));

@@ -56,6 +56,12 @@ void BuildPaletteBounds(const PaletteTree& tree, PaletteBounds& bounds);
 // always returns the same entry.
 int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, int32_t r, int32_t g, int32_t b);
 
+// Maps colours (GifPackRgb) to entries the way WriteGifFrame does: through the bounded
+// search, or with `scan` and a tree whose split planes separate their sides, by scanning all
+// entries. Gives FindNearestColour's entries; returns 1 when the scan was used.
+int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int32_t count, uint8_t* entries,
+                          int32_t scan);
+
 // Encoder scratch (LZW dictionary, pixel lists, output buffer, colour cache), allocated once
 // per recording so that no image pays for allocating or clearing it.
 GifWorkspace* NewGifWorkspace();

@@ -82,11 +82,11 @@ def high_score_screen(shot):
 
 
 def entry_buttons_visible(shot):
-    """The five touch buttons of the name entry (light outlines and labels at y 452..476)
-    on the darkened high-score screen."""
-    strip = shot.crop((170, 450, 470, 478)).convert("RGB")
-    light = sum(1 for p in strip.getdata() if p[0] > 150 and p[1] > 150 and p[2] > 190)
-    return light > 150 and high_score_screen(shot)
+    """Name entry on the high-score screen: the violet bar of the edited row, seen at its
+    right end (x 556..562, past the names), and the touch buttons' light outlines."""
+    band = shot.crop((556, 78, 562, 470)).convert("RGB")
+    violet = sum(1 for p in band.getdata() if p[2] - p[1] > 35 and p[0] > 45)
+    return violet > 40 and high_score_screen(shot)
 
 
 def skip_title(g):

@@ -194,6 +194,59 @@ TEST(PaletteTree, OnePixelFillsOnlyItsPath) {
     EXPECT_EQ(FindNearestColour(tree, 17, 99, 200), 255);
 }
 
+// Lists for the fast-path checks: a canvas picture, noise, a few colours, a few pixels.
+std::vector<uint32_t> TestList(const char* kind) {
+    std::vector<uint32_t> list;
+    Lcg rng{2024};
+    if (std::string(kind) == "canvas") {
+        std::vector<uint8_t> px = GameLikeFrame(300, 200);
+        for (size_t i = 0; i < px.size(); i += 4) list.push_back(GifPackRgb(px[i], px[i + 1], px[i + 2]));
+    } else if (std::string(kind) == "noise") {
+        for (int i = 0; i < GIF_MAX_PIXELS; i++) list.push_back(rng.Next() & 0xFFFFFF);
+    } else if (std::string(kind) == "few colours") {
+        const uint32_t colours[] = {0x102030, 0x102031, 0xFFFFFF, 0x000000, 0x808080, 0x10FF10};
+        for (int i = 0; i < 100000; i++) list.push_back(colours[rng.Next() % 6]);
+    } else {
+        for (int i = 0; i < 300; i++) list.push_back(rng.Next() & 0xFFFFFF);
+    }
+    return list;
+}
+
+// The wide partition and the scan of all entries are only there for speed: the tree, the
+// order the list is left in, and every mapped entry must be those of the plain code.
+TEST(PaletteTree, FastPathsGiveThePlainResults) {
+    for (const char* kind : {"canvas", "noise", "few colours", "few pixels"}) {
+        std::vector<uint32_t> plainList = TestList(kind), fastList = plainList;
+        std::vector<uint32_t> scratch(fastList.size());
+        PaletteTree plain, fast;
+        BuildPaletteTree(plain, plainList.data(), int32_t(plainList.size()), 1, 0, nullptr);
+        BuildPaletteTree(fast, fastList.data(), int32_t(fastList.size()), 1, 0, scratch.data());
+        EXPECT_EQ(plainList, fastList) << kind;
+        EXPECT_EQ(memcmp(&plain, &fast, sizeof(PaletteTree)), 0) << kind;
+
+        plain.splitChannel[128] = plain.splitValue[128] = 0;
+        std::vector<uint32_t> colours(plainList.begin(), plainList.begin() + std::min<size_t>(plainList.size(), 20000));
+        Lcg rng{5};
+        for (int i = 0; i < 20000; i++) colours.push_back(rng.Next() & 0xFFFFFF);
+        for (int scan : {0, 1}) {
+            std::vector<uint8_t> entries(colours.size());
+            int32_t scanned = MapNearestColours(plain, colours.data(), int32_t(colours.size()), entries.data(), scan);
+            size_t wrong = 0;
+            for (size_t k = 0; k < colours.size(); k++) {
+                uint32_t c = colours[k];
+                wrong += entries[k] != FindNearestColour(plain, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            }
+            EXPECT_EQ(wrong, 0u) << kind << " scan " << scan << " scanned " << scanned;
+#if defined(__x86_64__)
+            // Full pictures have separating planes; the scan must really have been checked.
+            if (scan && std::string(kind) != "few pixels" && __builtin_cpu_supports("avx2")) {
+                EXPECT_EQ(scanned, 1) << kind;
+            }
+#endif
+        }
+    }
+}
+
 //----------------------------------------------------------------------------------
 // Nearest colour
 //----------------------------------------------------------------------------------
