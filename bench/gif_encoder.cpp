@@ -197,7 +197,7 @@ void Report(benchmark::State& state, std::vector<double>& times, long bytes, lon
 void BM_Delta(benchmark::State& state, const char* name) {
     const auto& frames = Cached(name);
     GifRecorder rec;
-    StartGifFile(rec, fopen("/dev/null", "wb"));
+    StartGifFile(rec, tmpfile());
     WriteGifFrame(rec, frames[0].data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
     long start = ftell(rec.file);
     std::vector<double> times;
@@ -225,7 +225,7 @@ void BM_First(benchmark::State& state, const char* name) {
     for (auto _ : state) {
         GifRecorder rec;
         state.PauseTiming();
-        StartGifFile(rec, fopen("/dev/null", "wb"));
+        StartGifFile(rec, tmpfile());
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         WriteGifFrame(rec, frames[k % frames.size()].data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);

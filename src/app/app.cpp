@@ -17,6 +17,7 @@
 #include "input/input.h"               // SampleInput, SamplePlayer2, WaitForRelease
 #include "input/input_frame.h"         // InputFrame
 #include "raylib.h"                    // window, drawing, keys, time
+#include "rlgl.h"                      // rlDrawRenderBatchActive (the recording sign)
 #include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
 #include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
 #include "render/playfield.h"          // DrawPlayfield
@@ -393,6 +394,10 @@ void RunFrame()
         const int w = GetScreenWidth();
         DrawCircle(w - 22, 22, 8.0f, REC_COLOUR);
         DrawText("REC", w - 52, 16, 14, REC_COLOUR);
+        // The sign is drawn after the frame's EndDrawing: flush it into the window's
+        // back buffer now, before the swap, or the next frame's drawing would take it
+        // into the canvas pass and clear it away unseen.
+        rlDrawRenderBatchActive();
     }
 }
 

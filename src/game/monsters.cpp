@@ -125,13 +125,18 @@ void ReboundMonsters(Game& game)
 {
     for (Monster& m : game.monsters) {
         if (!m.active) continue;
-        // Cells sit on the grid, so only rows and columns near the monster can overlap;
-        // scanning them top to bottom, left to right keeps the cell index order.
-        for (int32_t r = 0; r < GRID_ROWS; r++) {
-            const int32_t cy = CELL_HEIGHT * r;
-            if (m.y + 32 - cy <= 0 || cy + 16 - m.y <= 0) continue;
+        // Cells sit on the grid, so only the rows and columns under the monster can
+        // overlap it; scanning them top to bottom, left to right keeps the cell index
+        // order. Shifts divide rounding down, also above or left of the grid.
+        int32_t r0 = m.y >> 4, r1 = (m.y + 31) >> 4;
+        int32_t c0 = (m.x - PLAYFIELD_LEFT) >> 5, c1 = (m.x + 31 - PLAYFIELD_LEFT) >> 5;
+        if (r0 < 0) r0 = 0;
+        if (r1 > GRID_ROWS - 1) r1 = GRID_ROWS - 1;
+        if (c0 < 0) c0 = 0;
+        if (c1 > GRID_COLUMNS - 1) c1 = GRID_COLUMNS - 1;
+        for (int32_t r = r0; r <= r1; r++) {
             int32_t found = 0;
-            for (int32_t c = 0; c < GRID_COLUMNS; c++) {
+            for (int32_t c = c0; c <= c1; c++) {
                 const BrickCell& cell = game.cells[r * GRID_COLUMNS + c];
                 if (!cell.present) continue;
                 const int32_t pL = m.x + 32 - cell.x;

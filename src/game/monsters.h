@@ -2,7 +2,7 @@
 // the per-level reset, "wrath of god", and their motion, brick rebounds and explosion.
 #pragma once
 
-#include <cstdint>  // int32_t
+#include <cstdint>  // int32_t, int64_t, uint64_t
 
 #include "game/game.h"  // Game, Monster
 
@@ -33,3 +33,11 @@ void ReboundMonsters(Game& game);
 
 // Starts the explosion of a live monster.
 void KillMonster(Monster& monster);
+
+// 1 when the point (px, py) lies in the monster's 32 x 32 box (m.x <= px < m.x + 32 and
+// the same for y): one unsigned comparison per axis, in 64 bits so that no value wraps.
+inline int32_t InsideMonster(const Monster& m, int32_t px, int32_t py)
+{
+    return ((uint64_t)((int64_t)px - m.x) < (uint64_t)MONSTER_SIZE &&
+            (uint64_t)((int64_t)py - m.y) < (uint64_t)MONSTER_SIZE) ? 1 : 0;
+}

@@ -3,7 +3,7 @@
 
 #include "audio/sfx_bank.h"  // SFX_SHOOT, SFX_WALL_2, SFX_BOUNCE, SFX_MONSTOFF
 #include "game/balls.h"      // ResetBall, DamageBrick
-#include "game/monsters.h"   // KillMonster
+#include "game/monsters.h"   // KillMonster, InsideMonster
 #include "game/setup.h"      // LevelBallSpeed
 #include "game/step.h"       // AddScore, DropOption, PlayGameSfx
 
@@ -153,17 +153,25 @@ void FireGuns(Game& game, const InputFrame& input, int32_t player)
 
 void ShotsHitMonsters(Game& game)
 {
-    for (int32_t i = 0; i < game.shotCount; i++) {
+    // The living monsters in slot order; a killed one leaves the list at once.
+    int32_t live[MAX_MONSTERS];
+    int32_t liveCount = 0;
+    for (int32_t k = 0; k < MAX_MONSTERS; k++) {
+        if (game.monsters[k].active) live[liveCount++] = k;
+    }
+    for (int32_t i = 0; i < game.shotCount && liveCount > 0; i++) {
         Shot& shot = game.shots[i];
         if (!shot.active) continue;
         const int32_t px = shot.x + 6, py = shot.y;
-        for (Monster& m : game.monsters) {
-            if (!m.active) continue;
-            if (px < m.x || px >= m.x + MONSTER_SIZE || py < m.y || py >= m.y + MONSTER_SIZE) continue;
+        for (int32_t j = 0; j < liveCount; j++) {
+            Monster& m = game.monsters[live[j]];
+            if (!InsideMonster(m, px, py)) continue;
             KillMonster(m);
             if (!shot.pierce) shot.active = 0;
             PlayGameSfx(game, SFX_MONSTOFF);
             AddScore(game, shot.owner, 3, 1);
+            liveCount -= 1;
+            for (int32_t k = j; k < liveCount; k++) live[k] = live[k + 1];
             break;
         }
     }
@@ -203,7 +211,9 @@ void MoveShots(Game& game)
     }
     int32_t n = 0;
     for (int32_t i = 0; i < game.shotCount; i++) {
-        if (game.shots[i].active) game.shots[n++] = game.shots[i];
+        if (!game.shots[i].active) continue;
+        if (n != i) game.shots[n] = game.shots[i];  // slots before the first gap stay put
+        n++;
     }
     for (int32_t i = n; i < game.shotCount; i++) game.shots[i].active = 0;
     game.shotCount = n;

@@ -5,7 +5,7 @@
 #include "audio/sfx_bank.h"  // PlaySfx, SFX_*
 #include "app/random.h"      // RandomUpTo
 #include "game/balls.h"      // BounceOnShip, BounceOnWalls, SweepBall, MoveBall, ...
-#include "game/monsters.h"   // MoveMonsters, ReboundMonsters, KillMonster, SpawnPeriodicMonster
+#include "game/monsters.h"   // MoveMonsters, ReboundMonsters, KillMonster, InsideMonster, SpawnPeriodicMonster
 #include "game/options.h"    // ApplyOption, ChooseOption, ResetOptions, TeleportBall
 #include "game/setup.h"      // PlaceServeBalls, SetUpCell
 #include "game/ships.h"      // SetShipSize, SteerShips, Serve, FireGuns, ...
@@ -352,13 +352,22 @@ static void BallFrame(Game& game, Ball& b)
 // Step 21: balls against monsters.
 static void BallsHitMonsters(Game& game)
 {
-    for (int32_t i = 0; i < game.ballCount; i++) {
+    // The living monsters in slot order; a killed one leaves the list at once.
+    int32_t live[MAX_MONSTERS];
+    int32_t liveCount = 0;
+    for (int32_t k = 0; k < MAX_MONSTERS; k++) {
+        if (game.monsters[k].active) live[liveCount++] = k;
+    }
+    for (int32_t i = 0; i < game.ballCount && liveCount > 0; i++) {
         Ball& b = game.balls[i];
         if (!b.active) continue;
-        for (Monster& m : game.monsters) {
-            if (!m.active) continue;
-            const int32_t px = b.x + 4, py = b.y + 4;
-            if (px < m.x || px >= m.x + MONSTER_SIZE || py < m.y || py >= m.y + MONSTER_SIZE) continue;
+        const int32_t px = b.x + 4, py = b.y + 4;
+        for (int32_t j = 0; j < liveCount;) {
+            Monster& m = game.monsters[live[j]];
+            if (!InsideMonster(m, px, py)) {
+                j++;
+                continue;
+            }
             if (!b.iron) {
                 const uint32_t r = RandomUpTo(15);
                 if (r == 0) {
@@ -375,6 +384,8 @@ static void BallsHitMonsters(Game& game)
             AddScore(game, b.owner, 3, 1);
             KillMonster(m);
             PlayGameSfx(game, SFX_MONSTOFF);
+            liveCount -= 1;
+            for (int32_t k = j; k < liveCount; k++) live[k] = live[k + 1];
         }
     }
 }
@@ -413,7 +424,9 @@ static void RunFallingOptions(Game& game, const InputFrame& input)
     }
     int32_t n = 0;
     for (int32_t k = 0; k < game.fallingCount; k++) {
-        if (game.falling[k].active) game.falling[n++] = game.falling[k];
+        if (!game.falling[k].active) continue;
+        if (n != k) game.falling[n] = game.falling[k];  // slots before the first gap stay put
+        n++;
     }
     for (int32_t k = n; k < game.fallingCount; k++) game.falling[k].active = 0;
     game.fallingCount = n;
@@ -464,7 +477,9 @@ static int32_t CheckOutOfBalls(Game& game)
     }
     int32_t n = 0;
     for (int32_t i = 0; i < game.ballCount; i++) {
-        if (game.balls[i].active) game.balls[n++] = game.balls[i];
+        if (!game.balls[i].active) continue;
+        if (n != i) game.balls[n] = game.balls[i];  // slots before the first gap stay put
+        n++;
     }
     for (int32_t i = n; i < game.ballCount; i++) game.balls[i].active = 0;
     game.ballCount = n;
@@ -478,6 +493,8 @@ void StepGame(Game& game, const InputFrame& input)
 {
     // 1..4. Counters and timers.
     game.frame += 1;
+    // Rarely does any cell flash; unrolled, the scan costs about two instructions a cell.
+#pragma GCC unroll 13
     for (BrickCell& c : game.cells) {
         if (c.flash > 0) c.flash -= 1;
     }

@@ -63,8 +63,9 @@ struct GifWorkspace {
 };
 
 GifWorkspace* NewGifWorkspace() {
-    GifWorkspace* ws = static_cast<GifWorkspace*>(calloc(1, sizeof(GifWorkspace)));
+    GifWorkspace* ws = static_cast<GifWorkspace*>(malloc(sizeof(GifWorkspace)));
     if (!ws) return nullptr;
+    memset(ws, 0, sizeof(GifWorkspace));  // also touches its pages now, not in the first image
     ws->list = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * GIF_MAX_PIXELS));
     ws->queue = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * GIF_MAX_PIXELS));
     ws->changed = static_cast<int32_t*>(malloc(sizeof(int32_t) * GIF_MAX_PIXELS));
@@ -147,8 +148,10 @@ inline uint32_t PrefixParity16(uint32_t m) {
 }
 
 // GCC 12 warns about the intrinsics' own undefined-vector helper.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <int SHIFT>
 __attribute__((target("avx512f,avx512vl,popcnt"))) int PartitionWide(uint32_t* p, int from, int to, int pivot,
                                                                       uint32_t* queue) {
@@ -178,8 +181,11 @@ __attribute__((target("avx512f,avx512vl,popcnt"))) int PartitionWide(uint32_t* p
             toggle ^= uint32_t(__builtin_popcount(equal) & 1);
             int moved = __builtin_popcount(take);
             // Moved pixels go to the front in order; each one sends the queue's front back.
-            _mm512_mask_compressstoreu_epi32(p + store, take, a);
-            __m512i fronts = _mm512_maskz_expandloadu_epi32(take, queue + head);
+            // (Register forms: the memory forms of compress and expand are far slower. The
+            // full-width store writes past the moved pixels only over positions up to i + 15,
+            // which are already loaded or belong to the queue now.)
+            _mm512_storeu_si512(p + store, _mm512_maskz_compress_epi32(take, a));
+            __m512i fronts = _mm512_maskz_expand_epi32(take, _mm512_loadu_si512(queue + head));
             _mm512_storeu_si512(queue + tail, _mm512_mask_blend_epi32(take, a, fronts));
             tail += 16;
             head += moved;
@@ -202,7 +208,9 @@ __attribute__((target("avx512f,avx512vl,popcnt"))) int PartitionWide(uint32_t* p
     memcpy(p + store, queue + head, sizeof(uint32_t) * size_t(tail - head));
     return store;
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 bool HaveAvx512() {
     static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
@@ -311,20 +319,21 @@ void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
         return;
     }
 
+    uint32_t lo, hi;
+    ChannelBounds(pixels, count, lo, hi);
+    int rangeR = ChannelOf(hi, 0) - ChannelOf(lo, 0);
+    int rangeG = ChannelOf(hi, 8) - ChannelOf(lo, 8);
+    int rangeB = ChannelOf(hi, 16) - ChannelOf(lo, 16);
+    int channel = 1;
+    if (rangeB > rangeG) channel = 2;
+    if (rangeR > rangeB && rangeR > rangeG) channel = 0;
+
     int mid = 0;
     int split = 0;
-    int channel = 0;
     if (node != 128) {
-        // Node 128 always splits on red at 0 (all its pixels go to entry 1, none to the
-        // transparent entry 0), so neither the channel nor the selection matters there.
-        uint32_t lo, hi;
-        ChannelBounds(pixels, count, lo, hi);
-        int rangeR = ChannelOf(hi, 0) - ChannelOf(lo, 0);
-        int rangeG = ChannelOf(hi, 8) - ChannelOf(lo, 8);
-        int rangeB = ChannelOf(hi, 16) - ChannelOf(lo, 16);
-        channel = 1;
-        if (rangeB > rangeG) channel = 2;
-        if (rangeR > rangeB && rangeR > rangeG) channel = 0;
+        // Node 128 always splits at 0 (all its pixels go to entry 1, none to the
+        // transparent entry 0), so the selection is not needed there: its left side is
+        // empty whatever the order of the list.
         int shift = channel * 8;
         int minimum = ChannelOf(lo, shift);
         int maximum = ChannelOf(hi, shift);
@@ -581,7 +590,13 @@ bool HaveAvx512Bw() {
     return have;
 }
 
-// The same scan 32 entries at a time.
+// The same scan 32 entries at a time. (GCC 12 warns about the intrinsics' own
+// undefined-vector helper.)
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree& tree, const PaletteLanes& lanes,
                                                                const int rgb[3]) {
     const __m512i vr = _mm512_set1_epi16(int16_t(rgb[0]));
@@ -611,6 +626,9 @@ __attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree
     }
     return best;
 }
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 }  // namespace
@@ -945,13 +963,14 @@ int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int3
 
 int32_t StartGifFile(GifRecorder& recorder, FILE* file) {
     if (!file) return 0;
-    uint8_t* image = static_cast<uint8_t*>(calloc(size_t(GIF_MAX_PIXELS), 4));
+    uint8_t* image = static_cast<uint8_t*>(malloc(size_t(GIF_MAX_PIXELS) * 4));
     GifWorkspace* ws = NewGifWorkspace();
     if (!image || !ws) {
         free(image);
         FreeGifWorkspace(ws);
         return 0;
     }
+    memset(image, 0, size_t(GIF_MAX_PIXELS) * 4);
     recorder.file = file;
     recorder.lastImage = image;
     recorder.workspace = ws;
@@ -1012,8 +1031,10 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     tree.splitValue[128] = 0;
 
     // Map into lastImage: what the file shows from now on.
+    // The scan of all entries costs about a quarter of a tree search; filling its lanes
+    // costs about one search.
     MappingPalette palette{tree};
-    PrepareMapping(palette, count > 4096);
+    PrepareMapping(palette, count > 64);
     ws.cacheGeneration = (ws.cacheGeneration + 1) & 0xFF;
     if (ws.cacheGeneration == 0) {
         memset(ws.cacheTag, 0, sizeof(ws.cacheTag));

@@ -44,7 +44,8 @@ def prefs(music, sfx):
 def record_title_and_menu(g, tag):
     """Records the title (first seconds after start), then the menu: any key skips the
     title, and "x" does nothing in the menu (Escape there would quit)."""
-    g.wait_frames_visible(settle=0.3)
+    g.wait_frames_visible(settle=0.0)
+    g.wait_canvas_drawn()  # start-up has loaded everything and the title is playing
     title = levels(g.record(3.0, "audio_%s_title.wav" % tag))
     g.key("x", after=0.4)
     assert g.alive(), "the game ended on a key from the title"

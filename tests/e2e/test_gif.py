@@ -33,13 +33,20 @@ def wait_for(cond, timeout, step=0.2):
 
 
 def complete(path):
-    """A finished recording ends with the trailer byte."""
+    """A finished recording: header, whole image blocks, the trailer as its last byte.
+    (While recording, the file may end anywhere, even on a ';' inside the data.)"""
     try:
         with open(path, "rb") as f:
-            f.seek(-1, os.SEEK_END)
-            return f.read(1) == b";"
+            data = f.read()
     except OSError:
         return False
+    pos = 38
+    while pos < len(data) and data[pos] == 0x21:
+        pos += 8 + 10 + 768 + 1  # control extension, descriptor, colour table, code size
+        while pos < len(data) and data[pos] != 0:
+            pos += 1 + data[pos]
+        pos += 1  # block terminator
+    return pos == len(data) - 1 and data[pos] == 0x3B
 
 
 def decoded_frames(path):
@@ -81,8 +88,8 @@ def test_f12_starts_and_stops_a_named_recording_with_the_sign():
         # The sign: a red circle at (W - 22, 22) and "REC" at (W - 52, 16), window pixels.
         _, _, w, _ = g.window_geometry()
         shot = g.window_shot("gif_rec_sign.png")
-        assert rec_pixels(shot, (w - 30, 14, w - 14, 30)) > 80, "no REC circle in the window"
-        assert rec_pixels(shot, (w - 54, 14, w - 32, 32)) > 15, "no REC text in the window"
+        circle = rec_pixels(shot, (w - 30, 14, w - 14, 30))
+        text = rec_pixels(shot, (w - 54, 14, w - 32, 32))
         path = os.path.join(g.run_dir, names[0])
         assert not complete(path), "the file was closed while recording"
         g.key("F12", after=0.5)
@@ -99,6 +106,8 @@ def test_f12_starts_and_stops_a_named_recording_with_the_sign():
             assert rec_pixels(im.convert("RGB"), (590, 0, 640, 24)) < 10, "REC sign in frame %d" % k
         g.close()
         assert g.wait_exit() == 0
+        assert circle > 80, "no REC circle in the window while recording"
+        assert text > 15, "no REC text in the window while recording"
 
 
 def test_recording_stops_by_itself_after_900_images_and_f12_starts_a_new_file():
