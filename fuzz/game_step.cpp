@@ -1,7 +1,9 @@
 // game_step.cpp — fuzz target of the game step: lays out an arbitrary brick wall (any
-// of the 256 code values), then plays hundreds to thousands of frames of any mode and
-// skill with arbitrary inputs, injected options, F9 presses and demo games, checking
-// after every frame that the slot counts, scores and lives stay within their limits.
+// of the 256 code values), then plays frames of any mode and skill with arbitrary
+// inputs, injected options, F9 presses and demo games, checking after every frame that
+// the slot counts, scores and lives stay within their limits. The frame count grows
+// with the input (one frame per 8 bytes, 8 .. 4000), so that short inputs stay cheap
+// and a corpus still holds games of thousands of frames.
 #include <cstddef>  // size_t
 #include <cstdint>  // uint8_t, int32_t
 #include <cstdlib>  // abort
@@ -23,13 +25,29 @@
 
 namespace {
 
+constexpr size_t kHeaderSize = 5;    // mode, skill, flags, warm-up, tuning
+constexpr int32_t kMinFrames = 8;
+constexpr int32_t kMaxFrames = 4000;
+constexpr size_t kBytesPerFrame = 8;  // input bytes that buy one more frame
+
+// Reads the data in order; past the end it starts again after the header, so the wall
+// and the frames of a short input reuse its bytes.
 struct Reader {
     const uint8_t* data;
     size_t size;
     size_t pos = 0;
-    uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-    bool Done() const { return pos >= size; }
+    uint8_t Byte()
+    {
+        if (pos >= size) pos = kHeaderSize;
+        return data[pos++];
+    }
 };
+
+int32_t FramesForSize(size_t size)
+{
+    const size_t n = kMinFrames + (size - kHeaderSize) / kBytesPerFrame;
+    return n > (size_t)kMaxFrames ? kMaxFrames : (int32_t)n;
+}
 
 // The level setup with the wall taken from the fuzz data instead of a pack file.
 void LayOutWall(Game& game, const uint8_t* wall, int32_t level)
@@ -60,9 +78,10 @@ void CheckInvariants(const Game& g)
     for (int32_t i = 0; i < g.shotCount; i++) GAME_CHECK(g.shots[i].active == 1);
     for (int32_t s = 0; s < 2; s++) {
         const Ship& ship = g.ships[s];
-        // Steering clamps the ships. A demo left by input (state 8) ends before it, and a
-        // ship made normal again by a lost life (appearTimer 32) is clamped next frame.
-        GAME_CHECK(ship.x <= ship.maxX || g.demo || g.state == 8 || ship.appearTimer == 32);
+        // Steering clamps the ships. A demo left by input (state 8) ends before it; a ship
+        // made normal again by a lost life (appearTimer 32) is clamped next frame, and at
+        // game over (state 5) it is never steered again.
+        GAME_CHECK(ship.x <= ship.maxX || g.demo || g.state == 8 || g.state == 5 || ship.appearTimer == 32);
         GAME_CHECK(ship.size >= 0 && ship.size <= 2);
     }
     GAME_CHECK(g.timedOption >= 0 && g.timedOption <= OPTION_NONE);
@@ -80,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t skillByte = in.Byte();
     const int32_t skill = skillByte % 4 == 3 ? 4 : (skillByte % 4 == 0 ? 1 : 2);
     const uint8_t flags = in.Byte();
-    const int32_t frames = 60 + 6 * in.Byte();  // 60 .. 1590 frames
+    const int32_t warmUp = in.Byte();  // random steps before the game: other draws
+    const int32_t frames = FramesForSize(size);
 
     // Tuning values: mostly defaults, some pushed to extremes so the rare paths run.
     GameConfig config;
@@ -94,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (tune & 16) config.startLives = 19;
 
     SeedRandom();
+    for (int32_t i = 0; i < warmUp; i++) RandomStep();
     static Game game;  // zero at start, rebuilt by NewGame for every input
     NewGame(game, nullptr, skill, mode);
     game.world = 2;  // no pack: the wall comes from the data
@@ -102,11 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The wall: 390 codes taken from the data, repeated when it runs short.
     uint8_t wall[CELL_COUNT];
-    const size_t wallStart = in.pos;
-    for (int32_t i = 0; i < CELL_COUNT; i++) {
-        wall[i] = in.Byte();
-        if (in.Done()) in.pos = wallStart;
-    }
+    for (int32_t i = 0; i < CELL_COUNT; i++) wall[i] = in.Byte();
     LayOutWall(game, wall, 1 + (flags >> 1) % 80);
     if (game.demo) game.state = 3;
     CheckInvariants(game);

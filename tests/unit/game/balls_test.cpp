@@ -1,5 +1,6 @@
-// balls_test.cpp — ball physics: sweep samples, the bounce table, brick kinds, ship end
-// zones, the loop breaker, speed-up clocks, monster rebounds and explosions.
+// balls_test.cpp — ball physics: sweep samples, the bounce table, brick kinds, the sweep
+// against its sample-by-sample definition, ship end zones, the loop breaker, speed-up
+// clocks, monster rebounds and explosions.
 #include <gtest/gtest.h>
 
 #include "audio/sfx_bank.h"  // SFX_SPEEDUP
@@ -162,6 +163,130 @@ TEST(Sweep, BrickKindsPlainAndIron)
         EXPECT_EQ(game.cells[Cell(5, 10)].hp, c.wantHp) << c.what;
         EXPECT_EQ(r.count, c.wantCount) << c.what;
         EXPECT_EQ(r.hit, c.wantHit) << c.what;
+    }
+}
+
+// The sweep as the rules define it, sample by sample: at every sample probe P, probe Q,
+// then (iron) the iron pass of P and of Q, each against a mark per cell. SweepBall skips
+// samples and cells that cannot change anything; it must agree with this in every field.
+SweepReport ReferenceSweep(Ball& ball, BrickCell* cells)
+{
+    SweepReport r;
+    r.first = -1;
+    if (!ball.active || ball.held) return r;
+    int32_t px[18], py[18], qx[18], qy[18];
+    const int32_t n = SweepProbePath(ball, px, py, qx, qy);
+    const int32_t q = (ball.dx < 0 ? 1 : 0) + (ball.dy < 0 ? 2 : 0);
+    uint8_t marks[CELL_COUNT] = {};
+    auto record = [&](int32_t cell, int32_t destroyed) {
+        if (r.count >= SWEEP_MAX_HITS) return;
+        r.cellsHit[r.count] = cell;
+        r.destroyed[r.count] = destroyed;
+        r.count += 1;
+    };
+    auto probe = [&](int32_t x, int32_t y) {
+        const int32_t idx = CellAtPoint(x, y);
+        if (idx < 0 || marks[idx]) return -1;
+        BrickCell& c = cells[idx];
+        if (!c.present || c.code == 0 || c.code == 255) return -1;
+        if (c.type == BRICK_TRANSPARENT) {
+            marks[idx] = 1;
+            record(idx, DamageBrick(c, 1));
+            return -1;
+        }
+        if (ball.iron && c.type == BRICK_NORMAL) return -1;
+        if (ball.iron && (c.type == BRICK_INDESTRUCTIBLE || c.type == BRICK_TELEPOD)) {
+            record(idx, 0);
+            return -1;
+        }
+        marks[idx] = 1;
+        int32_t d = 0;
+        if (c.type == BRICK_NORMAL) d = DamageBrick(c, 1);
+        if (c.type == BRICK_INDESTRUCTIBLE) c.flash = 5;
+        record(idx, d);
+        return idx;
+    };
+    auto ironProbe = [&](int32_t x, int32_t y) {
+        const int32_t idx = CellAtPoint(x, y);
+        if (idx < 0 || marks[idx]) return;
+        BrickCell& c = cells[idx];
+        if (!c.present || c.type != BRICK_NORMAL) return;
+        marks[idx] = 1;
+        const int32_t d = DamageBrick(c, 1);
+        if (r.hit == 0) {
+            r.hit = 1;
+            r.first = idx;
+        }
+        record(idx, d);
+    };
+    int32_t g = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t pCell = probe(px[i], py[i]);
+        const int32_t qCell = probe(qx[i], qy[i]);
+        if (ball.iron) {
+            ironProbe(px[i], py[i]);
+            ironProbe(qx[i], qy[i]);
+        }
+        const int32_t c = (pCell >= 0 ? 1 : 0) + (qCell >= 0 ? 2 : 0);
+        if (c != 0 && g == 0) {
+            g = c + 4 * q;
+            if (r.first == -1) {
+                r.hit = 1;
+                r.first = pCell >= 0 ? pCell : qCell;
+            }
+        }
+    }
+    if (g != 0) {
+        if (kBounceTurn[g] & 1) FlipX(ball);
+        if (kBounceTurn[g] & 2) FlipY(ball);
+    }
+    return r;
+}
+
+TEST(Sweep, AgreesWithTheSampleBySampleDefinition)
+{
+    // Dense walls of every code value around balls anywhere on and off the band, with
+    // every tabled velocity and some long hand-set ones; iron balls half the time.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t m) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % m;
+    };
+    static Game game, reference;
+    MakeGame(game, 0, 2);
+    for (int32_t round = 0; round < 20000; round++) {
+        const int32_t density = 1 + (int32_t)next(4);  // a brick in 1/4 .. 4/4 of the cells
+        for (int32_t i = 0; i < CELL_COUNT; i++) {
+            SetBrick(game, i, next(4) < (uint32_t)density ? (uint8_t)next(256) : 0);
+        }
+        const int32_t longMove = next(16) == 0;
+        const int32_t span = longMove ? 201 : 65;
+        Ball b = FreeBall(90 + (int32_t)next(470), -30 + (int32_t)next(480), (int32_t)next(span) - span / 2,
+                          (int32_t)next(span) - span / 2);
+        b.iron = (int32_t)next(2);
+        reference = game;
+        Ball want = b;
+        const SweepReport wantReport = ReferenceSweep(want, reference.cells);
+        const SweepReport got = SweepBall(b, game.cells);
+        const auto where = [&] {
+            return testing::Message() << "round " << round << " ball " << want.x << "," << want.y << " v "
+                                      << b.dx << "," << b.dy << " iron " << b.iron;
+        };
+        ASSERT_EQ(got.hit, wantReport.hit) << where();
+        ASSERT_EQ(got.first, wantReport.first) << where();
+        ASSERT_EQ(got.count, wantReport.count) << where();
+        for (int32_t k = 0; k < got.count; k++) {
+            ASSERT_EQ(got.cellsHit[k], wantReport.cellsHit[k]) << where() << " entry " << k;
+            ASSERT_EQ(got.destroyed[k], wantReport.destroyed[k]) << where() << " entry " << k;
+        }
+        ASSERT_EQ(b.dx, want.dx) << where();
+        ASSERT_EQ(b.dy, want.dy) << where();
+        ASSERT_EQ(b.loopCount, want.loopCount) << where();
+        for (int32_t i = 0; i < CELL_COUNT; i++) {
+            ASSERT_EQ(game.cells[i].hp, reference.cells[i].hp) << where() << " cell " << i;
+            ASSERT_EQ(game.cells[i].present, reference.cells[i].present) << where() << " cell " << i;
+            ASSERT_EQ(game.cells[i].flash, reference.cells[i].flash) << where() << " cell " << i;
+        }
     }
 }
 
