@@ -1,7 +1,7 @@
 // balls.cpp — ball motion, bounces, the swept brick test and speed-ups (see balls.h).
 #include "game/balls.h"
 
-#include <cstdint>  // int64_t
+#include <cstdint>  // int16_t, int64_t
 
 #include "audio/sfx_bank.h"  // SFX_SPEEDUP
 #include "game/step.h"       // PlayGameSfx

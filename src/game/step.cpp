@@ -493,7 +493,7 @@ void StepGame(Game& game, const InputFrame& input)
 {
     // 1..4. Counters and timers.
     game.frame += 1;
-    // Rarely does any cell flash; unrolled, the scan costs about two instructions a cell.
+    // Hardly ever does a cell flash; unrolled, the scan is a load and a test per cell.
 #pragma GCC unroll 13
     for (BrickCell& c : game.cells) {
         if (c.flash > 0) c.flash -= 1;

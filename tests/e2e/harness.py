@@ -301,9 +301,10 @@ class Game:
             return self.proc.wait(max(0.1, end - time.time()))
         except subprocess.TimeoutExpired:
             # Leave a trace of where the game stands before it is killed.
-            bt = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex",
-                                 "thread apply all bt 12"], capture_output=True, text=True)
-            sys.stderr.write(bt.stdout[-6000:])
+            if shutil.which("gdb"):
+                bt = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex",
+                                     "thread apply all bt 12"], capture_output=True, text=True)
+                sys.stderr.write(bt.stdout[-6000:])
             self.proc.kill()
             self.proc.wait()
             raise RuntimeError("game did not exit within %s s" % timeout)

@@ -1,6 +1,6 @@
 // balls_test.cpp — ball physics: sweep samples, the bounce table, brick kinds, the sweep
 // against its sample-by-sample definition, ship end zones, the loop breaker, speed-up
-// clocks, monster rebounds and explosions.
+// clocks, monster rebounds (against a scan of the whole grid) and explosions.
 #include <gtest/gtest.h>
 
 #include "audio/sfx_bank.h"  // SFX_SPEEDUP
@@ -429,6 +429,51 @@ TEST(Monsters, ReboundTieIsHorizontalAndExplosionLasts28Moves)
     MoveMonsters(game);
     EXPECT_EQ(m.dying, 0);
     EXPECT_EQ(m.active, 0);
+}
+
+TEST(Monsters, ReboundMeetsTheFirstOverlappingCellOfTheWholeGrid)
+{
+    // ReboundMonsters only looks at the rows and columns under a monster; a scan of all
+    // 390 cells in index order must find the same cell, on and off the grid's edges.
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t m) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % m;
+    };
+    static Game game;
+    MakeGame(game, 0, 2);
+    for (int32_t round = 0; round < 3000; round++) {
+        for (int32_t i = 0; i < CELL_COUNT; i++) SetBrick(game, i, next(3) == 0 ? (uint8_t)(1 + next(254)) : 0);
+        Monster& m = game.monsters[0];
+        m = Monster{};
+        m.active = 1;
+        m.x = 60 + (int32_t)next(520);
+        m.y = -40 + (int32_t)next(520);
+        m.dx = next(2) ? 1 : -1;
+        m.dy = next(2) ? 1 : -1;
+        Monster want = m;
+        for (int32_t j = 0; j < CELL_COUNT; j++) {
+            const BrickCell& c = game.cells[j];
+            if (!c.present) continue;
+            const int32_t pL = want.x + 32 - c.x, pR = c.x + 32 - want.x;
+            const int32_t pU = want.y + 32 - c.y, pD = c.y + 16 - want.y;
+            if (pL <= 0 || pR <= 0 || pU <= 0 || pD <= 0) continue;
+            if ((pL < pR ? pL : pR) <= (pU < pD ? pU : pD)) {
+                want.dx = -want.dx;
+                want.x = pL < pR ? c.x - 32 : c.x + 32;
+            } else {
+                want.dy = -want.dy;
+                want.y = pU < pD ? c.y - 32 : c.y + 16;
+            }
+            break;
+        }
+        const Monster start = m;
+        ReboundMonsters(game);
+        ASSERT_EQ(m.x, want.x) << "round " << round << " at " << start.x << "," << start.y;
+        ASSERT_EQ(m.y, want.y) << "round " << round << " at " << start.x << "," << start.y;
+        ASSERT_EQ(m.dx, want.dx) << "round " << round;
+        ASSERT_EQ(m.dy, want.dy) << "round " << round;
+    }
 }
 
 }  // namespace
