@@ -3,7 +3,7 @@
 #include "recorder/gif_encoder.h"
 
 #include <bit>      // std::endian
-#include <cstdlib>  // calloc, malloc, free, abs
+#include <cstdlib>  // calloc, malloc, aligned_alloc, free, abs
 #include <cstring>  // memcpy, memset
 
 #if defined(__SSE2__)
@@ -33,6 +33,20 @@ constexpr size_t OUT_CAPACITY = size_t(GIF_MAX_PIXELS) * 2 + 4096;
 
 }  // namespace
 
+// The colour cube cut into 8 x 8 x 8 cells of 32 values per channel. For one palette, a
+// cell lists every entry that can be the nearest to some colour inside it: those whose
+// least distance to the cell is at most the smallest greatest distance of any entry.
+constexpr int CELL_CAP = 64;  // more candidates: the cell scans all entries
+constexpr int CELL_MIN_COLOURS = 16384;  // pixels to map from which the cells pay
+struct GifCells {
+    alignas(64) int16_t r[512][CELL_CAP];
+    alignas(64) int16_t g[512][CELL_CAP];
+    alignas(64) int16_t b[512][CELL_CAP];
+    uint8_t entry[512][CELL_CAP];
+    int32_t count[512];     // candidates, or CELL_CAP + 1 for a cell that scans all entries
+    uint32_t image[512];    // cellImage when the cell was filled
+};
+
 struct GifWorkspace {
     uint32_t* list;           // compacted R, G, B of the pixels that feed the palette
     uint32_t* queue;          // partition scratch, as long as the list
@@ -55,6 +69,10 @@ struct GifWorkspace {
     uint32_t cacheTag[CACHE_SIZE];
     uint8_t cacheEntry[CACHE_SIZE];
     uint32_t cacheGeneration;
+    // Nearest-entry candidates per cell of the colour cube (see CellNearest), valid for the
+    // image whose number is in `cellImage`; built on first use.
+    GifCells* cells;
+    uint32_t cellImage;
     // Which lastImage pixels carry an index other than 0 after the latest image: all of
     // them after a first image, else the `indexedCount` first positions of `changed`.
     int32_t indexedAll;
@@ -73,7 +91,10 @@ GifWorkspace* NewGifWorkspace() {
     ws->out = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->lzw = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->runCode = static_cast<uint16_t*>(calloc(size_t(256) * DICT_CODES, sizeof(uint16_t)));
-    if (!ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->runCode) {
+    // Aligned for the 64-byte loads of its lanes.
+    ws->cells = static_cast<GifCells*>(aligned_alloc(64, sizeof(GifCells)));
+    if (ws->cells) memset(ws->cells, 0, sizeof(GifCells));
+    if (!ws->cells || !ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->runCode) {
         FreeGifWorkspace(ws);
         return nullptr;
     }
@@ -98,6 +119,7 @@ void FreeGifWorkspace(GifWorkspace* ws) {
     free(ws->out);
     free(ws->lzw);
     free(ws->runCode);
+    free(ws->cells);
     free(ws);
 }
 
@@ -138,65 +160,129 @@ int PartitionPlain(uint32_t* p, int from, int to, int pivot) {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GIF_HAVE_AVX512 1
 
-// Inclusive prefix parity of a 16-bit mask: bit k = parity of bits 0..k.
-inline uint32_t PrefixParity16(uint32_t m) {
+// Inclusive prefix parity of a 64-bit mask: bit k = parity of bits 0..k.
+inline uint64_t PrefixParity64(uint64_t m) {
     m ^= m << 1;
     m ^= m << 2;
     m ^= m << 4;
     m ^= m << 8;
-    return m & 0xFFFF;
+    m ^= m << 16;
+    m ^= m << 32;
+    return m;
 }
 
 // GCC 12 warns about the intrinsics' own undefined-vector helper.
 #if !defined(__clang__)
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// The channel bytes of 16 pixels as 32-bit lanes.
+template <int SHIFT>
+__attribute__((target("avx512f,avx512vl"))) inline __m512i ChannelLanes(__m512i a) {
+    return _mm512_and_si512(_mm512_srli_epi32(a, SHIFT), _mm512_set1_epi32(0xFF));
+}
+
+// Which of 16 pixels the partition takes: those below the pivot, and the equal ones whose
+// count of equal pixels before them (with the toggle as bit 0 of `toggle`, all bits alike)
+// is odd. Flips `toggle` by the parity of the equal ones.
+template <int SHIFT>
+__attribute__((target("avx512f,avx512vl,popcnt"))) inline uint32_t TakeMask16(__m512i a, __m512i vpivot,
+                                                                             uint64_t& toggle) {
+    __m512i v = ChannelLanes<SHIFT>(a);
+    uint64_t below = _mm512_cmplt_epi32_mask(v, vpivot);
+    uint64_t equal = _mm512_cmpeq_epi32_mask(v, vpivot);
+    uint64_t parity = PrefixParity64(equal);
+    uint32_t take = uint32_t((below | (equal & ((parity << 1) ^ toggle))) & 0xFFFF);
+    toggle ^= ((parity >> 15) & 1) ? ~0ull : 0;
+    return take;
+}
+
+// One block of 16 pixels with its take mask: the taken ones go to p + store in order; the
+// queue's fronts go to its back, one per taken pixel, the others after them in place.
+// (Register forms of compress and expand: the memory forms are far slower. The full-width
+// store at p + store writes past the moved pixels only over positions up to the block's
+// end, which are loaded already or belong to the queue now.)
+__attribute__((target("avx512f,avx512vl,popcnt"))) inline void MoveBlock16(uint32_t* p, uint32_t* queue, __m512i a,
+                                                                          uint32_t take, int& store, int& head,
+                                                                          int& tail) {
+    __m512i fronts = _mm512_loadu_si512(queue + head);
+    // Keeps the load apart from the expand: GCC would fold it into the slow memory form.
+    __asm__("" : "+v"(fronts));
+    __mmask16 k = __mmask16(take);
+    _mm512_storeu_si512(p + store, _mm512_maskz_compress_epi32(k, a));
+    _mm512_storeu_si512(queue + tail, _mm512_mask_blend_epi32(k, a, _mm512_maskz_expand_epi32(k, fronts)));
+    int moved = __builtin_popcount(take);
+    tail += 16;
+    head += moved;
+    store += moved;
+}
+
 template <int SHIFT>
 __attribute__((target("avx512f,avx512vl,popcnt"))) int PartitionWide(uint32_t* p, int from, int to, int pivot,
                                                                       uint32_t* queue) {
+    const __m512i vpivot = _mm512_set1_epi32(pivot);
     int i = from;
-    uint32_t toggle = 0;
-    // Leading moved pixels exchange with themselves while the block is empty.
+    uint64_t toggle = 0;  // all ones while the toggle is set
+    // Leading moved pixels exchange with themselves while the block is empty: skip whole
+    // groups of 16 taken ones, then find the first one not taken.
+    while (i + 16 <= to) {
+        uint64_t before = toggle;
+        uint32_t take = TakeMask16<SHIFT>(_mm512_loadu_si512(p + i), vpivot, toggle);
+        if (take == 0xFFFF) {
+            i += 16;
+            continue;
+        }
+        toggle = before;
+        break;
+    }
     for (; i < to; i++) {
         int v = int((p[i] >> SHIFT) & 0xFF);
-        uint32_t take = v < pivot || (v == pivot && toggle);
-        if (v == pivot) toggle ^= 1;
+        uint32_t take = v < pivot || (v == pivot && (toggle & 1));
+        if (v == pivot) toggle = ~toggle;
         if (!take) break;
     }
     int store = i;
     int head = 0, tail = 0;
     if (i < to) queue[tail++] = p[i++];
 
-    const __m512i vpivot = _mm512_set1_epi32(pivot);
-    const __m512i byteMask = _mm512_set1_epi32(0xFF);
     while (i < to) {
+        if (i + 64 <= to && tail - head >= 64) {
+            // 64 pixels: the four masks together, so the toggle's prefix is worked out once.
+            __m512i a0 = _mm512_loadu_si512(p + i);
+            __m512i a1 = _mm512_loadu_si512(p + i + 16);
+            __m512i a2 = _mm512_loadu_si512(p + i + 32);
+            __m512i a3 = _mm512_loadu_si512(p + i + 48);
+            __m512i v0 = ChannelLanes<SHIFT>(a0), v1 = ChannelLanes<SHIFT>(a1);
+            __m512i v2 = ChannelLanes<SHIFT>(a2), v3 = ChannelLanes<SHIFT>(a3);
+            uint64_t below = uint64_t(_mm512_cmplt_epi32_mask(v0, vpivot)) |
+                             uint64_t(_mm512_cmplt_epi32_mask(v1, vpivot)) << 16 |
+                             uint64_t(_mm512_cmplt_epi32_mask(v2, vpivot)) << 32 |
+                             uint64_t(_mm512_cmplt_epi32_mask(v3, vpivot)) << 48;
+            uint64_t equal = uint64_t(_mm512_cmpeq_epi32_mask(v0, vpivot)) |
+                             uint64_t(_mm512_cmpeq_epi32_mask(v1, vpivot)) << 16 |
+                             uint64_t(_mm512_cmpeq_epi32_mask(v2, vpivot)) << 32 |
+                             uint64_t(_mm512_cmpeq_epi32_mask(v3, vpivot)) << 48;
+            uint64_t parity = PrefixParity64(equal);
+            uint64_t take = below | (equal & ((parity << 1) ^ toggle));
+            toggle ^= (parity >> 63) ? ~0ull : 0;
+            MoveBlock16(p, queue, a0, uint32_t(take & 0xFFFF), store, head, tail);
+            MoveBlock16(p, queue, a1, uint32_t((take >> 16) & 0xFFFF), store, head, tail);
+            MoveBlock16(p, queue, a2, uint32_t((take >> 32) & 0xFFFF), store, head, tail);
+            MoveBlock16(p, queue, a3, uint32_t(take >> 48), store, head, tail);
+            i += 64;
+            continue;
+        }
         if (i + 16 <= to && tail - head >= 16) {
             __m512i a = _mm512_loadu_si512(p + i);
-            __m512i v = _mm512_and_si512(_mm512_srli_epi32(a, SHIFT), byteMask);
-            uint32_t below = _mm512_cmplt_epi32_mask(v, vpivot);
-            uint32_t equal = _mm512_cmpeq_epi32_mask(v, vpivot);
-            uint32_t before = ((PrefixParity16(equal) << 1) & 0xFFFF) ^ (toggle ? 0xFFFF : 0);
-            __mmask16 take = __mmask16(below | (equal & before));
-            toggle ^= uint32_t(__builtin_popcount(equal) & 1);
-            int moved = __builtin_popcount(take);
-            // Moved pixels go to the front in order; each one sends the queue's front back.
-            // (Register forms: the memory forms of compress and expand are far slower. The
-            // full-width store writes past the moved pixels only over positions up to i + 15,
-            // which are already loaded or belong to the queue now.)
-            _mm512_storeu_si512(p + store, _mm512_maskz_compress_epi32(take, a));
-            __m512i fronts = _mm512_maskz_expand_epi32(take, _mm512_loadu_si512(queue + head));
-            _mm512_storeu_si512(queue + tail, _mm512_mask_blend_epi32(take, a, fronts));
-            tail += 16;
-            head += moved;
-            store += moved;
+            MoveBlock16(p, queue, a, TakeMask16<SHIFT>(a, vpivot, toggle), store, head, tail);
             i += 16;
             continue;
         }
         uint32_t a = p[i];
         int v = int((a >> SHIFT) & 0xFF);
-        uint32_t take = v < pivot || (v == pivot && toggle);
-        if (v == pivot) toggle ^= 1;
+        uint32_t take = v < pivot || (v == pivot && (toggle & 1));
+        if (v == pivot) toggle = ~toggle;
         if (take) {
             p[store++] = a;
             queue[tail++] = queue[head++];
@@ -258,12 +344,65 @@ void QuickSelect(uint32_t* p, int left, int right, int shift, int target, const 
     }
 }
 
+#if defined(GIF_HAVE_AVX512)
+bool HaveAvx512Bytes() {
+    static const bool have = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
+    return have;
+}
+
+// Bytewise minimum and maximum of 16 pixels at a time (two pairs of accumulators), folded
+// into the low word; the rest of the list is left to the caller.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512bw,avx512f"))) int ChannelBoundsWide(const uint32_t* p, int count, uint32_t& mn,
+                                                                  uint32_t& mx) {
+    __m512i min0 = _mm512_set1_epi32(-1), min1 = min0;
+    __m512i max0 = _mm512_setzero_si512(), max1 = max0;
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m512i a = _mm512_loadu_si512(p + i);
+        __m512i b = _mm512_loadu_si512(p + i + 16);
+        min0 = _mm512_min_epu8(min0, a);
+        max0 = _mm512_max_epu8(max0, a);
+        min1 = _mm512_min_epu8(min1, b);
+        max1 = _mm512_max_epu8(max1, b);
+    }
+    min0 = _mm512_min_epu8(min0, min1);
+    max0 = _mm512_max_epu8(max0, max1);
+    __m256i mn256 = _mm256_min_epu8(_mm512_castsi512_si256(min0), _mm512_extracti64x4_epi64(min0, 1));
+    __m256i mx256 = _mm256_max_epu8(_mm512_castsi512_si256(max0), _mm512_extracti64x4_epi64(max0, 1));
+    __m128i vmin = _mm_min_epu8(_mm256_castsi256_si128(mn256), _mm256_extracti128_si256(mn256, 1));
+    __m128i vmax = _mm_max_epu8(_mm256_castsi256_si128(mx256), _mm256_extracti128_si256(mx256, 1));
+    vmin = _mm_min_epu8(vmin, _mm_srli_si128(vmin, 8));
+    vmin = _mm_min_epu8(vmin, _mm_srli_si128(vmin, 4));
+    vmax = _mm_max_epu8(vmax, _mm_srli_si128(vmax, 8));
+    vmax = _mm_max_epu8(vmax, _mm_srli_si128(vmax, 4));
+    mn = uint32_t(_mm_cvtsi128_si32(vmin));
+    mx = uint32_t(_mm_cvtsi128_si32(vmax));
+    return i;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 // Minimum and maximum of each channel over a list: bytes 0..2 of the results.
 void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi) {
     int i = 0;
 #if defined(__SSE2__)
     __m128i vmin = _mm_set1_epi8(char(0xFF));
     __m128i vmax = _mm_setzero_si128();
+#if defined(GIF_HAVE_AVX512)
+    if (count >= 64 && HaveAvx512Bytes()) {
+        uint32_t mn, mx;
+        i = ChannelBoundsWide(p, count, mn, mx);
+        vmin = _mm_set1_epi32(int(mn));  // every lane, for the fold below
+        vmax = _mm_set1_epi32(int(mx));
+    }
+#endif
     for (; i + 4 <= count; i += 4) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         vmin = _mm_min_epu8(vmin, v);
@@ -626,6 +765,99 @@ __attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree
     }
     return best;
 }
+
+// Fills the candidates of one cell for the palette in `lanes`: every entry whose least
+// distance to the cell is at most the smallest greatest distance of any entry. Each entry
+// nearest to some colour of the cell, ties included, is among them.
+__attribute__((target("avx512bw,avx512f"))) void FillCell(GifCells& cells, const PaletteLanes& lanes, int cell) {
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i lo[3], hi[3];
+    for (int k = 0; k < 3; k++) {
+        int from = ((cell >> (3 * k)) & 7) * 32;
+        lo[k] = _mm512_set1_epi16(int16_t(from));
+        hi[k] = _mm512_set1_epi16(int16_t(from + 31));
+    }
+    const int16_t* channel[3] = {lanes.r, lanes.g, lanes.b};
+    __m512i least[8];
+    __m512i bound = _mm512_set1_epi16(32767);
+    for (int j = 0; j < 8; j++) {
+        __m512i nearSum = zero, farSum = zero;
+        for (int k = 0; k < 3; k++) {
+            __m512i c = _mm512_load_si512(channel[k] + j * 32);
+            __m512i below = _mm512_sub_epi16(lo[k], c);  // > 0: the entry lies below the cell
+            __m512i above = _mm512_sub_epi16(c, hi[k]);  // > 0: above it
+            nearSum = _mm512_add_epi16(nearSum, _mm512_max_epi16(zero, _mm512_max_epi16(below, above)));
+            farSum = _mm512_add_epi16(farSum, _mm512_max_epi16(_mm512_sub_epi16(c, lo[k]), _mm512_sub_epi16(hi[k], c)));
+        }
+        least[j] = nearSum;
+        bound = _mm512_min_epi16(bound, farSum);
+    }
+    __m256i b256 = _mm256_min_epi16(_mm512_castsi512_si256(bound), _mm512_extracti64x4_epi64(bound, 1));
+    __m128i b128 = _mm_min_epi16(_mm256_castsi256_si128(b256), _mm256_extracti128_si256(b256, 1));
+    b128 = _mm_min_epi16(b128, _mm_srli_si128(b128, 8));
+    b128 = _mm_min_epi16(b128, _mm_srli_si128(b128, 4));
+    b128 = _mm_min_epi16(b128, _mm_srli_si128(b128, 2));
+    const __m512i vbound = _mm512_set1_epi16(int16_t(_mm_cvtsi128_si32(b128)));
+    int n = 0;
+    for (int j = 0; j < 8; j++) {
+        uint32_t mask = _mm512_cmple_epi16_mask(least[j], vbound);
+        n += __builtin_popcount(mask);
+    }
+    if (n > CELL_CAP) {
+        cells.count[cell] = CELL_CAP + 1;
+        return;
+    }
+    n = 0;
+    for (int j = 0; j < 8; j++) {
+        uint32_t mask = _mm512_cmple_epi16_mask(least[j], vbound);
+        while (mask) {
+            int e = j * 32 + __builtin_ctz(mask);
+            mask &= mask - 1;
+            cells.r[cell][n] = lanes.r[e];
+            cells.g[cell][n] = lanes.g[e];
+            cells.b[cell][n] = lanes.b[e];
+            cells.entry[cell][n] = uint8_t(e);
+            n++;
+        }
+    }
+    cells.count[cell] = n;
+    for (int k = n; k < CELL_CAP; k++) {
+        cells.r[cell][k] = cells.g[cell][k] = cells.b[cell][k] = 3000;  // never the nearest
+        cells.entry[cell][k] = 0;
+    }
+}
+
+// NearestAllWide's entry through the candidates of the colour's cell.
+__attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uint32_t image, const PaletteTree& tree,
+                                                            const PaletteLanes& lanes, const int rgb[3]) {
+    int cell = (rgb[0] >> 5) | ((rgb[1] >> 5) << 3) | ((rgb[2] >> 5) << 6);
+    if (cells.image[cell] != image) {
+        FillCell(cells, lanes, cell);
+        cells.image[cell] = image;
+    }
+    if (cells.count[cell] > CELL_CAP) return NearestAllWide(tree, lanes, rgb);
+    const __m512i vr = _mm512_set1_epi16(int16_t(rgb[0]));
+    const __m512i vg = _mm512_set1_epi16(int16_t(rgb[1]));
+    const __m512i vb = _mm512_set1_epi16(int16_t(rgb[2]));
+    __m512i d0 = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.r[cell]), vr));
+    __m512i d1 = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.r[cell] + 32), vr));
+    d0 = _mm512_add_epi16(d0, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell]), vg)));
+    d1 = _mm512_add_epi16(d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell] + 32), vg)));
+    d0 = _mm512_add_epi16(d0, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell]), vb)));
+    d1 = _mm512_add_epi16(d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell] + 32), vb)));
+    __m512i lowest = _mm512_min_epu16(d0, d1);
+    __m256i m256 = _mm256_min_epu16(_mm512_castsi512_si256(lowest), _mm512_extracti64x4_epi64(lowest, 1));
+    __m128i m = _mm_min_epu16(_mm256_castsi256_si128(m256), _mm256_extracti128_si256(m256, 1));
+    const __m512i vmin = _mm512_set1_epi16(int16_t(_mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF));
+    uint64_t mask = uint64_t(_mm512_cmpeq_epi16_mask(d0, vmin)) | uint64_t(_mm512_cmpeq_epi16_mask(d1, vmin)) << 32;
+    int best = -1;
+    while (mask) {
+        int e = cells.entry[cell][__builtin_ctzll(mask)];
+        mask &= mask - 1;
+        if (best < 0 || ReachedBefore(tree, e, best, rgb)) best = e;
+    }
+    return best;
+}
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -875,6 +1107,7 @@ struct MappingPalette {
 #endif
     bool wide = false;       // 32-lane scan available
     bool separated = false;  // the search's result is the plain nearest entry (see PlanesSeparate)
+    bool cells = false;      // the wide scan goes through the workspace's cells
 };
 
 // Boxes for the bounded search; with `scan` (many colours to map) and separating planes,
@@ -906,7 +1139,11 @@ inline int CachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32
     uint32_t tag = rgb | (ws.cacheGeneration << 24);
     if (ws.cacheTag[slot] == tag) return ws.cacheEntry[slot];
     const int c[3] = {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
+#if defined(GIF_HAVE_AVX2)
+    int e = palette.cells ? CellNearest(*ws.cells, ws.cellImage, palette.tree, palette.lanes, c) : MappedEntry(palette, c);
+#else
     int e = MappedEntry(palette, c);
+#endif
     ws.cacheTag[slot] = tag;
     ws.cacheEntry[slot] = uint8_t(e);
     return e;
@@ -1035,6 +1272,14 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     // costs about one search.
     MappingPalette palette{tree};
     PrepareMapping(palette, count > 64);
+    // Many colours to map: filling a cell costs about two scans of all entries and saves
+    // three quarters of every later scan in it.
+    palette.cells = palette.wide && count >= CELL_MIN_COLOURS;
+    ws.cellImage++;
+    if (ws.cellImage == 0) {
+        memset(ws.cells->image, 0, sizeof(ws.cells->image));
+        ws.cellImage = 1;
+    }
     ws.cacheGeneration = (ws.cacheGeneration + 1) & 0xFF;
     if (ws.cacheGeneration == 0) {
         memset(ws.cacheTag, 0, sizeof(ws.cacheTag));

@@ -152,8 +152,14 @@ def test_title_menu_keys_mouse_credits_and_idle_demo():
         # Idle: back on page 1, ten seconds without input start a demo game.
         g.key("Escape", after=0.3)
         expect_page(g, 1, "screens_before_idle.png")
-        time.sleep(11.0)
-        shot = g.canvas_shot("screens_idle_demo.png")
+        # 600 frames: ten seconds at full speed, longer where the renderer is slower.
+        time.sleep(10.5)
+        end = time.time() + 40
+        shot = g.canvas_shot()
+        while not not_menu(shot) and time.time() < end:
+            time.sleep(0.5)
+            shot = g.canvas_shot()
+        shot.save(os.path.join(harness.OUT_DIR, "screens_idle_demo.png"))
         assert not_menu(shot), "no demo after ten idle seconds"
         assert g.alive()
         g.key("space", after=0.5)  # any play input ends the demo
