@@ -180,13 +180,15 @@ void VLine(Canvas& c, int x, int y0, int y1, Rgba col)
     for (int y = y0; y <= y1; ++y) Blend(c, x, y, col);
 }
 
-void Line(Canvas& c, int x0, int y0, int x1, int y1, Rgba col)
+// Walks the pixels of a line from (x0, y0) to (x1, y1), both ends included.
+template <typename Plot>
+static void WalkLine(int x0, int y0, int x1, int y1, Plot plot)
 {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        Put(c, x0, y0, col);
+        plot(x0, y0);
         if (x0 == x1 && y0 == y1) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -200,24 +202,14 @@ void Line(Canvas& c, int x0, int y0, int x1, int y1, Rgba col)
     }
 }
 
+void Line(Canvas& c, int x0, int y0, int x1, int y1, Rgba col)
+{
+    WalkLine(x0, y0, x1, y1, [&](int x, int y) { Put(c, x, y, col); });
+}
+
 void BlendLine(Canvas& c, int x0, int y0, int x1, int y1, Rgba col)
 {
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        Blend(c, x0, y0, col);
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    WalkLine(x0, y0, x1, y1, [&](int x, int y) { Blend(c, x, y, col); });
 }
 
 void Disc(Canvas& c, float cx, float cy, float r, Rgba col)
