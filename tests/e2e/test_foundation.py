@@ -26,6 +26,7 @@ def placeholder_tables():
 def test_window_fills_a_large_monitor():
     with harness.Game(ARGS.game_dir, screen=(1920, 1080)) as g:
         g.wait_frames_visible()
+        time.sleep(1.0)  # a fit, if there were one, would have landed by now
         x, y, w, h = g.window_geometry()
         assert (w, h) == (1280, 960), (w, h)
         g.close()
@@ -36,6 +37,10 @@ def test_window_fitted_to_a_small_monitor_and_escape_does_not_close():
     with harness.Game(ARGS.game_dir, screen=(1366, 768)) as g:
         g.wait_frames_visible(settle=0.0)
         print("window mapped %.2f s after start" % (time.time() - g.started))
+        # The window opens at 1280 x 960 and is then fitted: give the resize time to land.
+        end = time.time() + 10
+        while g.window_geometry() != (235, 64, 896, 672) and time.time() < end:
+            time.sleep(0.1)
         assert g.window_geometry() == (235, 64, 896, 672), g.window_geometry()
         print("first picture on the canvas %.2f s after start" % g.wait_canvas_drawn())
         time.sleep(0.3)  # past the title's first 10 frames, which take no key
