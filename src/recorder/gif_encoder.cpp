@@ -22,7 +22,7 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr int DICT_CODES = 4096;
-constexpr int DICT_BITS = 13;                     // 8192 slots for at most 3838 codes
+constexpr int DICT_BITS = 14;                     // 16384 slots for at most 3838 codes: short probes
 constexpr int DICT_SLOTS = 1 << DICT_BITS;
 constexpr int CACHE_BITS = 16;                    // colour cache: 65536 slots
 constexpr int CACHE_SIZE = 1 << CACHE_BITS;
@@ -55,7 +55,7 @@ struct GifWorkspace {
     uint8_t* out;             // one image block, written with one fwrite
     uint8_t* lzw;             // LZW bytes before they are cut into sub-blocks
     // LZW dictionary as a small open-addressing hash of (code << 8 | symbol) -> code:
-    // 32 KiB that stay in the first-level cache and are cleared at every reset, instead of
+    // 64 KiB that stay near the core and are cleared at every reset, instead of
     // a 4096 x 256 table whose lookups would miss the cache. Slot = key << 12 | code, 0 free.
     uint32_t dict[DICT_SLOTS];
     uint8_t symbolOf[DICT_CODES];  // last symbol of each code's string
@@ -840,10 +840,25 @@ __attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uin
     const __m512i vg = _mm512_set1_epi16(int16_t(rgb[1]));
     const __m512i vb = _mm512_set1_epi16(int16_t(rgb[2]));
     __m512i d0 = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.r[cell]), vr));
-    __m512i d1 = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.r[cell] + 32), vr));
     d0 = _mm512_add_epi16(d0, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell]), vg)));
-    d1 = _mm512_add_epi16(d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell] + 32), vg)));
     d0 = _mm512_add_epi16(d0, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell]), vb)));
+    if (cells.count[cell] <= 32) {
+        // The usual cell: its candidates fit in one vector (the rest are padding).
+        __m256i m256 = _mm256_min_epu16(_mm512_castsi512_si256(d0), _mm512_extracti64x4_epi64(d0, 1));
+        __m128i m = _mm_min_epu16(_mm256_castsi256_si128(m256), _mm256_extracti128_si256(m256, 1));
+        const __m512i vmin = _mm512_set1_epi16(int16_t(_mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF));
+        uint32_t mask = _mm512_cmpeq_epi16_mask(d0, vmin);
+        int best = cells.entry[cell][__builtin_ctz(mask)];
+        mask &= mask - 1;
+        while (mask) {
+            int e = cells.entry[cell][__builtin_ctz(mask)];
+            mask &= mask - 1;
+            if (ReachedBefore(tree, e, best, rgb)) best = e;
+        }
+        return best;
+    }
+    __m512i d1 = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.r[cell] + 32), vr));
+    d1 = _mm512_add_epi16(d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell] + 32), vg)));
     d1 = _mm512_add_epi16(d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell] + 32), vb)));
     __m512i lowest = _mm512_min_epu16(d0, d1);
     __m256i m256 = _mm256_min_epu16(_mm512_castsi512_si256(lowest), _mm512_extracti64x4_epi64(lowest, 1));
@@ -1133,17 +1148,39 @@ inline int MappedEntry(const MappingPalette& palette, const int c[3]) {
     return FindNearestColour(palette.tree, palette.bounds, c[0], c[1], c[2]);
 }
 
-// Colour lookup through the per-image cache in front of the tree search.
-inline int CachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32_t rgb) {
-    uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
-    uint32_t tag = rgb | (ws.cacheGeneration << 24);
-    if (ws.cacheTag[slot] == tag) return ws.cacheEntry[slot];
+// Whether the colour cache still pays in this image: after CACHE_TRIAL lookups it is
+// dropped if fewer than one in CACHE_MIN_HIT_SHARE of them hit (a noisy picture with
+// hardly a colour twice), since a miss costs a cache line on top of the search.
+constexpr int CACHE_TRIAL = 8192;
+constexpr int CACHE_MIN_HIT_SHARE = 4;
+struct CacheUse {
+    uint32_t generation;  // ws.cacheGeneration << 24, kept here so stores cannot force reloads
+    int on = 1;
+    int lookups = 0;
+    int hits = 0;
+};
+
+inline int UncachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32_t rgb) {
     const int c[3] = {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
 #if defined(GIF_HAVE_AVX2)
-    int e = palette.cells ? CellNearest(*ws.cells, ws.cellImage, palette.tree, palette.lanes, c) : MappedEntry(palette, c);
+    return palette.cells ? CellNearest(*ws.cells, ws.cellImage, palette.tree, palette.lanes, c) : MappedEntry(palette, c);
 #else
-    int e = MappedEntry(palette, c);
+    (void)ws;
+    return MappedEntry(palette, c);
 #endif
+}
+
+// Colour lookup through the per-image cache in front of the tree search.
+inline int CachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32_t rgb, CacheUse& use) {
+    if (!use.on) return UncachedNearest(ws, palette, rgb);
+    uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
+    uint32_t tag = rgb | use.generation;
+    if (++use.lookups == CACHE_TRIAL && use.hits * CACHE_MIN_HIT_SHARE < CACHE_TRIAL) use.on = 0;
+    if (ws.cacheTag[slot] == tag) {
+        use.hits++;
+        return ws.cacheEntry[slot];
+    }
+    int e = UncachedNearest(ws, palette, rgb);
     ws.cacheTag[slot] = tag;
     ws.cacheEntry[slot] = uint8_t(e);
     return e;
@@ -1288,6 +1325,10 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     // The indices also go straight into coding order (bottom row first) for the coder.
     uint32_t lastRgb = 0xFFFFFFFFu;
     uint32_t lastPixel = 0;
+    CacheUse cacheUse{ws.cacheGeneration << 24};
+    // R, G, B and index of every entry as the pixel lastImage receives.
+    uint32_t entryPixel[256];
+    for (int e = 0; e < 256; e++) entryPixel[e] = EntryPixel(tree, e);
     if (previous) {
         memset(ws.indices, 0, size_t(n));
         int y = 0, rowEnd = width;  // row of the current position; positions only grow
@@ -1299,7 +1340,7 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
             }
             uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
             if (rgb != lastRgb) {
-                lastPixel = EntryPixel(tree, CachedNearest(ws, palette, rgb));
+                lastPixel = entryPixel[CachedNearest(ws, palette, rgb, cacheUse)];
                 lastRgb = rgb;
             }
             Store32(last + size_t(i) * 4, lastPixel);
@@ -1313,7 +1354,7 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
             for (int x = 0; x < width; x++) {
                 uint32_t rgb = Load32(row + x * 4) & 0x00FFFFFF;
                 if (rgb != lastRgb) {
-                    lastPixel = EntryPixel(tree, CachedNearest(ws, palette, rgb));
+                    lastPixel = entryPixel[CachedNearest(ws, palette, rgb, cacheUse)];
                     lastRgb = rgb;
                 }
                 Store32(lastRow + x * 4, lastPixel);
