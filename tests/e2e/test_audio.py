@@ -87,10 +87,10 @@ def test_music_volume_zero_is_silent_and_a_menu_confirm_adds_its_effect():
         assert title_peak < -80.0 and menu_peak < -80.0, "music heard at volume 0"
         assert g.alive()
         before = g.canvas_shot("audio_mute_menu.png")
-        # Pointer off the buttons, Down selects button 2 ("miscellaneous"), Return
-        # confirms it: the confirm sound plays while the menu turns the page.
-        g.move(2, 2)
-        g.key("Down", after=0.2)
+        # The pointer over button 2 ("miscellaneous") selects it, whatever was selected
+        # before; Return confirms it: the confirm sound plays while the page turns.
+        g.move(254, 336)
+        time.sleep(0.3)
         rec = {}
         t = threading.Thread(target=lambda: rec.update(path=g.record(3.0, "audio_mute_confirm.wav")))
         t.start()
