@@ -267,14 +267,7 @@ class Game:
 
     # ------------------------------------------------------------------ ending
     def close(self):
-        """A user's close: a WM_DELETE_WINDOW client message to the window. On a
-        heavily loaded machine a request is now and then not honoured (under study);
-        wait_exit() then repeats it, as a user clicks the close button again."""
-        self.closed_at = time.time()
-        self.close_requests = 1
-        self._send_close()
-
-    def _send_close(self):
+        """A user's close: a WM_DELETE_WINDOW client message to the window."""
         from Xlib import X, display, protocol
         d = display.Display(self.display)
         win = d.create_resource_object("window", self.window)
@@ -283,22 +276,14 @@ class Game:
         ev = protocol.event.ClientMessage(window=win, client_type=wm_protocols,
                                           data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
         win.send_event(ev, event_mask=X.NoEventMask)
-        d.flush()
+        # A round trip, not only a flush: closing the connection right after a flush
+        # lost the message now and then on a loaded machine.
+        d.sync()
         d.close()
 
     def wait_exit(self, timeout=20):
-        end = time.time() + timeout
         try:
-            while getattr(self, "closed_at", None) is not None and time.time() < end:
-                try:
-                    rc = self.proc.wait(4)
-                    if self.close_requests > 1:
-                        print("note: the game needed %d close requests" % self.close_requests)
-                    return rc
-                except subprocess.TimeoutExpired:
-                    self.close_requests += 1
-                    self._send_close()
-            return self.proc.wait(max(0.1, end - time.time()))
+            return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
             # Leave a trace of where the game stands before it is killed.
             if shutil.which("gdb"):
