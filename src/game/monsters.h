@@ -36,6 +36,16 @@ void KillMonster(Monster& monster);
 
 // 1 when the point (px, py) lies in the monster's 32 x 32 box (m.x <= px < m.x + 32 and
 // the same for y): one unsigned comparison per axis, in 64 bits so that no value wraps.
+// Fills live with the slots of the living monsters in slot order; returns how many.
+inline int32_t ListLiveMonsters(const Game& game, int32_t live[MAX_MONSTERS])
+{
+    int32_t count = 0;
+    for (int32_t k = 0; k < MAX_MONSTERS; k++) {
+        if (game.monsters[k].active) live[count++] = k;
+    }
+    return count;
+}
+
 inline int32_t InsideMonster(const Monster& m, int32_t px, int32_t py)
 {
     return ((uint64_t)((int64_t)px - m.x) < (uint64_t)MONSTER_SIZE &&

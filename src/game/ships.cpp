@@ -155,10 +155,7 @@ void ShotsHitMonsters(Game& game)
 {
     // The living monsters in slot order; a killed one leaves the list at once.
     int32_t live[MAX_MONSTERS];
-    int32_t liveCount = 0;
-    for (int32_t k = 0; k < MAX_MONSTERS; k++) {
-        if (game.monsters[k].active) live[liveCount++] = k;
-    }
+    int32_t liveCount = ListLiveMonsters(game, live);
     for (int32_t i = 0; i < game.shotCount && liveCount > 0; i++) {
         Shot& shot = game.shots[i];
         if (!shot.active) continue;
