@@ -1,16 +1,30 @@
 // gif_recorder.cpp — the recorder's edge: opens and names the file, reads the canvas back
-// from the graphics card every second frame and hands it to the GIF writer.
+// from the graphics card every second frame and hands it to the background writer.
 #include "recorder/gif_recorder.h"
 
 #include <cstdio>  // fopen, fclose, snprintf
 #include <ctime>   // time, localtime_r
 
-#include "raylib.h"                   // LoadImageFromTexture, ImageFormat, UnloadImage, TraceLog
+#include "raylib.h"                   // LoadImageFromTexture, ImageFormat, UnloadImage, MemFree, TraceLog
 #include "recorder/gif_encoder.h"     // StartGifFile, EndGifFile, WriteGifFrame
+#include "recorder/gif_writer.h"      // NewGifWriter, QueueGifImage, DrainGifWriter, FreeGifWriter
+
+namespace {
+
+// The images still queued go into the file before it is ended.
+void EndRecordingFile(GifRecorder& recorder) {
+    if (recorder.writer) DrainGifWriter(*recorder.writer);
+    if (recorder.file) EndGifFile(recorder);
+}
+
+// The writer releases a read-back image's pixels as UnloadImage would.
+void ReleasePixels(void* pixels) { MemFree(pixels); }
+
+}  // namespace
 
 void ToggleGifRecording(GifRecorder& recorder) {
     if (recorder.recording) {
-        if (recorder.file) EndGifFile(recorder);
+        EndRecordingFile(recorder);
         recorder.recording = 0;
         TraceLog(LOG_INFO, "GIF: stopped (%d frames → %s)", recorder.frameCount, recorder.fileName);
         return;
@@ -50,8 +64,16 @@ void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget) {
     if (!image.data) return;
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     if (image.width == GIF_WIDTH && image.height == GIF_HEIGHT) {
-        WriteGifFrame(recorder, static_cast<const uint8_t*>(image.data), GIF_WIDTH, GIF_HEIGHT,
-                      GIF_FRAME_DELAY, GIF_DEPTH);
+        // Coding the image is the writer's: the frame goes on while it works. Its pixels
+        // are the writer's to release; without a writer they are written here and now.
+        if (!recorder.writer) recorder.writer = NewGifWriter();
+        if (recorder.writer) {
+            QueueGifImage(*recorder.writer, recorder, static_cast<uint8_t*>(image.data), ReleasePixels);
+            image.data = nullptr;
+        } else {
+            WriteGifFrame(recorder, static_cast<const uint8_t*>(image.data), GIF_WIDTH, GIF_HEIGHT,
+                          GIF_FRAME_DELAY, GIF_DEPTH);
+        }
         recorder.frameCount++;
     }
     UnloadImage(image);
@@ -60,7 +82,10 @@ void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget) {
 }
 
 void FinishGifRecording(GifRecorder& recorder) {
-    if (!recorder.recording) return;
-    if (recorder.file) EndGifFile(recorder);
-    recorder.recording = 0;
+    if (recorder.recording) {
+        EndRecordingFile(recorder);
+        recorder.recording = 0;
+    }
+    FreeGifWriter(recorder.writer);
+    recorder.writer = nullptr;
 }

@@ -7,6 +7,7 @@
 
 struct RenderTexture;  // raylib's render texture (RenderTexture2D); only the edge code reads it
 struct GifWorkspace;   // scratch buffers of the encoder, see gif_encoder.h
+struct GifWriter;      // the thread that writes captured images, see gif_writer.h
 
 constexpr int GIF_MAX_FRAMES = 900;  // written images after which a recording stops itself
 
@@ -20,6 +21,7 @@ struct GifRecorder {
     uint8_t firstFrame = 0;            // 1 until the first image of the file has been written
     uint8_t* lastImage = nullptr;      // 640 x 480 pixels of R, G, B, palette index, as written
     GifWorkspace* workspace = nullptr; // encoder scratch, reused by every image of a recording
+    GifWriter* writer = nullptr;       // background writer, started by the first capture
 };
 
 // Called by the dispatcher in every frame in which F12 is pressed: starts a recording into
@@ -27,8 +29,10 @@ struct GifRecorder {
 void ToggleGifRecording(GifRecorder& recorder);
 
 // Called by the dispatcher at the end of every frame while recording, after the canvas was
-// drawn and presented: reads back the canvas on every second call and appends it.
+// drawn and presented: reads back the canvas on every second call and hands it to the
+// background writer, which appends it to the file (or appends it at once without one).
 void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget);
 
-// Called once at shutdown before anything is saved: closes a running recording, silently.
+// Called once at shutdown before anything is saved: closes a running recording, silently,
+// after the images still queued are written; ends the background writer.
 void FinishGifRecording(GifRecorder& recorder);

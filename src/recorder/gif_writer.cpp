@@ -1,0 +1,98 @@
+// gif_writer.cpp — the background writer: a queue of captured images and the thread that
+// codes them into the file one after the other.
+#include "recorder/gif_writer.h"
+
+#include <pthread.h>  // pthread_create, pthread_join, pthread_setname_np
+
+#include <condition_variable>  // std::condition_variable
+#include <mutex>               // std::mutex, std::unique_lock
+#include <new>                 // std::nothrow
+
+#include "recorder/gif_encoder.h"  // WriteGifFrame, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH
+
+namespace {
+
+struct GifJob {
+    GifRecorder* recorder;
+    uint8_t* pixels;
+    void (*release)(void*);
+};
+
+}  // namespace
+
+struct GifWriter {
+    std::mutex lock;
+    std::condition_variable queued;   // an image was handed over, or the thread is to end
+    std::condition_variable written;  // an image was written
+    GifJob jobs[GIF_WRITER_QUEUE];    // ring: `count` jobs from `head` on
+    int head = 0;
+    int count = 0;
+    bool busy = false;  // the thread holds a job taken off the ring
+    bool quit = false;
+    pthread_t thread = {};
+};
+
+namespace {
+
+void* WriterLoop(void* self) {
+    GifWriter* writer = static_cast<GifWriter*>(self);
+    pthread_setname_np(pthread_self(), "korvane-gif");
+    std::unique_lock<std::mutex> hold(writer->lock);
+    for (;;) {
+        writer->queued.wait(hold, [writer] { return writer->count > 0 || writer->quit; });
+        if (writer->count == 0) return nullptr;  // quit with nothing left
+        GifJob job = writer->jobs[writer->head];
+        writer->head = (writer->head + 1) % GIF_WRITER_QUEUE;
+        writer->count--;
+        writer->busy = true;
+        hold.unlock();
+
+        WriteGifFrame(*job.recorder, job.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
+        job.release(job.pixels);
+
+        hold.lock();
+        writer->busy = false;
+        writer->written.notify_all();
+    }
+}
+
+}  // namespace
+
+GifWriter* NewGifWriter() {
+    GifWriter* writer = new (std::nothrow) GifWriter;
+    if (!writer) return nullptr;
+    if (pthread_create(&writer->thread, nullptr, WriterLoop, writer) != 0) {
+        delete writer;
+        return nullptr;
+    }
+    return writer;
+}
+
+void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, void (*release)(void*)) {
+    std::unique_lock<std::mutex> hold(writer.lock);
+    writer.written.wait(hold, [&writer] { return writer.count < GIF_WRITER_QUEUE; });
+    writer.jobs[(writer.head + writer.count) % GIF_WRITER_QUEUE] = GifJob{&recorder, pixels, release};
+    writer.count++;
+    writer.queued.notify_one();
+}
+
+void DrainGifWriter(GifWriter& writer) {
+    std::unique_lock<std::mutex> hold(writer.lock);
+    writer.written.wait(hold, [&writer] { return writer.count == 0 && !writer.busy; });
+}
+
+int32_t PendingGifImages(GifWriter& writer) {
+    std::lock_guard<std::mutex> hold(writer.lock);
+    return writer.count + (writer.busy ? 1 : 0);
+}
+
+void FreeGifWriter(GifWriter* writer) {
+    if (!writer) return;
+    {
+        std::lock_guard<std::mutex> hold(writer->lock);
+        writer->quit = true;
+        writer->queued.notify_one();
+    }
+    pthread_join(writer->thread, nullptr);
+    delete writer;
+}
