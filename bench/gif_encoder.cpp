@@ -1,21 +1,51 @@
-// gif_encoder.cpp — speed of the GIF writer on canvas-like captures: play and menu sequences
-// (changed pixels only), the first full image of a file, and noise as the worst case.
-// Reports ms per captured frame (median, p99) and bytes per frame.
+// gif_encoder.cpp — speed of the GIF writer on what the recorder really captures: the
+// canvas drawn by the game's own code during a demo in each world and on the main menu,
+// plus noise as the worst case. Every sequence is rendered and read back first, exactly as
+// the recorder reads the canvas (every second frame, rows bottom first); only then is
+// WriteGifFrame timed. Reports per sequence the first (full) image of a file, the later
+// images (median, p99, max ms) and bytes per image.
+// Needs a window and the run folder's assets: run it under xvfb-run.
 //
 //   bench_gif_encoder [benchmark flags]
 //   bench_gif_encoder --export DIR   writes DIR/<seq>.rgba (top-down RGBA frames, 30 fps) and
-//                                    DIR/<seq>.gif for each sequence, and prints the encode time;
-//                                    bench/compare_gif.py uses it for the side-by-side run.
+//                                    DIR/<seq>.gif for each rendered sequence and noise, and
+//                                    prints "name captures ms"; bench/compare_gif.py uses it.
+//   bench_gif_encoder --export-synthetic DIR
+//                                    the same for the drawn stand-ins play, menu and noise
+//                                    (no window needed); their files never change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>  // std::sort, std::min
 #include <chrono>     // steady_clock
+#include <cmath>      // sinf
 #include <cstdio>     // FILE, fopen, printf
 #include <cstring>    // memcpy, strcmp
+#include <map>        // std::map
+#include <memory>     // unique_ptr
 #include <string>     // std::string
 #include <vector>     // std::vector
 
-#include "recorder/gif_encoder.h"  // StartGifFile, WriteGifFrame, EndGifFile
+#include "app/app.h"                // App, STATE_* numbers
+#include "app/canvas.h"             // Canvas, InitCanvas
+#include "app/random.h"             // SeedRandom, RandomStep, RandomUpTo
+#include "content/config.h"         // GameConfig, SetConfigDefaults, LoadConfigFile
+#include "content/level_pack.h"     // CountLevels
+#include "game/game.h"              // Game
+#include "game/setup.h"             // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
+#include "game/ships.h"             // ComputerPlayer2
+#include "game/step.h"              // StepGame
+#include "input/input_frame.h"      // InputFrame
+#include "raylib.h"
+#include "recorder/gif_encoder.h"   // StartGifFile, WriteGifFrame, EndGifFile
+#include "render/overlays.h"        // MakeOverlayFont, DrawDemoOverlay
+#include "render/playfield.h"       // DrawPlayfield
+#include "render/texture_set.h"     // TextureSet, LoadTextureSet, SelectWorldSheet
+#include "screens/main_menu.h"      // MainMenu, StepMainMenu, DrawMainMenu
+#include "screens/menu_layout.h"    // MenuButtonCentre
+
+// The menu's selection ring pulses with GetTime(); the renderer sets the clock to the
+// frame's own time so that the menu moves as it does at 60 frames a second.
+extern "C" void glfwSetTime(double time);
 
 namespace {
 
@@ -164,9 +194,12 @@ std::vector<uint8_t> ReadBackOrder(const Picture& pic) {
     return out;
 }
 
-// Captured frames: every second game frame, as the recorder takes them.
-std::vector<std::vector<uint8_t>> Sequence(const std::string& name, int captures) {
-    std::vector<std::vector<uint8_t>> frames;
+// Captured images in read-back order (bottom row first), as WriteGifFrame gets them.
+using Frames = std::vector<std::vector<uint8_t>>;
+
+// The drawn stand-ins: every second frame, as the recorder takes them.
+Frames SyntheticSequence(const std::string& name, int captures) {
+    Frames frames;
     for (int k = 0; k < captures; k++) {
         if (name == "play") frames.push_back(ReadBackOrder(PlayFrame(2 * k)));
         else if (name == "menu") frames.push_back(ReadBackOrder(MenuFrame(2 * k)));
@@ -175,50 +208,227 @@ std::vector<std::vector<uint8_t>> Sequence(const std::string& name, int captures
     return frames;
 }
 
-const std::vector<std::vector<uint8_t>>& Cached(const std::string& name) {
-    static std::vector<std::vector<uint8_t>> play = Sequence("play", 300);
-    static std::vector<std::vector<uint8_t>> menu = Sequence("menu", 300);
-    static std::vector<std::vector<uint8_t>> noise = Sequence("noise", 8);
-    return name == "play" ? play : name == "menu" ? menu : noise;
+//----------------------------------------------------------------------------------
+// The game's own pictures
+//----------------------------------------------------------------------------------
+
+constexpr int CAPTURES = 300;     // 10 s of recording
+constexpr int WARM_UP_FRAMES = 60; // a demo runs 1 s before the recording starts
+
+// What the dispatcher sets up at start-up and draws with.
+struct Stage {
+    TextureSet textures;
+    Canvas canvas;
+    MainMenu menu;
+    GameConfig config;
+    std::unique_ptr<Game> game = std::make_unique<Game>();
+};
+Stage* stage = nullptr;
+
+// The recorder's read-back of the canvas.
+std::vector<uint8_t> CaptureCanvas(const Canvas& canvas) {
+    Image image = LoadImageFromTexture(canvas.target.texture);
+    std::vector<uint8_t> px;
+    if (!image.data) return px;
+    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    if (image.width == W && image.height == H) {
+        const uint8_t* p = static_cast<const uint8_t*>(image.data);
+        px.assign(p, p + size_t(W) * H * 4);
+    }
+    UnloadImage(image);
+    return px;
 }
+
+// A demo as the menu starts it: medium skill, a random level of the world; with two
+// players the computer is player 2.
+void StartDemo(Stage& s, int world, int players) {
+    Game& game = *s.game;
+    NewGame(game, nullptr, 2, players > 1 ? 1 : 0);
+    game.world = world;
+    SelectWorldSheet(s.textures, world);
+    ApplyConfiguration(game, s.config);
+    game.demo = 1;
+    const int32_t n = CountLevels(uint32_t(world));
+    StartLevel(game, n > 0 ? 1 + int32_t(RandomUpTo(uint32_t(n - 1))) : 1);
+    PlaceServeBalls(game);
+    game.state = STATE_PLAY;
+}
+
+// A demo's frames as the dispatcher runs them in state 3: step, playfield, the demo line.
+Frames RenderDemo(Stage& s, int world, int players, int captures) {
+    Game& game = *s.game;
+    SeedRandom();
+    StartDemo(s, world, players);
+    Frames frames;
+    for (int frame = 0; int(frames.size()) < captures; frame++) {
+        (void)RandomStep();
+        InputFrame input;
+        if (players > 1) ComputerPlayer2(game, input);
+        if (game.state == STATE_LEVEL_DONE) {
+            // The level advance: the next level, the first after the last.
+            int32_t n = CountLevels(uint32_t(game.world));
+            game.level = game.level + 1 > (n < 1 ? 1 : n) ? 1 : game.level + 1;
+            StartLevel(game, game.level);
+            PlaceServeBalls(game);
+            game.state = STATE_PLAY;
+        } else if (game.state != STATE_PLAY) {
+            StartDemo(s, world, players);  // the demo ran out: the menu would start another
+        }
+        StepGame(game, input);
+        DrawPlayfield(s.canvas, game);
+        BeginTextureMode(s.canvas.target);
+        if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
+        EndTextureMode();
+        if (frame >= WARM_UP_FRAMES && (frame - WARM_UP_FRAMES) % 2 == 0) frames.push_back(CaptureCanvas(s.canvas));
+    }
+    return frames;
+}
+
+// The main menu with someone at the mouse: the pointer sweeps over the four buttons
+// (hover, ring, label under the cursor), clicks the first one at 5 s and goes back a
+// page at 7.5 s.
+Frames RenderMenu(Stage& s, int captures) {
+    MainMenu& menu = s.menu;
+    menu.selection = -1;
+    menu.cursorX = 320;
+    menu.cursorY = 240;
+    menu.idleFrames = 0;
+    menu.lastCursorX = 0;
+    menu.lastCursorY = 0;
+    App app;
+    app.state = STATE_MENU;
+    app.menuPage = 1;
+    SeedRandom();
+    Frames frames;
+    for (int frame = 0; int(frames.size()) < captures; frame++) {
+        (void)RandomStep();
+        glfwSetTime(frame / 60.0);
+        MenuInput in;
+        in.pointerInside = 1;
+        const float t = float(frame) / 60.0f;
+        in.pointerX = 320 + int32_t(170.0f * sinf(t * 1.3f));
+        in.pointerY = 270 + int32_t(150.0f * sinf(t * 1.9f + 0.5f));
+        if (frame == 300) {
+            const MenuPoint c = MenuButtonCentre(0);
+            in.pointerX = c.x, in.pointerY = c.y;
+            in.click = 1;
+        }
+        if (frame == 450) in.back = 1;
+        StepMainMenu(app, menu, in);
+        app.state = STATE_MENU;
+        BeginTextureMode(s.canvas.target);
+        DrawMainMenu(&app, &menu);
+        EndTextureMode();
+        if (frame % 2 == 0) frames.push_back(CaptureCanvas(s.canvas));
+    }
+    return frames;
+}
+
+// The sequences of the benchmark and of --export, by name.
+std::map<std::string, Frames> sequences;
+
+const Frames& Cached(const std::string& name) {
+    auto it = sequences.find(name);
+    if (it != sequences.end()) return it->second;
+    if (name == "noise") return sequences[name] = SyntheticSequence("noise", 8);
+    if (name == "synthetic_play") return sequences[name] = SyntheticSequence("play", CAPTURES);
+    return sequences[name] = SyntheticSequence("menu", CAPTURES);
+}
+
+// Share of pixels (percent) that differ from the previous capture, over the sequence.
+double ChangedPercent(const Frames& frames) {
+    if (frames.size() < 2) return 100.0;
+    double changed = 0.0;
+    for (size_t k = 1; k < frames.size(); k++) {
+        const uint32_t* a = reinterpret_cast<const uint32_t*>(frames[k - 1].data());
+        const uint32_t* b = reinterpret_cast<const uint32_t*>(frames[k].data());
+        for (int i = 0; i < W * H; i++) changed += ((a[i] ^ b[i]) & 0xFFFFFFu) != 0;
+    }
+    return 100.0 * changed / (double(W) * H * double(frames.size() - 1));
+}
+
+// Pixels of an image that differ from what the file shows so far (lastImage): the ones
+// the writer codes again. Counted outside the timed write.
+double SentPixels(const GifRecorder& rec, const std::vector<uint8_t>& image) {
+    const uint32_t* a = reinterpret_cast<const uint32_t*>(image.data());
+    const uint32_t* b = reinterpret_cast<const uint32_t*>(rec.lastImage);
+    double sent = 0.0;
+    for (int i = 0; i < W * H; i++) sent += ((a[i] ^ b[i]) & 0xFFFFFFu) != 0;
+    return sent;
+}
+
+//----------------------------------------------------------------------------------
+// Timing
+//----------------------------------------------------------------------------------
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(benchmark::State& state, std::vector<double>& times, long bytes, long frames) {
+struct Figures {
+    double median = 0, p99 = 0, max = 0, bytes = 0;
+    long images = 0;
+};
+struct Row {
+    Figures first, delta;
+    double changed = 0, sent = 0;
+};
+std::map<std::string, Row> rows;  // filled by the benchmarks, printed at the end
+std::vector<std::string> order;    // sequence names as registered
+
+Figures Report(benchmark::State& state, std::vector<double>& times, long bytes, long images) {
+    Figures f;
     std::sort(times.begin(), times.end());
-    if (times.empty()) return;
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    state.counters["max_ms"] = times.back();
-    state.counters["bytes_per_frame"] = frames ? double(bytes) / double(frames) : 0.0;
+    if (times.empty()) return f;
+    f.median = times[times.size() / 2];
+    f.p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    f.max = times.back();
+    f.bytes = images ? double(bytes) / double(images) : 0.0;
+    f.images = images;
+    state.counters["median_ms"] = f.median;
+    state.counters["p99_ms"] = f.p99;
+    state.counters["max_ms"] = f.max;
+    state.counters["bytes_per_image"] = f.bytes;
+    return f;
 }
 
-// Delta captures of a sequence: one file; the first image is written before timing starts.
-void BM_Delta(benchmark::State& state, const char* name) {
-    const auto& frames = Cached(name);
+// The later images of a recording: one file per pass over the sequence, its first image
+// written untimed; every other image timed on its own.
+void BM_Delta(benchmark::State& state, const std::string& name) {
+    const Frames& frames = Cached(name);
     GifRecorder rec;
-    StartGifFile(rec, tmpfile());
-    WriteGifFrame(rec, frames[0].data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
-    long start = ftell(rec.file);
     std::vector<double> times;
-    size_t k = 1;
-    long written = 0;
+    size_t k = frames.size();
+    long bytes = 0, written = 0;
+    double sent = 0.0;
     for (auto _ : state) {
-        if (k == frames.size()) k = 1;  // the jump back is one larger change per 300 frames
+        if (k == frames.size()) {
+            state.PauseTiming();
+            if (rec.file) EndGifFile(rec);
+            StartGifFile(rec, tmpfile());
+            WriteGifFrame(rec, frames[0].data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
+            k = 1;
+            state.ResumeTiming();
+        }
+        sent += SentPixels(rec, frames[k]);
+        const long before = ftell(rec.file);
         auto t0 = std::chrono::steady_clock::now();
         WriteGifFrame(rec, frames[k].data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
         times.push_back(Ms(std::chrono::steady_clock::now() - t0));
+        bytes += ftell(rec.file) - before;
         k++;
         written++;
     }
-    long bytes = ftell(rec.file) - start;
-    EndGifFile(rec);
-    Report(state, times, bytes, written);
+    if (rec.file) EndGifFile(rec);
+    Row& row = rows[name];
+    row.delta = Report(state, times, bytes, written);
+    row.changed = ChangedPercent(frames);
+    row.sent = written ? 100.0 * sent / (double(W) * H * double(written)) : 0.0;
+    state.counters["changed_px_pct"] = row.changed;
+    state.counters["sent_px_pct"] = row.sent;
 }
 
 // The first image of a file: every pixel goes into the palette.
-void BM_First(benchmark::State& state, const char* name) {
-    const auto& frames = Cached(name);
+void BM_First(benchmark::State& state, const std::string& name) {
+    const Frames& frames = Cached(name);
     std::vector<double> times;
     long bytes = 0, written = 0;
     size_t k = 0;
@@ -237,47 +447,135 @@ void BM_First(benchmark::State& state, const char* name) {
         EndGifFile(rec);
         state.ResumeTiming();
     }
-    Report(state, times, bytes, written);
+    rows[name].first = Report(state, times, bytes, written);
 }
 
-int Export(const std::string& dir) {
-    for (const char* name : {"play", "menu", "noise"}) {
-        int captures = std::string(name) == "noise" ? 30 : 300;
-        std::vector<std::vector<uint8_t>> frames = Sequence(name, captures);
-        // Top-down RGBA for other encoders.
-        std::string raw = dir + "/" + name + ".rgba";
-        FILE* f = fopen(raw.c_str(), "wb");
-        if (!f) return 1;
-        const size_t row = size_t(W) * 4;
-        for (const auto& fr : frames)
-            for (int y = H - 1; y >= 0; y--) fwrite(&fr[size_t(y) * row], 1, row, f);
-        fclose(f);
+void Register(const std::string& name, int passes) {
+    order.push_back(name);
+    const int deltas = name == "noise" ? 60 : passes * (CAPTURES - 1);
+    benchmark::RegisterBenchmark(("BM_First/" + name).c_str(), BM_First, name)
+        ->Iterations(60)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Delta/" + name).c_str(), BM_Delta, name)
+        ->Iterations(deltas)->Unit(benchmark::kMillisecond);
+}
 
-        std::string gif = dir + "/" + name + ".gif";
-        GifRecorder rec;
-        if (!StartGifFile(rec, fopen(gif.c_str(), "wb"))) return 1;
-        auto t0 = std::chrono::steady_clock::now();
-        for (const auto& fr : frames) WriteGifFrame(rec, fr.data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
-        double ms = Ms(std::chrono::steady_clock::now() - t0);
-        EndGifFile(rec);
-        printf("%s %d %.3f\n", name, captures, ms);
+void PrintTable() {
+    printf("\n%-16s %8s %8s | %9s %9s | %9s %9s %9s %9s | %7s\n", "sequence", "changed", "sent",
+           "first ms", "first B", "median ms", "p99 ms", "max ms", "B/image", "images");
+    for (const std::string& name : order) {
+        auto it = rows.find(name);
+        if (it == rows.end()) continue;
+        const Row& r = it->second;
+        printf("%-16s %7.1f%% %7.1f%% | %9.2f %9.0f | %9.2f %9.2f %9.2f %9.0f | %7ld\n", name.c_str(),
+               r.changed, r.sent, r.first.median, r.first.bytes, r.delta.median, r.delta.p99, r.delta.max, r.delta.bytes,
+               r.delta.images);
+    }
+    printf("(changed: pixels that differ from the previous capture; sent: pixels that differ from\n"
+           " what the file shows, which the writer codes; first: median of the first image of a\n"
+           " file; median / p99 / max / B: the later images of a recording, per image)\n");
+}
+
+//----------------------------------------------------------------------------------
+// Export for the side-by-side run
+//----------------------------------------------------------------------------------
+
+int ExportOne(const std::string& dir, const std::string& name, const Frames& frames) {
+    // Top-down RGBA for other encoders.
+    std::string raw = dir + "/" + name + ".rgba";
+    FILE* f = fopen(raw.c_str(), "wb");
+    if (!f) return 1;
+    const size_t row = size_t(W) * 4;
+    for (const auto& fr : frames)
+        for (int y = H - 1; y >= 0; y--) fwrite(&fr[size_t(y) * row], 1, row, f);
+    fclose(f);
+
+    std::string gif = dir + "/" + name + ".gif";
+    GifRecorder rec;
+    if (!StartGifFile(rec, fopen(gif.c_str(), "wb"))) return 1;
+    auto t0 = std::chrono::steady_clock::now();
+    for (const auto& fr : frames) WriteGifFrame(rec, fr.data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
+    double ms = Ms(std::chrono::steady_clock::now() - t0);
+    EndGifFile(rec);
+    printf("%s %d %.3f\n", name.c_str(), int(frames.size()), ms);
+    fflush(stdout);
+    return 0;
+}
+
+int ExportSynthetic(const std::string& dir) {
+    for (const char* name : {"play", "menu", "noise"}) {
+        const int captures = std::string(name) == "noise" ? 30 : 300;
+        if (ExportOne(dir, name, SyntheticSequence(name, captures))) return 1;
     }
     return 0;
 }
 
+// The rendered sequences, made one at a time (each holds 300 images).
+int ExportRendered(const std::string& dir) {
+    if (ExportOne(dir, "play_space", RenderDemo(*stage, 0, 1, CAPTURES))) return 1;
+    if (ExportOne(dir, "play_arcade", RenderDemo(*stage, 1, 2, CAPTURES))) return 1;
+    if (ExportOne(dir, "menu", RenderMenu(*stage, CAPTURES))) return 1;
+    return ExportOne(dir, "noise", SyntheticSequence("noise", 30));
+}
+
+// The dispatcher's start-up, as far as the playfield and the menu need it, from the run
+// folder. The language stays English so that every run draws the same pictures.
+int SetUpStage(Stage& s) {
+    SetTraceLogLevel(LOG_WARNING);
+    InitWindow(640, 480, "korvane gif bench");
+    if (!IsWindowReady()) return 0;
+    if (!ChangeDirectory(KORVANE_GAME_DIR)) {
+        fprintf(stderr, "no run folder %s: build the game first\n", KORVANE_GAME_DIR);
+        return 0;
+    }
+    if (LoadTextureSet(s.textures) != TEXTURE_SET_SLOTS) {
+        fprintf(stderr, "assets missing under %s/assets: build the game first\n", KORVANE_GAME_DIR);
+        return 0;
+    }
+    InitCanvas(s.canvas, s.textures);
+    MakeOverlayFont(s.textures);
+    InitMainMenu(s.menu, s.textures);
+    SetConfigDefaults(&s.config);
+    LoadConfigFile(&s.config, "data/korvane.cfg");
+    if (CountLevels(0) < 1 || CountLevels(1) < 1) {
+        fprintf(stderr, "level packs missing under %s/assets/levels\n", KORVANE_GAME_DIR);
+        return 0;
+    }
+    return 1;
+}
+
+void TearDownStage(Stage& s) {
+    UnloadMainMenu(s.menu);
+    UnloadCanvas(s.canvas);
+    UnloadTextureSet(s.textures);
+    CloseWindow();
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Delta, play, "play")->Iterations(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Delta, menu, "menu")->Iterations(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_First, play, "play")->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_First, menu, "menu")->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Delta, noise, "noise")->Iterations(60)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    if (argc == 3 && strcmp(argv[1], "--export") == 0) return Export(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (argc == 3 && strcmp(argv[1], "--export-synthetic") == 0) return ExportSynthetic(argv[2]);
+    auto owned = std::make_unique<Stage>();
+    stage = owned.get();
+    if (!SetUpStage(*stage)) return 1;
+    int rc = 0;
+    if (argc == 3 && strcmp(argv[1], "--export") == 0) {
+        rc = ExportRendered(argv[2]);
+    } else {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+        sequences["play_space"] = RenderDemo(*stage, 0, 1, CAPTURES);
+        sequences["play_arcade"] = RenderDemo(*stage, 1, 2, CAPTURES);
+        sequences["menu"] = RenderMenu(*stage, CAPTURES);
+        Register("play_space", 3);
+        Register("play_arcade", 3);
+        Register("menu", 3);
+        Register("noise", 1);
+        Register("synthetic_play", 1);
+        Register("synthetic_menu", 1);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        PrintTable();
+    }
+    TearDownStage(*stage);
+    return rc;
 }
