@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""gif_ingame.py — does recording cost frames? Runs the built game under Xvfb (through
-tests/e2e/harness.py), lets the idle demo start, then times every presented frame for
-30 s without recording and for a whole 900-image recording, and prints the counts of
-frames longer than 1/60 s (and than 1.5/60 s) in both.
+"""gif_ingame.py — does recording cost frames? Runs the built game twice under Xvfb
+(through tests/e2e/harness.py) with the same script: the idle demo starts, then every
+presented frame is timed for the next 30 s, once without recording and once through a
+whole 900-image recording started at that moment; prints the counts of frames longer
+than 1/60 s (and than 1.5/60 s) in both.
 
 usage: bench/gif_ingame.py RUN_DIR
 
@@ -78,6 +79,42 @@ def summary(name, stamps, t0, t1):
     very = sum(1 for x in d if x > period * 1.5)
     print("%-14s %6.2f s  %5d frames (%.1f/s)  > 1/60 s: %4d  > 1.5/60 s: %4d  longest %.1f ms" % (
         name, t1 - t0, len(s), len(s) / (t1 - t0), late, very, 1000 * max(d)))
+    # Where they fall: late frames in each 5 s of the stretch.
+    buckets = [0] * (int((t1 - t0) / 5.0) + 1)
+    for a, x in zip(s, d):
+        if x > period * 1.05:
+            buckets[int((a - t0) / 5.0)] += 1
+    print("%-14s late frames per 5 s: %s" % ("", " ".join("%3d" % b for b in buckets)))
+
+
+def run(game_dir, lib, log, record):
+    """One game: title, menu, ten idle seconds until the demo starts, then 30 s timed from
+    the same moment, with or without a recording of 900 images running through them."""
+    env = {"LD_PRELOAD": lib, "KORVANE_FRAME_LOG": log}
+    path = None
+    with harness.Game(game_dir, env=env) as g:
+        g.wait_frames_visible()
+        time.sleep(0.6)
+        g.key("Return", after=0.5)  # title -> menu
+        time.sleep(11.0)            # ten idle seconds start the demo
+        if record:
+            g.key("F12", after=0.1)
+        t0 = time.monotonic()
+        if record:
+            while time.monotonic() - t0 < 120:
+                names = [n for n in os.listdir(g.run_dir) if n.endswith(".gif")]
+                if names and complete(os.path.join(g.run_dir, names[0])):
+                    path = os.path.join(g.run_dir, names[0])
+                    break
+                time.sleep(0.05)
+        else:
+            time.sleep(30.0)
+        t1 = time.monotonic()
+        size = os.path.getsize(path) if path else 0
+        g.close()
+        g.wait_exit()
+    stamps = [float(x) for x in open(log)]
+    return stamps, t0, t1, path, size
 
 
 def main():
@@ -87,35 +124,14 @@ def main():
     with open(src, "w") as f:
         f.write(SHIM)
     subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", lib, src, "-ldl"], check=True)
-    env = {"LD_PRELOAD": lib, "KORVANE_FRAME_LOG": log}
-    with harness.Game(args.game_dir, env=env) as g:
-        g.wait_frames_visible()
-        time.sleep(0.6)
-        g.key("Return", after=0.5)  # title -> menu
-        time.sleep(11.0)            # ten idle seconds start the demo
-        g.canvas_shot("gif_ingame_demo.png")
-        a0 = time.monotonic()
-        time.sleep(30.0)
-        a1 = time.monotonic()
-        g.key("F12", after=0.1)
-        b0 = time.monotonic()
-        path = None
-        while time.monotonic() - b0 < 120:
-            names = [n for n in os.listdir(g.run_dir) if n.endswith(".gif")]
-            if names and complete(os.path.join(g.run_dir, names[0])):
-                path = os.path.join(g.run_dir, names[0])
-                break
-            time.sleep(0.05)
-        b1 = time.monotonic()
-        size = os.path.getsize(path) if path else 0
-        g.close()
-        g.wait_exit()
-    stamps = [float(x) for x in open(log)]
-    print("demo, no recording vs. recording 900 images (ideal: 1800 frames in 30.0 s):")
-    summary("no recording", stamps, a0, a1)
-    summary("recording", stamps, b0 + 0.1, b1)
-    if path:
-        print("file %s: %d bytes" % (os.path.basename(path), size))
+    plain = run(args.game_dir, lib, log, False)
+    recorded = run(args.game_dir, lib, log, True)
+    print("the same 30 s after the demo starts (demo, then the menu), without and with a")
+    print("recording of 900 images (ideal: 1800 frames in 30.0 s):")
+    summary("no recording", plain[0], plain[1] + 0.1, plain[1] + 30.0)
+    summary("recording", recorded[0], recorded[1] + 0.1, recorded[2])
+    if recorded[3]:
+        print("file %s: %d bytes" % (os.path.basename(recorded[3]), recorded[4]))
 
 
 if __name__ == "__main__":
