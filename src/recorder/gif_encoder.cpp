@@ -2,9 +2,17 @@
 // the median-split palette tree and its search, LZW coding into 255-byte sub-blocks.
 #include "recorder/gif_encoder.h"
 
-#include <bit>      // std::endian
-#include <cstdlib>  // calloc, malloc, aligned_alloc, free, abs
-#include <cstring>  // memcpy, memset
+#include <atomic>              // task claims of the helper threads
+#include <bit>                 // std::endian
+#include <chrono>              // how long an idle helper spins
+#include <condition_variable>  // idle helpers sleep on it
+#include <cstdlib>             // calloc, malloc, aligned_alloc, free, abs, getenv
+#include <cstring>             // memcpy, memset
+#include <mutex>
+#include <new>                 // std::nothrow
+#include <thread>              // hardware_concurrency
+
+#include <pthread.h>           // the helpers themselves
 
 #if defined(__SSE2__)
 #include <emmintrin.h>  // _mm_* compare of four pixels at a time
@@ -30,6 +38,8 @@ constexpr int CACHE_SIZE = 1 << CACHE_BITS;
 // plus the clear codes (one per 3838 codes) and the closing three, plus one length byte
 // per 255 data bytes. Two bytes per pixel is a comfortable bound.
 constexpr size_t OUT_CAPACITY = size_t(GIF_MAX_PIXELS) * 2 + 4096;
+constexpr int GIF_MAX_HELPERS = 3;                // helper threads of one workspace
+constexpr int GIF_MAX_WORKERS = GIF_MAX_HELPERS + 1;  // with the calling thread
 
 }  // namespace
 
@@ -46,6 +56,15 @@ struct GifCells {
     int32_t count[512];     // candidates, or CELL_CAP + 1 for a cell that scans all entries
     uint32_t image[512];    // cellImage when the cell was filled
 };
+
+// The cube's cells of one thread that maps colours, for the image whose number is in the
+// workspace's `cellImage`.
+struct GifMapper {
+    GifCells cells;
+};
+
+// The helper threads of one workspace (see "Helper threads" below).
+struct GifHelpers;
 
 struct GifWorkspace {
     uint32_t* list;           // compacted R, G, B of the pixels that feed the palette
@@ -65,20 +84,232 @@ struct GifWorkspace {
     uint16_t runLength[DICT_CODES];
     uint16_t* runCode;        // [symbol * 4096 + length]
     uint16_t runMax[256];     // longest run string of each symbol in the dictionary
-    // Nearest-colour cache, valid for one image: tag = colour | generation << 24.
-    uint32_t cacheTag[CACHE_SIZE];
-    uint8_t cacheEntry[CACHE_SIZE];
+    // Nearest-colour cache shared by all threads, valid for one image: a slot holds
+    // generation << 32 | entry << 24 | colour. Its slots are read and written as atomic
+    // words, so that threads may fill it at the same time: any slot written holds a colour
+    // with its true entry, whoever wrote it.
+    uint64_t* cache;
     uint32_t cacheGeneration;
-    // Nearest-entry candidates per cell of the colour cube (see CellNearest), valid for the
-    // image whose number is in `cellImage`; built on first use.
-    GifCells* cells;
+    // Cells of the calling thread (0) and of each helper (1 ..), and the number that tells
+    // this image's cells from older ones.
+    GifMapper* mappers[GIF_MAX_WORKERS];
     uint32_t cellImage;
+    GifHelpers* helpers;      // null: everything runs on the calling thread
     // Which lastImage pixels carry an index other than 0 after the latest image: all of
     // them after a first image, else the `indexedCount` first positions of `changed`.
     int32_t indexedAll;
     int32_t indexedCount;
     int32_t indexedSize;  // pixels of that image
 };
+
+//----------------------------------------------------------------------------------
+// Helper threads
+//----------------------------------------------------------------------------------
+// Large images share their palette building and mapping between the calling thread and a
+// few helpers, started with the workspace and stopped with it. A job is a function run for
+// tasks 0 .. count - 1: the helpers and the caller claim tasks from one counter, and the
+// caller returns once every task has finished. What a task computes never depends on the
+// thread that runs it, so the bytes are the same with any number of helpers.
+namespace {
+
+struct GifJob {
+    void (*run)(void* context, int task, int worker) = nullptr;  // worker 0: the caller
+    void* context = nullptr;
+};
+
+// Job number, task count and next task in one word, so that a helper sees which job a
+// task belongs to: a late helper can never claim a task of a job that has ended.
+constexpr int CLAIM_JOB_SHIFT = 32;
+constexpr int CLAIM_COUNT_SHIFT = 16;
+constexpr uint64_t CLAIM_TASK_MASK = 0xFFFF;
+constexpr int MAX_TASKS = 0xFFFF;
+
+// Helpers stay awake this long after a job, since an image runs several in a row.
+constexpr auto HELPER_SPIN = std::chrono::microseconds(200);
+
+std::atomic<int> helperSetting{-1};  // SetGifHelperThreads; -1: the default
+
+int DefaultHelpers() {
+    if (const char* env = getenv("KORVANE_GIF_HELPERS")) {
+        int n = atoi(env);
+        return n < 0 ? 0 : (n > GIF_MAX_HELPERS ? GIF_MAX_HELPERS : n);
+    }
+    unsigned threads = std::thread::hardware_concurrency();
+    int n = threads > 1 ? int(threads) - 1 : 0;
+    return n > GIF_MAX_HELPERS ? GIF_MAX_HELPERS : n;
+}
+
+inline void CpuRelax() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+}  // namespace
+
+struct HelperStart {
+    GifHelpers* helpers;
+    int worker;
+};
+
+struct GifHelpers {
+    std::mutex mutex;
+    std::condition_variable wake;   // a new job or the stop
+    pthread_t threads[GIF_MAX_HELPERS];
+    HelperStart starts[GIF_MAX_HELPERS];
+    int started = 0;
+    bool stop = false;              // under the mutex
+    std::atomic<uint64_t> claim{0};
+    std::atomic<int> unfinished{0}; // tasks of the current job not yet finished
+    GifJob job;                     // written by the caller only while no task is open
+    uint32_t jobNumber = 0;
+    uint64_t callerWord = 0;        // the caller's view of the claim counter
+};
+
+namespace {
+
+// Claims one task of the job that `word` announced and runs it; returns false when none is
+// left. `word` follows the claim counter.
+bool RunOneTask(GifHelpers& h, uint64_t& word, int worker) {
+    for (;;) {
+        uint32_t count = uint32_t((word >> CLAIM_COUNT_SHIFT) & CLAIM_TASK_MASK);
+        uint32_t task = uint32_t(word & CLAIM_TASK_MASK);
+        if (task >= count) return false;
+        if (!h.claim.compare_exchange_weak(word, word + 1, std::memory_order_acquire, std::memory_order_relaxed))
+            continue;  // `word` now holds the current value
+        h.job.run(h.job.context, int(task), worker);
+        h.unfinished.fetch_sub(1, std::memory_order_release);
+        word = h.claim.load(std::memory_order_acquire);
+        return true;
+    }
+}
+
+void WorkOn(GifHelpers& h, uint64_t word, int worker) {
+    while (RunOneTask(h, word, worker)) {
+    }
+}
+
+void HelperLoop(GifHelpers* h, int worker) {
+    uint32_t seen = 0;
+    for (;;) {
+        uint64_t word = h->claim.load(std::memory_order_acquire);
+        if (uint32_t(word >> CLAIM_JOB_SHIFT) == seen) {
+            // Nothing new: spin a little while, then sleep until the next job.
+            auto until = std::chrono::steady_clock::now() + HELPER_SPIN;
+            bool fresh = false;
+            while (!fresh && std::chrono::steady_clock::now() < until) {
+                for (int k = 0; k < 64 && !fresh; k++) {
+                    CpuRelax();
+                    fresh = uint32_t(h->claim.load(std::memory_order_relaxed) >> CLAIM_JOB_SHIFT) != seen;
+                }
+            }
+            if (!fresh) {
+                std::unique_lock<std::mutex> lock(h->mutex);
+                h->wake.wait(lock, [&] {
+                    return h->stop || uint32_t(h->claim.load(std::memory_order_relaxed) >> CLAIM_JOB_SHIFT) != seen;
+                });
+                if (h->stop) return;
+            }
+            continue;
+        }
+        seen = uint32_t(word >> CLAIM_JOB_SHIFT);
+        WorkOn(*h, word, worker);
+    }
+}
+
+void* HelperMain(void* start) {
+    HelperStart* s = static_cast<HelperStart*>(start);
+    HelperLoop(s->helpers, s->worker);
+    return nullptr;
+}
+
+// Hands tasks 0 .. count - 1 of `run` to the helpers; the caller joins in with
+// RunOneTask(*ws.helpers, ws.helpers->callerWord, 0) or FinishJob. Needs helpers.
+void StartJob(GifWorkspace& ws, int count, void (*run)(void*, int, int), void* context) {
+    GifHelpers* h = ws.helpers;
+    h->job = GifJob{run, context};
+    h->jobNumber++;
+    if (h->jobNumber == 0) h->jobNumber = 1;  // 0 is what a helper has seen at its start
+    h->unfinished.store(count, std::memory_order_relaxed);
+    uint64_t word = uint64_t(h->jobNumber) << CLAIM_JOB_SHIFT | uint64_t(count) << CLAIM_COUNT_SHIFT;
+    h->callerWord = word;
+    h->claim.store(word, std::memory_order_release);
+    {
+        // Taking the lock orders the store before any helper's check in its wait.
+        std::lock_guard<std::mutex> lock(h->mutex);
+    }
+    h->wake.notify_all();
+}
+
+// Works on the job's tasks left and returns once every task has finished.
+void FinishJob(GifWorkspace& ws) {
+    GifHelpers* h = ws.helpers;
+    WorkOn(*h, h->callerWord, 0);
+    while (h->unfinished.load(std::memory_order_acquire) > 0) CpuRelax();
+}
+
+// Runs tasks 0 .. count - 1 of `run` on the caller (worker 0) and the helpers, if any.
+void RunJob(GifWorkspace& ws, int count, void (*run)(void*, int, int), void* context) {
+    if (!ws.helpers || count <= 1) {
+        for (int t = 0; t < count; t++) run(context, t, 0);
+        return;
+    }
+    StartJob(ws, count, run, context);
+    FinishJob(ws);
+}
+
+// Memory for one thread's mapping, every page touched now rather than in an image.
+GifMapper* NewMapper() {
+    GifMapper* m = static_cast<GifMapper*>(aligned_alloc(64, sizeof(GifMapper)));
+    if (m) memset(m, 0, sizeof(GifMapper));
+    return m;
+}
+
+void StartHelpers(GifWorkspace& ws) {
+    int wanted = helperSetting.load();
+    if (wanted < 0) wanted = DefaultHelpers();
+    if (wanted > GIF_MAX_HELPERS) wanted = GIF_MAX_HELPERS;
+    if (wanted <= 0) return;
+    GifHelpers* h = new (std::nothrow) GifHelpers;
+    if (!h) return;
+    for (int k = 0; k < wanted; k++) {
+        GifMapper* m = NewMapper();
+        if (!m) break;
+        // (pthread_create rather than std::thread: without exceptions a failure to start
+        // would end the game instead of leaving the work to the calling thread.)
+        h->starts[k] = HelperStart{h, k + 1};
+        if (pthread_create(&h->threads[k], nullptr, HelperMain, &h->starts[k]) != 0) {
+            free(m);
+            break;
+        }
+        ws.mappers[k + 1] = m;
+        h->started++;
+    }
+    if (h->started == 0) {
+        delete h;
+        return;
+    }
+    ws.helpers = h;
+}
+
+void StopHelpers(GifWorkspace& ws) {
+    GifHelpers* h = ws.helpers;
+    if (!h) return;
+    {
+        std::lock_guard<std::mutex> lock(h->mutex);
+        h->stop = true;
+    }
+    h->wake.notify_all();
+    for (int k = 0; k < h->started; k++) pthread_join(h->threads[k], nullptr);
+    delete h;
+    ws.helpers = nullptr;
+}
+
+}  // namespace
+
+void SetGifHelperThreads(int32_t helpers) { helperSetting.store(helpers < 0 ? -1 : helpers); }
+
+int32_t GifHelperThreads(const GifWorkspace* ws) { return ws && ws->helpers ? ws->helpers->started : 0; }
 
 GifWorkspace* NewGifWorkspace() {
     GifWorkspace* ws = static_cast<GifWorkspace*>(malloc(sizeof(GifWorkspace)));
@@ -91,10 +322,10 @@ GifWorkspace* NewGifWorkspace() {
     ws->out = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->lzw = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->runCode = static_cast<uint16_t*>(calloc(size_t(256) * DICT_CODES, sizeof(uint16_t)));
-    // Aligned for the 64-byte loads of its lanes.
-    ws->cells = static_cast<GifCells*>(aligned_alloc(64, sizeof(GifCells)));
-    if (ws->cells) memset(ws->cells, 0, sizeof(GifCells));
-    if (!ws->cells || !ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw || !ws->runCode) {
+    ws->cache = static_cast<uint64_t*>(malloc(sizeof(uint64_t) * CACHE_SIZE));
+    ws->mappers[0] = NewMapper();
+    if (!ws->cache || !ws->mappers[0] || !ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw ||
+        !ws->runCode) {
         FreeGifWorkspace(ws);
         return nullptr;
     }
@@ -107,11 +338,14 @@ GifWorkspace* NewGifWorkspace() {
     memset(ws->out, 0, OUT_CAPACITY);
     memset(ws->lzw, 0, OUT_CAPACITY);
     memset(ws->runCode, 0, sizeof(uint16_t) * 256 * DICT_CODES);
+    memset(ws->cache, 0, sizeof(uint64_t) * CACHE_SIZE);
+    StartHelpers(*ws);
     return ws;
 }
 
 void FreeGifWorkspace(GifWorkspace* ws) {
     if (!ws) return;
+    StopHelpers(*ws);
     free(ws->list);
     free(ws->queue);
     free(ws->changed);
@@ -119,7 +353,8 @@ void FreeGifWorkspace(GifWorkspace* ws) {
     free(ws->out);
     free(ws->lzw);
     free(ws->runCode);
-    free(ws->cells);
+    free(ws->cache);
+    for (GifMapper* m : ws->mappers) free(m);
     free(ws);
 }
 
@@ -437,12 +672,12 @@ void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi) {
 
 namespace {
 
-void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
-               const PartitionScratch& scratch) {
-    if (count <= 0) return;
-
+// One node of the build: a leaf gets the rounded average colour of its pixels; an inner
+// node gets its split and reorders its pixels so that its left child's share comes first.
+// Returns the size of that share (0 for a leaf).
+int SplitNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
+              const PartitionScratch& scratch) {
     if (node >= 256) {
-        // Leaf: the rounded average colour of its pixels.
         uint64_t sumR = 0, sumG = 0, sumB = 0;
         for (int i = 0; i < count; i++) {
             uint32_t p = pixels[i];
@@ -455,7 +690,7 @@ void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
         tree.r[entry] = uint8_t((sumR + half) / uint64_t(count));
         tree.g[entry] = uint8_t((sumG + half) / uint64_t(count));
         tree.b[entry] = uint8_t((sumB + half) / uint64_t(count));
-        return;
+        return 0;
     }
 
     uint32_t lo, hi;
@@ -491,6 +726,14 @@ void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
 
     tree.splitChannel[node] = uint8_t(channel);
     tree.splitValue[node] = uint8_t(split);
+    return mid;
+}
+
+void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
+               const PartitionScratch& scratch) {
+    if (count <= 0) return;
+    int mid = SplitNode(tree, pixels, count, node, level, scratch);
+    if (node >= 256) return;
     BuildNode(tree, pixels, mid, 2 * node, level + 1, scratch);
     BuildNode(tree, pixels + mid, count - mid, 2 * node + 1, level + 1, scratch);
 }
@@ -931,8 +1174,20 @@ inline int RunEnd(const uint8_t* s, int from, int n) {
     return j;
 }
 
-// LZW of n symbols into raw bytes; returns their number.
-size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out) {
+}  // namespace
+
+// Symbols that are still being written while the coder runs: wait(context, i) returns once
+// symbol i is there, with the number of leading symbols ready (more than i).
+struct SymbolFeed {
+    int (*wait)(void* context, int i);
+    void* context;
+};
+
+namespace {
+
+// LZW of n symbols into raw bytes; returns their number. With a feed, the symbols are read
+// only as far as it tells they are ready; the codes are the same.
+size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out, const SymbolFeed* feed) {
     BitWriter bw = {out, 0, 0, 0};
     uint32_t* dict = ws.dict;
     memset(dict, 0, sizeof(ws.dict));
@@ -962,16 +1217,18 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out) {
         return bw.size;
     }
 
+    int ready = feed ? feed->wait(feed->context, 0) : n;  // symbols that may be read
     int code = sym[0];
-    int runEnd = 0;  // end of the run of equal symbols last measured
+    int runEnd = 0;  // end of the run of equal symbols last measured (at most `ready`)
     int i = 1;
     while (i < n) {
+        if (i >= ready) ready = feed->wait(feed->context, i);
         int v = sym[i];
         int length = ws.runLength[code];
         if (length > 0 && ws.symbolOf[code] == v) {
             // The string of `code` is `length` copies of v and v follows: walk the run
             // chain of v as far as the run ahead and the dictionary allow.
-            if (runEnd <= i) runEnd = RunEnd(sym, i, n);
+            if (runEnd <= i) runEnd = RunEnd(sym, i, ready);
             int reach = length + (runEnd - i);
             int known = ws.runMax[v];
             if (reach > known) reach = known;
@@ -1031,9 +1288,10 @@ inline uint8_t* Put16(uint8_t* p, int value) {
 
 namespace {
 
-// One image block from palette indices already in coding order (ws.indices).
+// One image block from the palette indices in coding order (ws.indices): already there,
+// or with a feed, still being written while the coder reads them.
 void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width, int32_t height,
-                     int32_t delay, const PaletteTree& tree) {
+                     int32_t delay, const PaletteTree& tree, const SymbolFeed* feed) {
     uint8_t* p = ws.out;
     // Graphic control extension: leave the image in place, index 0 transparent.
     *p++ = 0x21;
@@ -1061,7 +1319,7 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
     *p++ = uint8_t(tree.depth);
 
     int n = width * height;
-    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw);
+    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw, feed);
 
     // Sub-blocks of at most 255 bytes, each after its length byte.
     for (size_t at = 0; at < length; at += 255) {
@@ -1084,7 +1342,7 @@ void WriteLzwImage(GifWorkspace& ws, FILE* file, const uint8_t* image, int32_t l
         uint8_t* dst = ws.indices + size_t(y) * size_t(width);
         for (int x = 0; x < width; x++) dst[x] = row[x * 4 + 3];
     }
-    WriteImageBlock(ws, file, left, top, width, height, delay, tree);
+    WriteImageBlock(ws, file, left, top, width, height, delay, tree, nullptr);
 }
 
 //----------------------------------------------------------------------------------
@@ -1150,39 +1408,42 @@ inline int MappedEntry(const MappingPalette& palette, const int c[3]) {
 
 // Whether the colour cache still pays in this image: after CACHE_TRIAL lookups it is
 // dropped if fewer than one in CACHE_MIN_HIT_SHARE of them hit (a noisy picture with
-// hardly a colour twice), since a miss costs a cache line on top of the search.
+// hardly a colour twice), since a miss costs a cache line on top of the search. Each
+// thread decides for itself.
 constexpr int CACHE_TRIAL = 8192;
 constexpr int CACHE_MIN_HIT_SHARE = 4;
 struct CacheUse {
-    uint32_t generation;  // ws.cacheGeneration << 24, kept here so stores cannot force reloads
+    uint64_t generation;  // ws.cacheGeneration << 32, kept here so stores cannot force reloads
     int on = 1;
     int lookups = 0;
     int hits = 0;
 };
 
-inline int UncachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32_t rgb) {
+inline int UncachedNearest(GifMapper& mapper, uint32_t cellImage, const MappingPalette& palette, uint32_t rgb) {
     const int c[3] = {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
 #if defined(GIF_HAVE_AVX2)
-    return palette.cells ? CellNearest(*ws.cells, ws.cellImage, palette.tree, palette.lanes, c) : MappedEntry(palette, c);
+    return palette.cells ? CellNearest(mapper.cells, cellImage, palette.tree, palette.lanes, c) : MappedEntry(palette, c);
 #else
-    (void)ws;
+    (void)mapper;
+    (void)cellImage;
     return MappedEntry(palette, c);
 #endif
 }
 
-// Colour lookup through the per-image cache in front of the tree search.
-inline int CachedNearest(GifWorkspace& ws, const MappingPalette& palette, uint32_t rgb, CacheUse& use) {
-    if (!use.on) return UncachedNearest(ws, palette, rgb);
+// Colour lookup through the shared cache in front of the tree search.
+inline int CachedNearest(uint64_t* cache, GifMapper& mapper, uint32_t cellImage, const MappingPalette& palette,
+                         uint32_t rgb, CacheUse& use) {
+    if (!use.on) return UncachedNearest(mapper, cellImage, palette, rgb);
     uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
-    uint32_t tag = rgb | use.generation;
     if (++use.lookups == CACHE_TRIAL && use.hits * CACHE_MIN_HIT_SHARE < CACHE_TRIAL) use.on = 0;
-    if (ws.cacheTag[slot] == tag) {
+    std::atomic_ref<uint64_t> word(cache[slot]);
+    uint64_t seen = word.load(std::memory_order_relaxed);
+    if ((seen & ~uint64_t(0xFF000000)) == (use.generation | rgb)) {
         use.hits++;
-        return ws.cacheEntry[slot];
+        return int((seen >> 24) & 0xFF);
     }
-    int e = UncachedNearest(ws, palette, rgb);
-    ws.cacheTag[slot] = tag;
-    ws.cacheEntry[slot] = uint8_t(e);
+    int e = UncachedNearest(mapper, cellImage, palette, rgb);
+    word.store(use.generation | uint64_t(e) << 24 | rgb, std::memory_order_relaxed);
     return e;
 }
 
@@ -1265,6 +1526,238 @@ void EndGifFile(GifRecorder& recorder) {
     recorder.workspace = nullptr;
 }
 
+//----------------------------------------------------------------------------------
+// The steps of a large image, shared with the helper threads
+//----------------------------------------------------------------------------------
+namespace {
+
+// From this many pixels in the list, an image wakes the helpers; fewer are done sooner on
+// the calling thread alone than the helpers would wake.
+constexpr int SHARED_IMAGE_MIN = 32768;
+
+// Palette tree: once a node is split, its two children work on separate parts of the list
+// (and of the partition scratch) and fill separate nodes, so they can be built by two
+// threads with the same result. A thread splits a subtree's root, leaves the right child
+// to whoever is free and goes on with the left one; subtrees below SHARED_SUBTREE_MIN
+// pixels are built by the thread that reaches them.
+constexpr int SHARED_SUBTREE_MIN = 8192;
+
+struct Subtree {
+    int from, count, node, level;
+};
+
+struct SharedTreeBuild {
+    SharedTreeBuild(PaletteTree& t, uint32_t* l, uint32_t* q) : tree(t), list(l), queue(q) {}
+    PaletteTree& tree;
+    uint32_t* list;
+    uint32_t* queue;
+    std::mutex mutex;
+    Subtree waiting[256] = {};  // at most one per inner node; under the mutex
+    int waitingCount = 0;
+    std::atomic<int> available{0};  // waitingCount, for a glance without the lock
+    std::atomic<int> open{0};       // subtrees waiting or being built
+};
+
+void GrowSubtree(SharedTreeBuild& b, Subtree s) {
+    while (s.count > 0) {
+        PartitionScratch scratch{b.queue + s.from};
+        if (s.count < SHARED_SUBTREE_MIN || s.node >= 256) {
+            BuildNode(b.tree, b.list + s.from, s.count, s.node, s.level, scratch);
+            return;
+        }
+        int mid = SplitNode(b.tree, b.list + s.from, s.count, s.node, s.level, scratch);
+        Subtree right{s.from + mid, s.count - mid, 2 * s.node + 1, s.level + 1};
+        if (right.count >= SHARED_SUBTREE_MIN) {
+            b.open.fetch_add(1, std::memory_order_relaxed);
+            std::lock_guard<std::mutex> lock(b.mutex);
+            b.waiting[b.waitingCount++] = right;
+            b.available.store(b.waitingCount, std::memory_order_relaxed);
+        } else {
+            BuildNode(b.tree, b.list + right.from, right.count, right.node, right.level,
+                      PartitionScratch{b.queue + right.from});
+        }
+        s = Subtree{s.from, mid, 2 * s.node, s.level + 1};
+    }
+}
+
+// Each thread's part: takes the largest waiting subtree until all are built.
+void SharedTreeTask(void* context, int, int) {
+    SharedTreeBuild& b = *static_cast<SharedTreeBuild*>(context);
+    for (;;) {
+        if (b.available.load(std::memory_order_relaxed) > 0) {
+            Subtree s{};
+            bool got = false;
+            {
+                std::lock_guard<std::mutex> lock(b.mutex);
+                if (b.waitingCount > 0) {
+                    int largest = 0;
+                    for (int k = 1; k < b.waitingCount; k++)
+                        if (b.waiting[k].count > b.waiting[largest].count) largest = k;
+                    s = b.waiting[largest];
+                    b.waiting[largest] = b.waiting[--b.waitingCount];
+                    b.available.store(b.waitingCount, std::memory_order_relaxed);
+                    got = true;
+                }
+            }
+            if (got) {
+                GrowSubtree(b, s);
+                b.open.fetch_sub(1, std::memory_order_release);
+                continue;
+            }
+        }
+        if (b.open.load(std::memory_order_acquire) == 0) return;
+        CpuRelax();
+    }
+}
+
+// BuildPaletteTree from the root over the list, shared with the helpers when it is large.
+void BuildImageTree(GifWorkspace& ws, PaletteTree& tree, int count) {
+    if (!ws.helpers || count < SHARED_IMAGE_MIN) {
+        BuildPaletteTree(tree, ws.list, count, 1, 0, ws.queue);
+        return;
+    }
+    SharedTreeBuild b{tree, ws.list, ws.queue};
+    b.waiting[0] = Subtree{0, count, 1, 0};
+    b.waitingCount = 1;
+    b.available.store(1, std::memory_order_relaxed);
+    b.open.store(1, std::memory_order_relaxed);
+    RunJob(ws, ws.helpers->started + 1, SharedTreeTask, &b);
+}
+
+// Mapping: every pixel's entry is a function of its colour and the tree alone, so rows or
+// parts of the changed list can be mapped by any thread, each with its own cache. Tasks
+// go in coding order (the top row of the picture first).
+constexpr int MAP_TASK_ROWS = 16;      // first image: rows per task
+constexpr int MAP_TASK_PIXELS = 8192;  // later images: changed pixels per task
+constexpr int MAP_MAX_TASKS = 64;      // (GIF_MAX_PIXELS / MAP_TASK_PIXELS, rounded up, is 38)
+
+struct ImageMapping {
+    GifWorkspace& ws;
+    const MappingPalette& palette;
+    const uint8_t* pixels;
+    uint8_t* last;
+    int width, height, count;
+    int previous;
+    uint32_t entryPixel[256] = {};  // R, G, B and index of every entry as lastImage receives it
+    CacheUse use[GIF_MAX_WORKERS] = {};
+    std::atomic<uint8_t> done[MAP_MAX_TASKS] = {};  // tasks finished, for the coder
+    int doneTasks = 0;  // leading tasks the coder has seen finished
+};
+
+// Read-back rows from .. to - 1 of a first image into lastImage and the coding order.
+void MapRows(ImageMapping& m, int worker, int from, int to) {
+    GifMapper& mapper = *m.ws.mappers[worker];
+    CacheUse use = m.use[worker];  // a copy: the threads' counts share a cache line
+    uint32_t lastRgb = 0xFFFFFFFFu;
+    uint32_t lastPixel = 0;
+    for (int y = from; y < to; y++) {
+        const uint8_t* row = m.pixels + size_t(y) * size_t(m.width) * 4;
+        uint8_t* lastRow = m.last + size_t(y) * size_t(m.width) * 4;
+        uint8_t* coded = m.ws.indices + size_t(m.height - 1 - y) * size_t(m.width);
+        for (int x = 0; x < m.width; x++) {
+            uint32_t rgb = Load32(row + x * 4) & 0x00FFFFFF;
+            if (rgb != lastRgb) {
+                lastPixel = m.entryPixel[CachedNearest(m.ws.cache, mapper, m.ws.cellImage, m.palette, rgb, use)];
+                lastRgb = rgb;
+            }
+            Store32(lastRow + x * 4, lastPixel);
+            coded[x] = uint8_t(lastPixel >> 24);
+        }
+    }
+    m.use[worker] = use;
+}
+
+// Changed pixels from .. to - 1 (positions in ws.changed) of a later image.
+void MapChanged(ImageMapping& m, int worker, int from, int to) {
+    if (from >= to) return;
+    GifMapper& mapper = *m.ws.mappers[worker];
+    CacheUse use = m.use[worker];  // a copy: the threads' counts share a cache line
+    const int32_t* changed = m.ws.changed;
+    uint32_t lastRgb = 0xFFFFFFFFu;
+    uint32_t lastPixel = 0;
+    int y = changed[from] / m.width;  // row of the current position; positions only grow
+    int rowEnd = (y + 1) * m.width;
+    for (int k = from; k < to; k++) {
+        int i = changed[k];
+        while (i >= rowEnd) {
+            y++;
+            rowEnd += m.width;
+        }
+        uint32_t rgb = Load32(m.pixels + size_t(i) * 4) & 0x00FFFFFF;
+        if (rgb != lastRgb) {
+            lastPixel = m.entryPixel[CachedNearest(m.ws.cache, mapper, m.ws.cellImage, m.palette, rgb, use)];
+            lastRgb = rgb;
+        }
+        Store32(m.last + size_t(i) * 4, lastPixel);
+        m.ws.indices[i + (m.height - 1 - 2 * y) * m.width] = uint8_t(lastPixel >> 24);
+    }
+    m.use[worker] = use;
+}
+
+int MappingTasks(const ImageMapping& m) {
+    return m.previous ? (m.count + MAP_TASK_PIXELS - 1) / MAP_TASK_PIXELS
+                      : (m.height + MAP_TASK_ROWS - 1) / MAP_TASK_ROWS;
+}
+
+// Task t: the t-th part in coding order, i.e. counted from the end of the read-back image.
+void MappingTask(void* context, int task, int worker) {
+    ImageMapping& m = *static_cast<ImageMapping*>(context);
+    if (m.previous) {
+        int to = m.count - task * MAP_TASK_PIXELS;
+        MapChanged(m, worker, to - MAP_TASK_PIXELS > 0 ? to - MAP_TASK_PIXELS : 0, to);
+    } else {
+        int to = m.height - task * MAP_TASK_ROWS;
+        MapRows(m, worker, to - MAP_TASK_ROWS > 0 ? to - MAP_TASK_ROWS : 0, to);
+    }
+    m.done[task].store(1, std::memory_order_release);
+}
+
+// Leading symbols in coding order that the first `tasks` mapping tasks complete: whole
+// rows of the picture, since a row is the coarsest unit both orders share.
+int ReadySymbols(const ImageMapping& m, int tasks) {
+    if (tasks >= MappingTasks(m)) return m.width * m.height;
+    if (!m.previous) return tasks * MAP_TASK_ROWS * m.width;
+    if (tasks == 0) return 0;
+    // Every changed pixel from position changed[k] on is mapped: the rows above its row.
+    int k = m.count - tasks * MAP_TASK_PIXELS;
+    int y = m.ws.changed[k] / m.width;
+    return (m.height - 1 - y) * m.width;
+}
+
+// The coder's feed while the helpers map: returns once symbol i is mapped, running
+// mapping tasks itself rather than waiting when some are left.
+int WaitForSymbols(void* context, int i) {
+    ImageMapping& m = *static_cast<ImageMapping*>(context);
+    GifHelpers& h = *m.ws.helpers;
+    int tasks = MappingTasks(m);
+    for (;;) {
+        while (m.doneTasks < tasks && m.done[m.doneTasks].load(std::memory_order_acquire)) m.doneTasks++;
+        int ready = ReadySymbols(m, m.doneTasks);
+        if (ready > i) return ready;
+        if (!RunOneTask(h, h.callerWord, 0)) CpuRelax();
+    }
+}
+
+// Maps the image and codes it into one image block. With helpers, they map while the
+// calling thread codes the rows already mapped, joining in the mapping when it catches up.
+void MapAndWriteImage(ImageMapping& m, FILE* file, int delay) {
+    if (m.ws.helpers && m.count >= SHARED_IMAGE_MIN) {
+        SymbolFeed feed{WaitForSymbols, &m};
+        StartJob(m.ws, MappingTasks(m), MappingTask, &m);
+        WriteImageBlock(m.ws, file, 0, 0, m.width, m.height, delay, m.palette.tree, &feed);
+        FinishJob(m.ws);
+        return;
+    }
+    if (m.previous) {
+        MapChanged(m, 0, 0, m.count);
+    } else {
+        MapRows(m, 0, 0, m.height);
+    }
+    WriteImageBlock(m.ws, file, 0, 0, m.width, m.height, delay, m.palette.tree, nullptr);
+}
+
+}  // namespace
+
 int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
                       int32_t delay, int32_t depth) {
     if (!recorder.file || !recorder.lastImage || !recorder.workspace || !pixels) return 0;
@@ -1286,6 +1779,7 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
         }
     }
 
+    // 1. The pixels that feed the palette: all of a first image, else those that changed.
     int count = n;
     if (previous) {
         count = CompactChanged(ws, pixels, last, n);
@@ -1296,15 +1790,16 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     ws.indexedCount = count;
     ws.indexedSize = n;
 
-    // Unassigned nodes and entries are zero in every image.
+    // 2. The palette tree. Unassigned nodes and entries are zero in every image.
     PaletteTree tree;
     tree.depth = depth;
-    BuildPaletteTree(tree, ws.list, count, 1, 0, ws.queue);
+    BuildImageTree(ws, tree, count);
     tree.r[0] = tree.g[0] = tree.b[0] = 0;
     tree.splitChannel[128] = 0;
     tree.splitValue[128] = 0;
 
-    // Map into lastImage: what the file shows from now on.
+    // 3. Map into lastImage (what the file shows from now on) and into coding order for
+    // the LZW coder, which writes the image block.
     // The scan of all entries costs about a quarter of a tree search; filling its lanes
     // costs about one search.
     MappingPalette palette{tree};
@@ -1314,55 +1809,19 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     palette.cells = palette.wide && count >= CELL_MIN_COLOURS;
     ws.cellImage++;
     if (ws.cellImage == 0) {
-        memset(ws.cells->image, 0, sizeof(ws.cells->image));
+        for (GifMapper* m : ws.mappers)
+            if (m) memset(m->cells.image, 0, sizeof(m->cells.image));
         ws.cellImage = 1;
     }
-    ws.cacheGeneration = (ws.cacheGeneration + 1) & 0xFF;
+    ws.cacheGeneration++;
     if (ws.cacheGeneration == 0) {
-        memset(ws.cacheTag, 0, sizeof(ws.cacheTag));
+        memset(ws.cache, 0, sizeof(uint64_t) * CACHE_SIZE);
         ws.cacheGeneration = 1;
     }
-    // The indices also go straight into coding order (bottom row first) for the coder.
-    uint32_t lastRgb = 0xFFFFFFFFu;
-    uint32_t lastPixel = 0;
-    CacheUse cacheUse{ws.cacheGeneration << 24};
-    // R, G, B and index of every entry as the pixel lastImage receives.
-    uint32_t entryPixel[256];
-    for (int e = 0; e < 256; e++) entryPixel[e] = EntryPixel(tree, e);
-    if (previous) {
-        memset(ws.indices, 0, size_t(n));
-        int y = 0, rowEnd = width;  // row of the current position; positions only grow
-        for (int k = 0; k < count; k++) {
-            int i = ws.changed[k];
-            while (i >= rowEnd) {
-                y++;
-                rowEnd += width;
-            }
-            uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
-            if (rgb != lastRgb) {
-                lastPixel = entryPixel[CachedNearest(ws, palette, rgb, cacheUse)];
-                lastRgb = rgb;
-            }
-            Store32(last + size_t(i) * 4, lastPixel);
-            ws.indices[i + (height - 1 - 2 * y) * width] = uint8_t(lastPixel >> 24);
-        }
-    } else {
-        for (int y = 0; y < height; y++) {
-            const uint8_t* row = pixels + size_t(y) * size_t(width) * 4;
-            uint8_t* lastRow = last + size_t(y) * size_t(width) * 4;
-            uint8_t* coded = ws.indices + size_t(height - 1 - y) * size_t(width);
-            for (int x = 0; x < width; x++) {
-                uint32_t rgb = Load32(row + x * 4) & 0x00FFFFFF;
-                if (rgb != lastRgb) {
-                    lastPixel = entryPixel[CachedNearest(ws, palette, rgb, cacheUse)];
-                    lastRgb = rgb;
-                }
-                Store32(lastRow + x * 4, lastPixel);
-                coded[x] = uint8_t(lastPixel >> 24);
-            }
-        }
-    }
-
-    WriteImageBlock(ws, recorder.file, 0, 0, width, height, delay, tree);
+    ImageMapping mapping{ws, palette, pixels, last, width, height, count, previous};
+    for (int e = 0; e < 256; e++) mapping.entryPixel[e] = EntryPixel(tree, e);
+    for (CacheUse& use : mapping.use) use = CacheUse{uint64_t(ws.cacheGeneration) << 32};
+    if (previous) memset(ws.indices, 0, size_t(n));  // unchanged pixels: transparent
+    MapAndWriteImage(mapping, recorder.file, delay);
     return 1;
 }

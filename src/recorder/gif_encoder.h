@@ -67,6 +67,14 @@ int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int3
 GifWorkspace* NewGifWorkspace();
 void FreeGifWorkspace(GifWorkspace* workspace);
 
+// Helper threads that share a large image's work with the calling thread (up to 3). A
+// workspace starts them and FreeGifWorkspace joins them; the bytes written never depend
+// on their number. SetGifHelperThreads sets how many later workspaces start (0: none; -1:
+// the default, one fewer than the processor's threads or KORVANE_GIF_HELPERS from the
+// environment); GifHelperThreads tells how many a workspace has running.
+void SetGifHelperThreads(int32_t helpers);
+int32_t GifHelperThreads(const GifWorkspace* workspace);
+
 // Starts a file on an open stream: writes the 38-byte header (640 x 480, two black global
 // entries, loop for ever), allocates lastImage and the workspace, firstFrame = 1. On failure
 // to allocate returns 0 and leaves the recorder without file (the caller closes the stream).
