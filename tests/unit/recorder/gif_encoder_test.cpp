@@ -527,3 +527,67 @@ TEST(WriteGifFrame, RecordingDecodesToLastImageFrames) {
     WriteBytes(dir + "/rec.rgb", shown);
     EXPECT_EQ(RunChecker(path, dir + "/rec.rgb", int(inputs.size())), 0);
 }
+
+// Large images are shared with helper threads (tree, mapping, the coder following the
+// mapping): the file must be byte for byte the one written without them. The recordings
+// cover first images and mostly changed later images, changes that stop part-way up the
+// picture, a small change left to the calling thread, and a size whose rows do not divide
+// into whole parts.
+TEST(WriteGifFrame, HelperThreadsWriteTheSameBytes) {
+    struct Recording {
+        int width, height;
+        std::vector<std::vector<uint8_t>> images;
+    };
+    auto picture = [](int w, int h, auto colour) {
+        std::vector<uint8_t> px(size_t(w) * h * 4);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                colour(x, y, p);
+                p[3] = 255;
+            }
+        return px;
+    };
+    Lcg rng{7};
+    auto noise = [&](int, int, uint8_t* p) {
+        uint32_t v = rng.Next();
+        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16);
+    };
+    auto gradient = [](int shift) {
+        return [shift](int x, int y, uint8_t* p) {
+            p[0] = uint8_t((x + shift) * 255 / 700), p[1] = uint8_t(y * 255 / 479), p[2] = uint8_t((x ^ y) + shift);
+        };
+    };
+    const int W = GIF_WIDTH, H = GIF_HEIGHT;
+    std::vector<uint8_t> upper = picture(W, H, gradient(3));  // rows 0..299 as in image 1
+    std::vector<uint8_t> shifted = picture(W, H, gradient(9));
+    std::copy(shifted.begin() + size_t(300) * W * 4, shifted.end(), upper.begin() + size_t(300) * W * 4);
+    std::vector<uint8_t> dot = upper;
+    dot[(size_t(200) * W + 50) * 4] ^= 0x40;
+    std::vector<Recording> recordings = {
+        {W, H, {picture(W, H, gradient(0)), picture(W, H, gradient(3)), picture(W, H, noise), upper, dot,
+                picture(W, H, gradient(0))}},
+        {W, H, {picture(W, H, noise), picture(W, H, noise)}},
+        {320, 200, {picture(320, 200, noise), picture(320, 200, gradient(5)), picture(320, 200, noise)}},
+    };
+
+    std::string dir = MakeTempDir();
+    for (size_t r = 0; r < recordings.size(); r++) {
+        const Recording& rec = recordings[r];
+        std::vector<uint8_t> files[2];
+        for (int threaded = 0; threaded < 2; threaded++) {
+            std::string path = dir + "/h" + std::to_string(threaded) + ".gif";
+            SetGifHelperThreads(threaded ? 3 : 0);
+            GifRecorder recorder;
+            ASSERT_EQ(StartGifFile(recorder, fopen(path.c_str(), "wb")), 1);
+            SetGifHelperThreads(-1);
+            EXPECT_EQ(GifHelperThreads(recorder.workspace), threaded ? 3 : 0);
+            for (const std::vector<uint8_t>& image : rec.images)
+                ASSERT_EQ(WriteGifFrame(recorder, image.data(), rec.width, rec.height, 3, 8), 1);
+            EndGifFile(recorder);
+            files[threaded] = ReadFile(path);
+        }
+        ASSERT_GT(files[0].size(), size_t(GIF_HEADER_SIZE + 1));
+        EXPECT_TRUE(files[0] == files[1]) << "recording " << r;
+    }
+}
