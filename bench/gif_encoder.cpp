@@ -4,7 +4,8 @@
 // the recorder reads the canvas (every second frame, rows bottom first); only then is
 // WriteGifFrame timed. Reports per sequence the first (full) image of a file, the later
 // images (median, p99, max ms) and bytes per image.
-// Needs a window and the run folder's assets: run it under xvfb-run.
+// Needs a window and the run folder's assets: run it under xvfb-run. The writer codes
+// large images with helper threads, so pin it to a few cores (taskset -c 4-7), not one.
 //
 //   bench_gif_encoder [benchmark flags]
 //   bench_gif_encoder --export DIR   writes DIR/<seq>.rgba (top-down RGBA frames, 30 fps) and
