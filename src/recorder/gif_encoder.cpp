@@ -1451,33 +1451,43 @@ inline uint32_t EntryPixel(const PaletteTree& tree, int e) {
     return GifPackRgb(tree.r[e], tree.g[e], tree.b[e]) | (uint32_t(e) << 24);
 }
 
-// Walks all pixels; each whose R, G, B differ from lastImage goes to the list (and its
-// position to `changed`). Returns the count.
-int CompactChanged(GifWorkspace& ws, const uint8_t* pixels, const uint8_t* last, int n) {
+// Walks pixels from .. to - 1; each whose R, G, B differ from lastImage goes to `list`
+// (and its position to `changed`) when WRITE is set. Returns the count.
+template <bool WRITE>
+int CompactRange(uint32_t* list, int32_t* changed, const uint8_t* pixels, const uint8_t* last, int from, int to) {
     int count = 0;
-    int i = 0;
+    int i = from;
 #if defined(__SSE2__)
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 8 <= to; i += 8) {
         const __m128i* pa = reinterpret_cast<const __m128i*>(pixels + size_t(i) * 4);
         const __m128i* pb = reinterpret_cast<const __m128i*>(last + size_t(i) * 4);
         __m128i d0 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa), _mm_loadu_si128(pb)), rgbMask);
         __m128i d1 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa + 1), _mm_loadu_si128(pb + 1)), rgbMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(d0, d1), _mm_setzero_si128())) == 0xFFFF) continue;
+        __m128i same0 = _mm_cmpeq_epi32(d0, _mm_setzero_si128());
+        __m128i same1 = _mm_cmpeq_epi32(d1, _mm_setzero_si128());
+        int sameMask = _mm_movemask_ps(_mm_castsi128_ps(same0)) | _mm_movemask_ps(_mm_castsi128_ps(same1)) << 4;
+        if (sameMask == 0xFF) continue;
+        if (!WRITE) {
+            count += 8 - __builtin_popcount(unsigned(sameMask));
+            continue;
+        }
         for (int k = i; k < i + 8; k++) {
             uint32_t a = Load32(pixels + size_t(k) * 4) & 0x00FFFFFF;
             if (a == (Load32(last + size_t(k) * 4) & 0x00FFFFFF)) continue;
-            ws.list[count] = a;
-            ws.changed[count] = k;
+            list[count] = a;
+            changed[count] = k;
             count++;
         }
     }
 #endif
-    for (; i < n; i++) {
+    for (; i < to; i++) {
         uint32_t a = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
         if (a == (Load32(last + size_t(i) * 4) & 0x00FFFFFF)) continue;
-        ws.list[count] = a;
-        ws.changed[count] = i;
+        if (WRITE) {
+            list[count] = a;
+            changed[count] = i;
+        }
         count++;
     }
     return count;
@@ -1534,6 +1544,75 @@ namespace {
 // From this many pixels in the list, an image wakes the helpers; fewer are done sooner on
 // the calling thread alone than the helpers would wake.
 constexpr int SHARED_IMAGE_MIN = 32768;
+
+// Changed pixels: after an image with many of them, the next one likely has many too.
+// Then every part of the image counts its changed pixels, and writes them at the place
+// that the counts of the parts before it give: the list a single pass makes.
+constexpr int COMPACT_TASK_PIXELS = 16384;
+constexpr int COMPACT_MAX_TASKS = (GIF_MAX_PIXELS + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS;
+
+struct SharedCompaction {
+    GifWorkspace& ws;
+    const uint8_t* pixels;
+    uint8_t* last;
+    int n;
+    int counts[COMPACT_MAX_TASKS] = {};  // changed pixels per part, then where each part starts
+};
+
+// lastImage's indices of the previous image back to 0, part by part of its changed list.
+void ClearIndicesTask(void* context, int task, int) {
+    SharedCompaction& c = *static_cast<SharedCompaction*>(context);
+    int from = task * COMPACT_TASK_PIXELS;
+    int to = from + COMPACT_TASK_PIXELS < c.ws.indexedCount ? from + COMPACT_TASK_PIXELS : c.ws.indexedCount;
+    for (int k = from; k < to; k++) c.last[size_t(c.ws.changed[k]) * 4 + 3] = 0;
+}
+
+void CountChangedTask(void* context, int task, int) {
+    SharedCompaction& c = *static_cast<SharedCompaction*>(context);
+    int from = task * COMPACT_TASK_PIXELS;
+    int to = from + COMPACT_TASK_PIXELS < c.n ? from + COMPACT_TASK_PIXELS : c.n;
+    c.counts[task] = CompactRange<false>(nullptr, nullptr, c.pixels, c.last, from, to);
+}
+
+void WriteChangedTask(void* context, int task, int) {
+    SharedCompaction& c = *static_cast<SharedCompaction*>(context);
+    int from = task * COMPACT_TASK_PIXELS;
+    int to = from + COMPACT_TASK_PIXELS < c.n ? from + COMPACT_TASK_PIXELS : c.n;
+    int at = c.counts[task];
+    CompactRange<true>(c.ws.list + at, c.ws.changed + at, c.pixels, c.last, from, to);
+}
+
+// The indices of the previous image cleared, then its changed pixels compacted into the
+// list (the steps before the palette of a later image); returns their count.
+int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, int n) {
+    // Only the pixels mapped by the previous image have an index other than 0 in lastImage.
+    bool shared = ws.helpers && ws.indexedCount >= SHARED_IMAGE_MIN;
+    if (!shared) {
+        if (ws.indexedAll || ws.indexedSize != n) {
+            for (int i = 0; i < GIF_MAX_PIXELS; i++) last[size_t(i) * 4 + 3] = 0;
+        } else {
+            for (int k = 0; k < ws.indexedCount; k++) last[size_t(ws.changed[k]) * 4 + 3] = 0;
+        }
+        return CompactRange<true>(ws.list, ws.changed, pixels, last, 0, n);
+    }
+    SharedCompaction c{ws, pixels, last, n};
+    if (ws.indexedAll || ws.indexedSize != n) {
+        // After a first image (or one of another size): every pixel, as a changed list.
+        for (int i = 0; i < GIF_MAX_PIXELS; i++) ws.changed[i] = i;
+        ws.indexedCount = GIF_MAX_PIXELS;
+    }
+    RunJob(ws, (ws.indexedCount + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS, ClearIndicesTask, &c);
+    int tasks = (n + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS;
+    RunJob(ws, tasks, CountChangedTask, &c);
+    int count = 0;
+    for (int t = 0; t < tasks; t++) {
+        int part = c.counts[t];
+        c.counts[t] = count;
+        count += part;
+    }
+    RunJob(ws, tasks, WriteChangedTask, &c);
+    return count;
+}
 
 // Palette tree: once a node is split, its two children work on separate parts of the list
 // (and of the partition scratch) and fill separate nodes, so they can be built by two
@@ -1770,19 +1849,10 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     int previous = recorder.firstFrame ? 0 : 1;
     recorder.firstFrame = 0;
 
-    // Only the pixels mapped by the previous image have an index other than 0 in lastImage.
-    if (previous) {
-        if (ws.indexedAll || ws.indexedSize != n) {
-            for (int i = 0; i < GIF_MAX_PIXELS; i++) last[size_t(i) * 4 + 3] = 0;
-        } else {
-            for (int k = 0; k < ws.indexedCount; k++) last[size_t(ws.changed[k]) * 4 + 3] = 0;
-        }
-    }
-
     // 1. The pixels that feed the palette: all of a first image, else those that changed.
     int count = n;
     if (previous) {
-        count = CompactChanged(ws, pixels, last, n);
+        count = CompactLaterImage(ws, pixels, last, n);
     } else {
         for (int i = 0; i < n; i++) ws.list[i] = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
     }
