@@ -1,5 +1,6 @@
 // gif_encoder.cpp — the GIF writer: file header and trailer, changed-pixel compaction,
-// the median-split palette tree and its search, LZW coding into 255-byte sub-blocks.
+// the median-split palette tree and its search, LZW coding into 255-byte sub-blocks, and
+// the helper threads that share those steps on large images without changing a byte.
 #include "recorder/gif_encoder.h"
 
 #include <atomic>              // task claims of the helper threads
@@ -1849,7 +1850,8 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     int previous = recorder.firstFrame ? 0 : 1;
     recorder.firstFrame = 0;
 
-    // 1. The pixels that feed the palette: all of a first image, else those that changed.
+    // 1. The pixels that feed the palette: all of a first image, else those that changed
+    // (once lastImage has lost the previous image's indices).
     int count = n;
     if (previous) {
         count = CompactLaterImage(ws, pixels, last, n);

@@ -62,8 +62,9 @@ int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, 
 int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int32_t count, uint8_t* entries,
                           int32_t scan);
 
-// Encoder scratch (LZW dictionary, pixel lists, output buffer, colour cache), allocated once
-// per recording so that no image pays for allocating or clearing it.
+// Encoder scratch (LZW dictionary, pixel lists, output buffer, colour cache) and helper
+// threads, set up once per recording so that no image pays for allocating, clearing or
+// starting them.
 GifWorkspace* NewGifWorkspace();
 void FreeGifWorkspace(GifWorkspace* workspace);
 
