@@ -1465,12 +1465,12 @@ int CompactRange(uint32_t* list, int32_t* changed, const uint8_t* pixels, const 
         const __m128i* pb = reinterpret_cast<const __m128i*>(last + size_t(i) * 4);
         __m128i d0 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa), _mm_loadu_si128(pb)), rgbMask);
         __m128i d1 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa + 1), _mm_loadu_si128(pb + 1)), rgbMask);
-        __m128i same0 = _mm_cmpeq_epi32(d0, _mm_setzero_si128());
-        __m128i same1 = _mm_cmpeq_epi32(d1, _mm_setzero_si128());
-        int sameMask = _mm_movemask_ps(_mm_castsi128_ps(same0)) | _mm_movemask_ps(_mm_castsi128_ps(same1)) << 4;
-        if (sameMask == 0xFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(d0, d1), _mm_setzero_si128())) == 0xFFFF) continue;
         if (!WRITE) {
-            count += 8 - __builtin_popcount(unsigned(sameMask));
+            __m128i same0 = _mm_cmpeq_epi32(d0, _mm_setzero_si128());
+            __m128i same1 = _mm_cmpeq_epi32(d1, _mm_setzero_si128());
+            int same = _mm_movemask_ps(_mm_castsi128_ps(same0)) | _mm_movemask_ps(_mm_castsi128_ps(same1)) << 4;
+            count += 8 - __builtin_popcount(unsigned(same));
             continue;
         }
         for (int k = i; k < i + 8; k++) {
