@@ -1273,6 +1273,11 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out, cons
         i++;
     }
     PutCode(bw, uint32_t(code), width);
+    // Reading that last code, a decoder adds code last + 1 (unless it is the first code after
+    // a clear) and widens its codes if that one needs another bit, so the closing clear goes
+    // out at the width the decoder then reads. (Written at the old width, a strict decoder
+    // reads the clear and part of the end code as one code beyond its table.)
+    if (last > GIF_LZW_END && last + 1 >= (1 << width)) width++;
     PutCode(bw, GIF_LZW_CLEAR, width);
     PutCode(bw, GIF_LZW_END, 9);
     FlushBits(bw);

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""gif_check.py — decodes a recorder GIF with two decoders that are not ours (Pillow and
-ffmpeg) and compares every composited frame with the pictures the encoder says it wrote.
+"""gif_check.py — decodes a recorder GIF with three decoders that are not ours: Pillow and
+ffmpeg, whose composited frames are compared with the pictures the encoder says it wrote,
+and gifsicle, the strictest of them about the LZW stream (a code beyond the table, data
+left over), which must read every image without an error or a warning.
 
 usage: gif_check.py GIF [EXPECTED_RGB FRAMES [BOX_W BOX_H]]
 
@@ -73,10 +75,22 @@ def ffmpeg_frames(path):
     return [data[i:i + size] for i in range(0, len(data), size)], len(durations)
 
 
+def gifsicle_check(path):
+    """gifsicle reads and rewrites every image and fails on any fault of its data."""
+    run = subprocess.run(["gifsicle", path, "-o", "/dev/null"],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # A local colour table per image is what the recorder writes; gifsicle only remarks on it.
+    remarks = [line for line in run.stderr.splitlines()
+               if "too many colors" not in line and "--colors 256" not in line]
+    if run.returncode != 0 or remarks:
+        fail("gifsicle: %s" % " / ".join(remarks or ["status %d" % run.returncode]))
+
+
 def main():
     if len(sys.argv) not in (2, 4, 6):
         fail(__doc__)
     path = sys.argv[1]
+    gifsicle_check(path)
     pil = pillow_frames(path)
     ff, packets = ffmpeg_frames(path)
     if len(ff) != len(pil) or packets != len(pil):
@@ -99,7 +113,7 @@ def main():
             got = crop(frames[k], w, h)
             if got != want:
                 fail("%s frame %d differs: %s" % (name, k, first_difference(got, want, w)))
-    print("gif_check: %d frames match (Pillow, ffmpeg)" % count)
+    print("gif_check: %d frames match (Pillow, ffmpeg; gifsicle reads them)" % count)
 
 
 if __name__ == "__main__":

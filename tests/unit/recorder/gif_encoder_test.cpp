@@ -308,6 +308,12 @@ TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
     std::vector<std::pair<int, int>> growth = {{256, 9}};
     for (int i = 0; i < 255; i++) growth.push_back({i, 9});
     growth.insert(growth.end(), {{255, 10}, {256, 10}, {257, 9}});  // code 512 assigned: 10 bits
+    // One pixel fewer: the last code (254) is written at 9 bits, but reading it the decoder
+    // assigns code 512 and reads the closing clear at 10 bits.
+    std::vector<uint8_t> ascending255(ascending.begin(), ascending.end() - 1);
+    std::vector<std::pair<int, int>> growth255 = {{256, 9}};
+    for (int i = 0; i < 255; i++) growth255.push_back({i, 9});
+    growth255.insert(growth255.end(), {{256, 10}, {257, 9}});
 
     struct Case {
         const char* what;
@@ -321,6 +327,7 @@ TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
         {"five zeros", {0, 0, 0, 0, 0}, 5, 1, {{256, 9}, {0, 9}, {258, 9}, {258, 9}, {256, 9}, {257, 9}}},
         {"bottom row first", {1, 2, 3, 4}, 2, 2, {{256, 9}, {3, 9}, {4, 9}, {1, 9}, {2, 9}, {256, 9}, {257, 9}}},
         {"code width grows after code 512", ascending, 256, 1, growth},
+        {"the last code takes the decoder to 512: a 10-bit clear", ascending255, 255, 1, growth255},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> f = LzwFile(dir + "/case.gif", c.indices, c.width, c.height, tree);
@@ -405,6 +412,60 @@ TEST(WriteLzwImage, ClosingCodesAtWidthChangeDecode) {
         for (uint8_t v : indices) rgb.insert(rgb.end(), {tree.r[v], tree.g[v], tree.b[v]});
         WriteBytes(dir + "/edge.rgb", rgb);
         EXPECT_EQ(RunChecker(dir + "/edge.gif", dir + "/edge.rgb", 1, width, 1), 0) << width;
+    }
+}
+
+// A reader adds a code for every code it reads but the first after a clear, and widens its
+// codes as soon as the next free code needs another bit; the closing clear must come at
+// that width even when the image's last code is the one that took the reader there.
+// Lengths around every width step and the reset at 4095, of noise, of three symbols and of
+// runs, each read back by a strict reader.
+TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep) {
+    std::string dir = MakeTempDir();
+    PaletteTree tree = DistinctPalette();
+    Lcg rng{777};
+    const int longest = 4200;
+    std::vector<uint8_t> noise(longest), few(longest), runs(longest);
+    for (int i = 0; i < longest; i++) {
+        noise[size_t(i)] = uint8_t(rng.Next() % 256);
+        few[size_t(i)] = uint8_t(rng.Next() % 3);
+    }
+    for (int i = 0; i < longest;) {
+        int len = 1 + int(rng.Next() % 40);
+        uint8_t v = uint8_t(rng.Next() % 6);
+        for (int k = 0; k < len && i < longest; k++) runs[size_t(i++)] = v;
+    }
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>* symbols;
+        std::vector<std::pair<int, int>> lengths;  // inclusive ranges
+    } cases[] = {
+        {"noise", &noise, {{1, 8}, {240, 270}, {750, 780}, {1770, 1810}, {3800, 3860}, {4060, 4120}}},
+        {"three symbols", &few, {{1, 2600}}},
+        {"runs", &runs, {{1, 4200}}},
+    };
+    for (const Case& c : cases) {
+        GifRecorder rec;
+        const std::string path = dir + "/lengths.gif";
+        ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+        std::vector<int> lengths;
+        for (auto [from, to] : c.lengths)
+            for (int n = from; n <= to; n++) lengths.push_back(n);
+        for (int n : lengths) {
+            std::vector<uint8_t> image(size_t(n) * 4, 0);
+            for (int i = 0; i < n; i++) image[size_t(i) * 4 + 3] = (*c.symbols)[size_t(i)];
+            WriteLzwImage(*rec.workspace, rec.file, image.data(), 0, 0, n, 1, 3, tree);
+        }
+        EndGifFile(rec);
+        std::vector<ImageBlock> blocks = ParseFile(ReadFile(path));
+        ASSERT_EQ(blocks.size(), lengths.size()) << c.what;
+        for (size_t k = 0; k < blocks.size(); k++) {
+            std::vector<uint8_t> got;
+            std::string fault;
+            ASSERT_TRUE(StrictLzwDecode(blocks[k].data, got, fault)) << c.what << ", " << lengths[k] << " pixels: " << fault;
+            ASSERT_EQ(got, std::vector<uint8_t>(c.symbols->begin(), c.symbols->begin() + lengths[k]))
+                << c.what << ", " << lengths[k] << " pixels";
+        }
     }
 }
 

@@ -132,10 +132,71 @@ inline std::vector<uint8_t> LiteralLzw(const std::vector<uint8_t>& symbols) {
         }
     }
     put(c, w);
+    // Reading that last code, a decoder adds code m + 1 (unless it is the first code after a
+    // clear) and widens its codes when that one needs another bit: the clear after it comes
+    // at that width.
+    if (m > 257 && m + 1 >= (1 << w)) w++;
     put(256, w);
     put(257, 9);
     if (bits) out.push_back(uint8_t(acc));
     return out;
+}
+
+// Decodes an image's LZW data (sub-blocks joined, minimum code size 8) the way a strict
+// reader does: codes widen when the next free code reaches 2^width, a code may be at most
+// the next free one, and nothing but the end code and zero padding may follow the pixels.
+// Returns false with the reason on the first fault.
+inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_t>& symbols, std::string& fault) {
+    symbols.clear();
+    std::vector<std::vector<uint8_t>> table(4096);
+    size_t bit = 0;
+    auto get = [&](int w, int& code) {
+        if (bit + size_t(w) > data.size() * 8) return false;
+        code = 0;
+        for (int k = 0; k < w; k++, bit++) code |= ((data[bit / 8] >> (bit % 8)) & 1) << k;
+        return true;
+    };
+    int w = 9, next = 258, prev = -1, code = 0;
+    for (;;) {
+        if (!get(w, code)) {
+            fault = "the data ends without an end code";
+            return false;
+        }
+        if (code == 256) {
+            w = 9;
+            next = 258;
+            prev = -1;
+            continue;
+        }
+        if (code == 257) break;
+        std::vector<uint8_t> entry;
+        if (code < 256) {
+            entry = {uint8_t(code)};
+        } else if (code < next && prev >= 0) {
+            entry = table[size_t(code)];
+        } else if (code == next && prev >= 0) {
+            entry = prev < 256 ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
+            entry.push_back(entry[0]);
+        } else {
+            fault = "code " + std::to_string(code) + " beyond the next free code " + std::to_string(next) +
+                    " after " + std::to_string(symbols.size()) + " pixels";
+            return false;
+        }
+        if (prev >= 0 && next < 4096) {
+            std::vector<uint8_t> added = prev < 256 ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
+            added.push_back(entry[0]);
+            table[size_t(next)] = added;
+            next++;
+            if (next == (1 << w) && w < 12) w++;
+        }
+        symbols.insert(symbols.end(), entry.begin(), entry.end());
+        prev = code;
+    }
+    if ((data.size() * 8 - bit) >= 8) {
+        fault = "data left after the end code";
+        return false;
+    }
+    return true;
 }
 
 // Joins the sub-blocks of an image's data (starting at a length byte) and reports where the
