@@ -77,8 +77,13 @@ def summary(name, stamps, t0, t1):
     period = 1.0 / 60.0
     late = sum(1 for x in d if x > period * 1.05)
     very = sum(1 for x in d if x > period * 1.5)
-    print("%-14s %6.2f s  %5d frames (%.1f/s)  > 1/60 s: %4d  > 1.5/60 s: %4d  longest %.1f ms" % (
-        name, t1 - t0, len(s), len(s) / (t1 - t0), late, very, 1000 * max(d)))
+    # The loop never makes up a late frame, so every frame that ran long leaves the count
+    # behind the 60 Hz schedule; intervals between presents longer than 1/60 s also count
+    # present-time jitter (a frame that presents later within its period than the one before).
+    behind = (s[-1] - s[0]) * 60.0 - (len(s) - 1)
+    print("%-14s %6.2f s  %5d frames (%.1f/s)  behind the 60 Hz schedule: %5.1f frames" % (
+        name, t1 - t0, len(s), len(s) / (t1 - t0), behind))
+    print("%-14s intervals > 1/60 s: %4d  > 1.5/60 s: %4d  longest %.1f ms" % ("", late, very, 1000 * max(d)))
     # Where they fall: late frames in each 5 s of the stretch.
     buckets = [0] * (int((t1 - t0) / 5.0) + 1)
     for a, x in zip(s, d):

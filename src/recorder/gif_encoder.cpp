@@ -96,6 +96,7 @@ struct GifWorkspace {
     GifMapper* mappers[GIF_MAX_WORKERS];
     uint32_t cellImage;
     GifHelpers* helpers;      // null: everything runs on the calling thread
+    int32_t helpersHeld;      // 1: large images too run on the calling thread (HoldGifHelpers)
     // Which lastImage pixels carry an index other than 0 after the latest image: all of
     // them after a first image, else the `indexedCount` first positions of `changed`.
     int32_t indexedAll;
@@ -311,6 +312,10 @@ void StopHelpers(GifWorkspace& ws) {
 void SetGifHelperThreads(int32_t helpers) { helperSetting.store(helpers < 0 ? -1 : helpers); }
 
 int32_t GifHelperThreads(const GifWorkspace* ws) { return ws && ws->helpers ? ws->helpers->started : 0; }
+
+void HoldGifHelpers(GifWorkspace* ws, int32_t hold) {
+    if (ws) ws->helpersHeld = hold ? 1 : 0;
+}
 
 GifWorkspace* NewGifWorkspace() {
     GifWorkspace* ws = static_cast<GifWorkspace*>(malloc(sizeof(GifWorkspace)));
@@ -1551,6 +1556,11 @@ namespace {
 // the calling thread alone than the helpers would wake.
 constexpr int SHARED_IMAGE_MIN = 32768;
 
+// Whether a step over `count` pixels is shared with the helpers.
+inline bool SharesLargeImage(const GifWorkspace& ws, int count) {
+    return ws.helpers && !ws.helpersHeld && count >= SHARED_IMAGE_MIN;
+}
+
 // Changed pixels: after an image with many of them, the next one likely has many too.
 // Then every part of the image counts its changed pixels, and writes them at the place
 // that the counts of the parts before it give: the list a single pass makes.
@@ -1592,7 +1602,7 @@ void WriteChangedTask(void* context, int task, int) {
 // list (the steps before the palette of a later image); returns their count.
 int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, int n) {
     // Only the pixels mapped by the previous image have an index other than 0 in lastImage.
-    bool shared = ws.helpers && ws.indexedCount >= SHARED_IMAGE_MIN;
+    bool shared = SharesLargeImage(ws, ws.indexedCount);
     if (!shared) {
         if (ws.indexedAll || ws.indexedSize != n) {
             for (int i = 0; i < GIF_MAX_PIXELS; i++) last[size_t(i) * 4 + 3] = 0;
@@ -1697,7 +1707,7 @@ void SharedTreeTask(void* context, int, int) {
 
 // BuildPaletteTree from the root over the list, shared with the helpers when it is large.
 void BuildImageTree(GifWorkspace& ws, PaletteTree& tree, int count) {
-    if (!ws.helpers || count < SHARED_IMAGE_MIN) {
+    if (!SharesLargeImage(ws, count)) {
         BuildPaletteTree(tree, ws.list, count, 1, 0, ws.queue);
         return;
     }
@@ -1826,7 +1836,7 @@ int WaitForSymbols(void* context, int i) {
 // Maps the image and codes it into one image block. With helpers, they map while the
 // calling thread codes the rows already mapped, joining in the mapping when it catches up.
 void MapAndWriteImage(ImageMapping& m, FILE* file, int delay) {
-    if (m.ws.helpers && m.count >= SHARED_IMAGE_MIN) {
+    if (SharesLargeImage(m.ws, m.count)) {
         SymbolFeed feed{WaitForSymbols, &m};
         StartJob(m.ws, MappingTasks(m), MappingTask, &m);
         WriteImageBlock(m.ws, file, 0, 0, m.width, m.height, delay, m.palette.tree, &feed);

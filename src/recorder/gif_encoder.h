@@ -75,6 +75,10 @@ void FreeGifWorkspace(GifWorkspace* workspace);
 // environment); GifHelperThreads tells how many a workspace has running.
 void SetGifHelperThreads(int32_t helpers);
 int32_t GifHelperThreads(const GifWorkspace* workspace);
+// While held (hold = 1), a workspace's helpers sit out and every image runs on the calling
+// thread alone, with the same bytes; hold = 0 lets them share large images again. The
+// background writer holds them while it keeps up, leaving the processor to the game.
+void HoldGifHelpers(GifWorkspace* workspace, int32_t hold);
 
 // Starts a file on an open stream: writes the 38-byte header (640 x 480, two black global
 // entries, loop for ever), allocates lastImage and the workspace, firstFrame = 1. On failure

@@ -8,9 +8,14 @@
 #include <mutex>               // std::mutex, std::unique_lock
 #include <new>                 // std::nothrow
 
-#include "recorder/gif_encoder.h"  // WriteGifFrame, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH
+#include "recorder/gif_encoder.h"  // WriteGifFrame, HoldGifHelpers, GIF_WIDTH, GIF_HEIGHT, ...
 
 namespace {
+
+// Images waiting behind the one being written from which the writer lets the encoder's
+// helper threads share the work, to catch up. Below that it codes on its own thread only:
+// a recording then takes one processor core at most away from the game.
+constexpr int BEHIND_FOR_HELPERS = 2;
 
 struct GifJob {
     GifRecorder* recorder;
@@ -45,8 +50,10 @@ void* WriterLoop(void* self) {
         writer->head = (writer->head + 1) % GIF_WRITER_QUEUE;
         writer->count--;
         writer->busy = true;
+        const bool behind = writer->count >= BEHIND_FOR_HELPERS;
         hold.unlock();
 
+        HoldGifHelpers(job.recorder->workspace, behind ? 0 : 1);
         WriteGifFrame(*job.recorder, job.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
         job.release(job.pixels);
 

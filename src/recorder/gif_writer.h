@@ -1,6 +1,8 @@
 // gif_writer.h — the recorder's background writer: one thread that appends the captured
 // images to the open file, in the order they were captured, so that coding an image never
 // holds up the frame loop. The bytes are those of WriteGifFrame called in that order.
+// While it keeps up it codes on its own thread alone; when images pile up, the encoder's
+// helper threads join in until it has caught up.
 #pragma once
 
 #include <cstdint>  // int32_t, uint8_t
