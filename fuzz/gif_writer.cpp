@@ -15,8 +15,9 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// Decodes the LZW data of one image (8-bit minimum code size) into `out`, stopping, as
-// viewers do, once the image is full.
+// Decodes the LZW data of one image (8-bit minimum code size) into `out` until the image is
+// full, checking every code as a strict reader does; then the writer's closing clear must
+// follow at the width the reader has reached, the end code after it, and nothing more.
 void DecodeLzw(const std::vector<uint8_t>& data, size_t pixels, std::vector<uint8_t>& out) {
     std::vector<int> prefix(4096), first(4096), length(4096);
     std::vector<uint8_t> suffix(4096), string(4096);
@@ -57,9 +58,21 @@ void DecodeLzw(const std::vector<uint8_t>& data, size_t pixels, std::vector<uint
         }
         old = code;
     }
+    if (out.size() >= pixels) {
+        Check(read(width) == 256);
+        Check(read(9) == 257);
+        Check(data.size() * 8 - bit < 8);
+    }
 }
 
 }  // namespace
+
+// The images here are far too small for the encoder's helper threads: starting and joining
+// them with every workspace would only slow the runs down.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetGifHelperThreads(0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
