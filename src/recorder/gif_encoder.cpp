@@ -586,7 +586,9 @@ void QuickSelect(uint32_t* p, int left, int right, int shift, int target, const 
 }
 
 #if defined(GIF_HAVE_AVX512)
-bool HaveAvx512Bytes() {
+// The byte and word forms of the 512-bit instructions (the palette bounds, the scans of all
+// entries and the cells).
+bool HaveAvx512Bw() {
     static const bool have = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
     return have;
 }
@@ -637,7 +639,7 @@ void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi) {
     __m128i vmin = _mm_set1_epi8(char(0xFF));
     __m128i vmax = _mm_setzero_si128();
 #if defined(GIF_HAVE_AVX512)
-    if (count >= 64 && HaveAvx512Bytes()) {
+    if (count >= 64 && HaveAvx512Bw()) {
         uint32_t mn, mx;
         i = ChannelBoundsWide(p, count, mn, mx);
         vmin = _mm_set1_epi32(int(mn));  // every lane, for the fold below
@@ -971,11 +973,6 @@ __attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree, c
         }
     }
     return best;
-}
-
-bool HaveAvx512Bw() {
-    static const bool have = __builtin_cpu_supports("avx512bw");
-    return have;
 }
 
 // The same scan 32 entries at a time. (GCC 12 warns about the intrinsics' own
