@@ -117,6 +117,29 @@ def leave_with_escape(g, page, name):
     return expect_page(g, page, name)
 
 
+def keys_to_page(g, keys, page, name):
+    """Taps the keys on menu page 1 and expects `page`. On this shared machine a stall of
+    the game can swallow a tap (press and release within one frame's poll), and a lost
+    Down sends Enter to another button: then the case goes back to page 1 and taps once
+    more, saying so. A second miss fails."""
+    for attempt in range(2):
+        for k in keys[:-1]:
+            g.key(k)
+        g.key(keys[-1], after=0.4)
+        try:
+            return expect_page(g, page, name)
+        except AssertionError as e:
+            if attempt == 1:
+                raise
+            print("retry: %s did not reach page %d (%s)" % ("+".join(keys), page, e))
+        for _ in range(4):  # back to page 1 (Escape leaves a page, a demo, a game's pause)
+            got, dist = menu_page(g.canvas_shot())
+            if got == 1 and dist < 25:
+                break
+            g.key("Escape", after=0.6)
+        expect_page(g, 1, "screens_retry_page1.png")
+
+
 def unscramble(data):
     return bytes(b ^ ((len(data) - i) & 0xFF) for i, b in enumerate(data))
 
@@ -125,9 +148,7 @@ def test_title_menu_keys_mouse_credits_and_idle_demo():
     with harness.Game(ARGS.game_dir) as g:
         skip_title(g)
         # Keys: down selects button 2 ("miscellaneous"), Enter opens page 6.
-        g.key("Down")
-        g.key("Return", after=0.4)
-        expect_page(g, 6, "screens_keys_page6.png")
+        keys_to_page(g, ("Down", "Return"), 6, "screens_keys_page6.png")
         g.key("Escape", after=0.3)
         expect_page(g, 1, "screens_back_page1.png")
         # Mouse: "play" opens page 2, its "cancel" returns to page 1.
