@@ -288,14 +288,9 @@ Frames RenderDemo(Stage& s, int world, int players, int captures) {
 // The main menu with someone at the mouse: the pointer sweeps over the four buttons
 // (hover, ring, label under the cursor), clicks the first one at 5 s and goes back a
 // page at 7.5 s.
+// The menu is as SetUpStage's InitMainMenu left it: nothing selected, cursor in the middle.
 Frames RenderMenu(Stage& s, int captures) {
     MainMenu& menu = s.menu;
-    menu.selection = -1;
-    menu.cursorX = 320;
-    menu.cursorY = 240;
-    menu.idleFrames = 0;
-    menu.lastCursorX = 0;
-    menu.lastCursorY = 0;
     App app;
     app.state = STATE_MENU;
     app.menuPage = 1;
