@@ -124,7 +124,6 @@ struct GifJob {
 constexpr int CLAIM_JOB_SHIFT = 32;
 constexpr int CLAIM_COUNT_SHIFT = 16;
 constexpr uint64_t CLAIM_TASK_MASK = 0xFFFF;
-constexpr int MAX_TASKS = 0xFFFF;
 
 // Helpers stay awake this long after a job, since an image runs several in a row.
 constexpr auto HELPER_SPIN = std::chrono::microseconds(200);
@@ -1563,6 +1562,7 @@ inline bool SharesLargeImage(const GifWorkspace& ws, int count) {
 // that the counts of the parts before it give: the list a single pass makes.
 constexpr int COMPACT_TASK_PIXELS = 16384;
 constexpr int COMPACT_MAX_TASKS = (GIF_MAX_PIXELS + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS;
+static_assert(COMPACT_MAX_TASKS <= int(CLAIM_TASK_MASK), "a job's task count has 16 bits");
 
 struct SharedCompaction {
     GifWorkspace& ws;
@@ -1722,6 +1722,7 @@ void BuildImageTree(GifWorkspace& ws, PaletteTree& tree, int count) {
 constexpr int MAP_TASK_ROWS = 16;      // first image: rows per task
 constexpr int MAP_TASK_PIXELS = 8192;  // later images: changed pixels per task
 constexpr int MAP_MAX_TASKS = 64;      // (GIF_MAX_PIXELS / MAP_TASK_PIXELS, rounded up, is 38)
+static_assert(MAP_MAX_TASKS <= int(CLAIM_TASK_MASK), "a job's task count has 16 bits");
 
 struct ImageMapping {
     GifWorkspace& ws;

@@ -168,10 +168,13 @@ class Game:
         raise RuntimeError("no Korvane window:\n" + self.log())
 
     def wait_frames_visible(self, timeout=20, settle=0.5):
-        """Waits until the window is mapped, puts the pointer over it (focus follows
-        the pointer without a window manager) and lets a few frames pass."""
+        """Waits until the window is mapped and has taken its place, puts the pointer
+        over it (focus follows the pointer without a window manager) and lets a few
+        frames pass. The game sizes and moves its window after mapping it; a pointer
+        placed before that keeps its old window-relative position in the game (no
+        motion event follows a window move), so the geometry must be settled first."""
         self.find_window(timeout)
-        x, y, w, h = self.window_geometry()
+        x, y, w, h = self.settled_geometry()
         self.xdo("mousemove", x + w // 2, y + h // 2)
         time.sleep(settle)
         return self.window
@@ -187,6 +190,20 @@ class Game:
                 return time.time() - self.started
             time.sleep(0.05)
         raise RuntimeError("the canvas stayed black:\n" + self.log())
+
+    def settled_geometry(self, timeout=5.0, still=0.3):
+        """The window geometry once it has stayed the same for `still` seconds."""
+        end = time.time() + timeout
+        last = self.window_geometry()
+        since = time.time()
+        while time.time() < end:
+            time.sleep(0.05)
+            now = self.window_geometry()
+            if now != last:
+                last, since = now, time.time()
+            elif time.time() - since >= still:
+                break
+        return last
 
     def window_geometry(self):
         """(x, y, w, h) of the game window on the root, from xwininfo."""

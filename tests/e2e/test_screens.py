@@ -16,6 +16,7 @@ ASSETS = os.path.join(ARGS.game_dir, "assets")
 # Menu geometry (canvas pixels): button centres and the page-picture placement.
 CENTRES = [(254, 205), (384, 205), (254, 336), (384, 336)]
 PICTURE_AT = (189, 141)
+BESIDE_BUTTONS = (96, 240)  # on the canvas, left of every button
 PICTURE_SOURCE = {1: (2, 49), 2: (262, 49), 3: (2, 310), 4: (262, 571), 5: (262, 310), 6: (2, 571), 7: (2, 832)}
 
 
@@ -118,26 +119,14 @@ def leave_with_escape(g, page, name):
 
 
 def keys_to_page(g, keys, page, name):
-    """Taps the keys on menu page 1 and expects `page`. On this shared machine a stall of
-    the game can swallow a tap (press and release within one frame's poll), and a lost
-    Down sends Enter to another button: then the case goes back to page 1 and taps once
-    more, saying so. A second miss fails."""
-    for attempt in range(2):
-        for k in keys[:-1]:
-            g.key(k)
-        g.key(keys[-1], after=0.4)
-        try:
-            return expect_page(g, page, name)
-        except AssertionError as e:
-            if attempt == 1:
-                raise
-            print("retry: %s did not reach page %d (%s)" % ("+".join(keys), page, e))
-        for _ in range(4):  # back to page 1 (Escape leaves a page, a demo, a game's pause)
-            got, dist = menu_page(g.canvas_shot())
-            if got == 1 and dist < 25:
-                break
-            g.key("Escape", after=0.6)
-        expect_page(g, 1, "screens_retry_page1.png")
+    """Taps the keys on menu page 1 and expects `page`. The pointer rests beside the
+    buttons first: a pointer over a button selects that button again in every frame
+    without a key, so a Down would last one frame only."""
+    g.move(*BESIDE_BUTTONS)
+    for k in keys[:-1]:
+        g.key(k)
+    g.key(keys[-1], after=0.4)
+    return expect_page(g, page, name)
 
 
 def unscramble(data):
