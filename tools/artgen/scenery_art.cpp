@@ -2,6 +2,7 @@
 // panels, arcade neon grids behind chrome), the title picture and the window icon.
 #include <algorithm>  // std::min, std::max, std::clamp
 #include <cmath>      // sinf, cosf, sqrtf, fabsf, powf, expf, logf
+#include <cstdlib>    // std::abs
 #include <cstring>    // strlen
 
 #include "art.h"
@@ -347,10 +348,8 @@ void PaintArcadeBand(Canvas& c, const ArcadeLook& L, uint32_t seed)
     const Rgba grid = Hsv(L.hueGrid, 0.9f, 1.0f);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const float t = y / static_cast<float>(H);
             Rgba p = Mix(Rgb(6, 2, 14), Hsv(L.hueSky, 0.8f, 0.16f),
-                         std::max(0.0f, 1.0f - fabsf(y - horizon) / 220.0f));
-            (void)t;
+                         std::max(0.0f, 1.0f - std::abs(y - horizon) / 220.0f));
             c.px[static_cast<size_t>(y) * W + x] = p;
         }
     // Faint stars in the sky.
