@@ -1,0 +1,26 @@
+// gif_lzw.h — one image block of the GIF writer from palette indices in coding order (the
+// LZW coder and the block's layout). Private to the encoder's files; WriteLzwImage, the
+// same from an image's index bytes, is in gif_encoder.h.
+#pragma once
+
+#include <cstdint>  // int32_t
+#include <cstdio>   // FILE
+
+#include "recorder/gif_workspace.h"  // GifWorkspace, PaletteTree
+
+namespace gif {
+
+// Symbols that are still being written while the coder runs: wait(context, i) returns once
+// symbol i is there, with the number of leading symbols ready (more than i).
+struct SymbolFeed {
+    int (*wait)(void* context, int i);
+    void* context;
+};
+
+// Writes one image block of width x height indices from ws.indices: all there already
+// (feed null), or still being written while the coder reads them (it reads no symbol
+// before the feed tells it is ready; the codes are the same).
+void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width, int32_t height,
+                     int32_t delay, const PaletteTree& tree, const SymbolFeed* feed);
+
+}  // namespace gif
