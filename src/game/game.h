@@ -186,6 +186,21 @@ struct VanishEffect {
     int32_t iron = 0;      // the ball's iron flag
 };
 
+// Closes the gaps of a list of slots (balls, falling options, shots): the active slots move
+// to the front in their order, those before the first gap staying put, and the slots after
+// them are marked inactive. Returns the number of active slots, the list's new count.
+template <typename Slot>
+int32_t CompactSlots(Slot* slots, int32_t count) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; i++) {
+        if (!slots[i].active) continue;
+        if (n != i) slots[n] = slots[i];
+        n++;
+    }
+    for (int32_t i = n; i < count; i++) slots[i].active = 0;
+    return n;
+}
+
 // The one game in progress. Zero at program start; NewGame and StartLevel fill it.
 struct Game {
     int32_t state = 0;       // GameState: 2 serve, 3 play, 5 over, 6 life lost, 7 level done, 8 menu, 12 pause

@@ -206,14 +206,7 @@ void MoveShots(Game& game)
             ShotHitsBrick(game, shot);
         }
     }
-    int32_t n = 0;
-    for (int32_t i = 0; i < game.shotCount; i++) {
-        if (!game.shots[i].active) continue;
-        if (n != i) game.shots[n] = game.shots[i];  // slots before the first gap stay put
-        n++;
-    }
-    for (int32_t i = n; i < game.shotCount; i++) game.shots[i].active = 0;
-    game.shotCount = n;
+    game.shotCount = CompactSlots(game.shots, game.shotCount);
 }
 
 //----------------------------------------------------------------------------------

@@ -419,14 +419,7 @@ static void RunFallingOptions(Game& game, const InputFrame& input)
         AddScore(game, receiver, 2, 1);
         f.active = 0;
     }
-    int32_t n = 0;
-    for (int32_t k = 0; k < game.fallingCount; k++) {
-        if (!game.falling[k].active) continue;
-        if (n != k) game.falling[n] = game.falling[k];  // slots before the first gap stay put
-        n++;
-    }
-    for (int32_t k = n; k < game.fallingCount; k++) game.falling[k].active = 0;
-    game.fallingCount = n;
+    game.fallingCount = CompactSlots(game.falling, game.fallingCount);
 }
 
 // Step 26: no brick that must be destroyed is left.
@@ -472,14 +465,7 @@ static int32_t CheckOutOfBalls(Game& game)
         }
         return 1;
     }
-    int32_t n = 0;
-    for (int32_t i = 0; i < game.ballCount; i++) {
-        if (!game.balls[i].active) continue;
-        if (n != i) game.balls[n] = game.balls[i];  // slots before the first gap stay put
-        n++;
-    }
-    for (int32_t i = n; i < game.ballCount; i++) game.balls[i].active = 0;
-    game.ballCount = n;
+    game.ballCount = CompactSlots(game.balls, game.ballCount);
     return 0;
 }
 

@@ -155,13 +155,8 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
     } else {
         menu.idleFrames++;
         if (menu.idleFrames >= MENU_IDLE_DEMO_FRAMES) {
-            app.demo = 1;
-            app.player2Control = 0;
-            app.players = 1 + (int32_t)RandomUpTo(1);
-            app.duel = 0;
-            app.skill = 2;
-            app.world = (int32_t)RandomUpTo(1);
-            app.state = STATE_PLAY;
+            app.player2Control = 0;  // the idle demo, unlike the button's, resets player 2's control
+            StartMenuDemo(app);
             menu.idleFrames = 0;
             return outcome;
         }
