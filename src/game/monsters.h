@@ -34,8 +34,6 @@ void ReboundMonsters(Game& game);
 // Starts the explosion of a live monster.
 void KillMonster(Monster& monster);
 
-// 1 when the point (px, py) lies in the monster's 32 x 32 box (m.x <= px < m.x + 32 and
-// the same for y): one unsigned comparison per axis, in 64 bits so that no value wraps.
 // Fills live with the slots of the living monsters in slot order; returns how many.
 inline int32_t ListLiveMonsters(const Game& game, int32_t live[MAX_MONSTERS])
 {
@@ -46,6 +44,8 @@ inline int32_t ListLiveMonsters(const Game& game, int32_t live[MAX_MONSTERS])
     return count;
 }
 
+// 1 when the point (px, py) lies in the monster's 32 x 32 box (m.x <= px < m.x + 32 and
+// the same for y): one unsigned comparison per axis, in 64 bits so that no value wraps.
 inline int32_t InsideMonster(const Monster& m, int32_t px, int32_t py)
 {
     return ((uint64_t)((int64_t)px - m.x) < (uint64_t)MONSTER_SIZE &&

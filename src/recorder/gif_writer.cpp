@@ -17,7 +17,7 @@ namespace {
 // a recording then takes one processor core at most away from the game.
 constexpr int BEHIND_FOR_HELPERS = 2;
 
-struct GifJob {
+struct QueuedImage {
     GifRecorder* recorder;
     uint8_t* pixels;
     void (*release)(void*);
@@ -29,10 +29,10 @@ struct GifWriter {
     std::mutex lock;
     std::condition_variable queued;   // an image was handed over, or the thread is to end
     std::condition_variable written;  // an image was written
-    GifJob jobs[GIF_WRITER_QUEUE];    // ring: `count` jobs from `head` on
+    QueuedImage images[GIF_WRITER_QUEUE];  // ring: `count` images from `head` on
     int head = 0;
     int count = 0;
-    bool busy = false;  // the thread holds a job taken off the ring
+    bool busy = false;  // the thread holds an image taken off the ring
     bool quit = false;
     pthread_t thread = {};
 };
@@ -46,16 +46,16 @@ void* WriterLoop(void* self) {
     for (;;) {
         writer->queued.wait(hold, [writer] { return writer->count > 0 || writer->quit; });
         if (writer->count == 0) return nullptr;  // quit with nothing left
-        GifJob job = writer->jobs[writer->head];
+        QueuedImage image = writer->images[writer->head];
         writer->head = (writer->head + 1) % GIF_WRITER_QUEUE;
         writer->count--;
         writer->busy = true;
         const bool behind = writer->count >= BEHIND_FOR_HELPERS;
         hold.unlock();
 
-        HoldGifHelpers(job.recorder->workspace, behind ? 0 : 1);
-        WriteGifFrame(*job.recorder, job.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
-        job.release(job.pixels);
+        HoldGifHelpers(image.recorder->workspace, behind ? 0 : 1);
+        WriteGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
+        image.release(image.pixels);
 
         hold.lock();
         writer->busy = false;
@@ -78,7 +78,7 @@ GifWriter* NewGifWriter() {
 void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, void (*release)(void*)) {
     std::unique_lock<std::mutex> hold(writer.lock);
     writer.written.wait(hold, [&writer] { return writer.count < GIF_WRITER_QUEUE; });
-    writer.jobs[(writer.head + writer.count) % GIF_WRITER_QUEUE] = GifJob{&recorder, pixels, release};
+    writer.images[(writer.head + writer.count) % GIF_WRITER_QUEUE] = QueuedImage{&recorder, pixels, release};
     writer.count++;
     writer.queued.notify_one();
 }
