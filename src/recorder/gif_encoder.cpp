@@ -181,18 +181,18 @@ int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, in
     // Only the pixels mapped by the previous image have an index other than 0 in lastImage.
     bool shared = SharesLargeImage(ws, ws.indexedCount);
     if (!shared) {
-        if (ws.indexedAll || ws.indexedSize != n) {
-            for (int i = 0; i < GIF_MAX_PIXELS; i++) last[size_t(i) * 4 + 3] = 0;
+        if (ws.indexedAll) {
+            for (int i = 0; i < ws.indexedSize; i++) last[size_t(i) * 4 + 3] = 0;
         } else {
             for (int k = 0; k < ws.indexedCount; k++) last[size_t(ws.changed[k]) * 4 + 3] = 0;
         }
         return CompactRange<true>(ws.list, ws.changed, pixels, last, 0, n);
     }
     SharedCompaction c{ws, pixels, last, n};
-    if (ws.indexedAll || ws.indexedSize != n) {
-        // After a first image (or one of another size): every pixel, as a changed list.
-        for (int i = 0; i < GIF_MAX_PIXELS; i++) ws.changed[i] = i;
-        ws.indexedCount = GIF_MAX_PIXELS;
+    if (ws.indexedAll) {
+        // After a first image: every pixel of it, as a changed list.
+        for (int i = 0; i < ws.indexedSize; i++) ws.changed[i] = i;
+        ws.indexedCount = ws.indexedSize;
     }
     RunJob(ws, (ws.indexedCount + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS, ClearIndicesTask, &c);
     int tasks = (n + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS;

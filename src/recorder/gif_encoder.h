@@ -64,7 +64,9 @@ int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int3
 
 // Encoder scratch (LZW dictionary, pixel lists, output buffer, colour cache) and helper
 // threads, set up once per recording so that no image pays for allocating, clearing or
-// starting them.
+// starting them. FreeGifWorkspace stops the helpers and keeps the memory of the latest
+// workspace for the next NewGifWorkspace (one at most), so that a later recording starts
+// without allocating and touching it again; the bytes written are the same.
 GifWorkspace* NewGifWorkspace();
 void FreeGifWorkspace(GifWorkspace* workspace);
 

@@ -142,16 +142,13 @@ void StartHelpers(GifWorkspace& ws) {
     GifHelpers* h = new (std::nothrow) GifHelpers;
     if (!h) return;
     for (int k = 0; k < wanted; k++) {
-        GifMapper* m = NewMapper();
-        if (!m) break;
+        // A kept workspace still has the cells of its earlier helpers; they go with it.
+        if (!ws.mappers[k + 1]) ws.mappers[k + 1] = NewMapper();
+        if (!ws.mappers[k + 1]) break;
         // (pthread_create rather than std::thread: without exceptions a failure to start
         // would end the game instead of leaving the work to the calling thread.)
         h->starts[k] = HelperStart{h, k + 1};
-        if (pthread_create(&h->threads[k], nullptr, HelperMain, &h->starts[k]) != 0) {
-            free(m);
-            break;
-        }
-        ws.mappers[k + 1] = m;
+        if (pthread_create(&h->threads[k], nullptr, HelperMain, &h->starts[k]) != 0) break;
         h->started++;
     }
     if (h->started == 0) {
@@ -221,7 +218,39 @@ void HoldGifHelpers(GifWorkspace* ws, int32_t hold) {
     if (ws) ws->helpersHeld = hold ? 1 : 0;
 }
 
+namespace {
+
+// The workspace of the last recording, kept for the next one: its buffers are allocated and
+// their pages touched already. Its colour cache and cells stay valid for what they were
+// filled for only, since the image numbers that tell them apart go on counting.
+std::atomic<GifWorkspace*> spareWorkspace{nullptr};
+
+void ReleaseWorkspace(GifWorkspace* ws) {
+    free(ws->list);
+    free(ws->queue);
+    free(ws->changed);
+    free(ws->indices);
+    free(ws->out);
+    free(ws->lzw);
+    free(ws->runCode);
+    free(ws->cache);
+    for (GifMapper* m : ws->mappers) free(m);
+    free(ws);
+}
+
+}  // namespace
+
 GifWorkspace* NewGifWorkspace() {
+    if (GifWorkspace* kept = spareWorkspace.exchange(nullptr)) {
+        // What one recording leaves for the next: none of its images' pixels in lastImage
+        // (a new file starts with a first image), the helpers free to share.
+        kept->indexedAll = 0;
+        kept->indexedCount = 0;
+        kept->indexedSize = 0;
+        kept->helpersHeld = 0;
+        StartHelpers(*kept);
+        return kept;
+    }
     GifWorkspace* ws = static_cast<GifWorkspace*>(malloc(sizeof(GifWorkspace)));
     if (!ws) return nullptr;
     memset(ws, 0, sizeof(GifWorkspace));  // also touches its pages now, not in the first image
@@ -236,7 +265,7 @@ GifWorkspace* NewGifWorkspace() {
     ws->mappers[0] = NewMapper();
     if (!ws->cache || !ws->mappers[0] || !ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw ||
         !ws->runCode) {
-        FreeGifWorkspace(ws);
+        ReleaseWorkspace(ws);
         return nullptr;
     }
     // Touch every page now, when the recording starts, so that the first image does not
@@ -256,14 +285,5 @@ GifWorkspace* NewGifWorkspace() {
 void FreeGifWorkspace(GifWorkspace* ws) {
     if (!ws) return;
     StopHelpers(*ws);
-    free(ws->list);
-    free(ws->queue);
-    free(ws->changed);
-    free(ws->indices);
-    free(ws->out);
-    free(ws->lzw);
-    free(ws->runCode);
-    free(ws->cache);
-    for (GifMapper* m : ws->mappers) free(m);
-    free(ws);
+    if (GifWorkspace* older = spareWorkspace.exchange(ws)) ReleaseWorkspace(older);
 }

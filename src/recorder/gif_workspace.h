@@ -74,8 +74,9 @@ struct GifWorkspace {
     uint32_t cellImage;
     GifHelpers* helpers;      // null: everything runs on the calling thread
     int32_t helpersHeld;      // 1: large images too run on the calling thread (HoldGifHelpers)
-    // Which lastImage pixels carry an index other than 0 after the latest image: all of
-    // them after a first image, else the `indexedCount` first positions of `changed`.
+    // Which lastImage pixels carry an index other than 0 after the latest image: the
+    // `indexedSize` first pixels after a first image, else the `indexedCount` first
+    // positions of `changed` (whatever the size of the image that follows).
     int32_t indexedAll;
     int32_t indexedCount;
     int32_t indexedSize;  // pixels of that image

@@ -652,3 +652,39 @@ TEST(WriteGifFrame, HelperThreadsWriteTheSameBytes) {
         EXPECT_TRUE(files[0] == files[1]) << "recording " << r;
     }
 }
+
+// A recording takes over the workspace its predecessor left (cache, cells, scratch): it
+// must write the bytes it writes as the first recording of the process, also after one
+// whose palettes map the same colours to other entries, and with other helper threads.
+TEST(WriteGifFrame, LaterRecordingsWriteTheBytesOfTheFirst) {
+    const int W = GIF_WIDTH, H = GIF_HEIGHT;
+    auto gradient = [&](int shift) {
+        std::vector<uint8_t> px(size_t(W) * H * 4);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                uint8_t* p = &px[(size_t(y) * W + x) * 4];
+                p[0] = uint8_t((x + shift) * 255 / 700), p[1] = uint8_t(y * 255 / 479);
+                p[2] = uint8_t((x ^ y) + shift), p[3] = 255;
+            }
+        return px;
+    };
+    const std::vector<std::vector<uint8_t>> first = {gradient(0), gradient(3), gradient(0)};
+    const std::vector<std::vector<uint8_t>> other = {gradient(6), gradient(1), gradient(4)};
+    std::string dir = MakeTempDir();
+    auto record = [&](const std::vector<std::vector<uint8_t>>& images, int helpers, const char* name) {
+        std::string path = dir + "/" + name + ".gif";
+        SetGifHelperThreads(helpers);
+        GifRecorder recorder;
+        EXPECT_EQ(StartGifFile(recorder, fopen(path.c_str(), "wb")), 1);
+        for (const std::vector<uint8_t>& image : images)
+            EXPECT_EQ(WriteGifFrame(recorder, image.data(), W, H, 3, 8), 1);
+        EndGifFile(recorder);
+        SetGifHelperThreads(-1);
+        return ReadFile(path);
+    };
+    const std::vector<uint8_t> alone = record(first, 0, "alone");
+    record(other, 3, "other");
+    EXPECT_TRUE(record(first, 3, "again") == alone);
+    record(other, 0, "other2");
+    EXPECT_TRUE(record(first, 0, "again2") == alone);
+}
