@@ -28,7 +28,7 @@
 
 #include "app/app.h"                // App, STATE_* numbers
 #include "app/canvas.h"             // Canvas, InitCanvas
-#include "app/random.h"             // SeedRandom, RandomStep, RandomUpTo
+#include "base/random.h"            // SeedRandom, RandomStep, RandomUpTo
 #include "content/config.h"         // GameConfig, SetConfigDefaults, LoadConfigFile
 #include "content/level_pack.h"     // CountLevels
 #include "game/game.h"              // Game
@@ -255,7 +255,7 @@ void StartDemo(Stage& s, int world, int players) {
     game.state = STATE_PLAY;
 }
 
-// A demo's frames as the dispatcher runs them in state 3: step, playfield, the demo line.
+// A demo's frames as the dispatcher runs them in STATE_PLAY: step, playfield, the demo line.
 Frames RenderDemo(Stage& s, int world, int players, int captures) {
     Game& game = *s.game;
     SeedRandom();

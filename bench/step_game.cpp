@@ -11,7 +11,7 @@
 #include <new>        // operator new
 #include <vector>     // std::vector (samples, outside the timed step)
 
-#include "app/random.h"          // SeedRandom
+#include "base/random.h"         // SeedRandom
 #include "content/config.h"      // GameConfig
 #include "game/game.h"           // Game
 #include "game/monsters.h"       // ResetMonsters
@@ -53,7 +53,7 @@ void BuildWorstCase(Game& game)
         game.codes[i] = code;
         SetUpCell(game.cells[i], code, i);
     }
-    game.state = 3;
+    game.state = STATE_PLAY;
     game.level = 10;
     game.speedUpPeriod = 1347;
     game.ships[0].speed = game.ships[1].speed = 12;

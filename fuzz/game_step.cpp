@@ -8,7 +8,7 @@
 #include <cstdint>  // uint8_t, int32_t
 #include <cstdlib>  // abort
 
-#include "app/random.h"          // SeedRandom, RandomStep
+#include "base/random.h"         // SeedRandom, RandomStep
 #include "content/config.h"      // GameConfig
 #include "game/game.h"           // Game
 #include "game/monsters.h"       // ResetMonsters
@@ -78,10 +78,11 @@ void CheckInvariants(const Game& g)
     for (int32_t i = 0; i < g.shotCount; i++) GAME_CHECK(g.shots[i].active == 1);
     for (int32_t s = 0; s < 2; s++) {
         const Ship& ship = g.ships[s];
-        // Steering clamps the ships. A demo left by input (state 8) ends before it; a ship
-        // made normal again by a lost life (appearTimer 32) is clamped next frame, and at
-        // game over (state 5) it is never steered again.
-        GAME_CHECK(ship.x <= ship.maxX || g.demo || g.state == 8 || g.state == 5 || ship.appearTimer == 32);
+        // Steering clamps the ships. A demo left by input (STATE_MENU) ends before it; a
+        // ship made normal again by a lost life (appearTimer 32) is clamped next frame, and
+        // at game over (STATE_GAME_OVER) it is never steered again.
+        GAME_CHECK(ship.x <= ship.maxX || g.demo || g.state == STATE_MENU || g.state == STATE_GAME_OVER ||
+                   ship.appearTimer == 32);
         GAME_CHECK(ship.size >= 0 && ship.size <= 2);
     }
     GAME_CHECK(g.timedOption >= 0 && g.timedOption <= OPTION_NONE);
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t wall[CELL_COUNT];
     for (int32_t i = 0; i < CELL_COUNT; i++) wall[i] = in.Byte();
     LayOutWall(game, wall, 1 + (flags >> 1) % 80);
-    if (game.demo) game.state = 3;
+    if (game.demo) game.state = STATE_PLAY;
     CheckInvariants(game);
 
     for (int32_t f = 0; f < frames; f++) {
@@ -148,15 +149,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         input.devToggle = (a == 0xFF && b == 0xFF) ? 1 : 0;
         input.active = game.demo && b == 0xAA ? 1 : 0;
         // An injected option: about one frame in 16 when the data asks for it.
-        if ((b & 0xF0) == 0xF0 && game.state == 3) ApplyOption(game, a % OPTION_COUNT, mode > 0 ? (a >> 7) : 0);
+        if ((b & 0xF0) == 0xF0 && game.state == STATE_PLAY) {
+            ApplyOption(game, a % OPTION_COUNT, mode > 0 ? (a >> 7) : 0);
+        }
         if (mode > 0 && (flags & 0x80)) ComputerPlayer2(game, input);
 
-        if (game.state == 7) {
+        if (game.state == STATE_LEVEL_DONE) {
             LayOutWall(game, wall, game.level % 80 + 1);  // the next level, same wall
-            game.state = game.demo ? 3 : 2;
+            game.state = game.demo ? STATE_PLAY : STATE_SERVE;
         }
-        if (game.state == 12) game.state = 3;
-        if (game.state != 2 && game.state != 3 && game.state != 6) break;
+        if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
+        if (game.state != STATE_SERVE && game.state != STATE_PLAY && game.state != STATE_LIFE_LOST) {
+            break;
+        }
         StepGame(game, input);
         CheckInvariants(game);
     }

@@ -3,9 +3,9 @@
 #include "app/app.h"
 
 #include "app/canvas.h"                // Canvas, PresentCanvas
-#include "app/random.h"                // SeedRandom, RandomStep, RandomUpTo
 #include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
 #include "audio/sfx_bank.h"            // SfxBank
+#include "base/random.h"               // SeedRandom, RandomStep, RandomUpTo
 #include "content/config.h"            // GameConfig, LoadConfigFile
 #include "content/high_scores.h"       // HighScoreTables, InsertHighScore
 #include "content/level_pack.h"        // CountLevels
@@ -66,7 +66,7 @@ static InputFrame input;
 static GifRecorder recorder;
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
-static int32_t gameOverFrames = 0;    // frames spent in state 5
+static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
 static int32_t lastMusicVolume = -1;  // music volume last applied to the music player
 
 //----------------------------------------------------------------------------------
@@ -176,7 +176,7 @@ static void StepAndDrawPlayfield()
     OpenCanvas();
 }
 
-// States 2 and 6: waiting for a serve.
+// STATE_SERVE and STATE_LIFE_LOST: waiting for a serve.
 static void RunServeState()
 {
     if (IsKeyPressed(KEY_ESCAPE)) {
@@ -197,7 +197,7 @@ static void RunServeState()
     Present();
 }
 
-// State 3: the ball in play, and every frame of a demo.
+// STATE_PLAY: the ball in play, and every frame of a demo.
 static void RunPlayState()
 {
     if (!app.gameStarted) StartGame();
@@ -232,7 +232,7 @@ static void LeaveGameOverToHighScores()
     WaitForRelease();
 }
 
-// State 5: the last playfield with the game-over text (the result after a duel).
+// STATE_GAME_OVER: the last playfield with the game-over text (the result after a duel).
 static void RunGameOverState()
 {
     if (IsKeyPressed(KEY_ESCAPE)) {
@@ -269,7 +269,7 @@ static void RunGameOverState()
     LeaveGameOverToHighScores();
 }
 
-// State 12: the pause over the frozen playfield.
+// STATE_PAUSE: the pause over the frozen playfield.
 static void RunPauseState()
 {
     PauseUpdate(app, input);

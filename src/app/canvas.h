@@ -2,7 +2,7 @@
 // letterboxed presentation into the window.
 #pragma once
 
-#include "app/canvas_size.h"     // CANVAS_WIDTH, CANVAS_HEIGHT
+#include "base/canvas_size.h"    // CANVAS_WIDTH, CANVAS_HEIGHT
 #include "raylib.h"               // RenderTexture2D
 #include "render/bitmap_font.h"  // BitmapFont
 

@@ -53,10 +53,11 @@ void SwitchMusicTrack(MusicPlayer* player, int32_t t);
 void UpdateMusic(MusicPlayer* player);
 
 // The track a GameState plays (world: App.world), or kMusicKeepTrack for the states
-// that keep what plays (5 game over, 7 level completed, 12 pause, and unknown ones).
+// that keep what plays (STATE_GAME_OVER, STATE_LEVEL_DONE, STATE_PAUSE, unknown ones).
 int32_t MusicTrackForState(int32_t state, int32_t world);
 
-// Every frame: switches to the track of app.state (nothing for 5, 7 and 12).
+// Every frame: switches to the track of app.state (nothing for STATE_GAME_OVER,
+// STATE_LEVEL_DONE and STATE_PAUSE).
 void SelectMusicForState(const App& app, MusicPlayer* player);
 
 // The dispatcher's volume rule: applies musicVolume with SetMusicLevel only when it

@@ -5,7 +5,8 @@
 // one frame at a time, the playfield drawing reads it.
 #pragma once
 
-#include "app/canvas_size.h"  // CANVAS_HEIGHT
+#include "base/canvas_size.h"  // CANVAS_HEIGHT
+#include "base/game_state.h"   // STATE_* (the GameState numbers kept in Game.state)
 
 #include <cstdint>  // int32_t, uint8_t
 
@@ -203,7 +204,7 @@ int32_t CompactSlots(Slot* slots, int32_t count) {
 
 // The one game in progress. Zero at program start; NewGame and StartLevel fill it.
 struct Game {
-    int32_t state = 0;       // GameState: 2 serve, 3 play, 5 over, 6 life lost, 7 level done, 8 menu, 12 pause
+    int32_t state = 0;       // GameState: SERVE, PLAY, GAME_OVER, LIFE_LOST, LEVEL_DONE, MENU, PAUSE
     int32_t skill = 0;       // 1, 2 or 4
     int32_t mode = 0;        // 0 one player, 1 coop, 2 duel
     int32_t world = 0;       // 0 or 1

@@ -1,8 +1,8 @@
 // monsters.cpp — monster appearances, motion, rebounds and explosions (see monsters.h).
 #include "game/monsters.h"
 
-#include "app/random.h"      // RandomUpTo
 #include "audio/sfx_bank.h"  // SFX_MONSTOFF
+#include "base/random.h"     // RandomUpTo
 #include "game/step.h"       // PlayGameSfx
 
 int32_t MonsterPeriod(const Game& game)

@@ -1,8 +1,8 @@
 // options.cpp — option effects, the drop choice, resets, new balls, teleports (see options.h).
 #include "game/options.h"
 
-#include "app/random.h"      // RandomUpTo
 #include "audio/sfx_bank.h"  // SFX_DEATH_2, SFX_NEWLIFE, SFX_NIGHT, SFX_ENDOPT
+#include "base/random.h"     // RandomUpTo
 #include "game/balls.h"      // ResetBall
 #include "game/monsters.h"   // KillAllMonsters, SummonMonster
 #include "game/step.h"       // AddScore, PlayGameSfx
@@ -241,7 +241,7 @@ void ApplyOption(Game& game, int32_t o, int32_t r)
             PlayGameSfx(game, SFX_NIGHT);
         }
         break;
-    case OPTION_NEXT_LEVEL: game.state = 7; break;
+    case OPTION_NEXT_LEVEL: game.state = STATE_LEVEL_DONE; break;
     case OPTION_WRATH_OF_GOD: KillAllMonsters(game); break;
     case OPTION_MAGNETIC: game.magnetMask |= (r == 1 ? 2 : 1); break;
     case OPTION_SUMMON_BEAST: SummonMonster(game); break;

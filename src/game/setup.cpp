@@ -88,7 +88,7 @@ void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode)
     game.p1Lives = 2;
     game.level = 1;
     game.p1NextLife = 10000;
-    game.state = 2;
+    game.state = STATE_SERVE;
     game.demo = 0;
     game.demoTimer = 800;
     game.devNextOption = 0;

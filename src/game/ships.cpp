@@ -105,7 +105,7 @@ void SteerShips(Game& game, const InputFrame& input)
 
 void Serve(Game& game)
 {
-    game.state = 3;
+    game.state = STATE_PLAY;
     const int32_t s = LevelBallSpeed(game, game.level);
     for (int32_t i = 0; i < game.ballCount; i++) {
         Ball& b = game.balls[i];
@@ -123,7 +123,7 @@ void Serve(Game& game)
 void FireGuns(Game& game, const InputFrame& input, int32_t player)
 {
     Ship& ship = game.ships[player];
-    if (!ship.canShoot || game.state != 3) return;
+    if (!ship.canShoot || game.state != STATE_PLAY) return;
     if (ship.shotCooldown > 0) ship.shotCooldown -= 1;
     int32_t fire = player == 1 ? input.p2FirePressed : input.firePressed;
     if (game.demo && player == 0 && game.frame % 11 == 0) fire = 1;
@@ -237,7 +237,7 @@ void DemoSteer(Game& game)
     Ship& s1 = game.ships[0];
     s1.x = target->x - s1.width / 2;
     ClampShip(s1);
-    if (game.mode > 0 && game.state == 3) {
+    if (game.mode > 0 && game.state == STATE_PLAY) {
         const Ball* t2 = FirstFreeBall(game, 1);
         if (t2) {
             Ship& s2 = game.ships[1];
@@ -268,7 +268,7 @@ void DemoServeAgain(Game& game)
         b1.owner = 1;
         game.ballCount = 2;
     }
-    game.state = 3;
+    game.state = STATE_PLAY;
 }
 
 void ComputerPlayer2(const Game& game, InputFrame& input)

@@ -23,7 +23,7 @@ void MoveShip(Ship& ship, int32_t d);
 // Ship 1 from the player-1 inputs (outside a demo), ship 2 from the player-2 inputs.
 void SteerShips(Game& game, const InputFrame& input);
 
-// A fire press starts play: state 3, the level's ball speed, balls launched.
+// A fire press starts play: STATE_PLAY, the level's ball speed, balls launched.
 void Serve(Game& game);
 
 // The gun of player's ship (0 or 1): cooldown, firing, one big shot per pickup.

@@ -3,7 +3,7 @@
 #include "game/step.h"
 
 #include "audio/sfx_bank.h"  // PlaySfx, SFX_*
-#include "app/random.h"      // RandomUpTo
+#include "base/random.h"     // RandomUpTo
 #include "game/balls.h"      // BounceOnShip, BounceOnWalls, SweepBall, MoveBall, ...
 #include "game/monsters.h"   // MoveMonsters, ReboundMonsters, KillMonster, InsideMonster, SpawnPeriodicMonster
 #include "game/options.h"    // ApplyOption, ChooseOption, ResetOptions, TeleportBall
@@ -107,10 +107,10 @@ void LoseLife(Game& game)
     PlayGameSfx(game, SFX_DEATH);
 
     if (over) {
-        game.state = 5;
+        game.state = STATE_GAME_OVER;
         return;
     }
-    game.state = 6;
+    game.state = STATE_LIFE_LOST;
     PlayGameSfx(game, SFX_RESTART);
     for (Ball& ball : game.balls) ball.active = 0;
     game.ballCount = 0;
@@ -198,7 +198,7 @@ static void ShapeShip(Game& game, Ship& ship, int32_t o)
     }
 }
 
-// Step 8: the timed-option clock (state 3 only).
+// Step 8: the timed-option clock (STATE_PLAY only).
 static void RunOptionClock(Game& game)
 {
     if (game.night == 1 && game.timedOption != OPTION_NONE) game.night = 0;
@@ -400,7 +400,7 @@ static void RunFallingOptions(Game& game, const InputFrame& input)
             f.active = 0;
             continue;
         }
-        if (game.state != 3) continue;
+        if (game.state != STATE_PLAY) continue;
         if (f.y < 416 || f.y > 440) continue;
         int32_t catcher = -1;
         for (int32_t s = 0; s < 2 && catcher < 0; s++) {
@@ -485,7 +485,9 @@ void StepGame(Game& game, const InputFrame& input)
     for (Ship& ship : game.ships) {
         if (ship.appearTimer > 0) {
             ship.appearTimer -= 1;
-            if (ship.appearTimer == 0 && game.state == 6 && game.ballCount == 0) PlaceServeBalls(game);
+            if (ship.appearTimer == 0 && game.state == STATE_LIFE_LOST && game.ballCount == 0) {
+                PlaceServeBalls(game);
+            }
         }
         if (ship.telepodFlash > 0) ship.telepodFlash -= 1;
     }
@@ -501,14 +503,16 @@ void StepGame(Game& game, const InputFrame& input)
     }
 
     // 6.
-    if (game.state != 2 && game.state != 3 && game.state != 6) return;
+    if (game.state != STATE_SERVE && game.state != STATE_PLAY && game.state != STATE_LIFE_LOST) {
+        return;
+    }
 
     // 7. Ship shapes from the options that shape them.
     ShapeShip(game, game.ships[0], game.shipOption[0]);
     if (game.mode > 0) ShapeShip(game, game.ships[1], game.shipOption[1]);
 
     // 8..9. Option clock and the spacing of dropped options.
-    if (game.state == 3) RunOptionClock(game);
+    if (game.state == STATE_PLAY) RunOptionClock(game);
     if (game.framesSinceOption < TimeBetweenOptions(game)) game.framesSinceOption += 1;
 
     // 10..12. Steering.
@@ -519,7 +523,7 @@ void StepGame(Game& game, const InputFrame& input)
         DemoSteer(game);
         if (input.active) {
             game.demo = 0;
-            game.state = 8;
+            game.state = STATE_MENU;
             return;
         }
     }
@@ -527,10 +531,11 @@ void StepGame(Game& game, const InputFrame& input)
 
     // 13..15. Serve, and balls waiting on the ships.
     if (input.firePressed) game.demoTimer = 800;
-    if ((game.state == 2 || game.state == 6) && (input.firePressed || (game.mode > 0 && input.p2FirePressed))) {
+    if ((game.state == STATE_SERVE || game.state == STATE_LIFE_LOST) &&
+        (input.firePressed || (game.mode > 0 && input.p2FirePressed))) {
         Serve(game);
     }
-    if (game.state == 2 || game.state == 6) {
+    if (game.state == STATE_SERVE || game.state == STATE_LIFE_LOST) {
         if (game.ships[0].appearTimer <= 0 && game.ships[1].appearTimer <= 0 &&
             (game.ballCount < 1 || !game.balls[0].active)) {
             PlaceServeBalls(game);
@@ -542,12 +547,12 @@ void StepGame(Game& game, const InputFrame& input)
             b.x = ship.x + ship.width / 2 - 4;
             b.y = ship.y - 9;
         }
-        if (game.state == 2) return;
+        if (game.state == STATE_SERVE) return;
     }
 
     // 16..18. Magnets, guns, periodic monsters (play only).
-    if (game.state == 3 && game.magnetMask != 0) RunMagnets(game, input);
-    if (game.state == 3) {
+    if (game.state == STATE_PLAY && game.magnetMask != 0) RunMagnets(game, input);
+    if (game.state == STATE_PLAY) {
         FireGuns(game, input, 0);
         if (game.mode > 0) FireGuns(game, input, 1);
         SpawnPeriodicMonster(game);
@@ -569,13 +574,13 @@ void StepGame(Game& game, const InputFrame& input)
 
     // 26. Level complete.
     if (LevelComplete(game)) {
-        game.state = 7;
+        game.state = STATE_LEVEL_DONE;
         PlayGameSfx(game, SFX_NEXT);
         return;
     }
 
     // 27. Out of balls.
-    if (game.state == 3 && CheckOutOfBalls(game)) return;
+    if (game.state == STATE_PLAY && CheckOutOfBalls(game)) return;
 
     // 28. Demo clock.
     if (game.demo) {
@@ -583,7 +588,7 @@ void StepGame(Game& game, const InputFrame& input)
         if (game.demoTimer <= 0) {
             game.demoTimer = 800;
             game.demo = 0;
-            game.state = 8;
+            game.state = STATE_MENU;
         }
     }
 

@@ -7,7 +7,8 @@
 #include "game/game.h"           // Game
 #include "input/input_frame.h"   // InputFrame
 
-// Advances the game by one frame (called by the dispatcher in states 2, 3 and 6).
+// Advances the game by one frame (called by the dispatcher in STATE_SERVE, STATE_PLAY and
+// STATE_LIFE_LOST).
 // All effects are in game, including game.state. Allocates nothing.
 void StepGame(Game& game, const InputFrame& input);
 

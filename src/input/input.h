@@ -9,9 +9,10 @@
 #include "raylib.h"             // Vector2
 
 // Rewrites the whole frame from the devices. padSpeed/tiltSpeed are App.padSpeed and
-// App.tiltSpeed (1..5, anything else counts as 3); gameplay is 1 in states 2, 3, 6 and
-// 12 (a click then also fires); twoKeyboard is 1 when player 2 shares the keyboard (A
-// and D then belong to player 2). Called once per frame by the dispatcher.
+// App.tiltSpeed (1..5, anything else counts as 3); gameplay is 1 in STATE_SERVE,
+// STATE_PLAY, STATE_LIFE_LOST and STATE_PAUSE (a click then also fires); twoKeyboard is 1
+// when player 2 shares the keyboard (A and D then belong to player 2). Called once per
+// frame by the dispatcher.
 void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed, int32_t gameplay,
                  int32_t twoKeyboard);
 

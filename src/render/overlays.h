@@ -17,11 +17,11 @@ void MakeOverlayFont(const TextureSet& textures);
 
 // Each draws its localized 18-character line at (195, 446) in opaque white, with the
 // canvas open; nothing when the overlay font is disabled.
-void DrawReadyOverlay();     // states 2 and 6: "ready ?"
-void DrawPausedOverlay();    // state 12: "game paused"
-void DrawGameOverOverlay();  // state 5 outside a duel: "game over"
-void DrawDemoOverlay();      // state 3 of a demo while no option name is shown: "demo"
+void DrawReadyOverlay();     // STATE_SERVE, STATE_LIFE_LOST: "ready ?"
+void DrawPausedOverlay();    // STATE_PAUSE: "game paused"
+void DrawGameOverOverlay();  // STATE_GAME_OVER outside a duel: "game over"
+void DrawDemoOverlay();      // STATE_PLAY of a demo while no option name is shown: "demo"
 
-// The pause screen's update step, first thing in state 12: gamepad 0's B button leaves
+// The pause screen's update step, first thing in STATE_PAUSE: gamepad 0's B button leaves
 // the game for the main menu's first page. Always returns 0.
 int32_t PauseUpdate(App& app, const InputFrame& input);

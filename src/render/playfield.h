@@ -23,7 +23,8 @@ int32_t AppearFrame(int32_t appearTimer);
 int32_t TeleportFlashFrame(int32_t telepodFlash);
 
 // Opens the canvas, draws the whole playfield of the game and closes the canvas.
-// Called once per frame by the dispatcher in states 2, 3, 5, 6 and 12.
+// Called once per frame by the dispatcher in STATE_SERVE, STATE_PLAY,
+// STATE_GAME_OVER, STATE_LIFE_LOST and STATE_PAUSE.
 void DrawPlayfield(const Canvas& canvas, const Game& game);
 
 // The panels: level and score boxes with their numbers, lives, the timed-option icon

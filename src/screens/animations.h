@@ -1,6 +1,6 @@
 // animations.h — frame-by-frame animations of numbered PNG files (FrameAnimation), the
-// credits screen (GameState 10: intro animation, then a slideshow of credit pictures),
-// the ending (GameState 11: the finale, then a closing text) and the duel result text
+// credits screen (STATE_CREDITS: intro animation, then a slideshow of credit pictures),
+// the ending (STATE_ENDING: the finale, then a closing text) and the duel result text
 // shown over the playfield after a duel.
 #pragma once
 
@@ -62,7 +62,7 @@ struct CreditsScreen {
     int32_t loaded = 0;                              // 1 after set-up
 };
 
-// One process-wide instance; the finale loads on the first frame of state 11.
+// One process-wide instance; the finale loads on the first frame of STATE_ENDING.
 struct EndingScreen {
     FrameAnimation finale;  // assets/final, 384 frames
     int32_t stage = 0;      // 0 animation, 1 closing text
@@ -83,18 +83,18 @@ void UnloadCreditsScreen(CreditsScreen& credits);
 // One frame of credit rules; leave is a key, click or gamepad A/B/START pressed, or
 // Escape. Loads the intro on the first visit.
 void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave);
-// The dispatcher's update and draw in state 10 (draw inside the canvas).
+// The dispatcher's update and draw in STATE_CREDITS (draw inside the canvas).
 void UpdateCreditsScreen(App* app, CreditsScreen* credits, const InputFrame& input);
 void DrawCreditsScreen(const CreditsScreen* credits);
 
-// Ending: called on every frame of state 11 before the update; loads the finale once.
+// Ending: called on every frame of STATE_ENDING before the update; loads the finale once.
 void SetUpEndingScreen(EndingScreen& ending);
 void UnloadEndingScreen(EndingScreen& ending);
 // One frame of ending rules; anyInput is a key (GetKeyPressed) or a click.
 void StepEndingScreen(App& app, EndingScreen& ending, int32_t anyInput);
-// The dispatcher's update in state 11.
+// The dispatcher's update in STATE_ENDING.
 void UpdateEndingScreen(App* app, EndingScreen* ending, const InputFrame& input);
-// The dispatcher's draw in state 11, straight into the window between BeginDrawing and
+// The dispatcher's draw in STATE_ENDING, straight into the window between BeginDrawing and
 // EndDrawing (no canvas, no scaling): black, the current frame at (0, 0), and in stage 1
 // outside a duel the closing text.
 void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font);
@@ -105,6 +105,6 @@ void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_LENGTH 
 // Line 0..12 of the duel result; playerTwoWon picks "two " over "one ".
 void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon,
                     char out[ENDING_LINE_LENGTH + 1]);
-// Draws the duel result over the playfield, inside the canvas, in state 5 of a duel.
+// Draws the duel result over the playfield, inside the canvas, in STATE_GAME_OVER of a duel.
 // Player two wins when the game's p2Lives is 0 or more; no game counts as player one.
 void DrawDuelResult(const EndingFont* font, const Game* game);

@@ -1,4 +1,4 @@
-// high_score_screen.h — the high-score screen (GameState 9): one of the two tables on
+// high_score_screen.h — the high-score screen (STATE_HIGH_SCORES): one of the two tables on
 // a darkened background, and the name editor for a freshly inserted row. The rules run
 // on a HighScoreInput snapshot gathered at the edge.
 #pragma once
@@ -78,11 +78,11 @@ void SkipNameEntry(HighScoreScreen& screen);
 HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,
                                      const HighScoreInput& input);
 
-// The dispatcher's update in state 9: reads the devices, steps, and saves the tables
+// The dispatcher's update in STATE_HIGH_SCORES: reads the devices, steps, and saves the tables
 // to data/korvane.scr at once after a confirmed name.
 void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* tables,
                            const InputFrame& input);
 
-// The dispatcher's draw in state 9, inside the canvas cleared to black.
+// The dispatcher's draw in STATE_HIGH_SCORES, inside the canvas cleared to black.
 void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* tables,
                          int32_t coopScores);

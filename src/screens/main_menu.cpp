@@ -5,8 +5,8 @@
 #include <cmath>  // cosf
 
 #include "app/app.h"              // App
-#include "app/random.h"           // RandomUpTo
 #include "audio/sfx_bank.h"       // PlaySfx, SFX_OPTIONON
+#include "base/random.h"          // RandomUpTo
 #include "input/input.h"          // WaitForRelease
 #include "input/input_frame.h"    // InputFrame
 #include "render/texts.h"         // LocalText

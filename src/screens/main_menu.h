@@ -1,4 +1,4 @@
-// main_menu.h — the main menu (GameState 8): seven pages of four round buttons, the
+// main_menu.h — the main menu (STATE_MENU): seven pages of four round buttons, the
 // music volume slider and the idle demo. The update reads its keys into a MenuInput
 // snapshot at the edge, so the rules in StepMainMenu run without a window.
 #pragma once
@@ -76,9 +76,9 @@ int32_t MenuBackPage(const App& app, int32_t page);
 // Applies the choice of button 0..3 on page 1..7 (the choice table).
 void ApplyMenuChoice(App& app, int32_t page, int32_t button);
 
-// The dispatcher's update in state 8: reads keyboard, gamepad 0, mouse and touch,
+// The dispatcher's update in STATE_MENU: reads keyboard, gamepad 0, mouse and touch,
 // steps the menu, plays SFX_OPTIONON and waits for release after a choice.
 void UpdateMainMenu(App* app, MainMenu* menu, SfxBank* sfx, const InputFrame& input);
 
-// The dispatcher's draw in state 8, inside the canvas.
+// The dispatcher's draw in STATE_MENU, inside the canvas.
 void DrawMainMenu(const App* app, const MainMenu* menu);

@@ -1,4 +1,4 @@
-// title.h — the title sequence (GameState 13): the title picture, the first credit
+// title.h — the title sequence (STATE_TITLE): the title picture, the first credit
 // picture and the publisher logo, each fading in and out on black, then the main menu.
 #pragma once
 
@@ -13,7 +13,7 @@ constexpr int32_t TITLE_SKIP_GUARD_FRAMES = 10;  // first frames of a stage that
 // Address written under the publisher logo.
 constexpr const char* PUBLISHER_WEB_ADDRESS = "www.mavoki.example.org";
 
-// One process-wide instance, set up on the first frame of state 13.
+// One process-wide instance, set up on the first frame of STATE_TITLE.
 struct TitleSequence {
     Texture2D title = {};   // assets/title/media.png
     Texture2D credit = {};  // assets/credits/credit_b.png
@@ -28,7 +28,7 @@ struct TitleSequence {
 // out. Returns 1 when the fade has ended (n >= 160; alpha is then 0).
 int32_t TitleFade(int32_t n, float& alpha);
 
-// Called by the dispatcher on every frame of state 13 before the update; loads once.
+// Called by the dispatcher on every frame of STATE_TITLE before the update; loads once.
 void SetUpTitleSequence(TitleSequence& title);
 // Shutdown: unloads the textures that loaded.
 void UnloadTitleSequence(TitleSequence& title);
@@ -36,6 +36,6 @@ void UnloadTitleSequence(TitleSequence& title);
 // One frame of rules; skip is any key, click or gamepad A/B/START pressed this frame.
 void StepTitleSequence(App& app, TitleSequence& title, int32_t skip);
 
-// The dispatcher's update and draw in state 13 (draw inside the canvas).
+// The dispatcher's update and draw in STATE_TITLE (draw inside the canvas).
 void UpdateTitleSequence(App* app, TitleSequence* title, const InputFrame& input);
 void DrawTitleSequence(const TitleSequence* title);

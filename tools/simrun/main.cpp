@@ -13,7 +13,7 @@
 #include <sys/stat.h> // mkdir
 #include <climits>    // PATH_MAX
 
-#include "app/random.h"          // SeedRandom, RandomStep, RandomUpTo
+#include "base/random.h"         // SeedRandom, RandomStep, RandomUpTo
 #include "content/config.h"      // GameConfig, LoadConfigFile
 #include "content/level_pack.h"  // CountLevels
 #include "game/game.h"           // Game
@@ -229,11 +229,12 @@ void BotInput(const Game& game, InputFrame& in)
     for (int32_t i = 0; i < game.ballCount; i++) {
         if (game.balls[i].active && game.balls[i].held && game.balls[i].owner == 0) holding = 1;
     }
-    if ((game.state == 2 || game.state == 6) && holding && ship.appearTimer <= 0 && game.frame % 20 == 0) {
+    if ((game.state == STATE_SERVE || game.state == STATE_LIFE_LOST) && holding && ship.appearTimer <= 0 &&
+        game.frame % 20 == 0) {
         in.firePressed = 1;
     }
-    if (game.state == 3 && holding && game.frame % 10 == 0) in.firePressed = 1;
-    if (game.state == 3 && ship.canShoot && game.frame % 7 == 0) in.firePressed = 1;
+    if (game.state == STATE_PLAY && holding && game.frame % 10 == 0) in.firePressed = 1;
+    if (game.state == STATE_PLAY && ship.canShoot && game.frame % 7 == 0) in.firePressed = 1;
     in.active = 1;
 }
 
@@ -259,7 +260,7 @@ void StartSimGame(Game& game, const Options& o, const GameConfig& config, int32_
     StartLevel(game, start);
     PlaceServeBalls(game);
     if (o.lives >= 0) game.p1Lives = game.p2Lives = o.lives > 19 ? 19 : o.lives;
-    if (demo) game.state = 3;
+    if (demo) game.state = STATE_PLAY;
 }
 
 void PrintLine(const Game& game, int32_t frame)
@@ -279,8 +280,8 @@ RunResult Run(Game& game, const Options& o, const std::vector<ScriptEntry>& scri
         if (o.input == "bot") BotInput(game, in);
         else if (!o.script.empty()) ScriptInput(script, f, in);
         if (o.mode > 0 && o.p2Computer) ComputerPlayer2(game, in);
-        // Level advance, as the dispatcher does at the start of the frame after state 7.
-        if (game.state == 7) {
+        // Level advance, as the dispatcher does at the start of the frame after STATE_LEVEL_DONE.
+        if (game.state == STATE_LEVEL_DONE) {
             game.level += 1;
             int32_t n = CountLevels((uint32_t)game.world);
             if (n < 1) n = 1;
@@ -294,29 +295,31 @@ RunResult Run(Game& game, const Options& o, const std::vector<ScriptEntry>& scri
             }
             StartLevel(game, game.level);
             PlaceServeBalls(game);
-            game.state = game.demo ? 3 : 2;
+            game.state = game.demo ? STATE_PLAY : STATE_SERVE;
         }
         const int32_t livesBefore = game.p1Lives + game.p2Lives;
-        if (game.state == 2 || game.state == 3 || game.state == 6) StepGame(game, in);
+        if (game.state == STATE_SERVE || game.state == STATE_PLAY || game.state == STATE_LIFE_LOST) {
+            StepGame(game, in);
+        }
         const int32_t livesAfter = game.p1Lives + game.p2Lives;
-        if (game.state == 6 || game.state == 5) {
+        if (game.state == STATE_LIFE_LOST || game.state == STATE_GAME_OVER) {
             if (livesAfter < livesBefore) r.livesLost += livesBefore - livesAfter;
-            if (o.endless && game.state == 6) {
+            if (o.endless && game.state == STATE_LIFE_LOST) {
                 game.p1Lives = startLives;
                 game.p2Lives = startLives2;
             }
         }
         r.frames = f + 1;
         if (o.digestEvery) PrintLine(game, f + 1);
-        if (game.state == 5) {
+        if (game.state == STATE_GAME_OVER) {
             r.end = "over";
             return r;
         }
-        if (game.state == 8) {
+        if (game.state == STATE_MENU) {
             r.end = "menu";
             return r;
         }
-        if (game.state == 7 && stopAtLevel) {
+        if (game.state == STATE_LEVEL_DONE && stopAtLevel) {
             r.end = "cleared";
             return r;
         }

@@ -266,21 +266,21 @@ TEST(MusicPlayer, LoadingStartsTrackZeroAndTheStateChoosesTheTrack)
 
         App app;
         app.world = 1;
-        app.state = 2;  // a game in world 1: track 0 stops, track 2 starts
+        app.state = STATE_SERVE;  // a game in world 1: track 0 stops, track 2 starts
         SelectMusicForState(app, &p);
         EXPECT_EQ(p.current, 2);
         EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[0]));
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2]));
         Feed(&p, 300);
-        app.state = 12;  // pause keeps it going
+        app.state = STATE_PAUSE;  // pause keeps it going
         SelectMusicForState(app, &p);
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2]));
 
-        app.state = 9;
+        app.state = STATE_HIGH_SCORES;
         SelectMusicForState(app, &p);
         const float before = FeedUntilPlayed(&p, 4, 0.2f);
         EXPECT_GT(before, 0.2f);
-        app.state = 11;  // same track: no restart
+        app.state = STATE_ENDING;  // same track: no restart
         SelectMusicForState(app, &p);
         Feed(&p, 200);
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[4]));
@@ -294,15 +294,15 @@ TEST(MusicPlayer, LoadingStartsTrackZeroAndTheStateChoosesTheTrack)
         SetMusicLevel(&p, 32);
 
         // Leaving and coming back starts the track over.
-        app.state = 8;
+        app.state = STATE_MENU;
         SelectMusicForState(app, &p);
         EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[4]));
-        app.state = 9;
+        app.state = STATE_HIGH_SCORES;
         SelectMusicForState(app, &p);
         EXPECT_LT(GetMusicTimePlayed(p.tracks[4]), 0.1f);
 
         // The missing track becomes current all the same, silently.
-        app.state = 10;
+        app.state = STATE_CREDITS;
         SelectMusicForState(app, &p);
         EXPECT_EQ(p.current, 3);
         EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[4]));

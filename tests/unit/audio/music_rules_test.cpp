@@ -21,11 +21,16 @@ TEST(MusicTrackForState, TableOfStatesAndWorlds)
 {
     struct Case { int32_t state, world, track; };
     const Case cases[] = {
-        {13, 0, 0}, {8, 0, 0},  {8, 1, 0},            // title and menu
-        {2, 0, 1},  {3, 0, 1},  {6, 0, 1},            // world 0 in play
-        {2, 1, 2},  {3, 1, 2},  {6, 1, 2}, {3, 5, 2}, // any other world
-        {10, 0, 3}, {9, 0, 4},  {11, 1, 4},           // credits, high scores, ending
-        {5, 0, -1}, {7, 1, -1}, {12, 0, -1},          // keep what plays
+        // title and menu
+        {STATE_TITLE, 0, 0}, {STATE_MENU, 0, 0}, {STATE_MENU, 1, 0},
+        // world 0 in play, then any other world
+        {STATE_SERVE, 0, 1}, {STATE_PLAY, 0, 1}, {STATE_LIFE_LOST, 0, 1},
+        {STATE_SERVE, 1, 2}, {STATE_PLAY, 1, 2}, {STATE_LIFE_LOST, 1, 2}, {STATE_PLAY, 5, 2},
+        // credits, high scores, ending
+        {STATE_CREDITS, 0, 3}, {STATE_HIGH_SCORES, 0, 4}, {STATE_ENDING, 1, 4},
+        // keep what plays
+        {STATE_GAME_OVER, 0, -1}, {STATE_LEVEL_DONE, 1, -1}, {STATE_PAUSE, 0, -1},
+        // numbers that are no state
         {0, 0, -1}, {1, 0, -1}, {4, 0, -1}, {14, 0, -1}, {-3, 0, -1},
     };
     for (const Case& c : cases) {
@@ -40,8 +45,12 @@ TEST(SelectMusicForState, FollowsTheStatesOfAGameAndKeepsTheTrackThroughPauses)
     app.world = 1;
     struct Step { int32_t state, current; };
     // Menu, a world-1 game with a pause, level end and game over, high scores, ending.
-    const Step steps[] = {{8, 0}, {2, 2}, {3, 2}, {12, 2}, {3, 2}, {7, 2}, {2, 2},
-                          {6, 2}, {5, 2}, {9, 4}, {11, 4}, {12, 4}, {10, 3}, {13, 0}};
+    const Step steps[] = {
+        {STATE_MENU, 0},      {STATE_SERVE, 2},       {STATE_PLAY, 2},   {STATE_PAUSE, 2},
+        {STATE_PLAY, 2},      {STATE_LEVEL_DONE, 2},  {STATE_SERVE, 2},  {STATE_LIFE_LOST, 2},
+        {STATE_GAME_OVER, 2}, {STATE_HIGH_SCORES, 4}, {STATE_ENDING, 4}, {STATE_PAUSE, 4},
+        {STATE_CREDITS, 3},   {STATE_TITLE, 0},
+    };
     for (const Step& s : steps) {
         app.state = s.state;
         SelectMusicForState(app, &p);

@@ -9,7 +9,7 @@
 #include <unistd.h>  // chdir
 #include <sys/stat.h>  // mkdir
 
-#include "app/random.h"          // SeedRandom
+#include "base/random.h"         // SeedRandom
 #include "content/config.h"      // GameConfig
 #include "content/level_pack.h"  // ResetLevelCounts
 #include "game/balls.h"          // ResetBall

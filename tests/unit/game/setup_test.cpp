@@ -41,7 +41,7 @@ TEST(NewGame, LivesThresholdsAndShipsFromTheConfiguration)
         EXPECT_EQ(game.ships[0].x, c.wantShip1X);
         EXPECT_EQ(game.ships[1].x, c.wantShip2X);
         EXPECT_EQ(game.ships[0].prevX, 283);
-        EXPECT_EQ(game.state, 2);
+        EXPECT_EQ(game.state, STATE_SERVE);
         EXPECT_EQ(game.timedOption, OPTION_NONE);
     }
 }
@@ -154,7 +154,7 @@ TEST(Monsters, PeriodicClockSlotsAndSummon)
 {
     Game game;
     MakeGame(game, 0, 2);
-    game.state = 3;
+    game.state = STATE_PLAY;
     for (int32_t i = 1; i < 500; i++) ASSERT_EQ(SpawnPeriodicMonster(game), 0) << i;
     EXPECT_EQ(SpawnPeriodicMonster(game), 1);  // 500th frame of play on medium
     EXPECT_EQ(game.monsters[0].active, 1);
@@ -188,7 +188,7 @@ TEST(Monsters, PictureFollowsTheLevelUntilALifeIsLost)
     Game game;
     MakeGame(game, 0, 2, 0, 6);
     for (const Monster& m : game.monsters) EXPECT_EQ(m.kind, 1);
-    game.state = 3;
+    game.state = STATE_PLAY;
     game.ballLost[0] = 1;
     LoseLife(game);
     for (const Monster& m : game.monsters) EXPECT_EQ(m.kind, 0);

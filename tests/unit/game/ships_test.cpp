@@ -63,7 +63,7 @@ TEST(Guns, MiniShotsAlternateBigShotIsUsedUpAndTheArrayIsALimit)
     MakeGame(game, 0, 2);
     ClearWall(game);
     KeepLevelOpen(game);
-    game.state = 3;
+    game.state = STATE_PLAY;
     Ship& ship = game.ships[0];
     SetShipSize(ship, 1);  // small ship, 38 wide
     ship.x = 200;
@@ -109,7 +109,7 @@ TEST(Shots, BigShotHitsABrickOnceAFrameAndPassesIndestructibles)
     MakeGame(game, 0, 2);
     ClearWall(game);
     KeepLevelOpen(game);
-    game.state = 3;
+    game.state = STATE_PLAY;
     SetBrick(game, Cell(5, 10), 34);  // 4 hit points, y 160..175
     SetBrick(game, Cell(5, 8), 8);    // indestructible above it
     game.shots[0] = Shot{266, 180, 1, 1, 0};  // hit point x 272
@@ -134,7 +134,7 @@ TEST(Serve, PlayerOneUpRightPlayerTwoUpLeft)
     Game game;
     MakeGame(game, 2, 2);
     Serve(game);
-    EXPECT_EQ(game.state, 3);
+    EXPECT_EQ(game.state, STATE_PLAY);
     EXPECT_EQ(game.balls[0].dx, 3);
     EXPECT_EQ(game.balls[0].dy, -4);
     EXPECT_EQ(game.balls[1].dx, -3);
@@ -147,7 +147,7 @@ TEST(ComputerPlayers, DemoShipTwoFollowsOnlyItsBallsAndPlayerTwoServesBySelf)
     Game game;
     MakeGame(game, 1, 2);
     game.demo = 1;
-    game.state = 3;
+    game.state = STATE_PLAY;
     PutBall(game, 0, 300, 200, 3, 3, 0);
     PutBall(game, 1, 150, 200, 3, 3, 0);
     game.ballCount = 2;
@@ -170,7 +170,7 @@ TEST(ComputerPlayers, DemoShipTwoFollowsOnlyItsBallsAndPlayerTwoServesBySelf)
         ComputerPlayer2(coop, in);
         EXPECT_EQ(in.p2FirePressed, coop.frame % 30 == 0 ? 1 : 0);
         StepGame(coop, in);
-        if (coop.state == 3) servedAt = coop.frame;
+        if (coop.state == STATE_PLAY) servedAt = coop.frame;
     }
     EXPECT_EQ(servedAt, 31);  // the step of frame 30 reads frame 30 before incrementing
     EXPECT_EQ(coop.balls[0].held, 0);

@@ -7,7 +7,7 @@
 #include "game/options.h"
 #include "game/ships.h"
 #include "game/step.h"
-#include "app/random.h"  // SeedRandom, RandomStep
+#include "base/random.h"  // SeedRandom, RandomStep
 #include "game_fixture.h"
 
 namespace {
@@ -26,7 +26,7 @@ void ServedGame(Game& game, int32_t mode)
     ClearWall(game);
     KeepLevelOpen(game);
     StepGame(game, Fire());
-    ASSERT_EQ(game.state, 3);
+    ASSERT_EQ(game.state, STATE_PLAY);
     ClearSfx();
 }
 
@@ -36,7 +36,7 @@ TEST(LoseLife, CoopNeedsTwoBallsAndAFireDuringTheReappearanceCostsAnother)
     ServedGame(game, 1);
     game.balls[1].active = 0;  // one ball still bounces
     StepGame(game, InputFrame{});
-    EXPECT_EQ(game.state, 6);
+    EXPECT_EQ(game.state, STATE_LIFE_LOST);
     EXPECT_EQ(game.p1Lives, 1);
     EXPECT_EQ(game.ballCount, 0);
     EXPECT_EQ(game.ships[0].appearTimer, 32);
@@ -45,7 +45,7 @@ TEST(LoseLife, CoopNeedsTwoBallsAndAFireDuringTheReappearanceCostsAnother)
     EXPECT_EQ(gSfxPlayed, want);
 
     StepGame(game, Fire());  // ships still reappearing: serves no ball
-    EXPECT_EQ(game.state, 6);
+    EXPECT_EQ(game.state, STATE_LIFE_LOST);
     EXPECT_EQ(game.p1Lives, 0);
 
     // Waiting: the balls come back when the ship has reappeared.
@@ -55,10 +55,10 @@ TEST(LoseLife, CoopNeedsTwoBallsAndAFireDuringTheReappearanceCostsAnother)
     EXPECT_EQ(game.ballCount, 2);
     EXPECT_EQ(game.balls[0].held, 1);
     StepGame(game, Fire());
-    EXPECT_EQ(game.state, 3);
+    EXPECT_EQ(game.state, STATE_PLAY);
     game.balls[0].active = game.balls[1].active = 0;
     StepGame(game, InputFrame{});
-    EXPECT_EQ(game.state, 5);  // no life to spare
+    EXPECT_EQ(game.state, STATE_GAME_OVER);  // no life to spare
     EXPECT_EQ(game.p1Lives, -1);
 }
 
@@ -69,7 +69,7 @@ TEST(LoseLife, DuelChargesPlayerOneWhenItsBallWasLostEarlier)
     game.ballLost[0] = 1;       // player 1 lost a ball earlier but still has one
     game.balls[1].active = 0;   // player 2 runs out now
     StepGame(game, InputFrame{});
-    EXPECT_EQ(game.state, 6);
+    EXPECT_EQ(game.state, STATE_LIFE_LOST);
     EXPECT_EQ(game.p1Lives, 1);
     EXPECT_EQ(game.p2Lives, 2);
     EXPECT_EQ(game.ships[0].appearTimer, 32);
@@ -164,7 +164,7 @@ TEST(LevelComplete, IgnoresIndestructibleTelepodAndEmptyHitPointCells)
         ClearWall(game);
         for (int32_t i = 0; i < 3; i++) SetBrick(game, Cell(2 + 3 * i, 3), c.codes[i]);
         StepGame(game, Fire());
-        EXPECT_EQ(game.state, c.complete ? 7 : 3) << c.what;
+        EXPECT_EQ(game.state, c.complete ? STATE_LEVEL_DONE : STATE_PLAY) << c.what;
         EXPECT_EQ(CountSfx(SFX_NEXT), c.complete) << c.what;
     }
 }
@@ -274,7 +274,7 @@ TEST(Sound, AMissingBankChangesNothingElse)
         ASSERT_EQ(loud.ballCount, quiet.ballCount) << f;
         ASSERT_EQ(loud.balls[0].x, quiet.balls[0].x) << f;
         ASSERT_EQ(loud.state, quiet.state) << f;
-        if (loud.state == 5) break;
+        if (loud.state == STATE_GAME_OVER) break;
     }
     EXPECT_GT(gSfxPlayed.size(), 10u);
 }

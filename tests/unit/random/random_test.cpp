@@ -1,7 +1,7 @@
 // The generator's fixed sequences from its start values.
 #include <gtest/gtest.h>
 
-#include "app/random.h"
+#include "base/random.h"
 
 TEST(Random, FirstEightStepsFromTheStartValues)
 {

@@ -1,5 +1,5 @@
 // random.cpp — the three-word generator (see random.h).
-#include "app/random.h"
+#include "base/random.h"
 
 //----------------------------------------------------------------------------------
 // Module state
