@@ -1,9 +1,8 @@
-// bitmap_font.cpp — drawing and measuring text with the 45-glyph font sheet.
+// bitmap_font.cpp — drawing and measuring UTF-8 text with the font sheet.
 #include "render/bitmap_font.h"
 
-#include <cstring>  // strlen
-
 #include "render/sprite_rects.h"  // GlyphRect
+#include "render/texts.h"         // DecodeUtf8, Utf8GlyphCount
 
 namespace {
 
@@ -26,6 +25,11 @@ int32_t FontGlyphIndex(char c) {
     return -1;  // bytes above 127 and every other sign: a blank advance
 }
 
+int32_t FontGlyphIndexOfCodePoint(uint32_t codePoint) {
+    if (codePoint < 0x80) return FontGlyphIndex(static_cast<char>(codePoint));
+    return -1;
+}
+
 void MakeBitmapFont(BitmapFont& font, const Texture2D& fontSheet) {
     font.sheet = &fontSheet;
     font.advance = FONT_ADVANCE;
@@ -35,9 +39,12 @@ void MakeBitmapFont(BitmapFont& font, const Texture2D& fontSheet) {
 
 void DrawBitmapText(const BitmapFont& font, const char* text, int x, int y, Color tint) {
     if (font.sheet == nullptr || text == nullptr || text[0] == '\0') return;
-    for (const char* p = text; *p != '\0'; ++p) {
-        DrawGlyphIndex(font, FontGlyphIndex(*p), x, y, tint);
+    for (const char* p = text; *p != '\0';) {
+        int32_t length = 1;
+        const uint32_t codePoint = DecodeUtf8(p, &length);
+        DrawGlyphIndex(font, FontGlyphIndexOfCodePoint(codePoint), x, y, tint);
         x += font.advance;  // also for characters the font does not have
+        p += length;
     }
 }
 
@@ -45,7 +52,11 @@ void DrawBitmapGlyph(const BitmapFont& font, char c, int x, int y, Color tint) {
     DrawGlyphIndex(font, FontGlyphIndex(c), x, y, tint);
 }
 
+void DrawBitmapCodePoint(const BitmapFont& font, uint32_t codePoint, int x, int y, Color tint) {
+    DrawGlyphIndex(font, FontGlyphIndexOfCodePoint(codePoint), x, y, tint);
+}
+
 int32_t MeasureBitmapText(const BitmapFont& font, const char* text) {
     if (text == nullptr) return 0;
-    return static_cast<int32_t>(std::strlen(text)) * font.advance;
+    return Utf8GlyphCount(text) * font.advance;
 }

@@ -1,5 +1,6 @@
-// bitmap_font.h — the 45-character bitmap font cut from the font sheet (FONTE.png):
-// font handles, drawing of strings and single glyphs, and text measurement.
+// bitmap_font.h — the bitmap font cut from the font sheet (FONTE.png): font handles,
+// drawing of UTF-8 strings and single glyphs, and text measurement. The font has one
+// case: capitals and small letters share a glyph.
 #pragma once
 
 #include <cstdint>  // int32_t
@@ -24,19 +25,27 @@ struct BitmapFont {
     int32_t glyphCount = FONT_GLYPH_COUNT;
 };
 
-// Index 0..44 of a character in the alphabet (capitals map to small letters), or -1
-// for a character the font does not have (drawn as a blank advance).
+// Index 0..44 of an ASCII character in the alphabet (capitals map to small letters),
+// or -1 for a character the font does not have (drawn as a blank advance). Bytes
+// above 127 are never found: they are parts of UTF-8 sequences.
 int32_t FontGlyphIndex(char c);
+
+// Glyph index of a Unicode code point: the ASCII alphabet as above, or -1.
+int32_t FontGlyphIndexOfCodePoint(uint32_t codePoint);
 
 // Points the handle at the font slot: advance 15, glyph height 22, 45 glyphs.
 void MakeBitmapFont(BitmapFont& font, const Texture2D& fontSheet);
 
-// Draws text with the top-left corner of its first glyph at (x, y), canvas pixels;
-// one advance per byte, no line breaks. Nothing is drawn for a null or empty text.
+// Draws UTF-8 text with the top-left corner of its first glyph at (x, y), canvas
+// pixels; one glyph and one advance per code point (a code point the font does not
+// have, or a malformed byte, is a blank advance), no line breaks. Nothing is drawn
+// for a null or empty text.
 void DrawBitmapText(const BitmapFont& font, const char* text, int x, int y, Color tint);
 
-// Draws one character exactly as DrawBitmapText draws it.
+// Draws one ASCII character exactly as DrawBitmapText draws it.
 void DrawBitmapGlyph(const BitmapFont& font, char c, int x, int y, Color tint);
+// Draws one code point exactly as DrawBitmapText draws it.
+void DrawBitmapCodePoint(const BitmapFont& font, uint32_t codePoint, int x, int y, Color tint);
 
-// Width in pixels: number of bytes x advance; 0 for a null text.
+// Width in pixels: number of code points x advance; 0 for a null text.
 int32_t MeasureBitmapText(const BitmapFont& font, const char* text);

@@ -1,5 +1,6 @@
-// texts.cpp — the table of the game's 105 texts in English, French, German, Spanish,
-// Italian and Portuguese, and the language chosen from LANG / LANGUAGE at start-up.
+// texts.cpp — the table of the game's texts in English, French, German, Spanish,
+// Italian and Portuguese (UTF-8), and the language chosen from LANG / LANGUAGE at
+// start-up.
 #include "render/texts.h"
 
 #include <cstdlib>  // getenv
@@ -13,7 +14,7 @@ struct TextRow {
 };
 
 // clang-format off
-constexpr TextRow TEXT_TABLE[TEXT_COUNT] = {
+constexpr TextRow TEXT_TABLE[ALL_TEXT_COUNT] = {
     {0, {"PLAY", "JOUER", "SPIELEN", "JUGAR", "GIOCA", "JOGAR"}},
     {1, {"SCORES", "SCORES", "PUNKTE", "PUNTOS", "PUNTEGGI", "PONTOS"}},
     {2, {"LEVEL EDITOR", "EDITEUR DE NIVEAUX", "LEVEL-EDITOR", "EDITOR DE NIVELES", "EDITOR DI LIVELLI", "EDITOR DE NIVEIS"}},
@@ -49,14 +50,14 @@ constexpr TextRow TEXT_TABLE[TEXT_COUNT] = {
     {28, {"HARD", "DIFFICILE", "SCHWER", "DIFICIL", "DIFFICILE", "DIFICIL"}},
     {29, {"READY ?", "PRET ?", "BEREIT ?", "LISTO ?", "PRONTO ?", "PRONTO ?"}},
     {30, {"GAME PAUSED", "PAUSE", "PAUSIERT", "PAUSA", "PAUSA", "PAUSA"}},
-    {31, {"GAME OVER", "GAME OVER", "GAME OVER", "GAME OVER", "GAME OVER", "GAME OVER"}},
+    {31, {"GAME OVER", "PARTIE TERMINÉE", "SPIEL VORBEI", "FIN DEL JUEGO", "FINE PARTITA", "FIM DE JOGO"}},
     {32, {"DEMO", "DEMO", "DEMO", "DEMO", "DEMO", "DEMO"}},
     {33, {"FIRE", "TIR", "FEUER", "DISPARO", "FUOCO", "DISPARO"}},
     {34, {"RESUME", "REPRENDRE", "WEITER", "CONTINUAR", "RIPRENDI", "CONTINUAR"}},
     {35, {"EXIT", "QUITTER", "BEENDEN", "SALIR", "ESCI", "SAIR"}},
     {36, {"     ready ?      ", "      pret ?      ", "      bereit      ", "      listo       ", "      pronto      ", "      pronto      "}},
     {37, {"   game paused    ", "       pause      ", "     pausiert     ", "       pausa      ", "       pausa      ", "       pausa      "}},
-    {38, {"    game over     ", "    game over     ", "    game over     ", "    game over     ", "    game over     ", "    game over     "}},
+    {38, {"    game over     ", " partie terminée  ", "   spiel vorbei   ", "  fin del juego   ", "   fine partita   ", "   fim de jogo    "}},
     {39, {"       demo       ", "       demo       ", "       demo       ", "       demo       ", "       demo       ", "       demo       "}},
     {40, {"   level editor   ", "  editeur niveau  ", "   level-editor   ", "  editor niveles  ", "  editor livelli  ", "  editor niveis   "}},
     {41, {"    play again    ", "      rejouer     ", "  nochmal spielen ", "  jugar de nuevo  ", "  gioca di nuovo  ", "  jogar de novo   "}},
@@ -126,30 +127,39 @@ constexpr TextRow TEXT_TABLE[TEXT_COUNT] = {
     {102, {"skill level", "difficulte", "schwierigkeit", "dificultad", "difficolta", "dificuldade"}},
     {103, {"miscellaneous", "divers", "sonstiges", "diverso", "varie", "diversos"}},
     {104, {"joystick", "joystick", "joystick", "joystick", "joystick", "joystick"}},
+    {105, {"high scores", "meilleurs scores", "bestenliste", "mejores puntuaciones", "migliori punteggi", "melhores pontuações"}},
+    {106, {"co-op high scores", "meilleurs scores en coop", "koop-bestenliste", "mejores puntuaciones en coop", "migliori punteggi in coop", "melhores pontuações em coop"}},
+    {107, {"score", "score", "punkte", "puntos", "punti", "pontos"}},
+    {108, {"lv", "niv", "lv", "niv", "liv", "nív"}},
+    {109, {"name", "nom", "name", "nombre", "nome", "nome"}},
+    {110, {"type a name - enter: ok - esc: cancel", "votre nom - entrée: ok - échap: annuler", "name eingeben - enter: ok - esc: abbruch",
+           "tu nombre - intro: ok - esc: cancelar", "il tuo nome - invio: ok - esc: annulla", "seu nome - enter: ok - esc: cancelar"}},
+    {111, {"press any key to continue", "appuyez sur une touche", "weiter mit beliebiger taste", "pulsa una tecla para continuar",
+           "premi un tasto per continuare", "pressione uma tecla para continuar"}},
+    {112, {"quit the game ?", "quitter le jeu ?", "spiel beenden?", "¿salir del juego?", "uscire dal gioco?", "sair do jogo?"}},
+    {113, {"escape again or enter: quit", "échap ou entrée: quitter", "esc oder enter: beenden", "esc o intro: salir",
+           "esc o invio: esci", "esc ou enter: sair"}},
 };
 // clang-format on
 
-constexpr int32_t TextLength(const char* s) {
-    int32_t n = 0;
-    while (s[n] != '\0') ++n;
-    return n;
-}
-
-// Every row sits at its own id, every entry is present, and the overlay and option
-// texts are 18 characters in every language so they appear centred at a fixed place.
+// Every row sits at its own id, every entry is present, the overlay and option texts
+// are 18 glyphs in every language so they appear centred at a fixed place, and the
+// screen texts keep to their longest length.
 constexpr bool TableIsWellFormed() {
-    for (int32_t id = 0; id < TEXT_COUNT; ++id) {
+    for (int32_t id = 0; id < ALL_TEXT_COUNT; ++id) {
         if (TEXT_TABLE[id].id != id) return false;
         for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
             const char* s = TEXT_TABLE[id].text[lang];
             if (s == nullptr) return false;
-            if (id >= 36 && id <= 68 && TextLength(s) != 18) return false;
+            const int32_t glyphs = Utf8GlyphCount(s);
+            if (id >= TEXT_CENTRED_FIRST && id <= TEXT_CENTRED_LAST && glyphs != TEXT_CENTRED_LENGTH) return false;
+            if (id >= TEXT_COUNT && glyphs > SCREEN_TEXT_MAX_GLYPHS[id - TEXT_COUNT]) return false;
         }
     }
     return true;
 }
-static_assert(sizeof(TEXT_TABLE) / sizeof(TEXT_TABLE[0]) == TEXT_COUNT, "105 texts");
-static_assert(TableIsWellFormed(), "text table rows in id order, ids 36..68 are 18 characters");
+static_assert(sizeof(TEXT_TABLE) / sizeof(TEXT_TABLE[0]) == ALL_TEXT_COUNT, "one row per text id");
+static_assert(TableIsWellFormed(), "text rows in id order, ids 36..68 are 18 glyphs, screen texts within their length");
 
 // The language chosen at start-up (process-wide, written once by ChooseLanguage).
 int32_t language = LANG_ENGLISH;
@@ -173,7 +183,7 @@ void ChooseLanguage() {
 int32_t CurrentLanguage() { return language; }
 
 const char* LocalTextIn(int32_t lang, int32_t id) {
-    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(TEXT_COUNT)) return "?";
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(ALL_TEXT_COUNT)) return "?";
     if (static_cast<uint32_t>(lang) >= static_cast<uint32_t>(LANGUAGE_COUNT)) lang = LANG_ENGLISH;
     const char* s = TEXT_TABLE[id].text[lang];
     if (s == nullptr) s = TEXT_TABLE[id].text[LANG_ENGLISH];

@@ -1,11 +1,13 @@
-// texts.h — the game's 105 localized texts in six languages and the language chosen
-// from the environment at start-up.
+// texts.h — the game's localized texts in six languages (UTF-8), the language chosen
+// from the environment at start-up, and the UTF-8 reading that the font and the
+// length checks share.
 #pragma once
 
 #include <cstdint>  // int32_t
 
 constexpr int32_t LANGUAGE_COUNT = 6;
-constexpr int32_t TEXT_COUNT = 105;
+constexpr int32_t TEXT_COUNT = 105;      // ids 0..104: the menu, overlay and option texts
+constexpr int32_t ALL_TEXT_COUNT = 114;  // with the screen texts 105..113 below
 
 // Language numbers.
 enum LanguageNumber : int32_t {
@@ -25,7 +27,66 @@ constexpr int32_t TEXT_DEMO = 39;
 constexpr int32_t TEXT_OPTION_FIRST = 45;  // names of options 0..23: 45 + option
 constexpr int32_t TEXT_CENTRED_FIRST = 36; // ids 36..68 are 18 characters, centred by spaces
 constexpr int32_t TEXT_CENTRED_LAST = 68;
-constexpr int32_t TEXT_CENTRED_LENGTH = 18;
+constexpr int32_t TEXT_CENTRED_LENGTH = 18;  // glyphs (code points), not bytes
+constexpr int32_t TEXT_GAME_OVER_SHORT = 31;  // "GAME OVER" without the centring spaces, to centre oneself
+
+// Texts of the high-score screen and of the quit question, ids 105..113. The number
+// after each is the most glyphs any language may use, so that the text fits the
+// 640-pixel canvas at 15 pixels a glyph where it is drawn.
+constexpr int32_t TEXT_HS_TITLE = 105;             // 30: "high scores", one-player table
+constexpr int32_t TEXT_HS_TITLE_COOP = 106;        // 30: heading of the co-operative table
+constexpr int32_t TEXT_HS_COLUMN_SCORE = 107;      // 7: column title over the scores
+constexpr int32_t TEXT_HS_COLUMN_LEVEL = 108;      // 3: column title over the levels
+constexpr int32_t TEXT_HS_COLUMN_NAME = 109;       // 15: column title over the names
+constexpr int32_t TEXT_HS_PROMPT_ENTRY = 110;      // 40: type a name, Enter confirms, Escape cancels
+constexpr int32_t TEXT_HS_PROMPT_CONTINUE = 111;   // 40: "press any key to continue"
+constexpr int32_t TEXT_QUIT_QUESTION = 112;        // 24: "quit the game ?"
+constexpr int32_t TEXT_QUIT_HINT = 113;            // 36: which keys quit
+// The longest text, in glyphs, of ids 105..113 (index id - 105).
+constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {30, 30, 7, 3, 15, 40, 40, 24, 36};
+
+// UTF-8. Decodes the code point at s (which must not point at the terminator) and
+// stores the bytes it takes in *length. A malformed or truncated sequence, an overlong
+// form or a surrogate reads as U+FFFD and takes one byte, so every byte is stepped over
+// exactly once and a bad byte costs one glyph, as before.
+constexpr uint32_t DecodeUtf8(const char* s, int32_t* length) {
+    const auto byte = [s](int32_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+    const uint32_t b0 = byte(0);
+    *length = 1;
+    if (b0 < 0x80) return b0;
+    int32_t n = 0;
+    uint32_t cp = 0, least = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2; cp = b0 & 0x1F; least = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3; cp = b0 & 0x0F; least = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4; cp = b0 & 0x07; least = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    for (int32_t i = 1; i < n; ++i) {
+        const uint32_t b = byte(i);  // a terminator here fails the test below
+        if ((b & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+    *length = n;
+    return cp;
+}
+
+// Number of code points of a UTF-8 text (what the font draws as glyphs); 0 for null.
+constexpr int32_t Utf8GlyphCount(const char* s) {
+    if (s == nullptr) return 0;
+    int32_t count = 0;
+    while (*s != '\0') {
+        int32_t length = 1;
+        DecodeUtf8(s, &length);
+        s += length;
+        ++count;
+    }
+    return count;
+}
 
 // The language that the LANG value (or, when LANG is null, the LANGUAGE value) names
 // by its first two characters, case-sensitive: fr, de, es, it, pt; otherwise English.
@@ -37,9 +98,9 @@ void ChooseLanguage();
 // The current language number (0 until ChooseLanguage ran).
 int32_t CurrentLanguage();
 
-// The text of id 0..104 in the current language; "?" for any other id.
+// The text (UTF-8) of id 0..113 in the current language; "?" for any other id.
 const char* LocalText(int32_t id);
 
 // The text of id in a given language 0..5 (English for another language); "?" for
-// an id outside 0..104.
+// an id outside 0..113.
 const char* LocalTextIn(int32_t language, int32_t id);

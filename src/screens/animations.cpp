@@ -1,11 +1,11 @@
 // animations.cpp — FrameAnimation (parallel PNG decoding, upload on the main thread),
-// the credits slideshow, the ending with its closing text and the duel result text.
+// the credits slideshow, the ending with its closing text and the duel result text
+// (the lines themselves come from render/closing_texts).
 #include "screens/animations.h"
 
 #include <condition_variable>  // std::condition_variable: a decoded frame is ready
 #include <cstdio>              // snprintf
 #include <cstdlib>             // calloc, free
-#include <cstring>             // memcpy, memset
 #include <mutex>               // std::mutex
 #include <thread>              // std::thread, hardware_concurrency
 #include <atomic>              // std::atomic: next frame to decode, abort flag
@@ -13,7 +13,7 @@
 #include "app/app.h"             // App
 #include "game/game.h"           // Game.p2Lives
 #include "input/input_frame.h"   // InputFrame
-#include "render/texts.h"        // CurrentLanguage, LANG_FRENCH, LANG_SPANISH
+#include "render/texts.h"        // CurrentLanguage
 #include "render/texture_set.h"  // TextureSet
 
 //----------------------------------------------------------------------------------
@@ -296,100 +296,6 @@ void DrawCreditsScreen(const CreditsScreen* credits) {
 // Ending and duel result texts
 //----------------------------------------------------------------------------------
 
-namespace {
-
-constexpr int32_t TextLength(const char* s) {
-    int32_t n = 0;
-    while (s[n] != '\0') n++;
-    return n;
-}
-
-constexpr const char* BLANK_LINE = "                           ";
-
-// Closing texts; a null entry is a blank line, line 9 of English is built from the address.
-constexpr const char* ENDING_ENGLISH[ENDING_LINE_COUNT] = {
-    nullptr, nullptr, "   thank you for playing   ", "       brick korvane       ", nullptr,
-    "you have reached the end of", "    this terrible game     ", nullptr,
-    "dont't forget to contact us", nullptr, nullptr, nullptr, nullptr,
-};
-constexpr const char* ENDING_FRENCH[ENDING_LINE_COUNT] = {
-    nullptr, nullptr, nullptr, "      felicitations !      ", nullptr, nullptr,
-    "     vous etes vraiment    ", "           un as !!        ", nullptr,
-    "   a une prochaine fois    ", "    peut etre dans une     ", "     autre dimension!      ", nullptr,
-};
-constexpr const char* ENDING_SPANISH[ENDING_LINE_COUNT] = {
-    nullptr, nullptr, nullptr, "         felicidades       ", nullptr, nullptr,
-    "        Eres realmente     ", "           el mejor        ", nullptr,
-    "      Nos vemos quizas     ", "       en otro mundo       ", nullptr, nullptr,
-};
-
-constexpr bool LinesHaveLength(const char* const (&lines)[ENDING_LINE_COUNT]) {
-    for (const char* line : lines) {
-        if (line != nullptr && TextLength(line) != ENDING_LINE_LENGTH) return false;
-    }
-    return true;
-}
-static_assert(TextLength(BLANK_LINE) == ENDING_LINE_LENGTH, "blank line");
-static_assert(LinesHaveLength(ENDING_ENGLISH) && LinesHaveLength(ENDING_FRENCH) &&
-                  LinesHaveLength(ENDING_SPANISH),
-              "every ending line is 27 characters");
-static_assert(5 + TextLength(DEVELOPER_WEB_ADDRESS) <= ENDING_LINE_LENGTH,
-              "the address fits line 9 after \"  at \"");
-
-constexpr const char* DUEL_RULE = "         ----------        ";
-constexpr const char* DUEL_WINNER[3] = {"           winner          ", "         vainqueur         ",
-                                        "         vencedor          "};
-constexpr const char* DUEL_PLAYER[3] = {"         player ???        ", "         joueur ???        ",
-                                        "         jugador ???       "};
-static_assert(TextLength(DUEL_RULE) == ENDING_LINE_LENGTH && TextLength(DUEL_WINNER[0]) == 27 &&
-                  TextLength(DUEL_WINNER[1]) == 27 && TextLength(DUEL_WINNER[2]) == 27 &&
-                  TextLength(DUEL_PLAYER[0]) == 27 && TextLength(DUEL_PLAYER[1]) == 27 &&
-                  TextLength(DUEL_PLAYER[2]) == 27,
-              "every duel line is 27 characters");
-
-// 0 English (also every other language), 1 French, 2 Spanish.
-int32_t TableOf(int32_t language) {
-    if (language == LANG_FRENCH) return 1;
-    if (language == LANG_SPANISH) return 2;
-    return 0;
-}
-
-void CopyLine(const char* text, char out[ENDING_LINE_LENGTH + 1]) {
-    memcpy(out, text != nullptr ? text : BLANK_LINE, ENDING_LINE_LENGTH);
-    out[ENDING_LINE_LENGTH] = '\0';
-}
-
-}  // namespace
-
-void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_LENGTH + 1]) {
-    CopyLine(nullptr, out);
-    if (line < 0 || line >= ENDING_LINE_COUNT) return;
-    const int32_t table = TableOf(language);
-    if (table == 0 && line == 9) {
-        const int32_t n = snprintf(out, ENDING_LINE_LENGTH + 1, "  at %s", DEVELOPER_WEB_ADDRESS);
-        for (int32_t i = n; i < ENDING_LINE_LENGTH; i++) out[i] = ' ';
-        out[ENDING_LINE_LENGTH] = '\0';
-        return;
-    }
-    const char* const* lines = table == 1 ? ENDING_FRENCH : (table == 2 ? ENDING_SPANISH : ENDING_ENGLISH);
-    CopyLine(lines[line], out);
-}
-
-void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon, char out[ENDING_LINE_LENGTH + 1]) {
-    const int32_t table = TableOf(language);
-    if (line == 3 || line == 7) {
-        CopyLine(DUEL_RULE, out);
-    } else if (line == 4) {
-        CopyLine(DUEL_WINNER[table], out);
-    } else if (line == 6) {
-        CopyLine(DUEL_PLAYER[table], out);
-        char* mark = strstr(out, "???");
-        if (mark != nullptr) memcpy(mark, playerTwoWon ? "two " : "one ", 4);
-    } else {
-        CopyLine(nullptr, out);
-    }
-}
-
 void MakeEndingFont(EndingFont& font, const TextureSet& textures) {
     if (!textures.fontLoaded) {
         font.textsEnabled = 0;
@@ -444,7 +350,7 @@ void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFo
     if (ending->loaded) DrawFrameAnimation(ending->finale, 0, 0);
     if (ending->stage != 1 || app == nullptr || app->duel != 0 || font == nullptr || !font->textsEnabled) return;
     const int32_t language = CurrentLanguage();
-    char line[ENDING_LINE_LENGTH + 1];
+    char line[ENDING_LINE_BYTES];
     for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
         EndingTextLine(language, i, line);
         DrawBitmapText(font->font, line, ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);
@@ -455,7 +361,7 @@ void DrawDuelResult(const EndingFont* font, const Game* game) {
     if (font == nullptr || !font->textsEnabled) return;
     const int32_t playerTwoWon = (game != nullptr && game->p2Lives >= 0) ? 1 : 0;
     const int32_t language = CurrentLanguage();
-    char line[ENDING_LINE_LENGTH + 1];
+    char line[ENDING_LINE_BYTES];
     for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
         DuelResultLine(language, i, playerTwoWon, line);
         DrawBitmapText(font->font, line, ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);

@@ -6,8 +6,9 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"              // Texture2D
-#include "render/bitmap_font.h"  // BitmapFont
+#include "raylib.h"                // Texture2D
+#include "render/bitmap_font.h"    // BitmapFont
+#include "render/closing_texts.h"  // EndingTextLine, DuelResultLine, ENDING_LINE_*
 
 struct App;
 struct Game;
@@ -19,13 +20,6 @@ constexpr int32_t FINALE_FRAME_COUNT = 384;
 constexpr float ANIMATION_RATE = 12.0f;         // pictures per second of both animations
 constexpr int32_t CREDIT_PICTURE_COUNT = 6;
 constexpr int32_t CREDITS_LEAVE_GUARD_FRAMES = 10;
-constexpr int32_t ENDING_LINE_COUNT = 13;
-constexpr int32_t ENDING_LINE_LENGTH = 27;      // characters of every ending line
-constexpr int32_t ENDING_TEXT_X = 120;          // line i at (120, 52 + 30 i)
-constexpr int32_t ENDING_TEXT_Y = 52;
-constexpr int32_t ENDING_LINE_STEP = 30;
-// The developer's address in the English closing text (line 9 is "  at " + this).
-constexpr const char* DEVELOPER_WEB_ADDRESS = "korvane.example.org";
 
 // Numbered frames "<dir>/frame_%04d.png", loaded whole or not at all.
 struct FrameAnimation {
@@ -99,12 +93,6 @@ void UpdateEndingScreen(App* app, EndingScreen* ending, const InputFrame& input)
 // outside a duel the closing text.
 void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font);
 
-// Line 0..12 of the closing text in a language (French and Spanish have their own;
-// every other language uses English); 27 characters and a terminator.
-void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_LENGTH + 1]);
-// Line 0..12 of the duel result; playerTwoWon picks "two " over "one ".
-void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon,
-                    char out[ENDING_LINE_LENGTH + 1]);
 // Draws the duel result over the playfield, inside the canvas, in STATE_GAME_OVER of a duel.
 // Player two wins when the game's p2Lives is 0 or more; no game counts as player one.
 void DrawDuelResult(const EndingFont* font, const Game* game);

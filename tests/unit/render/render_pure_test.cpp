@@ -19,11 +19,15 @@
 
 namespace {
 
-TEST(BitmapText, MeasureCountsEveryByteAtFifteenPixels) {
+TEST(BitmapText, MeasureCountsEveryCodePointAtFifteenPixels) {
     BitmapFont font;  // no sheet needed to measure
     struct Case { const char* text; int32_t width; } cases[] = {
-        {"Hello World", 165}, {"a/b", 45}, {"", 0}, {nullptr, 0}, {"\xc3\xa9t\xc3\xa9", 75},
-        {"     ready ?      ", 270},
+        {"Hello World", 165}, {"a/b", 45}, {"", 0}, {nullptr, 0}, {"\xc3\xa9t\xc3\xa9", 45},
+        {"     ready ?      ", 270}, {"ZURÜCK", 90}, {"\xe2\x82\xac", 15}, {"\xf0\x9f\x98\x80!", 30},
+        // Malformed UTF-8 costs one advance per byte: a lone continuation byte, a lead
+        // byte cut short by the end or by an ASCII byte, an overlong form, a surrogate.
+        {"\x80", 15}, {"\xc3", 15}, {"\xc3" "a", 30}, {"\xc0\xaf", 30}, {"\xed\xa0\x80", 45},
+        {"\xe2\x82", 30},
     };
     for (const Case& c : cases) EXPECT_EQ(MeasureBitmapText(font, c.text), c.width) << (c.text ? c.text : "null");
 }
@@ -70,7 +74,7 @@ TEST(Language, ChooseLanguageReadsTheEnvironment) {
     ChooseLanguage();
     EXPECT_EQ(CurrentLanguage(), LANG_FRENCH);
     EXPECT_STREQ(LocalText(37), "       pause      ");
-    EXPECT_STREQ(LocalText(38), "    game over     ");
+    EXPECT_STREQ(LocalText(38), " partie terminée  ");
     unsetenv("LANG");
     unsetenv("LANGUAGE");
     ChooseLanguage();
@@ -79,10 +83,10 @@ TEST(Language, ChooseLanguageReadsTheEnvironment) {
 
 TEST(TextTable, OutOfRangeIdsGiveQuestionMarkAndId97IsEmpty) {
     for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
-        EXPECT_STREQ(LocalTextIn(lang, 105), "?");
+        EXPECT_STREQ(LocalTextIn(lang, ALL_TEXT_COUNT), "?");
         EXPECT_STREQ(LocalTextIn(lang, -1), "?");
         EXPECT_STREQ(LocalTextIn(lang, 97), "");
-        for (int32_t id = 0; id < TEXT_COUNT; ++id) {
+        for (int32_t id = 0; id < ALL_TEXT_COUNT; ++id) {
             const char* s = LocalTextIn(lang, id);
             ASSERT_NE(s, nullptr);
             if (id != 97) {
@@ -90,7 +94,7 @@ TEST(TextTable, OutOfRangeIdsGiveQuestionMarkAndId97IsEmpty) {
             }
         }
     }
-    EXPECT_STREQ(LocalText(105), "?");
+    EXPECT_STREQ(LocalText(ALL_TEXT_COUNT), "?");
 }
 
 // Entries the player sees, typed here a second time, independently of the table.

@@ -284,52 +284,70 @@ TEST(Ending, TheWholeFinaleLasts32SecondsAndAMissingFinaleGoesToTheMenu)
 
 TEST(EndingText, LinesPerLanguage)
 {
-    char line[ENDING_LINE_LENGTH + 1];
+    char line[ENDING_LINE_BYTES];
     struct Case {
         int language, line;
         const char* text;
     } cases[] = {
         {LANG_ENGLISH, 0, "                           "},
         {LANG_ENGLISH, 3, "       brick korvane       "},
-        {LANG_ENGLISH, 8, "dont't forget to contact us"},
+        {LANG_ENGLISH, 8, "do not forget to contact us"},
         {LANG_ENGLISH, 9, "  at korvane.example.org   "},
-        {LANG_GERMAN, 2, "   thank you for playing   "},
+        {LANG_GERMAN, 2, "    danke fürs spielen     "},
+        {LANG_GERMAN, 9, "    korvane.example.org    "},
         {LANG_FRENCH, 2, "                           "},
+        {LANG_FRENCH, 3, "      félicitations !      "},
         {LANG_FRENCH, 7, "           un as !!        "},
-        {LANG_FRENCH, 11, "     autre dimension!      "},
-        {LANG_SPANISH, 6, "        Eres realmente     "},
+        {LANG_FRENCH, 9, "   à une prochaine fois    "},
+        {LANG_SPANISH, 9, "      nos vemos quizás     "},
         {LANG_SPANISH, 10, "       en otro mundo       "},
         {LANG_SPANISH, 12, "                           "},
+        {LANG_ITALIAN, 5, "  sei arrivato alla fine   "},
+        {LANG_PORTUGUESE, 6, "    deste jogo terrível    "},
+        {7, 2, "   thank you for playing   "},   // an unknown language reads English
+        {LANG_ENGLISH, 13, "                           "},  // no such line
     };
     for (const Case& c : cases) {
         EndingTextLine(c.language, c.line, line);
         EXPECT_STREQ(line, c.text) << c.language << "/" << c.line;
     }
+    // Every line of both texts is 27 glyphs, however many bytes its accents take.
     for (int lang = 0; lang < LANGUAGE_COUNT; lang++) {
         for (int i = 0; i < ENDING_LINE_COUNT; i++) {
             EndingTextLine(lang, i, line);
-            EXPECT_EQ(strlen(line), 27u);
-            DuelResultLine(lang, i, 1, line);
-            EXPECT_EQ(strlen(line), 27u);
+            EXPECT_EQ(Utf8GlyphCount(line), ENDING_LINE_LENGTH) << lang << "/" << i;
+            for (int result = 0; result < 3; result++) {
+                DuelResultLine(lang, i, result, line);
+                EXPECT_EQ(Utf8GlyphCount(line), ENDING_LINE_LENGTH) << lang << "/" << i << "/" << result;
+            }
         }
     }
 }
 
-TEST(DuelResultText, WinnerLineNamesPlayerOneOrTwo)
+TEST(DuelResultText, WinnerLineNamesPlayerOneOrTwoInTheLanguage)
 {
-    char line[ENDING_LINE_LENGTH + 1];
-    DuelResultLine(LANG_ENGLISH, 6, 1, line);
-    EXPECT_STREQ(line, "         player two        ");
-    DuelResultLine(LANG_FRENCH, 6, 0, line);
-    EXPECT_STREQ(line, "         joueur one        ");
-    DuelResultLine(LANG_SPANISH, 6, 1, line);
-    EXPECT_STREQ(line, "         jugador two       ");
-    DuelResultLine(LANG_SPANISH, 4, 1, line);
-    EXPECT_STREQ(line, "         vencedor          ");
-    DuelResultLine(LANG_ITALIAN, 4, 1, line);
-    EXPECT_STREQ(line, "           winner          ");
-    DuelResultLine(LANG_ENGLISH, 7, 1, line);
-    EXPECT_STREQ(line, "         ----------        ");
-    DuelResultLine(LANG_ENGLISH, 5, 1, line);
-    EXPECT_STREQ(line, "                           ");
+    char line[ENDING_LINE_BYTES];
+    struct Case {
+        int language, line, result;
+        const char* text;
+    } cases[] = {
+        {LANG_ENGLISH, 6, DUEL_PLAYER_TWO_WON, "         player two        "},
+        {LANG_ENGLISH, 6, DUEL_PLAYER_ONE_WON, "         player one        "},
+        {LANG_ENGLISH, 6, 5, "         player two        "},  // any other non-zero: player two
+        {LANG_FRENCH, 6, DUEL_PLAYER_ONE_WON, "         joueur un         "},
+        {LANG_SPANISH, 6, DUEL_PLAYER_TWO_WON, "        jugador dos        "},
+        {LANG_SPANISH, 4, DUEL_PLAYER_TWO_WON, "          ganador          "},
+        {LANG_GERMAN, 6, DUEL_PLAYER_TWO_WON, "       spieler zwei        "},
+        {LANG_ITALIAN, 4, DUEL_PLAYER_ONE_WON, "         vincitore         "},
+        {LANG_PORTUGUESE, 6, DUEL_PLAYER_ONE_WON, "        jogador um         "},
+        {LANG_ENGLISH, 4, DUEL_DRAW, "            draw           "},
+        {LANG_ENGLISH, 6, DUEL_DRAW, "         no winner         "},
+        {LANG_FRENCH, 4, DUEL_DRAW, "          égalité          "},
+        {LANG_ENGLISH, 7, DUEL_PLAYER_TWO_WON, "         ----------        "},
+        {LANG_ENGLISH, 5, DUEL_PLAYER_TWO_WON, "                           "},
+    };
+    for (const Case& c : cases) {
+        DuelResultLine(c.language, c.line, c.result, line);
+        EXPECT_STREQ(line, c.text) << c.language << "/" << c.line << "/" << c.result;
+    }
 }
