@@ -1,8 +1,11 @@
 // bitmap_font.cpp — drawing and measuring UTF-8 text with the font sheet.
 #include "render/bitmap_font.h"
 
-#include "render/sprite_rects.h"  // GlyphRect
+#include "render/sprite_rects.h"  // GlyphRect, EXTRA_GLYPH_CODE_POINTS
 #include "render/texts.h"         // DecodeUtf8, Utf8GlyphCount
+
+static_assert(FONT_GLYPH_COUNT == sprites::GLYPHS && FONT_CELL_COUNT == sprites::GLYPH_CELLS,
+              "the font's cells are the sheet's");
 
 namespace {
 
@@ -27,6 +30,14 @@ int32_t FontGlyphIndex(char c) {
 
 int32_t FontGlyphIndexOfCodePoint(uint32_t codePoint) {
     if (codePoint < 0x80) return FontGlyphIndex(static_cast<char>(codePoint));
+    // One case: a small letter takes its capital's cell.
+    if (codePoint >= 0xE0 && codePoint <= 0xFE && codePoint != 0xF7) codePoint -= 0x20;  // à..þ
+    if (codePoint == 0xFF) codePoint = 0x178;    // ÿ -> Ÿ
+    if (codePoint == 0x153) codePoint = 0x152;   // œ -> Œ
+    if (codePoint == 0x1E9E) codePoint = 0xDF;   // capital sharp s -> ß
+    for (int32_t k = 0; k < sprites::EXTRA_GLYPHS; ++k) {
+        if (sprites::EXTRA_GLYPH_CODE_POINTS[k] == codePoint) return sprites::GLYPHS + k;
+    }
     return -1;
 }
 
@@ -34,7 +45,7 @@ void MakeBitmapFont(BitmapFont& font, const Texture2D& fontSheet) {
     font.sheet = &fontSheet;
     font.advance = FONT_ADVANCE;
     font.glyphHeight = FONT_GLYPH_HEIGHT;
-    font.glyphCount = FONT_GLYPH_COUNT;
+    font.glyphCount = FONT_CELL_COUNT;
 }
 
 void DrawBitmapText(const BitmapFont& font, const char* text, int x, int y, Color tint) {

@@ -9,7 +9,8 @@
 
 constexpr int32_t FONT_ADVANCE = 15;      // pixels from one character to the next
 constexpr int32_t FONT_GLYPH_HEIGHT = 22; // pixels
-constexpr int32_t FONT_GLYPH_COUNT = 45;
+constexpr int32_t FONT_GLYPH_COUNT = 45;  // the ASCII alphabet below
+constexpr int32_t FONT_CELL_COUNT = 75;   // with the 30 accented capitals and signs after it
 
 // The alphabet in sheet order; the last character is the space (index 44).
 constexpr char FONT_ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789+-#!?:.& ";
@@ -22,7 +23,7 @@ struct BitmapFont {
     const Texture2D* sheet = nullptr;        // the texture set's font slot
     int32_t advance = FONT_ADVANCE;
     int32_t glyphHeight = FONT_GLYPH_HEIGHT;
-    int32_t glyphCount = FONT_GLYPH_COUNT;
+    int32_t glyphCount = FONT_CELL_COUNT;    // cells of the sheet
 };
 
 // Index 0..44 of an ASCII character in the alphabet (capitals map to small letters),
@@ -30,10 +31,12 @@ struct BitmapFont {
 // above 127 are never found: they are parts of UTF-8 sequences.
 int32_t FontGlyphIndex(char c);
 
-// Glyph index of a Unicode code point: the ASCII alphabet as above, or -1.
+// Glyph index of a Unicode code point: the ASCII alphabet as above, 45..74 for the
+// accented letters and signs of the six languages (small letters, ÿ, œ and the capital
+// sharp s share their capital's cell), or -1 for a code point the font does not have.
 int32_t FontGlyphIndexOfCodePoint(uint32_t codePoint);
 
-// Points the handle at the font slot: advance 15, glyph height 22, 45 glyphs.
+// Points the handle at the font slot: advance 15, glyph height 22, 75 cells.
 void MakeBitmapFont(BitmapFont& font, const Texture2D& fontSheet);
 
 // Draws UTF-8 text with the top-left corner of its first glyph at (x, y), canvas

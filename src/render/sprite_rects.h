@@ -20,7 +20,7 @@ enum SpriteSheetId : int {
     SHEET_MENU = 3,     // MENU.png
     SHEET_KIND_COUNT = 4,
 };
-constexpr int SHEET_WIDTH[SHEET_KIND_COUNT] = {640, 720, 928, 624};
+constexpr int SHEET_WIDTH[SHEET_KIND_COUNT] = {640, 1200, 928, 624};
 constexpr int SHEET_HEIGHT[SHEET_KIND_COUNT] = {1888, 24, 212, 1218};
 
 namespace sprites {
@@ -139,9 +139,27 @@ constexpr int GUN_DX[GUN_KINDS] = {31, 55, 7};  // drawn at (x + dx, y + dy)
 constexpr int GUN_DY[GUN_KINDS] = {-8, -7, -7};
 
 //--------------------------------------------------------------------------------
-// Font sheet: 45 glyphs of 15 x 22 side by side, 16 apart, in alphabet order
+// Font sheet: glyph cells of 15 x 22 side by side, 16 apart. Cells 0..44 are the
+// ASCII alphabet (index 44 the space, left blank); cells 45.. are the accented
+// capitals and signs of French, German, Spanish, Italian and Portuguese, one per
+// code point of EXTRA_GLYPH_CODE_POINTS (small letters share the capital's cell).
 //--------------------------------------------------------------------------------
-constexpr int GLYPHS = 45;
+constexpr int GLYPHS = 45;        // the ASCII alphabet
+constexpr int GLYPH_SPACE = 44;
+constexpr int EXTRA_GLYPHS = 30;
+constexpr int GLYPH_CELLS = GLYPHS + EXTRA_GLYPHS;
+constexpr unsigned EXTRA_GLYPH_CODE_POINTS[EXTRA_GLYPHS] = {
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4,  // À Á Â Ã Ä
+    0x00C6, 0x00C7,                          // Æ Ç
+    0x00C8, 0x00C9, 0x00CA, 0x00CB,          // È É Ê Ë
+    0x00CC, 0x00CD, 0x00CE, 0x00CF,          // Ì Í Î Ï
+    0x00D1,                                  // Ñ
+    0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6,  // Ò Ó Ô Õ Ö
+    0x00D9, 0x00DA, 0x00DB, 0x00DC,          // Ù Ú Û Ü
+    0x0178, 0x0152,                          // Ÿ Œ
+    0x00DF,                                  // ß
+    0x00BF, 0x00A1,                          // ¿ ¡
+};
 constexpr SpriteRect GlyphRect(int index) { return {16 * index + 1, 1, 15, 22}; }
 
 //--------------------------------------------------------------------------------
@@ -181,7 +199,7 @@ constexpr size_t CATALOGUE_WORLD =
     2 + 2 + BRICK_COLOURS * BRICK_COLUMNS + 3 * CAPSULE_COLUMNS + PLAYERS * 2 * VANISH_FRAMES + 8 + 2 + 3 +
     PLAYERS + PLAYERS * SHIP_SIZES + PLAYERS * SHIP_SIZES * APPEAR_FRAMES + SHIP_SIZES * FLASH_FRAMES +
     GUN_KINDS * PLAYERS;
-constexpr size_t CATALOGUE_SIZE = CATALOGUE_WORLD + GLYPHS + MONSTER_KINDS * MONSTER_FRAMES + BLAST_FRAMES +
+constexpr size_t CATALOGUE_SIZE = CATALOGUE_WORLD + GLYPH_CELLS + MONSTER_KINDS * MONSTER_FRAMES + BLAST_FRAMES +
                                   MENU_PICTURES + 3;
 
 constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue() {
@@ -221,7 +239,7 @@ constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue() {
         for (int f = 0; f < FLASH_FRAMES; ++f) add("teleport_flash", SHEET_WORLD, s, f, FlashRect(s, f));
     for (int g = 0; g < GUN_KINDS; ++g)  // a = gun (0 big, 1 mini right, 2 mini left), b = player
         for (int p = 0; p < PLAYERS; ++p) add("gun", SHEET_WORLD, g, p, GUN[g][p]);
-    for (int i = 0; i < GLYPHS; ++i) add("glyph", SHEET_FONT, i, -1, GlyphRect(i));  // a = alphabet index
+    for (int i = 0; i < GLYPH_CELLS; ++i) add("glyph", SHEET_FONT, i, -1, GlyphRect(i));  // a = cell index
     for (int k = 0; k < MONSTER_KINDS; ++k)  // a = kind, b = frame
         for (int f = 0; f < MONSTER_FRAMES; ++f) add("monster", SHEET_MONSTER, k, f, MonsterRect(k, f));
     for (int f = 0; f < BLAST_FRAMES; ++f) add("blast", SHEET_MONSTER, f, -1, BlastRect(f));
@@ -244,11 +262,12 @@ constexpr bool CatalogueFitsSheets() {
 }
 
 static_assert(CATALOGUE_WORLD == 229, "world sheet sprite count");
-static_assert(CATALOGUE_SIZE == 361, "catalogue size");
+static_assert(CATALOGUE_SIZE == 391, "catalogue size");
 static_assert(CatalogueFitsSheets(), "every sprite lies inside its sheet");
 static_assert(sizeof(BRICK_COLUMN_X) / sizeof(BRICK_COLUMN_X[0]) == BRICK_COLUMNS, "brick columns");
 static_assert(sizeof(MENU_PICTURE) / sizeof(MENU_PICTURE[0]) == MENU_PICTURES, "menu pictures");
-static_assert(GlyphRect(GLYPHS - 1).x + 15 == SHEET_WIDTH[SHEET_FONT], "font sheet is exactly 45 cells wide");
+static_assert(GlyphRect(GLYPH_CELLS - 1).x + 15 == SHEET_WIDTH[SHEET_FONT], "font sheet is exactly its cells wide");
+static_assert(sizeof(EXTRA_GLYPH_CODE_POINTS) / sizeof(EXTRA_GLYPH_CODE_POINTS[0]) == EXTRA_GLYPHS, "extra glyphs");
 static_assert(OptionPicture(20) == 21 && OptionPicture(21) == 20 && OptionPicture(24) == 0, "option pictures");
 
 }  // namespace sprites

@@ -50,7 +50,7 @@ bool EveryRectPainted(const Canvas& c, int32_t sheet, const std::string& path)
     for (const sprites::NamedSprite& s : sprites::SPRITE_CATALOGUE) {
         if (s.sheet != sheet) continue;
         // The space glyph is blank by design.
-        if (sheet == SHEET_FONT && s.a == sprites::GLYPHS - 1) continue;
+        if (sheet == SHEET_FONT && s.a == sprites::GLYPH_SPACE) continue;
         if (CountPainted(c, s.rect.x, s.rect.y, s.rect.w, s.rect.h) == 0) {
             fprintf(stderr, "artgen: %s: sprite %s (%d, %d) is empty\n", path.c_str(), s.name, s.a,
                     s.b);

@@ -164,31 +164,101 @@ void PaintMine(Canvas& c, int f)
 
 }  // namespace
 
-Canvas PaintGlyph(int32_t index)
+namespace {
+
+// Vertical sheen of the font by cell row: bright top, a cool band below the middle,
+// warm foot. Rows above the letters (the marks) stay at the bright end.
+Rgba GlyphSheen(int y)
 {
-    Canvas c = MakeCanvas(15, 22);
-    if (index < 0 || index >= sprites::GLYPHS) return c;
-    const uint8_t* rows = Glyph5x7(ALPHABET[index]);
-    if (!rows) return c;
-    // The 5 x 7 design stretched to 5 x 9 (rows 1 and 5 doubled), 2 x 2 pixels a dot:
-    // a 10 x 18 letter at (2, 2), outlined, with a drop shadow.
-    static const int ROW_OF[9] = {0, 1, 1, 2, 3, 4, 5, 5, 6};
-    Canvas ink = MakeCanvas(15, 22);
-    for (int r = 0; r < 9; ++r)
+    const float t = std::clamp((y - 2) / 17.0f, 0.0f, 1.0f);
+    return t < 0.45f ? Mix(Rgb(255, 255, 255), Rgb(226, 232, 248), t / 0.45f)
+                     : Mix(Rgb(196, 206, 232), Rgb(236, 238, 250), (t - 0.45f) / 0.55f);
+}
+
+// The 5 x 7 design as 2 x 2 dots, cell rows top, top + 2, ...: design row rowOf[r] on
+// dot row r; letters start at cell x 2.
+void PaintGlyphDots(Canvas& ink, const uint8_t* rows, const int* rowOf, int dotRows, int top)
+{
+    for (int r = 0; r < dotRows; ++r)
         for (int k = 0; k < 5; ++k) {
-            if (!(rows[ROW_OF[r]] & (16 >> k))) continue;
+            if (!(rows[rowOf[r]] & (16 >> k))) continue;
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 2; ++dx) {
-                    const int y = 2 + r * 2 + dy;
-                    // Vertical sheen: bright top, a cool band below the middle, warm foot.
-                    const float t = (y - 2) / 17.0f;
-                    Rgba col = t < 0.45f ? Mix(Rgb(255, 255, 255), Rgb(226, 232, 248), t / 0.45f)
-                                         : Mix(Rgb(196, 206, 232), Rgb(236, 238, 250),
-                                               (t - 0.45f) / 0.55f);
+                    const int y = top + r * 2 + dy;
+                    Rgba col = GlyphSheen(y);
                     if (dy == 0 && dx == 0) col = Mix(col, Rgb(255, 255, 255), 0.5f);
                     Put(ink, 2 + k * 2 + dx, y, col);
                 }
         }
+}
+
+// A mark as pixel runs on up to three cell rows, columns counted from the letter's
+// left edge (cell x 2) over its 10-pixel width; strokes are two pixels wide like the
+// letters' upright strokes.
+struct MarkRun {
+    int row;  // 0 the top row of the mark
+    int from, to;
+};
+void PaintMark(Canvas& ink, GlyphMark mark)
+{
+    static const MarkRun GRAVE[] = {{0, 2, 3}, {1, 3, 4}, {2, 4, 5}};
+    static const MarkRun ACUTE[] = {{0, 6, 7}, {1, 5, 6}, {2, 4, 5}};
+    static const MarkRun CIRCUMFLEX[] = {{0, 4, 5}, {1, 3, 6}, {2, 2, 3}, {2, 6, 7}};
+    static const MarkRun TILDE[] = {{0, 2, 4}, {1, 1, 2}, {1, 4, 5}, {1, 7, 8}, {2, 5, 7}};
+    static const MarkRun DIAERESIS[] = {{1, 2, 3}, {2, 2, 3}, {1, 6, 7}, {2, 6, 7}};
+    static const MarkRun CEDILLA[] = {{0, 4, 5}, {1, 3, 4}};
+    const MarkRun* runs = nullptr;
+    int count = 0;
+    switch (mark) {
+        case MARK_GRAVE: runs = GRAVE; count = 3; break;
+        case MARK_ACUTE: runs = ACUTE; count = 3; break;
+        case MARK_CIRCUMFLEX: runs = CIRCUMFLEX; count = 4; break;
+        case MARK_TILDE: runs = TILDE; count = 5; break;
+        case MARK_DIAERESIS: runs = DIAERESIS; count = 4; break;
+        case MARK_CEDILLA: runs = CEDILLA; count = 2; break;
+        case MARK_NONE: break;
+    }
+    // Marks over the letter take cell rows 0..2, above the outline row 3 that they share
+    // with the letter; the cedilla hangs from the foot of the letter on rows 20 and 21.
+    const int top = mark == MARK_CEDILLA ? 20 : 0;
+    for (int i = 0; i < count; ++i)
+        for (int x = runs[i].from; x <= runs[i].to; ++x) {
+            const int y = top + runs[i].row;
+            Put(ink, 2 + x, y, mark == MARK_CEDILLA ? GlyphSheen(19) : Rgb(255, 255, 255));
+        }
+}
+
+}  // namespace
+
+Canvas PaintGlyph(int32_t index)
+{
+    Canvas c = MakeCanvas(15, 22);
+    if (index < 0 || index >= sprites::GLYPH_CELLS) return c;
+    const uint8_t* rows = nullptr;
+    GlyphMark mark = MARK_NONE;
+    if (index < sprites::GLYPHS) {
+        rows = Glyph5x7(ALPHABET[index]);
+    } else {
+        const ExtraGlyph g = ExtraGlyph5x7(sprites::EXTRA_GLYPH_CODE_POINTS[index - sprites::GLYPHS]);
+        rows = g.rows;
+        mark = g.mark;
+    }
+    if (!rows) return c;
+    Canvas ink = MakeCanvas(15, 22);
+    if (mark == MARK_NONE || mark == MARK_CEDILLA) {
+        // The 5 x 7 design stretched to 5 x 9 (rows 1 and 5 doubled), 2 x 2 pixels a
+        // dot: a 10 x 18 letter at (2, 2).
+        static const int ROW_OF[9] = {0, 1, 1, 2, 3, 4, 5, 5, 6};
+        PaintGlyphDots(ink, rows, ROW_OF, 9, 2);
+    } else {
+        // Under a mark the letter is one dot row shorter (only row 5 doubled), 10 x 16
+        // at (2, 4): its foot and its middle bar stay on the rows of the plain letters,
+        // so accented and plain letters line up in a word.
+        static const int ROW_OF[8] = {0, 1, 2, 3, 4, 5, 5, 6};
+        PaintGlyphDots(ink, rows, ROW_OF, 8, 4);
+    }
+    PaintMark(ink, mark);
+    // Outlined, with a drop shadow.
     Canvas shadow = MakeCanvas(15, 22);
     for (int y = 0; y < 22; ++y)
         for (int x = 0; x < 15; ++x)

@@ -59,6 +59,37 @@ constexpr Glyph7 FACE7[] = {
     {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
 };
 
+// Shapes of their own beyond ASCII, same face.
+struct Glyph7Code {
+    unsigned codePoint;
+    uint8_t rows[7];
+};
+constexpr Glyph7Code FACE7_OWN[] = {
+    {0x00C6, {0x0F, 0x14, 0x14, 0x1E, 0x14, 0x14, 0x17}},  // Æ: the A's left leg, the E's bars
+    {0x0152, {0x0F, 0x14, 0x14, 0x16, 0x14, 0x14, 0x0F}},  // Œ: the O's bowl, the E's bars
+    {0x00DF, {0x0E, 0x11, 0x12, 0x14, 0x12, 0x11, 0x16}},  // ß
+    {0x00BF, {0x04, 0x00, 0x04, 0x08, 0x10, 0x11, 0x0E}},  // ¿: ? turned upside down
+    {0x00A1, {0x04, 0x00, 0x04, 0x04, 0x04, 0x04, 0x04}},  // ¡: ! turned upside down
+};
+
+// Accented capitals: a letter of the face and its mark.
+struct AccentedLetter {
+    unsigned codePoint;
+    char base;
+    GlyphMark mark;
+};
+constexpr AccentedLetter ACCENTED[] = {
+    {0x00C0, 'a', MARK_GRAVE},     {0x00C1, 'a', MARK_ACUTE},     {0x00C2, 'a', MARK_CIRCUMFLEX},
+    {0x00C3, 'a', MARK_TILDE},     {0x00C4, 'a', MARK_DIAERESIS}, {0x00C7, 'c', MARK_CEDILLA},
+    {0x00C8, 'e', MARK_GRAVE},     {0x00C9, 'e', MARK_ACUTE},     {0x00CA, 'e', MARK_CIRCUMFLEX},
+    {0x00CB, 'e', MARK_DIAERESIS}, {0x00CC, 'i', MARK_GRAVE},     {0x00CD, 'i', MARK_ACUTE},
+    {0x00CE, 'i', MARK_CIRCUMFLEX}, {0x00CF, 'i', MARK_DIAERESIS}, {0x00D1, 'n', MARK_TILDE},
+    {0x00D2, 'o', MARK_GRAVE},     {0x00D3, 'o', MARK_ACUTE},     {0x00D4, 'o', MARK_CIRCUMFLEX},
+    {0x00D5, 'o', MARK_TILDE},     {0x00D6, 'o', MARK_DIAERESIS}, {0x00D9, 'u', MARK_GRAVE},
+    {0x00DA, 'u', MARK_ACUTE},     {0x00DB, 'u', MARK_CIRCUMFLEX}, {0x00DC, 'u', MARK_DIAERESIS},
+    {0x0178, 'y', MARK_DIAERESIS},
+};
+
 struct Glyph5 {
     char ch;
     uint8_t rows[5];
@@ -87,6 +118,15 @@ const uint8_t* Glyph5x7(char ch)
     for (const Glyph7& g : FACE7)
         if (g.ch == ch) return g.rows;
     return nullptr;
+}
+
+ExtraGlyph ExtraGlyph5x7(unsigned codePoint)
+{
+    for (const Glyph7Code& g : FACE7_OWN)
+        if (g.codePoint == codePoint) return {g.rows, MARK_NONE};
+    for (const AccentedLetter& g : ACCENTED)
+        if (g.codePoint == codePoint) return {Glyph5x7(g.base), g.mark};
+    return {nullptr, MARK_NONE};
 }
 
 const uint8_t* Glyph3x5(char ch)

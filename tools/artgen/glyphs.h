@@ -8,6 +8,24 @@
 
 // Rows of a 5 x 7 glyph, bit 4 the leftmost column; nullptr for an unknown character.
 const uint8_t* Glyph5x7(char ch);
+// Marks over (or, for the cedilla, under) a letter of the 5 x 7 face.
+enum GlyphMark : uint8_t {
+    MARK_NONE = 0,
+    MARK_GRAVE,
+    MARK_ACUTE,
+    MARK_CIRCUMFLEX,
+    MARK_TILDE,
+    MARK_DIAERESIS,
+    MARK_CEDILLA,
+};
+// An accented capital or a sign of the font beyond ASCII: the 5 x 7 rows of its body
+// (a plain letter of the face, or a shape of its own) and its mark.
+struct ExtraGlyph {
+    const uint8_t* rows;  // nullptr for a code point the face does not have
+    GlyphMark mark;
+};
+ExtraGlyph ExtraGlyph5x7(unsigned codePoint);
+
 // Rows of a 3 x 5 glyph, bit 2 the leftmost column; nullptr for an unknown character.
 const uint8_t* Glyph3x5(char ch);
 

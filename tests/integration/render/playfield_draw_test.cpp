@@ -569,8 +569,14 @@ TEST_F(PlayfieldDraw, BitmapTextFoldsCapitalsAndSkipsUnknownCharacters) {
     DrawBitmapGlyph(canvas.hudFont, 'Q', 300, 300, WHITE);
     DrawBitmapGlyph(canvas.hudFont, '/', 330, 300, WHITE);
     DrawBitmapText(canvas.hudFont, "", 100, 400, WHITE);
+    // UTF-8: one glyph and one advance per code point; a stray byte is one blank advance.
+    DrawBitmapText(canvas.hudFont, "zurÜck\xff\xc3\xa9", 100, 250, WHITE);
     EndTextureMode();
     Image image = ReadCanvas(canvas.target);
+    EXPECT_TRUE(SpriteAt(image, Find("glyph", FontGlyphIndexOfCodePoint(0xDC)), 145, 250));
+    EXPECT_TRUE(GlyphAt(image, 'c', 160, 250));
+    EXPECT_TRUE(PixelIs(image, 190 + 7, 261, BLACK_OPAQUE));
+    EXPECT_TRUE(SpriteAt(image, Find("glyph", FontGlyphIndexOfCodePoint(0xE9)), 205, 250));
     const char* hello = "hello world";
     for (int i = 0; i < 11; ++i) EXPECT_TRUE(GlyphAt(image, hello[i], 100 + 15 * i, 100)) << i;
     EXPECT_TRUE(PixelIs(image, 100 + 165, 110, BLACK_OPAQUE));  // 165 pixels wide

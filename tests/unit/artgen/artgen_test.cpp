@@ -54,7 +54,7 @@ TEST(ArtgenSheets, EveryRectangleOfEverySheetIsPainted)
         ASSERT_EQ(c.h, SHEET_HEIGHT[k.sheet]);
         for (const sprites::NamedSprite& s : sprites::SPRITE_CATALOGUE) {
             if (s.sheet != k.sheet) continue;
-            if (k.sheet == SHEET_FONT && s.a == sprites::GLYPHS - 1) continue;  // the space
+            if (k.sheet == SHEET_FONT && s.a == sprites::GLYPH_SPACE) continue;  // the space
             const SpriteRect r = s.rect;
             EXPECT_GT(CountPainted(c, r.x, r.y, r.w, r.h), 0)
                 << s.name << " " << s.a << " " << s.b << " world " << k.world;
@@ -71,10 +71,52 @@ TEST(ArtgenSheets, EveryRectangleOfEverySheetIsPainted)
 TEST(ArtgenSheets, FontSpaceAndCellGapsAreEmpty)
 {
     const Canvas c = PaintSheet(SHEET_FONT, 0);
-    const SpriteRect space = sprites::GlyphRect(sprites::GLYPHS - 1);
+    const SpriteRect space = sprites::GlyphRect(sprites::GLYPH_SPACE);
     EXPECT_EQ(CountPainted(c, space.x, space.y, space.w, space.h), 0);
-    for (int i = 0; i < sprites::GLYPHS; ++i)
+    for (int i = 0; i < sprites::GLYPH_CELLS; ++i)
         EXPECT_EQ(CountPainted(c, 16 * i, 0, 1, 24), 0) << "gap before glyph " << i;
+}
+
+// Lowest and highest cell rows with ink (alpha above the shadow's) of a glyph cell.
+void InkRows(const Canvas& c, int& top, int& foot)
+{
+    top = 99;
+    foot = -1;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (Get(c, x, y).a > 200 && Luma(Get(c, x, y)) > 128) {
+                top = std::min(top, y);
+                foot = std::max(foot, y);
+            }
+}
+
+// The accented cells: no two alike and none like a plain letter (a wrong entry in the
+// table would show one letter for another); each has its mark above the plain
+// letters' top (or, for the cedilla, below their foot) and stands on their foot.
+TEST(ArtgenSheets, AccentedGlyphsAreDistinctAndLineUpWithPlainLetters)
+{
+    const Canvas sheet = PaintSheet(SHEET_FONT, 0);
+    std::vector<Canvas> cells;
+    for (int i = 0; i < sprites::GLYPH_CELLS; ++i) cells.push_back(Crop(sheet, sprites::GlyphRect(i)));
+    int plainTop = 0, plainFoot = 0;
+    InkRows(cells[0], plainTop, plainFoot);  // "a"
+    for (int i = sprites::GLYPHS; i < sprites::GLYPH_CELLS; ++i) {
+        for (int j = 0; j < i; ++j) EXPECT_FALSE(SamePixels(cells[i], cells[j])) << "cells " << i << " and " << j;
+        int top = 0, foot = 0;
+        InkRows(cells[i], top, foot);
+        const unsigned cp = sprites::EXTRA_GLYPH_CODE_POINTS[i - sprites::GLYPHS];
+        const bool sign = cp == 0xBF || cp == 0xA1 || cp == 0xDF || cp == 0xC6 || cp == 0x152;
+        if (cp == 0xC7) {
+            EXPECT_EQ(top, plainTop);
+            EXPECT_GT(foot, plainFoot) << "the cedilla hangs below";
+        } else if (sign) {
+            EXPECT_EQ(top, plainTop) << "cell " << i;
+            EXPECT_EQ(foot, plainFoot) << "cell " << i;
+        } else {
+            EXPECT_LT(top, plainTop) << "cell " << i << ": the mark sits above the plain letters";
+            EXPECT_EQ(foot, plainFoot) << "cell " << i;
+        }
+    }
 }
 
 // Ball and bricks must never be lost against the picture behind the playfield.
@@ -192,7 +234,7 @@ TEST(ArtgenOutput, RunFolderPicturesHaveTheirSizes)
     };
     std::vector<Case> cases = {
         {"korvane_icon.png", 64, 64},      {"sprites/SPRITE0.png", 640, 1888},
-        {"sprites/SPRITE.png", 640, 1888}, {"sprites/FONTE.png", 720, 24},
+        {"sprites/SPRITE.png", 640, 1888}, {"sprites/FONTE.png", SHEET_WIDTH[SHEET_FONT], 24},
         {"sprites/MONSTER.png", 928, 212}, {"sprites/Korvane.png", 640, 480}};
     for (int w = 0; w < 2; ++w)
         for (int k = 1; k <= 8; ++k) {

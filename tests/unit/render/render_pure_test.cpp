@@ -39,6 +39,25 @@ TEST(BitmapText, GlyphLookupFoldsCapitalsAndSkipsUnknownBytes) {
         {'\0', -1}, {static_cast<char>(0xe9), -1}, {static_cast<char>(0xc1), -1},
     };
     for (const Case& c : cases) EXPECT_EQ(FontGlyphIndex(c.c), c.index) << "byte " << (int)(unsigned char)c.c;
+    // ASCII code points find exactly what the byte lookup finds.
+    for (uint32_t cp = 0; cp < 0x80; ++cp) EXPECT_EQ(FontGlyphIndexOfCodePoint(cp), FontGlyphIndex((char)cp)) << cp;
+}
+
+TEST(BitmapText, AccentedLettersHaveOneCellForBothCases) {
+    // Each accented capital or sign has a cell of its own after the 45 ASCII ones.
+    for (int32_t k = 0; k < sprites::EXTRA_GLYPHS; ++k)
+        EXPECT_EQ(FontGlyphIndexOfCodePoint(sprites::EXTRA_GLYPH_CODE_POINTS[k]), FONT_GLYPH_COUNT + k) << k;
+    struct Case { uint32_t small, capital; } pairs[] = {
+        {0xE0, 0xC0}, {0xE7, 0xC7}, {0xE9, 0xC9}, {0xF1, 0xD1}, {0xF5, 0xD5}, {0xFC, 0xDC},
+        {0xFF, 0x178}, {0x153, 0x152}, {0xE6, 0xC6}, {0x1E9E, 0xDF},
+    };
+    for (const Case& c : pairs) {
+        EXPECT_EQ(FontGlyphIndexOfCodePoint(c.small), FontGlyphIndexOfCodePoint(c.capital)) << c.small;
+        EXPECT_GE(FontGlyphIndexOfCodePoint(c.small), FONT_GLYPH_COUNT) << c.small;
+    }
+    // Letters of no language of the game, signs and the replacement character: blank.
+    for (uint32_t cp : {0xC5u, 0xE5u, 0xD8u, 0xF7u, 0xD7u, 0xA0u, 0x20ACu, 0xFFFDu, 0x1F600u})
+        EXPECT_EQ(FontGlyphIndexOfCodePoint(cp), -1) << cp;
 }
 
 TEST(Language, ChosenFromTheFirstTwoCharactersOfLangThenLanguage) {
