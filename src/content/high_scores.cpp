@@ -35,10 +35,13 @@ static uint8_t EndByte(int32_t row)
 
 void ResetHighScores(HighScoreTables& tables)
 {
+    // Placeholder scores 15 down to 1, in the descending order of every table, so a
+    // fresh table reads from the top down like a played one. Points come in tens: a
+    // played score of 20 or more goes in above every placeholder.
     for (auto& table : tables.rows) {
         for (int32_t k = 0; k < HIGH_SCORE_ROWS; ++k) {
             HighScoreEntry& row = table[k];
-            row.score = k + 1;
+            row.score = HIGH_SCORE_ROWS - k;
             WriteScoreText(row.scoreText, 0);
             WriteLevelText(row.levelText, 0);
             memcpy(row.name, HIGH_SCORE_PLACEHOLDER_NAME, HIGH_SCORE_NAME_LENGTH);

@@ -35,8 +35,9 @@ struct HighScoreTables {
 };
 static_assert(sizeof(HighScoreTables) == HIGH_SCORE_FILE_SIZE, "the tables are 960 bytes");
 
-// Fills both tables with the placeholder rows: row k has score k + 1, "000000  ",
-// "00  ", fifteen question marks and its end byte.
+// Fills both tables with the placeholder rows: row k has score 15 - k (descending like
+// every table), "000000  ", "00  ", fifteen question marks and its end byte. Tables
+// read from a file keep whatever placeholders that file holds.
 void ResetHighScores(HighScoreTables& tables);
 
 // 1 when score earns a row of table (some row's score is <= score), else 0; a table

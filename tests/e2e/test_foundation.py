@@ -17,7 +17,7 @@ def placeholder_tables():
     rows = []
     for table in range(2):
         for k in range(15):
-            row = (k + 1).to_bytes(4, "little") + b"000000  " + b"00  " + b"?" * 15
+            row = (15 - k).to_bytes(4, "little") + b"000000  " + b"00  " + b"?" * 15
             row += bytes([13 if k < 14 else 0])
             rows.append(row)
     return b"".join(rows)

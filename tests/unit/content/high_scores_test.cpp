@@ -40,9 +40,41 @@ TEST(HighScores, ResetGivesPlaceholderRowsInBothTables)
     ResetHighScores(t);
     for (int table = 0; table < 2; ++table) {
         for (int k = 0; k < 15; ++k) {
-            ExpectRow(t.rows[table][k], k + 1, "000000  ", "00  ", "???????????????",
+            ExpectRow(t.rows[table][k], 15 - k, "000000  ", "00  ", "???????????????",
                       k < 14 ? 13 : 0);
         }
+    }
+    // As the screen shows them: rank 01 holds the highest placeholder, rank 15 the lowest.
+    HighScoreRowText first, last;
+    FormatHighScoreRow(t.rows[0][0], 0, first);
+    FormatHighScoreRow(t.rows[0][14], 14, last);
+    EXPECT_STREQ(first.place, "01");
+    EXPECT_STREQ(first.score, "000015");
+    EXPECT_STREQ(last.place, "15");
+    EXPECT_STREQ(last.score, "000001");
+}
+
+// Where a score lands in a fresh table, and which placeholders stay below it.
+TEST(HighScores, FreshTableRanksEveryPlayedScoreAbovePlaceholders)
+{
+    struct Case {
+        int32_t score;
+        int32_t row;          // InsertHighScore's answer
+        int32_t lastScore;    // score of row 14 afterwards
+    } cases[] = {
+        {0, -1, 1},         // no row: the table stays fresh
+        {1, 14, 1},         // a tie with the last placeholder goes in above it
+        {15, 0, 2},         // a tie with the first one too; placeholder 1 falls out
+        {20, 0, 2},         // the smallest score of a medium game
+        {999990, 0, 2},
+    };
+    for (const Case& c : cases) {
+        HighScoreTables t;
+        ResetHighScores(t);
+        EXPECT_EQ(InsertHighScore(t, 0, "me", c.score, 1), c.row) << c.score;
+        EXPECT_EQ(t.rows[0][14].score, c.lastScore) << c.score;
+        for (int k = 0; k < 14; ++k) EXPECT_GE(t.rows[0][k].score, t.rows[0][k + 1].score) << c.score;
+        EXPECT_EQ(t.rows[1][0].score, 15) << c.score;  // the other table is untouched
     }
 }
 
@@ -72,10 +104,10 @@ TEST(HighScores, InsertionOrderTextsAndNames)
     ExpectRow(t.rows[1][0], 500, "000500  ", "07  ", "second         ", 13);
     ExpectRow(t.rows[1][1], 500, "000500  ", "03  ", "first          ", 13);
     ExpectRow(t.rows[1][2], 300, "000300  ", "02  ", "low            ", 13);
-    // The placeholders keep their own order 1, 2, ..., 12 below the inserted rows.
-    for (int k = 3; k < 15; ++k) EXPECT_EQ(t.rows[1][k].score, k - 2) << k;
+    // The placeholders keep their own order 15, 14, ..., 4 below the inserted rows.
+    for (int k = 3; k < 15; ++k) EXPECT_EQ(t.rows[1][k].score, 18 - k) << k;
     EXPECT_EQ(t.rows[1][14].end, 0);
-    EXPECT_EQ(t.rows[0][0].score, 1);  // table 0 untouched
+    EXPECT_EQ(t.rows[0][0].score, 15);  // table 0 untouched
 
     // Clamped texts, unclamped score, cut and padded names.
     EXPECT_EQ(InsertHighScore(t, 0, "abcdefghijklmnopqrst", 1000000, 120), 0);
@@ -90,11 +122,12 @@ TEST(HighScores, EndBytesAfterInsertionAtRows14And3)
 {
     HighScoreTables t;
     ResetHighScores(t);
-    // Rows become 1000, 990, ..., 870 (14 rows) and the placeholder 1 at row 14.
+    // Rows become 1000, 990, ..., 870 (14 rows) and the placeholder 15 at row 14.
     for (int k = 13; k >= 0; --k) InsertHighScore(t, 0, "p", 1000 - 10 * k, 1);
-    ASSERT_EQ(t.rows[0][14].score, 1);
-    EXPECT_EQ(InsertHighScore(t, 0, "last", 5, 1), 14);
-    ExpectRow(t.rows[0][14], 5, "000005  ", "01  ", "last           ", 0);
+    ASSERT_EQ(t.rows[0][14].score, 15);
+    EXPECT_EQ(InsertHighScore(t, 0, "none", 14, 1), -1);
+    EXPECT_EQ(InsertHighScore(t, 0, "last", 15, 1), 14);
+    ExpectRow(t.rows[0][14], 15, "000015  ", "01  ", "last           ", 0);
 
     const int32_t old13 = t.rows[0][13].score;
     EXPECT_EQ(InsertHighScore(t, 0, "mid", 975, 9), 3);
@@ -135,7 +168,8 @@ TEST(HighScores, ImageLayoutIsLittleEndianRows)
               "999999  03  Bob            ");
     EXPECT_EQ(row[31], 13);
     EXPECT_EQ(image[959], 0);
-    EXPECT_EQ(image[0], 1);  // table 0, row 0: placeholder score 1
+    EXPECT_EQ(image[0], 15);  // table 0, row 0: placeholder score 15
+    EXPECT_EQ(image[14 * 32], 1);  // table 0, row 14: placeholder score 1
 }
 
 class HighScoreFile : public ScratchDir {};
@@ -153,6 +187,27 @@ TEST_F(HighScoreFile, LoadSaveRoundTripKeepsTheBytes)
     ASSERT_EQ(SaveHighScores(t, Path("out.scr").c_str()), 0);
     bytes.pop_back();
     EXPECT_EQ(ReadBytes(Path("out.scr")), bytes);
+}
+
+TEST_F(HighScoreFile, OlderFilesKeepTheirAscendingPlaceholders)
+{
+    // A file saved while fresh tables held 1 .. 15 from the top reads back as it is.
+    HighScoreTables old;
+    ResetHighScores(old);
+    for (auto& table : old.rows) {
+        for (int k = 0; k < 15; ++k) table[k].score = k + 1;
+    }
+    InsertHighScore(old, 0, "ann", 4200, 12);
+    ASSERT_EQ(SaveHighScores(old, Path("k.scr").c_str()), 0);
+    const std::vector<uint8_t> written = ReadBytes(Path("k.scr"));
+    HighScoreTables t;
+    ResetHighScores(t);
+    ASSERT_EQ(LoadHighScores(t, Path("k.scr").c_str()), 0);
+    EXPECT_EQ(t.rows[0][0].score, 4200);
+    for (int k = 1; k < 15; ++k) EXPECT_EQ(t.rows[0][k].score, k) << k;
+    for (int k = 0; k < 15; ++k) EXPECT_EQ(t.rows[1][k].score, k + 1) << k;
+    ASSERT_EQ(SaveHighScores(t, Path("again.scr").c_str()), 0);
+    EXPECT_EQ(ReadBytes(Path("again.scr")), written);
 }
 
 TEST_F(HighScoreFile, SavedTablesReadBack)
