@@ -92,7 +92,7 @@ TEST(Language, ChooseLanguageReadsTheEnvironment) {
     setenv("LANG", "fr_FR.UTF-8", 1);
     ChooseLanguage();
     EXPECT_EQ(CurrentLanguage(), LANG_FRENCH);
-    EXPECT_STREQ(LocalText(37), "       pause      ");
+    EXPECT_STREQ(LocalText(37), "      pause       ");
     EXPECT_STREQ(LocalText(38), " partie terminée  ");
     unsetenv("LANG");
     unsetenv("LANGUAGE");
@@ -119,21 +119,24 @@ TEST(TextTable, OutOfRangeIdsGiveQuestionMarkAndId97IsEmpty) {
 // Entries the player sees, typed here a second time, independently of the table.
 TEST(TextTable, ShownEntriesAreExact) {
     struct Case { int32_t lang, id; const char* text; } cases[] = {
-        {LANG_ENGLISH, 36, "     ready ?      "},     {LANG_FRENCH, 36, "      pret ?      "},
-        {LANG_GERMAN, 36, "      bereit      "},     {LANG_SPANISH, 36, "      listo       "},
-        {LANG_ENGLISH, 37, "   game paused    "},     {LANG_GERMAN, 37, "     pausiert     "},
-        {LANG_ITALIAN, 37, "       pausa      "},     {LANG_PORTUGUESE, 39, "       demo       "},
-        {LANG_ENGLISH, 45, "      1 ball      "},     {LANG_FRENCH, 48, "     20 balles    "},
-        {LANG_SPANISH, 49, "    vida perdida  "},     {LANG_FRENCH, 54, "  balle en metal  "},
-        {LANG_SPANISH, 55, "      telepod     "},     {LANG_SPANISH, 60, "  siguiente nivel "},
-        {LANG_FRENCH, 63, "invocation monstre"},      {LANG_SPANISH, 62, "        iman      "},
-        {LANG_ENGLISH, 68, "    collision     "},     {LANG_SPANISH, 68, "     colision     "},
-        {LANG_FRENCH, 80, "2 joueurs cooperatifs"},   {LANG_SPANISH, 80, "2 jugadores cooperado."},
-        {LANG_SPANISH, 91, "mejores puntacion"},      {LANG_SPANISH, 92, "mejores puntuaci. coop"},
-        {LANG_GERMAN, 100, "steuerung spieler 2"},    {LANG_ITALIAN, 102, "difficolta"},
-        {LANG_ENGLISH, 104, "joystick"},              {LANG_ENGLISH, 0, "PLAY"},
+        {LANG_ENGLISH, 36, "      ready?      "},     {LANG_FRENCH, 36, "      prêt ?      "},
+        {LANG_GERMAN, 36, "     bereit?      "},     {LANG_SPANISH, 36, "     ¿listo?      "},
+        {LANG_ENGLISH, 37, "   game paused    "},     {LANG_GERMAN, 37, "      pause       "},
+        {LANG_ITALIAN, 37, "      pausa       "},     {LANG_PORTUGUESE, 39, "       demo       "},
+        {LANG_ENGLISH, 38, "    game over     "},     {LANG_PORTUGUESE, 38, "   fim de jogo    "},
+        {LANG_ENGLISH, 45, "      1 ball      "},     {LANG_FRENCH, 48, "    20 balles     "},
+        {LANG_SPANISH, 49, "   vida perdida   "},     {LANG_FRENCH, 54, "  balle en métal  "},
+        {LANG_GERMAN, 57, "  kleines schiff  "},     {LANG_ITALIAN, 60, "livello successivo"},
+        {LANG_FRENCH, 63, "invocation monstre"},      {LANG_SPANISH, 62, "       imán       "},
+        {LANG_ENGLISH, 68, "    collision     "},     {LANG_SPANISH, 68, "     colisión     "},
+        {LANG_ENGLISH, 81, "two players duel"},       {LANG_GERMAN, 82, "zurück"},
+        {LANG_SPANISH, 91, "mejores puntuaciones"},   {LANG_GERMAN, 98, "hauptmenü"},
+        {LANG_SPANISH, 100, "segundo jugador"},       {LANG_ITALIAN, 102, "difficoltà"},
+        {LANG_PORTUGUESE, 86, "espaço"},              {LANG_ENGLISH, 104, "joystick"},
+        {LANG_ENGLISH, 0, "PLAY"},                    {LANG_PORTUGUESE, 3, "CONFIGURAÇÕES"},
         {LANG_ENGLISH, 72, "START or A to resume  /  B to exit"}, {LANG_ENGLISH, 44, "       draw       "},
-        {LANG_ENGLISH, 94, "editor"},
+        {LANG_ENGLISH, 94, "editor"},                 {LANG_ENGLISH, TEXT_HS_PROMPT_CONTINUE, "press any key to continue"},
+        {LANG_SPANISH, TEXT_QUIT_QUESTION, "¿salir del juego?"},
     };
     for (const Case& c : cases) EXPECT_STREQ(LocalTextIn(c.lang, c.id), c.text) << "lang " << c.lang << " id " << c.id;
 }
