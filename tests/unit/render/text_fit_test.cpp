@@ -1,0 +1,135 @@
+// text_fit_test.cpp — every text a player sees, in every language, measured with the
+// bitmap font (MeasureBitmapText, 15 pixels a glyph) against the room it has where it
+// is drawn, and made only of glyphs the font has (a missing one would show as a gap).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/bitmap_font.h"
+#include "render/closing_texts.h"
+#include "render/overlays.h"      // OVERLAY_X
+#include "render/texts.h"
+#include "screens/menu_layout.h"  // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
+
+namespace {
+
+constexpr int32_t CANVAS_WIDTH = 640;
+constexpr int32_t EDGE = 4;  // pixels kept free at either side of the canvas
+
+// How a text is placed: its left edge at x; centred on x; or centred on a point that
+// the drawing code moves so that the text stays between left and right (the menu's
+// button label, which follows the cursor).
+enum Placing { AT_X, CENTRED_ON_X, KEPT_BETWEEN };
+
+struct Place {
+    const char* where;
+    Placing placing;
+    int32_t x;
+    int32_t left, right;  // the text must lie within [left, right), canvas pixels
+};
+
+// Where each group of texts is drawn today.
+const Place MENU_TITLE = {"menu page title (ends before the volume meter)", CENTRED_ON_X, 320, 0, MENU_VOLUME_DEST.x};
+const Place MENU_LABEL = {"menu button label", KEPT_BETWEEN, 0, EDGE, CANVAS_WIDTH - EDGE};
+// Overlays and option names share the panel line at (195, 446); the lives are drawn
+// from x 506 leftwards, 12 pixels apart: the text ends before the fourth of them.
+const Place PANEL_LINE = {"panel line (overlay or option name)", AT_X, OVERLAY_X, 0, 506 - 3 * 12};
+// The high-score screen's texts where it draws them today (centring them instead
+// would only leave more room).
+const Place HS_TITLE = {"high-score heading", AT_X, 220, 0, CANVAS_WIDTH - EDGE};
+const Place HS_SCORE = {"score column title (before the level column)", AT_X, 185, 0, 290};
+const Place HS_LEVEL = {"level column title (before the name column)", AT_X, 290, 0, 330};
+const Place HS_NAME = {"name column title (within the row bar)", AT_X, 330, 0, 136 + 427};
+const Place HS_ENTRY = {"name-entry prompt", AT_X, 50, 0, CANVAS_WIDTH - EDGE};
+const Place HS_CONTINUE = {"continue prompt", AT_X, 200, 0, CANVAS_WIDTH - EDGE};
+const Place CENTRED_LINE = {"line centred on the canvas", CENTRED_ON_X, 320, EDGE, CANVAS_WIDTH - EDGE};
+const Place ENDING_LINE = {"ending or duel result line", AT_X, ENDING_TEXT_X, 0, CANVAS_WIDTH - EDGE};
+
+struct TextPlace {
+    int32_t id;
+    const Place* place;
+};
+
+std::vector<TextPlace> ShownTexts() {
+    std::vector<TextPlace> texts;
+    for (int32_t page = 0; page < MENU_PAGE_COUNT; ++page) {
+        texts.push_back({MENU_PAGE_TITLE[page], &MENU_TITLE});
+        for (int32_t button = 0; button < MENU_BUTTON_COUNT; ++button)
+            texts.push_back({MENU_PAGE_LABELS[page][button], &MENU_LABEL});
+    }
+    for (int32_t id = TEXT_CENTRED_FIRST; id <= TEXT_CENTRED_LAST; ++id) {
+        if (id <= TEXT_DEMO || id >= TEXT_OPTION_FIRST) texts.push_back({id, &PANEL_LINE});
+    }
+    texts.push_back({TEXT_HS_TITLE, &HS_TITLE});
+    texts.push_back({TEXT_HS_TITLE_COOP, &HS_TITLE});
+    texts.push_back({TEXT_HS_COLUMN_SCORE, &HS_SCORE});
+    texts.push_back({TEXT_HS_COLUMN_LEVEL, &HS_LEVEL});
+    texts.push_back({TEXT_HS_COLUMN_NAME, &HS_NAME});
+    texts.push_back({TEXT_HS_PROMPT_ENTRY, &HS_ENTRY});
+    texts.push_back({TEXT_HS_PROMPT_CONTINUE, &HS_CONTINUE});
+    texts.push_back({TEXT_QUIT_QUESTION, &CENTRED_LINE});
+    texts.push_back({TEXT_QUIT_HINT, &CENTRED_LINE});
+    texts.push_back({TEXT_GAME_OVER_SHORT, &CENTRED_LINE});
+    return texts;
+}
+
+// Empty when text fits its place; otherwise what is wrong, for the failure message.
+std::string Misfit(const char* text, const Place& place) {
+    BitmapFont font;  // measuring needs no sheet
+    const int32_t width = MeasureBitmapText(font, text);
+    int32_t x = place.x;
+    if (place.placing == CENTRED_ON_X) x = place.x - width / 2;
+    if (place.placing == KEPT_BETWEEN) x = place.left;  // the best the drawing code can do
+    std::string problem;
+    if (x < place.left || x + width > place.right) {
+        problem = std::string(place.where) + ": \"" + text + "\" is " + std::to_string(width) + " px from x " +
+                  std::to_string(x) + ", room " + std::to_string(place.left) + ".." + std::to_string(place.right);
+    }
+    for (const char* p = text; *p != '\0';) {
+        int32_t length = 1;
+        const uint32_t codePoint = DecodeUtf8(p, &length);
+        if (codePoint != ' ' && FontGlyphIndexOfCodePoint(codePoint) < 0)
+            problem += std::string(" \"") + text + "\" has a sign the font lacks, code point " +
+                       std::to_string(codePoint);
+        p += length;
+    }
+    return problem;
+}
+
+TEST(TextFit, EveryShownTextFitsWhereItIsDrawnInEveryLanguage) {
+    const std::vector<TextPlace> texts = ShownTexts();
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang)
+        for (const TextPlace& t : texts) {
+            const char* text = LocalTextIn(lang, t.id);
+            EXPECT_EQ(Misfit(text, *t.place), "") << "id " << t.id << " language " << lang;
+        }
+}
+
+TEST(TextFit, EveryEndingAndDuelLineFitsInEveryLanguage) {
+    char line[ENDING_LINE_BYTES];
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang)
+        for (int32_t i = 0; i < ENDING_LINE_COUNT; ++i) {
+            EndingTextLine(lang, i, line);
+            EXPECT_EQ(Misfit(line, ENDING_LINE), "") << "ending line " << i << " language " << lang;
+            for (int32_t result : {DUEL_PLAYER_ONE_WON, DUEL_PLAYER_TWO_WON, DUEL_DRAW}) {
+                DuelResultLine(lang, i, result, line);
+                EXPECT_EQ(Misfit(line, ENDING_LINE), "") << "duel line " << i << " language " << lang;
+            }
+        }
+}
+
+// The check itself: a text one glyph too wide, a centred title reaching the meter and a
+// sign the font lacks are each caught.
+TEST(TextFit, MisfitsAreCaught) {
+    EXPECT_EQ(Misfit("punkte!", HS_SCORE), "");                 // 185 + 105 = 290
+    EXPECT_NE(Misfit("punkte!!", HS_SCORE), "");                // 305 > 290
+    EXPECT_EQ(Misfit("sixteen glyphs..", MENU_TITLE), "");      // 320 + 120 = 440
+    EXPECT_NE(Misfit("seventeen glyphs.", MENU_TITLE), "");     // 448 > 442
+    EXPECT_EQ(Misfit("äö", HS_LEVEL), "") << "two glyphs of four bytes: 290 + 30 = 320";
+    EXPECT_NE(Misfit("niv", HS_LEVEL), "");                     // 335 > 330
+    EXPECT_NE(Misfit("don't", CENTRED_LINE), "");               // the apostrophe is a gap
+    EXPECT_NE(Misfit("Å", CENTRED_LINE), "");
+}
+
+}  // namespace
