@@ -606,7 +606,7 @@ TEST_F(PlayfieldDraw, OverlaysDrawTheirLineOnlyWithTheFontSheet) {
     set.fontLoaded = 1;
     MakeOverlayFont(set);
     struct Case { void (*overlay)(); const char* text; } cases[] = {
-        {DrawReadyOverlay, "     ready ?      "},
+        {DrawReadyOverlay, "      ready?      "},
         {DrawPausedOverlay, "   game paused    "},
         {DrawGameOverOverlay, "    game over     "},
         {DrawDemoOverlay, "       demo       "},
