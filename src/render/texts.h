@@ -36,11 +36,11 @@ constexpr int32_t TEXT_GAME_OVER_SHORT = 31;  // "GAME OVER" without the centrin
 constexpr int32_t TEXT_HS_TITLE = 105;             // 30: "high scores", one-player table
 constexpr int32_t TEXT_HS_TITLE_COOP = 106;        // 30: heading of the co-operative table
 constexpr int32_t TEXT_HS_COLUMN_SCORE = 107;      // 7: column title over the scores
-constexpr int32_t TEXT_HS_COLUMN_LEVEL = 108;      // 3: column title over the levels
+constexpr int32_t TEXT_HS_COLUMN_LEVEL = 108;      // 3: column title over the levels (its column has room for 2)
 constexpr int32_t TEXT_HS_COLUMN_NAME = 109;       // 15: column title over the names
 constexpr int32_t TEXT_HS_PROMPT_ENTRY = 110;      // 40: type a name, Enter confirms, Escape cancels
 constexpr int32_t TEXT_HS_PROMPT_CONTINUE = 111;   // 40: "press any key to continue"
-constexpr int32_t TEXT_QUIT_QUESTION = 112;        // 24: "quit the game ?"
+constexpr int32_t TEXT_QUIT_QUESTION = 112;        // 24: "quit the game?"
 constexpr int32_t TEXT_QUIT_HINT = 113;            // 36: which keys quit
 // The longest text, in glyphs, of ids 105..113 (index id - 105).
 constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {30, 30, 7, 3, 15, 40, 40, 24, 36};
