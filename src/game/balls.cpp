@@ -16,7 +16,10 @@ static int32_t AwayFromZero(int32_t v) { return v >= 0 ? v + 1 : v - 1; }
 static int32_t TowardZero(int32_t v) { return v >= 0 ? v - 1 : v + 1; }
 
 // The loop breaker, run after every FlipX / FlipY: three bounces at exactly the same
-// spot within a window of 60 bounces change the ball's angle by one step.
+// spot within a window of 60 bounces change the ball's angle by one step. A step that
+// would leave dy = 0 (a rising ball at dy -1 flattened, a falling one at dy 1 steepened
+// back) is not taken: a ball without vertical speed could never be lost. Its loop is
+// broken later, once a speed-up has made |dy| 2.
 static void BreakLoop(Ball& ball)
 {
     if (ball.loopCount == 0 || ball.loopCount == 60) {
@@ -31,12 +34,12 @@ static void BreakLoop(Ball& ball)
     if (ball.loopHits < 3) return;
     ball.loopHits = 0;
     if (ball.tilt == 0) {
-        if (ball.dx >= -13 && ball.dx <= 13) {
+        if (ball.dx >= -13 && ball.dx <= 13 && ball.dy + 1 != 0) {
             ball.dy += 1;
             ball.tilt = 1;
             ball.dx = AwayFromZero(ball.dx);
         }
-    } else if (ball.tilt > 0) {
+    } else if (ball.tilt > 0 && ball.dy - 1 != 0) {
         ball.dy -= 1;
         ball.tilt -= 1;
         ball.dx = TowardZero(ball.dx);
@@ -123,7 +126,9 @@ void BounceOnShip(Ball& ball, const Ship& ship, int32_t magnetic)
         flatten = (ball.x < left) ? 1 : 0;
     }
     if (flatten) {
-        if (ball.tilt <= 0 && -14 - ball.tilt < ball.dx && ball.dx < 14 + ball.tilt) {
+        // A ball falling at dy 1 is as flat as it gets: flattened, it would leave the ship
+        // with dy 0 and never come down again. It bounces back unchanged instead.
+        if (ball.tilt <= 0 && -14 - ball.tilt < ball.dx && ball.dx < 14 + ball.tilt && d0 != 1) {
             ball.tilt += 1;
             ball.dy = -(d0 - 1);
             ball.dx = AwayFromZero(ball.dx);

@@ -131,7 +131,11 @@ void ApplyConfiguration(Game& game, const GameConfig& config)
     game.startLives = config.startLives;
     game.freq_change_speed = config.freq_change_speed;
     game.extra_life = config.extra_life;
-    if (game.startLives > 0) game.p1Lives = game.p2Lives = game.startLives;
+    // More than MAX_LIVES would start above the cap, and the first extra life (capped)
+    // would then take lives away.
+    if (game.startLives > 0) {
+        game.p1Lives = game.p2Lives = game.startLives > MAX_LIVES ? MAX_LIVES : game.startLives;
+    }
     if (game.extra_life > 0) game.p1NextLife = game.p2NextLife = game.extra_life;
 }
 

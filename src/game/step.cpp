@@ -212,6 +212,15 @@ static void RunOptionClock(Game& game)
     ResetOptions(game);
 }
 
+// A limit that the other ship sets under "collision", kept between the walls: ships
+// caught overlapping would otherwise get a limit beyond a wall and be put into it.
+static int32_t LimitBetweenWalls(int32_t limit, const Ship& ship)
+{
+    const int32_t right = PLAYFIELD_RIGHT - ship.width;
+    if (limit < PLAYFIELD_LEFT) return PLAYFIELD_LEFT;
+    return limit > right ? right : limit;
+}
+
 // Step 11: ship limits in two-player games; under "collision" the ships cannot pass.
 static void SetShipLimits(Game& game)
 {
@@ -223,11 +232,11 @@ static void SetShipLimits(Game& game)
         s2.minX = PLAYFIELD_LEFT;
         s2.maxX = PLAYFIELD_RIGHT - s2.width;
     } else if (game.collisionSide >= 0) {
-        s2.minX = s1.x + s1.width;
-        s1.maxX = s2.x - s1.width;
+        s2.minX = LimitBetweenWalls(s1.x + s1.width, s2);
+        s1.maxX = LimitBetweenWalls(s2.x - s1.width, s1);
     } else {
-        s1.minX = s2.x + s2.width;
-        s2.maxX = s1.x - s2.width;
+        s1.minX = LimitBetweenWalls(s2.x + s2.width, s1);
+        s2.maxX = LimitBetweenWalls(s1.x - s2.width, s2);
     }
 }
 

@@ -317,6 +317,11 @@ TEST(BounceOnShip, EndZonesAndTiltTrades)
         {"above the ship", 230, 400, 3, 4, 0, 0, 3, 4, 0, 0, 400},
         {"below the top still bounces", 230, 430, 3, 4, 0, 0, 3, -4, 0, 0, 430},
         {"magnet catches", 230, 412, 3, 4, 0, 1, 3, -4, 0, 1, 407},
+        // A flatten never leaves dy 0: at dy 1 the ball comes back as it fell.
+        {"zone ahead at dy 1 is not flattened", 245, 410, 3, 1, 0, 0, 3, -1, 0, 0, 410},
+        {"moving left, left zone at dy 1", 210, 410, -5, 1, 0, 0, -5, -1, 0, 0, 410},
+        {"zone ahead at dy 2 flattens to dy 1", 245, 410, 3, 2, 0, 0, 4, -1, 1, 0, 410},
+        {"middle at dy 1 steepens a tilted ball", 230, 410, 3, 1, 1, 0, 2, -2, 0, 0, 410},
     };
     for (const ShipCase& c : cases) {
         Ball b = FreeBall(c.x, c.y, c.dx, c.dy);
@@ -370,6 +375,41 @@ TEST(LoopBreaker, ThreeBouncesAtOneSpotChangeTheAngleAndBack)
     EXPECT_EQ(m.tilt, 0);
     EXPECT_EQ(m.dx, 3);
     EXPECT_EQ(m.dy, -4);
+}
+
+// The third bounce at one spot: the step of the loop breaker, unless it would take dy to 0.
+TEST(LoopBreaker, NeverLeavesABallWithoutVerticalSpeed)
+{
+    struct Case {
+        const char* what;
+        int32_t flipY;  // 0: three FlipX, 1: three FlipY
+        int32_t dx, dy, tilt;
+        int32_t wantDx, wantDy, wantTilt;
+    };
+    const Case cases[] = {
+        {"tilted, falling at dy 1: kept", 0, 3, 1, 1, -3, 1, 1},
+        {"tilted, falling at dy 1 after FlipY: kept", 1, 3, -1, 1, 3, 1, 1},
+        {"untilted, rising at dy -1: kept", 0, 3, -1, 0, -3, -1, 0},
+        {"tilted, falling at dy 2: steepened back to dy 1", 0, 3, 2, 1, -2, 1, 0},
+        {"untilted, rising at dy -2: flattened to dy -1", 0, 3, -2, 0, -4, -1, 1},
+        {"untilted, falling at dy 1: dy grows", 0, 3, 1, 0, -4, 2, 1},
+        {"tilted, rising at dy -1: dy grows", 0, 3, -1, 1, -2, -2, 0},
+    };
+    for (const Case& c : cases) {
+        Ball b = FreeBall(300, 200, c.dx, c.dy);
+        b.tilt = c.tilt;
+        for (int32_t i = 0; i < 3; i++) {
+            if (c.flipY) {
+                FlipY(b);
+            } else {
+                FlipX(b);
+            }
+        }
+        EXPECT_EQ(b.dx, c.wantDx) << c.what;
+        EXPECT_EQ(b.dy, c.wantDy) << c.what;
+        EXPECT_EQ(b.tilt, c.wantTilt) << c.what;
+        EXPECT_EQ(b.loopHits, 0) << c.what;
+    }
 }
 
 TEST(SpeedUp, ClockRunsOnlyWhileRising)

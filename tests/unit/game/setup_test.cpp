@@ -26,6 +26,9 @@ TEST(NewGame, LivesThresholdsAndShipsFromTheConfiguration)
         {2, 4, 10000, 4, 10000, 363, 203},  // nbs_life 5: both duel players get 4
         {1, 0, 0, 2, 10000, 363, 203},      // nbs_life 1 is not applied; extra_life 0 neither
         {0, 2, 25000, 2, 25000, 283, 283},
+        {0, 19, 10000, 19, 10000, 283, 283},      // nbs_life 20: the cap itself
+        {2, 20, 10000, 19, 10000, 363, 203},      // nbs_life 21: both duel players at the cap
+        {1, 2147483646, 10000, 19, 10000, 363, 203},
     };
     for (const Case& c : cases) {
         Game game;
@@ -43,6 +46,26 @@ TEST(NewGame, LivesThresholdsAndShipsFromTheConfiguration)
         EXPECT_EQ(game.ships[0].prevX, 283);
         EXPECT_EQ(game.state, STATE_SERVE);
         EXPECT_EQ(game.timedOption, OPTION_NONE);
+    }
+}
+
+// Lives configured above the cap: an extra life earned later never lowers them.
+TEST(NewGame, ConfiguredLivesAboveTheCapStartAtTheCap)
+{
+    for (int32_t mode : {0, 2}) {
+        Game game;
+        MakeGame(game, mode, 1);
+        GameConfig config;
+        config.startLives = 25;
+        ApplyConfiguration(game, config);
+        ASSERT_EQ(game.p1Lives, MAX_LIVES) << mode;
+        ASSERT_EQ(game.p2Lives, MAX_LIVES) << mode;
+        EXPECT_EQ(game.startLives, 25) << mode;  // the copy of the configuration stays as read
+        game.p1Score = game.p1NextLife - 10;
+        ClearSfx();
+        AddScore(game, 0, 1, 1);  // crosses the threshold
+        EXPECT_EQ(game.p1Lives, MAX_LIVES) << mode;
+        EXPECT_EQ(CountSfx(SFX_NEWLIFE), 1) << mode;
     }
 }
 

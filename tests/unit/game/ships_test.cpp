@@ -57,6 +57,51 @@ TEST(Steering, PointerKeysAndPlayerTwo)
     EXPECT_EQ(duo.ships[0].x, 363);
 }
 
+// Under "collision" the other ship's position limits each ship, but never past a wall:
+// ships caught overlapping are pushed apart inside the playfield.
+TEST(Steering, CollisionLimitsStayBetweenTheWalls)
+{
+    struct Case {
+        const char* what;
+        int32_t s1x, s2x;
+        float pointerX;  // < 0: no pointer
+        int32_t wantS1x, wantS2x, wantS1min, wantS1max, wantS2min, wantS2max;
+    };
+    const Case cases[] = {
+        {"ship 1 caught on the left, overlapping at the left wall", 112, 120, -1.0f,
+         112, 186, 112, 112, 186, 454},
+        {"ship 2 caught on the left, overlapping at the left wall", 120, 112, -1.0f,
+         186, 112, 186, 454, 112, 112},
+        {"ship 1 caught on the right, overlapping at the right wall", 454, 440, -1.0f,
+         454, 380, 454, 454, 112, 380},
+        {"ship 2 caught on the right, overlapping at the right wall", 440, 450, -1.0f,
+         376, 454, 112, 376, 454, 454},
+        {"apart: the pointer stops ship 1 at ship 2", 200, 300, 500.0f,
+         226, 300, 112, 226, 274, 454},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        MakeGame(game, 1, 2);  // state 2: limits and steering run, no ball moves
+        game.ships[0].x = c.s1x;
+        game.ships[1].x = c.s2x;
+        game.timedOption = OPTION_COLLISION;
+        game.optionTimer = 500;
+        game.collisionSide = c.s2x - c.s1x;  // as taken when the option was caught
+        InputFrame in;
+        if (c.pointerX >= 0.0f) {
+            in.pointerValid = 1;
+            in.pointerX = c.pointerX;
+        }
+        StepGame(game, in);
+        EXPECT_EQ(game.ships[0].x, c.wantS1x) << c.what;
+        EXPECT_EQ(game.ships[1].x, c.wantS2x) << c.what;
+        EXPECT_EQ(game.ships[0].minX, c.wantS1min) << c.what;
+        EXPECT_EQ(game.ships[0].maxX, c.wantS1max) << c.what;
+        EXPECT_EQ(game.ships[1].minX, c.wantS2min) << c.what;
+        EXPECT_EQ(game.ships[1].maxX, c.wantS2max) << c.what;
+    }
+}
+
 TEST(Guns, MiniShotsAlternateBigShotIsUsedUpAndTheArrayIsALimit)
 {
     Game game;
