@@ -3,6 +3,7 @@
 
 #include "raylib.h"               // LoadRenderTexture, DrawTexturePro, GetScreenWidth
 #include "render/texture_set.h"  // TextureSet (font sheet for the panel font)
+#include "rlgl.h"                 // rlDrawRenderBatchActive, rlDisableColorBlend, rlEnableColorBlend
 
 LetterboxRect ComputeLetterbox(int windowWidth, int windowHeight)
 {
@@ -35,8 +36,18 @@ void PresentCanvas(const Canvas& canvas)
     // The negative source height turns the render texture's upside-down storage upright.
     const Rectangle source = {0.0f, 0.0f, (float)CANVAS_WIDTH, -(float)CANVAS_HEIGHT};
     const Rectangle dest = {(float)r.x, (float)r.y, (float)r.width, (float)r.height};
+    // The canvas's colour is the picture; its alpha is not. Translucent drawing blends
+    // alpha too, so a night band or a fade leaves the canvas's alpha below 255 while its
+    // colour already shows the layer over what lay beneath (and a canvas cleared with a
+    // transparent colour starts at alpha 0). Blended into the window, such pixels would
+    // be darkened a second time; copied without blending, the window shows the colours
+    // the GIF recorder reads back. Blending stays on for everything else drawn.
+    rlDrawRenderBatchActive();
+    rlDisableColorBlend();
     DrawTexturePro(canvas.target.texture, source, dest, Vector2{0.0f, 0.0f}, 0.0f,
                    Color{255, 255, 255, 255});
+    rlDrawRenderBatchActive();
+    rlEnableColorBlend();
 }
 
 void UnloadCanvas(Canvas& canvas)
