@@ -7,16 +7,14 @@
 #include "app/app.h"               // App
 #include "content/high_scores.h"   // HighScoreTables, SaveHighScores, FormatHighScoreRow
 #include "input/input_frame.h"     // InputFrame
+#include "render/texts.h"          // LocalText, TEXT_HS_*
 #include "render/texture_set.h"    // TextureSet
-
-// File the tables are saved to as soon as a name is confirmed.
-static constexpr const char* HIGH_SCORE_PATH = "data/korvane.scr";
 
 // Touch buttons under the table, canvas pixels: "<<", ">>", "-", "+", "OK".
 static constexpr int32_t TOUCH_BUTTON_X = 175;
 static constexpr int32_t TOUCH_BUTTON_STEP = 60;
 static constexpr int32_t TOUCH_BUTTON_WIDTH = 50;
-static constexpr int32_t TOUCH_BUTTON_Y = 452;
+static constexpr int32_t TOUCH_BUTTON_Y = HIGH_SCORE_TOUCH_Y;
 static constexpr int32_t TOUCH_BUTTON_HEIGHT = 24;
 static constexpr const char* TOUCH_LABELS[5] = {"<<", ">>", "-", "+", "OK"};
 
@@ -65,13 +63,26 @@ static void PreviousChar(HighScoreScreen& s) {
     c = ((c < 0 || c > 44 ? NAME_SPACE : c) + 44) % FONT_GLYPH_COUNT;
 }
 
+static int32_t NameIsBlank(const HighScoreScreen& s) {
+    for (int32_t c : s.nameChars) {
+        if (c != NAME_SPACE && c >= 0 && c < FONT_GLYPH_COUNT) return 0;
+    }
+    return 1;
+}
+
+// Backspace: the character at the cursor becomes a space, then the cursor steps back.
+static void EraseChar(HighScoreScreen& s) {
+    s.nameChars[s.cursor] = NAME_SPACE;
+    if (s.cursor > 0) s.cursor--;
+}
+
 HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,
                                      const HighScoreInput& input) {
     HighScoreOutcome outcome;
     screen.frames++;
 
     if (!screen.entering) {
-        if (input.anyKey || input.click || input.padA || input.padB) {
+        if (input.anyKey || input.click || input.padA || input.padB || input.padStart) {
             LeaveHighScores(app);
             outcome.left = 1;
         }
@@ -82,24 +93,31 @@ HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScor
     if (input.down) PreviousChar(screen);
     if (input.right && screen.cursor < 14) screen.cursor++;
     if (input.left && screen.cursor > 0) screen.cursor--;
-    if (input.typed >= 32 && input.typed <= 122) {
-        screen.nameChars[screen.cursor] = NameCharFromCode(input.typed);
+    const int32_t typedCount = input.typedCount < SCREEN_TYPED_MAX ? input.typedCount : SCREEN_TYPED_MAX;
+    for (int32_t k = 0; k < typedCount; k++) {
+        const int32_t code = input.typed[k];
+        if (code < 32 || code > 122) continue;
+        screen.nameChars[screen.cursor] = NameCharFromCode(code);
         if (screen.cursor < 14) screen.cursor++;
     }
-    if (input.backspace) {
-        screen.nameChars[screen.cursor] = NAME_SPACE;
-        if (screen.cursor > 0) screen.cursor--;
+    // The pad's B erases like Backspace; with nothing left to erase it cancels.
+    int32_t padCancel = 0;
+    if (input.padB) {
+        if (NameIsBlank(screen)) padCancel = 1;
+        else EraseChar(screen);
     }
-    int32_t confirm = (input.confirm || input.padA) ? 1 : 0;
-    const int32_t cancel = input.cancel;
+    if (input.backspace) EraseChar(screen);
+    int32_t confirm = (input.confirm || input.padA || input.padStart) ? 1 : 0;
+    const int32_t cancel = (input.cancel || padCancel) ? 1 : 0;
 
     if (input.click) {
         const float x = input.clickX;
         const float y = input.clickY;
-        const float rowTop = (float)(78 + 26 * screen.row);
-        if (y >= rowTop && y < rowTop + 26.0f) {
+        const float rowTop = (float)(HIGH_SCORE_ROW_Y - 2 + HIGH_SCORE_ROW_PITCH * screen.row);
+        if (y >= rowTop && y < rowTop + (float)HIGH_SCORE_ROW_PITCH) {
             for (int32_t i = 0; i < NAME_LENGTH; i++) {
-                if (x >= (float)(330 + 15 * i) && x < (float)(345 + 15 * i)) screen.cursor = i;
+                const float cell = (float)(HIGH_SCORE_NAME_X + FONT_ADVANCE * i);
+                if (x >= cell && x < cell + (float)FONT_ADVANCE) screen.cursor = i;
             }
         }
         int32_t ok = 0;
@@ -135,6 +153,34 @@ HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScor
     LeaveHighScores(app);
     outcome.left = 1;
     return outcome;
+}
+
+HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d) {
+    HighScoreInput in;
+    const auto key = [&d](int32_t k) { return ScreenKeyPressed(d, k); };
+    const auto pad = [&d](int32_t b) { return ScreenPadPressed(d, b); };
+    in.anyKey = ScreenAnyKeyPressed(d);
+    in.padA = pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    in.padB = pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
+    in.padStart = pad(GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    in.up = (key(KEY_UP) || pad(GAMEPAD_BUTTON_LEFT_FACE_UP)) ? 1 : 0;
+    in.down = (key(KEY_DOWN) || pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN)) ? 1 : 0;
+    in.right = (key(KEY_RIGHT) || pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT)) ? 1 : 0;
+    in.left = (key(KEY_LEFT) || pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT)) ? 1 : 0;
+    in.typedCount = d.typedCount < SCREEN_TYPED_MAX ? d.typedCount : SCREEN_TYPED_MAX;
+    for (int32_t k = 0; k < in.typedCount; k++) in.typed[k] = d.typed[k];
+    in.backspace = key(KEY_BACKSPACE);
+    in.confirm = (key(KEY_ENTER) || key(KEY_KP_ENTER)) ? 1 : 0;
+    in.cancel = key(KEY_ESCAPE);
+    return in;
+}
+
+HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth) {
+    HighScoreHeadsX x;
+    x.level = HIGH_SCORE_LEVEL_X + FONT_ADVANCE - levelWidth / 2;  // centred over two digits
+    x.score = HIGH_SCORE_SCORE_X;
+    if (x.score + scoreWidth > x.level - 4) x.score = x.level - 4 - scoreWidth;
+    return x;
 }
 
 //----------------------------------------------------------------------------------
@@ -180,9 +226,7 @@ void UnloadHighScoreScreen(HighScoreScreen& screen) {
 }
 
 static HighScoreInput ReadHighScoreInput(const InputFrame& frame) {
-    HighScoreInput in;
-    const int pad = IsGamepadAvailable(0) ? 1 : 0;
-    in.anyKey = GetKeyPressed() != 0 ? 1 : 0;
+    HighScoreInput in = HighScoreKeysFromDevices(ReadScreenDevices());
     in.click = frame.click;
     if (frame.click) {
         const float w = (float)GetScreenWidth();
@@ -197,20 +241,6 @@ static HighScoreInput ReadHighScoreInput(const InputFrame& frame) {
             in.clickY = -1.0f;
         }
     }
-    in.padA = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN)) ? 1 : 0;
-    in.padB = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)) ? 1 : 0;
-    in.up = (IsKeyPressed(KEY_UP) || IsKeyPressed(KEY_W) ||
-             (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_UP))) ? 1 : 0;
-    in.down = (IsKeyPressed(KEY_DOWN) || IsKeyPressed(KEY_S) ||
-               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_DOWN))) ? 1 : 0;
-    in.right = (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_D) ||
-                (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_RIGHT))) ? 1 : 0;
-    in.left = (IsKeyPressed(KEY_LEFT) || IsKeyPressed(KEY_A) ||
-               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_LEFT))) ? 1 : 0;
-    in.typed = GetCharPressed();
-    in.backspace = IsKeyPressed(KEY_BACKSPACE) ? 1 : 0;
-    in.confirm = (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_KP_ENTER)) ? 1 : 0;
-    in.cancel = IsKeyPressed(KEY_ESCAPE) ? 1 : 0;
     return in;
 }
 
@@ -219,7 +249,7 @@ void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* t
     if (app == nullptr || screen == nullptr || tables == nullptr) return;
     const HighScoreInput in = ReadHighScoreInput(input);
     const HighScoreOutcome outcome = StepHighScoreScreen(*app, *screen, *tables, in);
-    if (outcome.save) SaveHighScores(*tables, HIGH_SCORE_PATH);
+    if (outcome.save) SaveHighScores(*tables, screen->savePath);
 }
 
 void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* tables,
@@ -234,38 +264,45 @@ void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* t
     const int texts = screen->textsEnabled;
     const BitmapFont& font = screen->font;
     if (texts) {
-        DrawBitmapText(font, "high scores", 220, 4, white);
-        const Color grey = {200, 200, 200, 255};
-        if (screen->entering) DrawBitmapText(font, "type name  -  enter to confirm  -  esc to cancel", 50, 30, grey);
-        else DrawBitmapText(font, "press any key to continue", 200, 30, grey);
-        DrawBitmapText(font, "#", 140, 54, white);
-        DrawBitmapText(font, "score", 185, 54, white);
-        DrawBitmapText(font, "lv", 290, 54, white);
-        DrawBitmapText(font, "name", 330, 54, white);
+        // Heading and prompt centred by their measured width (glyphs, not bytes).
+        const char* title = LocalText(coopScores == 1 ? TEXT_HS_TITLE_COOP : TEXT_HS_TITLE);
+        DrawBitmapText(font, title, 320 - MeasureBitmapText(font, title) / 2, HIGH_SCORE_TITLE_Y, white);
+        const char* prompt = LocalText(screen->entering ? TEXT_HS_PROMPT_ENTRY : TEXT_HS_PROMPT_CONTINUE);
+        DrawBitmapText(font, prompt, 320 - MeasureBitmapText(font, prompt) / 2, HIGH_SCORE_PROMPT_Y,
+                       Color{200, 200, 200, 255});
+        const char* score = LocalText(TEXT_HS_COLUMN_SCORE);
+        const char* level = LocalText(TEXT_HS_COLUMN_LEVEL);
+        const HighScoreHeadsX heads =
+            HighScoreColumnHeads(MeasureBitmapText(font, score), MeasureBitmapText(font, level));
+        DrawBitmapText(font, "#", HIGH_SCORE_PLACE_X, HIGH_SCORE_HEADS_Y, white);
+        DrawBitmapText(font, score, heads.score, HIGH_SCORE_HEADS_Y, white);
+        DrawBitmapText(font, level, heads.level, HIGH_SCORE_HEADS_Y, white);
+        DrawBitmapText(font, LocalText(TEXT_HS_COLUMN_NAME), HIGH_SCORE_NAME_X, HIGH_SCORE_HEADS_Y, white);
     }
 
     const int32_t table = coopScores == 1 ? 1 : 0;
     for (int32_t i = 0; i < HIGH_SCORE_ROWS; i++) {
-        const int y = 80 + 26 * i;
+        const int y = HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * i;
         const int edited = screen->entering && i == screen->row;
-        if (edited) DrawRectangle(136, 78 + 26 * i, 427, 24, Color{80, 50, 120, 200});
+        if (edited) DrawRectangle(136, y - 2, 427, 24, Color{80, 50, 120, 200});
         if (!texts || tables == nullptr) continue;
         HighScoreRowText row;
         FormatHighScoreRow(tables->rows[table][i], i, row);
-        DrawBitmapText(font, row.place, 140, y, white);
-        DrawBitmapText(font, row.score, 185, y, white);
-        DrawBitmapText(font, row.level, 290, y, white);
+        DrawBitmapText(font, row.place, HIGH_SCORE_PLACE_X, y, white);
+        DrawBitmapText(font, row.score, HIGH_SCORE_SCORE_X, y, white);
+        DrawBitmapText(font, row.level, HIGH_SCORE_LEVEL_X, y, white);
         if (!edited) {
-            DrawBitmapText(font, row.name, 330, y, white);
+            DrawBitmapText(font, row.name, HIGH_SCORE_NAME_X, y, white);
             continue;
         }
         for (int32_t j = 0; j < NAME_LENGTH; j++) {
             const char c = NameCharToAscii(screen->nameChars[j]);
+            const int x = HIGH_SCORE_NAME_X + FONT_ADVANCE * j;
             if (j == screen->cursor && (screen->frames / 10) % 2 == 0) {
-                DrawRectangle(329 + 15 * j, y - 1, 15, 22, white);
-                DrawBitmapGlyph(font, c, 330 + 15 * j, y, Color{40, 0, 60, 255});
+                DrawRectangle(x - 1, y - 1, 15, 22, white);
+                DrawBitmapGlyph(font, c, x, y, Color{40, 0, 60, 255});
             } else {
-                DrawBitmapGlyph(font, c, 330 + 15 * j, y, white);
+                DrawBitmapGlyph(font, c, x, y, white);
             }
         }
     }
@@ -277,7 +314,7 @@ void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* t
             DrawRectangleRec(box, Color{0, 0, 0, 180});
             DrawRectangleLinesEx(box, 1.0f, Color{220, 220, 255, 200});
             const int w = MeasureText(TOUCH_LABELS[k], 16);
-            DrawText(TOUCH_LABELS[k], (int)box.x + (50 - w) / 2, 455, 16, white);
+            DrawText(TOUCH_LABELS[k], (int)box.x + (50 - w) / 2, TOUCH_BUTTON_Y + 3, 16, white);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "raylib.h"              // Texture2D
 #include "render/bitmap_font.h"  // BitmapFont
+#include "screens/screen_devices.h"  // ScreenDevices, SCREEN_TYPED_MAX
 
 struct App;
 struct HighScoreTables;
@@ -30,25 +31,36 @@ struct HighScoreScreen {
                                       NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE};
     BitmapFont font = {};
     int32_t textsEnabled = 0;         // 1 when the font sheet loaded
+    const char* savePath = "data/korvane.scr";  // start-up points it into the player's data folder
 };
 
-// The devices of one frame on this screen, gathered by UpdateHighScoreScreen.
+// The devices of one frame on this screen, decoded from its presses by
+// HighScoreKeysFromDevices (the click fields come from the InputFrame).
 struct HighScoreInput {
-    int32_t anyKey = 0;     // GetKeyPressed returned a key
+    int32_t anyKey = 0;     // a key went down (any but F12 and the modifiers)
     int32_t click = 0;      // InputFrame.click
     float clickX = 0.0f;    // that press in canvas pixels (unrounded)
     float clickY = 0.0f;
     int32_t padA = 0;       // gamepad 0 A pressed
     int32_t padB = 0;       // gamepad 0 B pressed
-    int32_t up = 0;         // Up, W or d-pad up pressed
-    int32_t down = 0;       // Down, S or d-pad down pressed
-    int32_t right = 0;      // Right, D or d-pad right pressed
-    int32_t left = 0;       // Left, A or d-pad left pressed
-    int32_t typed = 0;      // GetCharPressed code, 0 for none
+    int32_t padStart = 0;   // gamepad 0 START pressed
+    int32_t up = 0;         // Up arrow or d-pad up pressed
+    int32_t down = 0;       // Down arrow or d-pad down pressed
+    int32_t right = 0;      // Right arrow or d-pad right pressed
+    int32_t left = 0;       // Left arrow or d-pad left pressed
+    int32_t typedCount = 0; // characters typed in this frame, 0..SCREEN_TYPED_MAX (a fast
+                            // typist lands two in one frame now and then)
+    int32_t typed[SCREEN_TYPED_MAX] = {};  // their codes, in order
     int32_t backspace = 0;  // Backspace pressed
-    int32_t confirm = 0;    // Enter or keypad Enter pressed (gamepad A comes through padA)
+    int32_t confirm = 0;    // Enter or keypad Enter pressed (the pad's A and START come apart)
     int32_t cancel = 0;     // Escape pressed
 };
+
+// The key and gamepad fields of the snapshot from the frame's presses. A real keyboard
+// gives a key and its character in the same frame (KEY_A and 'a'), so letters only
+// type: the arrow keys and the d-pad alone move the cursor and change characters.
+// Any key but F12 and the modifiers, and the pad's A, B or START, leave the table.
+HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& devices);
 
 // What a frame asks of the edge.
 struct HighScoreOutcome {
@@ -72,17 +84,42 @@ void BeginNameEntry(HighScoreScreen& screen, int32_t row);
 // At the end of a game whose score earned no row: the table is only shown.
 void SkipNameEntry(HighScoreScreen& screen);
 
-// One frame of rules on a snapshot: view mode leaves on any input; entry mode edits,
-// confirms (name into the row of table app.coopScores) or cancels, then leaves: into a
-// new game when app.fromGame is 1, else to menu page 6.
+// One frame of rules on a snapshot: view mode leaves on any key, a click, or the pad's
+// A, B or START; entry mode edits, confirms (name into the row of table app.coopScores)
+// or cancels, then leaves: into a new game when app.fromGame is 1, else to menu page 6.
+// A pad player edits with the d-pad, confirms with A or START, and erases with B as
+// with Backspace; B on a name that is all blank cancels.
 HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,
                                      const HighScoreInput& input);
 
 // The dispatcher's update in STATE_HIGH_SCORES: reads the devices, steps, and saves the tables
-// to data/korvane.scr at once after a confirmed name.
+// to screen.savePath at once after a confirmed name.
 void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* tables,
                            const InputFrame& input);
 
-// The dispatcher's draw in STATE_HIGH_SCORES, inside the canvas cleared to black.
+// Layout of the table (canvas pixels). The rows are 24 apart so that the fifteenth
+// (y 416..438) ends above the touch buttons of the name editor (y 452..476).
+constexpr int32_t HIGH_SCORE_TITLE_Y = 4;
+constexpr int32_t HIGH_SCORE_PROMPT_Y = 30;
+constexpr int32_t HIGH_SCORE_HEADS_Y = 54;
+constexpr int32_t HIGH_SCORE_ROW_Y = 80;      // first row's text
+constexpr int32_t HIGH_SCORE_ROW_PITCH = 24;
+constexpr int32_t HIGH_SCORE_PLACE_X = 140;   // "01"
+constexpr int32_t HIGH_SCORE_SCORE_X = 185;   // "000120"
+constexpr int32_t HIGH_SCORE_LEVEL_X = 290;   // "03"
+constexpr int32_t HIGH_SCORE_NAME_X = 330;    // fifteen characters
+constexpr int32_t HIGH_SCORE_TOUCH_Y = 452;   // the touch buttons' top
+
+// x of the column titles for the given widths (pixels): the level title centred over
+// its two digits, the score title at the score column unless it would reach the level
+// title (then it ends 4 pixels before it). The place and name titles keep their columns.
+struct HighScoreHeadsX {
+    int32_t score, level;
+};
+HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth);
+
+// The dispatcher's draw in STATE_HIGH_SCORES, inside the canvas cleared to black. The
+// heading names the co-operative table when coopScores is 1; all texts but the
+// touch buttons' signs are in the chosen language.
 void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* tables,
                          int32_t coopScores);

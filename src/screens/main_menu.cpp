@@ -97,22 +97,64 @@ void ApplyMenuChoice(App& app, int32_t page, int32_t button) {
     }
 }
 
+MenuInput MenuKeysFromDevices(const ScreenDevices& d) {
+    MenuInput in;
+    const auto key = [&d](int32_t k) { return ScreenKeyPressed(d, k); };
+    const auto pad = [&d](int32_t b) { return ScreenPadPressed(d, b); };
+    in.back = (key(KEY_ESCAPE) || pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)) ? 1 : 0;
+    in.left = (key(KEY_LEFT) || key(KEY_A) || pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT)) ? 1 : 0;
+    in.right = (key(KEY_RIGHT) || key(KEY_D) || pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT)) ? 1 : 0;
+    in.up = (key(KEY_UP) || key(KEY_W) || pad(GAMEPAD_BUTTON_LEFT_FACE_UP)) ? 1 : 0;
+    in.down = (key(KEY_DOWN) || key(KEY_S) || pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN)) ? 1 : 0;
+    const int32_t padA = pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    const int32_t padStart = pad(GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    in.confirm = (key(KEY_ENTER) || key(KEY_KP_ENTER) || key(KEY_SPACE) || padA || padStart) ? 1 : 0;
+    in.padActivity = (padA || padStart) ? 1 : 0;
+    in.volumeDown = (key(KEY_MINUS) || key(KEY_KP_SUBTRACT) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1)) ? 1 : 0;
+    in.volumeUp = (key(KEY_EQUAL) || key(KEY_KP_ADD) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1)) ? 1 : 0;
+    in.anyPress = (ScreenAnyKeyPressed(d) || ScreenAnyPadPressed(d)) ? 1 : 0;
+    return in;
+}
+
+// Volume from the -/+ keys and the shoulder buttons, kept in 0..64.
+static void StepMenuVolume(App& app, const MenuInput& input) {
+    int32_t v = app.musicVolume + (input.volumeUp - input.volumeDown) * MENU_VOLUME_STEP;
+    app.musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
+}
+
 MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
     MenuOutcome outcome;
     if (app.menuPage < 1 || app.menuPage > MENU_PAGE_COUNT) app.menuPage = 1;
 
-    // Back: nothing else happens in this frame, and no sound.
+    // The question before quitting: a second back or a confirm quits; any other press
+    // or click only takes the question away. A moving pointer is no answer.
+    if (menu.quitAsked) {
+        if (input.back || input.confirm) {
+            menu.quitAsked = 0;
+            app.quit = 1;
+            return outcome;
+        }
+        if (input.anyPress || input.click) {
+            menu.quitAsked = 0;
+            menu.idleFrames = 0;
+            return outcome;
+        }
+    }
+
+    // Back: nothing else happens in this frame, and no sound. On page 1 it asks first.
     if (input.back) {
         menu.idleFrames = 0;
         const int32_t back = MenuBackPage(app, app.menuPage);
-        if (back == 0) app.quit = 1;
+        if (back == 0) menu.quitAsked = 1;
         else app.menuPage = back;
         return outcome;
     }
 
-    // Pointer: moves the cursor only while it lies on the canvas.
+    // Pointer: moves the cursor only while it lies on the canvas, and only when it
+    // moves, is pressed or touches; a pointer at rest leaves the cursor where a key put it.
     int32_t hovered = -1;
-    if (input.pointerInside) {
+    const int32_t pointerActs = input.pointerMoved || input.click || input.mouseDown;
+    if (input.pointerInside && pointerActs) {
         menu.cursorX = input.pointerX;
         menu.cursorY = input.pointerY;
         hovered = MenuButtonAt(menu.cursorX, menu.cursorY);
@@ -135,6 +177,10 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
         menu.selection = hovered;
     }
 
+    // Volume keys, for players without a mouse.
+    const int32_t volumeKeys = input.volumeDown || input.volumeUp;
+    if (volumeKeys) StepMenuVolume(app, input);
+
     // Volume slider: holding the button on it owns the frame.
     const MenuRect& s = MENU_SLIDER_AREA;
     if (input.pointerInside && input.mouseDown && menu.cursorX >= s.x && menu.cursorX < s.x + s.width &&
@@ -145,12 +191,12 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
         return outcome;
     }
 
-    // Idle timer.
+    // Idle timer. A question left unanswered goes with the demo.
     if (menu.cursorX != menu.lastCursorX || menu.cursorY != menu.lastCursorY) {
         menu.lastCursorX = menu.cursorX;
         menu.lastCursorY = menu.cursorY;
         menu.idleFrames = 0;
-    } else if (acted || input.click || input.padActivity) {
+    } else if (acted || volumeKeys || input.click || input.padActivity) {
         menu.idleFrames = 0;
     } else {
         menu.idleFrames++;
@@ -158,6 +204,7 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
             app.player2Control = 0;  // the idle demo, unlike the button's, resets player 2's control
             StartMenuDemo(app);
             menu.idleFrames = 0;
+            menu.quitAsked = 0;
             return outcome;
         }
     }
@@ -178,6 +225,20 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
         ApplyMenuChoice(app, app.menuPage, outcome.button);
     }
     return outcome;
+}
+
+int32_t MenuTitleX(int32_t width) {
+    int32_t x = 320 - width / 2;
+    if (x + width > MENU_TITLE_RIGHT) x = MENU_TITLE_RIGHT - width;
+    return x < 4 ? 4 : x;
+}
+
+int32_t MenuLabelX(int32_t button, int32_t width) {
+    const int32_t half = width / 2;
+    int32_t c = MenuButtonCentre(button < 0 || button >= MENU_BUTTON_COUNT ? 0 : button).x;
+    if (c - half < 4) c = half + 4;
+    if (c + half > 636) c = 636 - half;
+    return c - half;
 }
 
 //----------------------------------------------------------------------------------
@@ -212,23 +273,11 @@ void UnloadMainMenu(MainMenu& menu) {
 
 // Reads this frame's keys, gamepad 0 and pointer into the snapshot.
 static MenuInput ReadMenuInput(const InputFrame& frame) {
-    MenuInput in;
-    const int pad = IsGamepadAvailable(0) ? 1 : 0;
-    in.back = (IsKeyPressed(KEY_ESCAPE) || (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT))) ? 1 : 0;
-    in.left = (IsKeyPressed(KEY_LEFT) || IsKeyPressed(KEY_A) ||
-               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_LEFT))) ? 1 : 0;
-    in.right = (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_D) ||
-                (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_RIGHT))) ? 1 : 0;
-    in.up = (IsKeyPressed(KEY_UP) || IsKeyPressed(KEY_W) ||
-             (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_UP))) ? 1 : 0;
-    in.down = (IsKeyPressed(KEY_DOWN) || IsKeyPressed(KEY_S) ||
-               (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_LEFT_FACE_DOWN))) ? 1 : 0;
-    const int padA = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN)) ? 1 : 0;
-    const int padStart = (pad && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT)) ? 1 : 0;
-    in.confirm = (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE) || padA) ? 1 : 0;
-    in.padActivity = (padA || padStart) ? 1 : 0;
-
-    const Vector2 p = GetTouchPointCount() > 0 ? GetTouchPosition(0) : GetMousePosition();
+    MenuInput in = MenuKeysFromDevices(ReadScreenDevices());
+    const int touches = GetTouchPointCount();
+    const Vector2 p = touches > 0 ? GetTouchPosition(0) : GetMousePosition();
+    const Vector2 delta = GetMouseDelta();
+    in.pointerMoved = (touches > 0 || delta.x != 0.0f || delta.y != 0.0f) ? 1 : 0;
     float cx = 0.0f, cy = 0.0f;
     in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy);
     in.pointerX = (int32_t)cx;
@@ -253,6 +302,26 @@ static void DrawSheetPart(const Texture2D& sheet, MenuRect src, float x, float y
     const Rectangle s = {(float)src.x, (float)src.y, (float)src.width, (float)src.height};
     const Rectangle d = {x, y, (float)src.width, (float)src.height};
     DrawTexturePro(sheet, s, d, Vector2{0.0f, 0.0f}, 0.0f, WHITE);
+}
+
+// A dark translucent rounded box behind a line of bitmap text of width w at (x, y).
+static void DrawTextBacking(int x, int y, int w) {
+    const Rectangle box = {(float)(x - 6), (float)(y - 4), (float)(w + 12), (float)(FONT_GLYPH_HEIGHT + 8)};
+    DrawRectangleRounded(box, 0.4f, 6, Color{0, 0, 0, 170});
+}
+
+// "quit the game ?" and the keys that answer it, in a box over the page picture.
+static void DrawQuitQuestion(const BitmapFont& font) {
+    const char* question = LocalText(TEXT_QUIT_QUESTION);
+    const char* hint = LocalText(TEXT_QUIT_HINT);
+    const int qw = MeasureBitmapText(font, question);
+    const int hw = MeasureBitmapText(font, hint);
+    const int w = (qw > hw ? qw : hw) + 32;
+    const Rectangle box = {(float)(320 - w / 2), (float)MENU_QUIT_BOX_Y, (float)w, (float)MENU_QUIT_BOX_HEIGHT};
+    DrawRectangleRounded(box, 0.2f, 6, Color{10, 8, 30, 225});
+    DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, Color{220, 220, 255, 200});
+    DrawBitmapText(font, question, 320 - qw / 2, MENU_QUIT_BOX_Y + 12, WHITE);
+    DrawBitmapText(font, hint, 320 - hw / 2, MENU_QUIT_BOX_Y + 44, Color{200, 200, 200, 255});
 }
 
 void DrawMainMenu(const App* app, const MainMenu* menu) {
@@ -287,22 +356,27 @@ void DrawMainMenu(const App* app, const MainMenu* menu) {
         DrawCircleLines(cx, cy, radius, Color{255, 255, 255, a});
         DrawCircleLines(cx, cy, radius - 1.0f, Color{255, 255, 255, a});
     }
+    if (menu->textsEnabled) {
+        const char* title = LocalText(MENU_PAGE_TITLE[page - 1]);
+        DrawBitmapText(menu->font, title, MenuTitleX(MeasureBitmapText(menu->font, title)), MENU_TITLE_Y, WHITE);
+        if (menu->quitAsked) {
+            DrawQuitQuestion(menu->font);
+        } else if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {
+            // The label sits under the selected button's centre, on a dark backing that
+            // keeps it readable over the icon and the bricks of the background.
+            const char* label = LocalText(MENU_PAGE_LABELS[page - 1][menu->selection]);
+            if (label[0] != '\0') {
+                const int w = MeasureBitmapText(menu->font, label);
+                const int x = MenuLabelX(menu->selection, w);
+                const int y = MenuButtonCentre(menu->selection).y + MENU_LABEL_BELOW_CENTRE;
+                DrawTextBacking(x, y, w);
+                DrawBitmapText(menu->font, label, x, y, WHITE);
+            }
+        }
+    }
+    // The cursor last, so that it stays visible over the label.
     if (menuLoaded) {
         DrawSheetPart(menu->sheets->menu, MENU_CURSOR_SOURCE, (float)(menu->cursorX - 7),
                       (float)(menu->cursorY - 9));
-    }
-    if (menu->textsEnabled) {
-        const char* title = LocalText(MENU_PAGE_TITLE[page - 1]);
-        DrawBitmapText(menu->font, title, 320 - MeasureBitmapText(menu->font, title) / 2, 446, WHITE);
-        if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {
-            const char* label = LocalText(MENU_PAGE_LABELS[page - 1][menu->selection]);
-            if (label[0] != '\0') {
-                const int half = MeasureBitmapText(menu->font, label) / 2;
-                int c = menu->cursorX;
-                if (menu->cursorX - half < 4) c = half + 4;
-                if (c + half > 636) c = 636 - half;
-                DrawBitmapText(menu->font, label, c - half, menu->cursorY + 18, WHITE);
-            }
-        }
     }
 }

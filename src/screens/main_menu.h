@@ -1,12 +1,14 @@
 // main_menu.h — the main menu (STATE_MENU): seven pages of four round buttons, the
-// music volume slider and the idle demo. The update reads its keys into a MenuInput
-// snapshot at the edge, so the rules in StepMainMenu run without a window.
+// music volume slider, the question before quitting and the idle demo. The update
+// reads its keys into a MenuInput snapshot at the edge, so the rules in StepMainMenu
+// run without a window.
 #pragma once
 
 #include <cstdint>  // int32_t
 
 #include "raylib.h"              // Texture2D
 #include "render/bitmap_font.h"  // BitmapFont
+#include "screens/screen_devices.h"  // ScreenDevices
 
 struct App;
 struct InputFrame;
@@ -14,6 +16,7 @@ struct SfxBank;
 struct TextureSet;
 
 constexpr int32_t MENU_IDLE_DEMO_FRAMES = 600;  // 10 s without input start a demo
+constexpr int32_t MENU_VOLUME_STEP = 4;         // volume change of one -/+ key or shoulder press
 
 // One process-wide instance, made at start-up by InitMainMenu.
 struct MainMenu {
@@ -28,6 +31,7 @@ struct MainMenu {
     int32_t idleFrames = 0;              // frames without input
     int32_t lastCursorX = 0;             // cursor seen on the previous frame
     int32_t lastCursorY = 0;
+    int32_t quitAsked = 0;               // 1 while "quit the game ?" waits for an answer
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
@@ -37,14 +41,24 @@ struct MenuInput {
     int32_t right = 0;          // Right, D or d-pad right pressed
     int32_t up = 0;             // Up, W or d-pad up pressed
     int32_t down = 0;           // Down, S or d-pad down pressed
-    int32_t confirm = 0;        // Enter, Space or gamepad A pressed
+    int32_t confirm = 0;        // Enter, Space, gamepad A or START pressed
     int32_t padActivity = 0;    // gamepad A or START pressed (counts as input for the idle timer)
+    int32_t volumeDown = 0;     // -, keypad - or gamepad left shoulder pressed
+    int32_t volumeUp = 0;       // +, =, keypad + or gamepad right shoulder pressed
+    int32_t anyPress = 0;       // any key (but F12 and modifiers) or gamepad button pressed
     int32_t pointerInside = 0;  // the pointer lies on the canvas
+    int32_t pointerMoved = 0;   // the mouse moved in this frame, or a touch is down
     int32_t pointerX = 0;       // pointer in canvas pixels (truncated), valid when inside
     int32_t pointerY = 0;
     int32_t mouseDown = 0;      // left mouse button held
     int32_t click = 0;          // InputFrame.click: a press or a new touch in this frame
 };
+
+// The key and gamepad fields of the snapshot from the frame's presses: arrows and
+// W/A/S/D or the d-pad move, Enter, Space, the pad's A or START confirm, Escape or the
+// pad's B go back, -/+ or the pad's shoulders change the music volume. The pointer
+// fields stay 0 (the edge fills them).
+MenuInput MenuKeysFromDevices(const ScreenDevices& devices);
 
 // What a menu frame asks of the edge.
 struct MenuOutcome {
@@ -66,15 +80,33 @@ void InitMainMenu(MainMenu& menu, const TextureSet& textures);
 // Shutdown.
 void UnloadMainMenu(MainMenu& menu);
 
-// One frame of menu rules on a snapshot: back, pointer, keys, slider, idle demo,
-// confirm and the choice. Writes every decision into app.
+// One frame of menu rules on a snapshot: the quit question, back, pointer, keys,
+// volume, slider, idle demo, confirm and the choice. Writes every decision into app.
+// A resting pointer neither moves the cursor nor selects: it takes the selection only
+// when it moves, is pressed or touches, so a key's choice holds until then.
 MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input);
 
-// The page that Escape leads back to from page 1..7 (0 on page 1, meaning quit).
+// The page that Escape leads back to from page 1..7 (0 on page 1, meaning the
+// question before quitting).
 int32_t MenuBackPage(const App& app, int32_t page);
 
 // Applies the choice of button 0..3 on page 1..7 (the choice table).
 void ApplyMenuChoice(App& app, int32_t page, int32_t button);
+
+// Where the drawing puts texts (canvas pixels), shared with the tests that check every
+// language fits. The page title is centred on the canvas unless it would reach the
+// volume meter; it then ends before the meter, and starts no further left than 4.
+constexpr int32_t MENU_TITLE_Y = 446;
+constexpr int32_t MENU_TITLE_RIGHT = 434;  // 8 pixels before the volume meter at 442
+int32_t MenuTitleX(int32_t width);
+// The selected button's label: centred under the button's centre, kept 4 pixels inside
+// the canvas. Returns the x of its first glyph; y is the centre + 18.
+int32_t MenuLabelX(int32_t button, int32_t width);
+constexpr int32_t MENU_LABEL_BELOW_CENTRE = 18;
+// The quit question's box, centred on the canvas over the middle of the page picture;
+// it is as wide as its longer line plus 32.
+constexpr int32_t MENU_QUIT_BOX_Y = 232;
+constexpr int32_t MENU_QUIT_BOX_HEIGHT = 78;
 
 // The dispatcher's update in STATE_MENU: reads keyboard, gamepad 0, mouse and touch,
 // steps the menu, plays SFX_OPTIONON and waits for release after a choice.

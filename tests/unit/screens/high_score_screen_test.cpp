@@ -1,15 +1,53 @@
-// The high-score screen on key snapshots: the name editor, confirm and cancel, the
-// touch buttons and the ways out of the screen.
+// The high-score screen on key snapshots made as a real keyboard makes them (a key and
+// its character in the same frame): the name editor, confirm and cancel, a player with
+// only a pad, the touch buttons, the ways out of the screen, and where its texts land
+// in every language.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "app/app.h"
 #include "content/high_scores.h"
+#include "render/bitmap_font.h"
+#include "render/texts.h"
 #include "screens/high_score_screen.h"
 
 namespace {
+
+// The raylib key that types the character c on a keyboard (0 when none does it alone).
+int KeyOf(char c) {
+    if (c >= 'a' && c <= 'z') return KEY_A + (c - 'a');
+    if (c >= 'A' && c <= 'Z') return KEY_A + (c - 'A');
+    if (c >= '0' && c <= '9') return KEY_ZERO + (c - '0');
+    if (c == ' ') return KEY_SPACE;
+    if (c == '-') return KEY_MINUS;
+    if (c == '.') return KEY_PERIOD;
+    return 0;
+}
+
+// One frame of typing c: its key went down and its character came, together.
+HighScoreInput Typing(char c) {
+    ScreenDevices d;
+    const int key = KeyOf(c);
+    if (key != 0) d.keys[d.keyCount++] = key;
+    d.typed[d.typedCount++] = (unsigned char)c;
+    return HighScoreKeysFromDevices(d);
+}
+// One frame in which the keys went down (no character).
+HighScoreInput Keys(std::initializer_list<int> keys) {
+    ScreenDevices d;
+    for (int k : keys) d.keys[d.keyCount++] = k;
+    return HighScoreKeysFromDevices(d);
+}
+// One frame in which gamepad-0 buttons went down.
+HighScoreInput Pad(std::initializer_list<int> buttons) {
+    ScreenDevices d;
+    d.padAvailable = 1;
+    for (int b : buttons) d.padPressed[b] = 1;
+    return HighScoreKeysFromDevices(d);
+}
 
 struct Fixture {
     App app;
@@ -23,9 +61,15 @@ struct Fixture {
         BeginNameEntry(screen, row);
     }
     HighScoreOutcome Step(const HighScoreInput& in) { return StepHighScoreScreen(app, screen, tables, in); }
+    // Types a text key by key, as a player does.
+    void TypeText(const std::string& text) {
+        for (char c : text) Step(Typing(c));
+    }
+    // A character code arriving alone (as a paste or an input method can give).
     HighScoreOutcome Type(int code) {
         HighScoreInput in;
-        in.typed = code;
+        in.typed[0] = code;
+        in.typedCount = 1;
         return Step(in);
     }
     std::string Name() const {
@@ -58,7 +102,7 @@ TEST(NameEntry, TypedCharactersMapIntoTheAlphabet)
 TEST(NameEntry, TypingPastFifteenOverwritesTheLastCharacter)
 {
     Fixture f(2, 0);
-    for (char c : std::string("AbcdefghijklmnoPQ")) f.Type(c);
+    f.TypeText("AbcdefghijklmnoPQ");
     EXPECT_EQ(f.Name(), "abcdefghijklmnq");
     EXPECT_EQ(f.screen.cursor, 14);
     // Codes outside 32..122 are ignored, '{' included.
@@ -67,6 +111,109 @@ TEST(NameEntry, TypingPastFifteenOverwritesTheLastCharacter)
     EXPECT_EQ(f.Name(), "abcdefghijklmnq");
     f.Type('_');
     EXPECT_EQ(f.Name(), "abcdefghijklmn ");
+}
+
+TEST(NameEntry, LettersTypeAndNeverSteerTheEditor)
+{
+    // "dad swaw": A, D, S and W are letters here, whatever they do in the menu.
+    Fixture f(2, 0);
+    f.TypeText("dad swaw");
+    EXPECT_EQ(f.Name(), "dad swaw       ");
+    EXPECT_EQ(f.screen.cursor, 8);
+    f.Step(Keys({KEY_ENTER}));
+    EXPECT_EQ(f.RowName(0, 2), "dad swaw       ");
+
+    // Every letter, digit and typable sign lands at the cursor and moves it on by one.
+    const std::string all = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -.";
+    for (char c : all) {
+        Fixture g(0, 0);
+        g.TypeText("xy");
+        g.Step(Typing(c));
+        SCOPED_TRACE(testing::Message() << "typed '" << c << "'");
+        EXPECT_EQ(g.Name().substr(0, 4), std::string("xy") + (char)(c >= 'A' && c <= 'Z' ? c + 32 : c) + " ");
+        EXPECT_EQ(g.screen.cursor, 3);
+        EXPECT_EQ(g.screen.entering, 1);
+    }
+
+    // Two characters in one frame (a fast typist) both land.
+    Fixture two(0, 0);
+    HighScoreInput in;
+    in.typed[0] = 'o';
+    in.typed[1] = 'k';
+    in.typedCount = 2;
+    two.Step(in);
+    EXPECT_EQ(two.Name().substr(0, 3), "ok ");
+}
+
+TEST(NameEntry, ArrowKeysAndTheDpadMoveAndChange)
+{
+    struct Case {
+        const char* what;
+        HighScoreInput in;
+        int cursor;  // from 5
+        int chr;     // the character at cursor 5, from "k" (10)
+    } cases[] = {
+        {"Up", Keys({KEY_UP}), 5, 11},
+        {"Down", Keys({KEY_DOWN}), 5, 9},
+        {"Right", Keys({KEY_RIGHT}), 6, 10},
+        {"Left", Keys({KEY_LEFT}), 4, 10},
+        {"d-pad up", Pad({GAMEPAD_BUTTON_LEFT_FACE_UP}), 5, 11},
+        {"d-pad down", Pad({GAMEPAD_BUTTON_LEFT_FACE_DOWN}), 5, 9},
+        {"d-pad right", Pad({GAMEPAD_BUTTON_LEFT_FACE_RIGHT}), 6, 10},
+        {"d-pad left", Pad({GAMEPAD_BUTTON_LEFT_FACE_LEFT}), 4, 10},
+        {"W without its character", Keys({KEY_W}), 5, 10},
+        {"S without its character", Keys({KEY_S}), 5, 10},
+        {"D without its character", Keys({KEY_D}), 5, 10},
+        {"A without its character", Keys({KEY_A}), 5, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(0, 0);
+        f.screen.cursor = 5;
+        f.screen.nameChars[5] = 10;
+        f.Step(c.in);
+        EXPECT_EQ(f.screen.cursor, c.cursor);
+        EXPECT_EQ(f.screen.nameChars[5], c.chr);
+        EXPECT_EQ(f.screen.entering, 1);
+    }
+}
+
+TEST(NameEntry, APadAloneEntersANameErasesAndCancels)
+{
+    // d-pad up three times gives "c", right, up once "a".
+    Fixture f(1, 1);
+    for (int i = 0; i < 3; i++) f.Step(Pad({GAMEPAD_BUTTON_LEFT_FACE_UP}));
+    f.Step(Pad({GAMEPAD_BUTTON_LEFT_FACE_RIGHT}));
+    f.Step(Pad({GAMEPAD_BUTTON_LEFT_FACE_UP}));
+    EXPECT_EQ(f.Name().substr(0, 3), "ca ");
+    // B erases like Backspace: the character at the cursor, then a step back.
+    f.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));
+    EXPECT_EQ(f.Name().substr(0, 3), "c  ");
+    EXPECT_EQ(f.screen.cursor, 0);
+    EXPECT_EQ(f.screen.entering, 1);
+    f.Step(Pad({GAMEPAD_BUTTON_LEFT_FACE_RIGHT}));
+    f.Step(Pad({GAMEPAD_BUTTON_LEFT_FACE_DOWN}));  // space down to "&"
+    const HighScoreOutcome out = f.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_DOWN}));
+    EXPECT_EQ(out.save, 1);
+    EXPECT_EQ(f.RowName(1, 1), "c&             ");
+
+    // START confirms as A does.
+    Fixture start(0, 0);
+    start.TypeText("go");
+    EXPECT_EQ(start.Step(Pad({GAMEPAD_BUTTON_MIDDLE_RIGHT})).save, 1);
+    EXPECT_EQ(start.RowName(0, 0), "go             ");
+
+    // B on a name with nothing left to erase cancels: the placeholder stays.
+    Fixture blank(0, 0);
+    blank.TypeText("z");
+    blank.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));  // cursor 1 is blank: steps back
+    blank.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));  // erases "z"
+    EXPECT_EQ(blank.screen.entering, 1);
+    const HighScoreOutcome cancelled = blank.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));
+    EXPECT_EQ(cancelled.left, 1);
+    EXPECT_EQ(cancelled.save, 0);
+    EXPECT_EQ(blank.RowName(0, 0), "???????????????");
+    EXPECT_EQ(blank.app.state, STATE_SERVE);
 }
 
 TEST(NameEntry, UpAndDownWrapAroundTheAlphabet)
@@ -118,7 +265,7 @@ TEST(NameEntry, ConfirmWritesTheNameIntoTheRowAndAsksForASave)
 {
     for (int coop = 0; coop < 2; coop++) {
         Fixture f(3, coop);
-        for (char c : std::string("Ace#1")) f.Type(c);
+        f.TypeText("Ace#1");
         HighScoreInput enter;
         enter.confirm = 1;
         const HighScoreOutcome out = f.Step(enter);
@@ -177,12 +324,12 @@ TEST(NameEntry, RowOutsideTheTableStoresNothingButLeaves)
 
 TEST(NameEntry, TouchButtonsAndCharacterCells)
 {
-    Fixture f(4, 0);  // edited row spans y 182..208
+    Fixture f(4, 0);  // edited row spans y 174..198 (rows 24 apart from 78)
     f.Step(Click(330.0f + 15.0f * 6, 190.0f));
     EXPECT_EQ(f.screen.cursor, 6);
-    f.Step(Click(344.99f + 15.0f * 2, 182.0f));
+    f.Step(Click(344.99f + 15.0f * 2, 174.0f));
     EXPECT_EQ(f.screen.cursor, 2);
-    f.Step(Click(340.0f, 208.0f));  // below the row: no move
+    f.Step(Click(340.0f, 198.0f));  // below the row: no move
     EXPECT_EQ(f.screen.cursor, 2);
     f.Step(Click(180.0f, 460.0f));  // "<<"
     EXPECT_EQ(f.screen.cursor, 1);
@@ -198,6 +345,38 @@ TEST(NameEntry, TouchButtonsAndCharacterCells)
     const HighScoreOutcome out = f.Step(Click(464.0f, 460.0f));  // "OK"
     EXPECT_EQ(out.save, 1);
     EXPECT_EQ(f.RowName(0, 4), "  a            ");
+}
+
+TEST(HighScoreView, KeysAndPadButtonsThatLeave)
+{
+    struct Case {
+        const char* what;
+        HighScoreInput in;
+        int leaves;
+    } cases[] = {
+        {"Space", Keys({KEY_SPACE}), 1},
+        {"Escape", Keys({KEY_ESCAPE}), 1},
+        {"a letter", Typing('q'), 1},
+        {"Enter", Keys({KEY_ENTER}), 1},
+        {"F12 starts a recording of the table", Keys({KEY_F12}), 0},
+        {"Shift alone", Keys({KEY_LEFT_SHIFT}), 0},
+        {"pad A", Pad({GAMEPAD_BUTTON_RIGHT_FACE_DOWN}), 1},
+        {"pad B", Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}), 1},
+        {"pad START", Pad({GAMEPAD_BUTTON_MIDDLE_RIGHT}), 1},
+        {"d-pad", Pad({GAMEPAD_BUTTON_LEFT_FACE_UP}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App app;
+        app.state = STATE_HIGH_SCORES;
+        app.fromGame = 0;
+        HighScoreScreen screen;
+        SkipNameEntry(screen);
+        HighScoreTables tables;
+        ResetHighScores(tables);
+        EXPECT_EQ(StepHighScoreScreen(app, screen, tables, c.in).left, c.leaves);
+        EXPECT_EQ(app.state, c.leaves ? STATE_MENU : STATE_HIGH_SCORES);
+    }
 }
 
 TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
@@ -234,4 +413,32 @@ TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
         EXPECT_EQ(app.fromGame, c.leaves ? 0 : c.fromGame);
         EXPECT_EQ(screen.frames, 1);
     }
+}
+
+TEST(HighScoreLayout, TextsFitAndTheLastRowEndsAboveTheTouchButtons)
+{
+    const BitmapFont font;  // measuring needs no sheet: 15 pixels a glyph
+    for (int lang = 0; lang < LANGUAGE_COUNT; lang++) {
+        SCOPED_TRACE(testing::Message() << "language " << lang);
+        // Heading and prompts are centred: they fit when they are no wider than the canvas.
+        for (int id : {TEXT_HS_TITLE, TEXT_HS_TITLE_COOP, TEXT_HS_PROMPT_ENTRY, TEXT_HS_PROMPT_CONTINUE}) {
+            const int w = MeasureBitmapText(font, LocalTextIn(lang, id));
+            EXPECT_GE(320 - w / 2, 0) << LocalTextIn(lang, id);
+            EXPECT_LE(320 - w / 2 + w, 640) << LocalTextIn(lang, id);
+        }
+        // The column titles keep apart: "#" .. score .. level .. name.
+        const int sw = MeasureBitmapText(font, LocalTextIn(lang, TEXT_HS_COLUMN_SCORE));
+        const int lw = MeasureBitmapText(font, LocalTextIn(lang, TEXT_HS_COLUMN_LEVEL));
+        const int nw = MeasureBitmapText(font, LocalTextIn(lang, TEXT_HS_COLUMN_NAME));
+        const HighScoreHeadsX x = HighScoreColumnHeads(sw, lw);
+        EXPECT_GE(x.score, HIGH_SCORE_PLACE_X + 2 * FONT_ADVANCE) << "past the place numbers";
+        EXPECT_LE(x.score + sw, x.level);
+        EXPECT_LE(x.level + lw, HIGH_SCORE_NAME_X);
+        EXPECT_LE(HIGH_SCORE_NAME_X + nw, 640);
+    }
+    EXPECT_EQ(HighScoreColumnHeads(5 * FONT_ADVANCE, 2 * FONT_ADVANCE).score, HIGH_SCORE_SCORE_X);
+    EXPECT_EQ(HighScoreColumnHeads(5 * FONT_ADVANCE, 2 * FONT_ADVANCE).level, HIGH_SCORE_LEVEL_X);
+    // Row 15's bar (2 above its text, 24 high) ends above the touch buttons.
+    const int lastBarEnd = HIGH_SCORE_ROW_Y - 2 + HIGH_SCORE_ROW_PITCH * (HIGH_SCORE_ROWS - 1) + 24;
+    EXPECT_LE(lastBarEnd, HIGH_SCORE_TOUCH_Y - 4);
 }

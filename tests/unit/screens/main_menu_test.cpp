@@ -1,13 +1,35 @@
-// Main menu rules on key snapshots: grid navigation, back table, choice table, slider,
-// idle demo and the pointer mapping into the letterboxed canvas.
+// Main menu rules on key snapshots: grid navigation, a pointer that takes the selection
+// only when it moves, back table and the question before quitting, choice table, a
+// player with only a pad, slider and volume keys, idle demo, the pointer mapping into
+// the letterboxed canvas, and where the page titles and labels land in every language.
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 #include "app/app.h"
 #include "base/random.h"
+#include "render/bitmap_font.h"
+#include "render/texts.h"
 #include "screens/main_menu.h"
 #include "screens/menu_layout.h"
 
 namespace {
+
+// The presses of one frame as the devices make them: key codes that went down and
+// gamepad-0 buttons that went down.
+ScreenDevices Presses(std::initializer_list<int> keys, std::initializer_list<int> padButtons = {}) {
+    ScreenDevices d;
+    for (int k : keys) d.keys[d.keyCount++] = k;
+    d.padAvailable = padButtons.size() > 0 ? 1 : 0;
+    for (int b : padButtons) d.padPressed[b] = 1;
+    return d;
+}
+MenuInput Pad(int button) {
+    return MenuKeysFromDevices(Presses({}, {button}));
+}
+MenuInput Key(int key) {
+    return MenuKeysFromDevices(Presses({key}));
+}
 
 MenuInput Keys(int left, int right, int up, int down) {
     MenuInput in;
@@ -18,11 +40,19 @@ MenuInput Keys(int left, int right, int up, int down) {
     return in;
 }
 
+// A pointer that moved to (x, y) in this frame.
 MenuInput PointerAt(int x, int y) {
     MenuInput in;
     in.pointerInside = 1;
+    in.pointerMoved = 1;
     in.pointerX = x;
     in.pointerY = y;
+    return in;
+}
+// A pointer resting at (x, y): no motion in this frame.
+MenuInput RestingAt(int x, int y) {
+    MenuInput in = PointerAt(x, y);
+    in.pointerMoved = 0;
     return in;
 }
 
@@ -82,10 +112,10 @@ TEST(MainMenu, PointerHoversButtonsAndKeysWinOverHover)
     EXPECT_EQ(menu.selection, 2) << "3 xor 1";
 }
 
-TEST(MainMenu, BackTableAndQuit)
+TEST(MainMenu, BackTableAndTheQuestionOnPageOne)
 {
     struct Case {
-        int page, players, expectedPage, quits;
+        int page, players, expectedPage, asks;
     } cases[] = {
         {1, 1, 1, 1}, {2, 1, 1, 0}, {3, 2, 2, 0}, {4, 1, 2, 0}, {4, 2, 3, 0},
         {5, 1, 4, 0}, {6, 1, 1, 0}, {7, 2, 3, 0}, {9, 1, 1, 1},  // 9 is corrected to page 1 first
@@ -101,11 +131,211 @@ TEST(MainMenu, BackTableAndQuit)
         StepMainMenu(app, menu, in);
         SCOPED_TRACE(testing::Message() << "page " << c.page << " players " << c.players);
         EXPECT_EQ(app.menuPage, c.expectedPage);
-        EXPECT_EQ(app.quit, c.quits);
+        EXPECT_EQ(menu.quitAsked, c.asks);
+        EXPECT_EQ(app.quit, 0) << "Escape never simply quits";
         EXPECT_EQ(menu.selection, -1);
         EXPECT_EQ(menu.idleFrames, 0);
         EXPECT_EQ(app.state, STATE_MENU);
     }
+}
+
+TEST(MainMenu, ARestingPointerLeavesTheSelectionToTheKeys)
+{
+    App app = MenuApp(1);
+    MainMenu menu;
+    const MenuPoint play = MenuButtonCentre(0);
+    StepMainMenu(app, menu, PointerAt(play.x, play.y));  // the pointer comes to rest on "play"
+    EXPECT_EQ(menu.selection, 0);
+    for (int i = 0; i < 5; i++) StepMainMenu(app, menu, RestingAt(play.x, play.y));
+    MenuInput down = Key(KEY_DOWN);
+    down.pointerInside = 1;
+    down.pointerX = play.x;
+    down.pointerY = play.y;
+    StepMainMenu(app, menu, down);
+    EXPECT_EQ(menu.selection, 2);
+    for (int i = 0; i < 5; i++) StepMainMenu(app, menu, RestingAt(play.x, play.y));
+    EXPECT_EQ(menu.selection, 2) << "the pointer at rest does not take the selection back";
+    EXPECT_EQ(menu.cursorX, MenuButtonCentre(2).x) << "the cursor stays where the key put it";
+    EXPECT_EQ(menu.cursorY, MenuButtonCentre(2).y);
+    MenuInput enter = Key(KEY_ENTER);
+    enter.pointerInside = 1;
+    enter.pointerX = play.x;
+    enter.pointerY = play.y;
+    const MenuOutcome out = StepMainMenu(app, menu, enter);
+    EXPECT_EQ(out.button, 2);
+    EXPECT_EQ(app.menuPage, 6) << "Enter opens what Down selected, not the button under the pointer";
+
+    // A move of one pixel, or a click at rest, hands the selection back to the pointer.
+    app.menuPage = 1;
+    StepMainMenu(app, menu, PointerAt(play.x + 1, play.y));
+    EXPECT_EQ(menu.selection, 0);
+    StepMainMenu(app, menu, Key(KEY_DOWN));
+    MenuInput click = RestingAt(play.x + 1, play.y);
+    click.click = 1;
+    const MenuOutcome clicked = StepMainMenu(app, menu, click);
+    EXPECT_EQ(clicked.button, 0);
+    EXPECT_EQ(app.menuPage, 2);
+}
+
+TEST(MainMenu, QuitQuestionIsAnsweredByASecondBackOrAConfirm)
+{
+    struct Case {
+        const char* what;
+        MenuInput answer;
+        int quits, stillAsked;
+    };
+    MenuInput click = RestingAt(MenuButtonCentre(1).x, MenuButtonCentre(1).y);
+    click.click = 1;
+    const Case cases[] = {
+        {"Escape again", Key(KEY_ESCAPE), 1, 0},
+        {"Enter", Key(KEY_ENTER), 1, 0},
+        {"Space", Key(KEY_SPACE), 1, 0},
+        {"pad B again", Pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT), 1, 0},
+        {"pad A", Pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN), 1, 0},
+        {"pad START", Pad(GAMEPAD_BUTTON_MIDDLE_RIGHT), 1, 0},
+        {"Down cancels and does not move", Key(KEY_DOWN), 0, 0},
+        {"a letter cancels", Key(KEY_Q), 0, 0},
+        {"pad d-pad cancels", Pad(GAMEPAD_BUTTON_LEFT_FACE_UP), 0, 0},
+        {"a click cancels and chooses nothing", click, 0, 0},
+        {"F12 (a recording) is no answer", Key(KEY_F12), 0, 1},
+        {"a moving pointer is no answer", PointerAt(20, 20), 0, 1},
+        {"nothing", MenuInput{}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App app = MenuApp(1);
+        MainMenu menu;
+        menu.selection = 3;
+        StepMainMenu(app, menu, Key(KEY_ESCAPE));
+        ASSERT_EQ(menu.quitAsked, 1);
+        EXPECT_EQ(app.quit, 0);
+        const MenuOutcome out = StepMainMenu(app, menu, c.answer);
+        EXPECT_EQ(app.quit, c.quits);
+        EXPECT_EQ(menu.quitAsked, c.stillAsked);
+        EXPECT_EQ(out.chosen, 0);
+        EXPECT_EQ(app.menuPage, 1);
+        EXPECT_EQ(app.state, STATE_MENU);
+        if (!c.quits && !c.stillAsked) {
+            EXPECT_EQ(menu.selection, 3) << "the cancelling press does nothing else";
+        }
+    }
+
+    // Unanswered, the question goes with the idle demo.
+    App app = MenuApp(1);
+    MainMenu menu;
+    StepMainMenu(app, menu, Key(KEY_ESCAPE));
+    for (int i = 0; i < MENU_IDLE_DEMO_FRAMES + 1 && app.state == STATE_MENU; i++) StepMainMenu(app, menu, MenuInput{});
+    EXPECT_EQ(app.state, STATE_PLAY);
+    EXPECT_EQ(menu.quitAsked, 0);
+    EXPECT_EQ(app.quit, 0);
+}
+
+TEST(MainMenu, KeysAndPadButtonsDecodeIntoTheSnapshot)
+{
+    struct Case {
+        const char* what;
+        MenuInput in;
+        int back, left, right, up, down, confirm, padActivity, volumeDown, volumeUp;
+    } cases[] = {
+        {"Escape", Key(KEY_ESCAPE), 1, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"Left", Key(KEY_LEFT), 0, 1, 0, 0, 0, 0, 0, 0, 0},
+        {"A", Key(KEY_A), 0, 1, 0, 0, 0, 0, 0, 0, 0},
+        {"D", Key(KEY_D), 0, 0, 1, 0, 0, 0, 0, 0, 0},
+        {"W", Key(KEY_W), 0, 0, 0, 1, 0, 0, 0, 0, 0},
+        {"S", Key(KEY_S), 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {"Enter", Key(KEY_ENTER), 0, 0, 0, 0, 0, 1, 0, 0, 0},
+        {"keypad Enter", Key(KEY_KP_ENTER), 0, 0, 0, 0, 0, 1, 0, 0, 0},
+        {"Space", Key(KEY_SPACE), 0, 0, 0, 0, 0, 1, 0, 0, 0},
+        {"-", Key(KEY_MINUS), 0, 0, 0, 0, 0, 0, 0, 1, 0},
+        {"+", Key(KEY_EQUAL), 0, 0, 0, 0, 0, 0, 0, 0, 1},
+        {"pad B", Pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT), 1, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"d-pad left", Pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT), 0, 1, 0, 0, 0, 0, 0, 0, 0},
+        {"d-pad right", Pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT), 0, 0, 1, 0, 0, 0, 0, 0, 0},
+        {"d-pad up", Pad(GAMEPAD_BUTTON_LEFT_FACE_UP), 0, 0, 0, 1, 0, 0, 0, 0, 0},
+        {"d-pad down", Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {"pad A", Pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN), 0, 0, 0, 0, 0, 1, 1, 0, 0},
+        {"pad START", Pad(GAMEPAD_BUTTON_MIDDLE_RIGHT), 0, 0, 0, 0, 0, 1, 1, 0, 0},
+        {"left shoulder", Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1), 0, 0, 0, 0, 0, 0, 0, 1, 0},
+        {"right shoulder", Pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1), 0, 0, 0, 0, 0, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.in.back, c.back);
+        EXPECT_EQ(c.in.left, c.left);
+        EXPECT_EQ(c.in.right, c.right);
+        EXPECT_EQ(c.in.up, c.up);
+        EXPECT_EQ(c.in.down, c.down);
+        EXPECT_EQ(c.in.confirm, c.confirm);
+        EXPECT_EQ(c.in.padActivity, c.padActivity);
+        EXPECT_EQ(c.in.volumeDown, c.volumeDown);
+        EXPECT_EQ(c.in.volumeUp, c.volumeUp);
+        EXPECT_EQ(c.in.anyPress, 1);
+    }
+    // A pad that is not connected presses nothing.
+    ScreenDevices unplugged = Presses({}, {GAMEPAD_BUTTON_RIGHT_FACE_DOWN});
+    unplugged.padAvailable = 0;
+    const MenuInput none = MenuKeysFromDevices(unplugged);
+    EXPECT_EQ(none.confirm + none.anyPress, 0);
+    EXPECT_EQ(Key(KEY_LEFT_SHIFT).anyPress, 0) << "a modifier alone is no press";
+}
+
+TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
+{
+    App app = MenuApp(1);
+    app.musicVolume = 32;
+    MainMenu menu;
+    const int A = GAMEPAD_BUTTON_RIGHT_FACE_DOWN, B = GAMEPAD_BUTTON_RIGHT_FACE_RIGHT;
+    const int UP = GAMEPAD_BUTTON_LEFT_FACE_UP, DOWN = GAMEPAD_BUTTON_LEFT_FACE_DOWN;
+    const int RIGHT = GAMEPAD_BUTTON_LEFT_FACE_RIGHT, START = GAMEPAD_BUTTON_MIDDLE_RIGHT;
+    // No selection: the first press acts on button 0; RIGHT gives 1, RIGHT again 0.
+    StepMainMenu(app, menu, Pad(RIGHT));
+    StepMainMenu(app, menu, Pad(RIGHT));
+    EXPECT_EQ(menu.selection, 0);
+    StepMainMenu(app, menu, Pad(A));                 // play
+    EXPECT_EQ(app.menuPage, 2);
+    StepMainMenu(app, menu, Pad(RIGHT));
+    StepMainMenu(app, menu, Pad(A));                 // two players coop
+    EXPECT_EQ(app.menuPage, 3);
+    StepMainMenu(app, menu, Pad(DOWN));              // 1 -> 3 (cancel)
+    StepMainMenu(app, menu, Pad(RIGHT));             // 3 -> 2 (joystick)
+    StepMainMenu(app, menu, Pad(START));             // START confirms too
+    EXPECT_EQ(app.menuPage, 7);
+    EXPECT_EQ(app.player2Control, 2);
+    StepMainMenu(app, menu, Pad(UP));                // 2 -> 0 (analogic)
+    StepMainMenu(app, menu, Pad(A));
+    EXPECT_EQ(app.menuPage, 4);
+    StepMainMenu(app, menu, Pad(A));                 // space
+    EXPECT_EQ(app.menuPage, 5);
+    StepMainMenu(app, menu, Pad(B));
+    EXPECT_EQ(app.menuPage, 4);
+    StepMainMenu(app, menu, Pad(B));
+    EXPECT_EQ(app.menuPage, 3);
+    StepMainMenu(app, menu, Pad(B));
+    EXPECT_EQ(app.menuPage, 2);
+    StepMainMenu(app, menu, Pad(B));
+    EXPECT_EQ(app.menuPage, 1);
+    StepMainMenu(app, menu, Pad(DOWN));              // 0 -> 2 (miscellaneous)
+    StepMainMenu(app, menu, Pad(A));
+    EXPECT_EQ(app.menuPage, 6);
+    StepMainMenu(app, menu, Pad(RIGHT));             // 2 -> 3 (cancel)
+    StepMainMenu(app, menu, Pad(UP));                // 3 -> 1 (high scores coop)
+    StepMainMenu(app, menu, Pad(A));
+    EXPECT_EQ(app.state, STATE_HIGH_SCORES);
+    EXPECT_EQ(app.coopScores, 1);
+
+    app.state = STATE_MENU;
+    StepMainMenu(app, menu, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
+    EXPECT_EQ(app.musicVolume, 32 - MENU_VOLUME_STEP);
+    for (int i = 0; i < 20; i++) StepMainMenu(app, menu, Pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1));
+    EXPECT_EQ(app.musicVolume, 64) << "kept within 0..64";
+    for (int i = 0; i < 20; i++) StepMainMenu(app, menu, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
+    EXPECT_EQ(app.musicVolume, 0);
+
+    StepMainMenu(app, menu, Pad(B));                 // page 6 back to page 1
+    StepMainMenu(app, menu, Pad(B));                 // the question
+    EXPECT_EQ(app.quit, 0);
+    StepMainMenu(app, menu, Pad(B));
+    EXPECT_EQ(app.quit, 1);
 }
 
 TEST(MainMenu, ChoiceTable)
@@ -342,4 +572,33 @@ TEST(MenuLayout, PagePicturesLieInsideTheSheetAndButtonsInsideTheirPicture)
         EXPECT_GT(c.y - 58, 0);
         EXPECT_LT(c.y + 58, MENU_PICTURE_HEIGHT);
     }
+}
+
+TEST(MenuLayout, TitlesEndBeforeTheVolumeMeterAndLabelsStayOnTheCanvasInEveryLanguage)
+{
+    const BitmapFont font;  // measuring needs no sheet: 15 pixels a glyph
+    for (int lang = 0; lang < LANGUAGE_COUNT; lang++) {
+        for (int page = 0; page < MENU_PAGE_COUNT; page++) {
+            const char* title = LocalTextIn(lang, MENU_PAGE_TITLE[page]);
+            const int w = MeasureBitmapText(font, title);
+            const int x = MenuTitleX(w);
+            SCOPED_TRACE(testing::Message() << "language " << lang << " title " << title);
+            EXPECT_GE(x, 4);
+            EXPECT_LE(x + w, MENU_TITLE_RIGHT);
+            EXPECT_LT(MENU_TITLE_RIGHT, MENU_VOLUME_DEST.x);
+            if (w <= 2 * (MENU_TITLE_RIGHT - 320)) {
+                EXPECT_EQ(x, 320 - w / 2) << "a title that fits stays centred";
+            }
+            for (int b = 0; b < MENU_BUTTON_COUNT; b++) {
+                const char* label = LocalTextIn(lang, MENU_PAGE_LABELS[page][b]);
+                const int lw = MeasureBitmapText(font, label);
+                const int lx = MenuLabelX(b, lw);
+                EXPECT_GE(lx, 4) << label;
+                EXPECT_LE(lx + lw, 636) << label;
+            }
+        }
+    }
+    // The label hangs under its own button's centre.
+    EXPECT_EQ(MenuLabelX(0, 60), MenuButtonCentre(0).x - 30);
+    EXPECT_EQ(MenuLabelX(3, 60), MenuButtonCentre(3).x - 30);
 }

@@ -1,0 +1,226 @@
+"""The menu and the high-score screen as a player meets them: two lost games whose names,
+typed key by key, use every letter a..z and are found in data/korvane.scr; a pointer
+resting on a button does not take back what a key selected; Escape on the first page
+asks before quitting; and a key that leaves the table is not also taken by the menu.
+Screenshots land in KORVANE_E2E_OUT."""
+import os
+import time
+
+from PIL import Image, ImageChops, ImageStat
+
+import harness
+
+ARGS = harness.parse_args()
+ASSETS = os.path.join(ARGS.game_dir, "assets")
+
+# Menu geometry (canvas pixels): button centres and the page-picture placement.
+CENTRES = [(254, 205), (384, 205), (254, 336), (384, 336)]
+PICTURE_AT = (189, 141)
+PICTURE_SOURCE = {1: (2, 49), 2: (262, 49), 3: (2, 310), 4: (262, 571), 5: (262, 310), 6: (2, 571), 7: (2, 832)}
+# The quit question's box lies over the middle of the picture (y 232..310).
+QUESTION_BOX = (220, 240, 420, 300)
+# On the left panel, outside the playfield, every name cell and touch button.
+PARKED = (5, 240)
+
+# Two names that together hold every letter (the editor keeps 15 characters). The
+# first starts with "dad swaw": A, D, S and W type here, whatever they do in a menu.
+NAMES = ("dadswaw bcefghz", "ijklmnopqrtuvxy")
+assert set("".join(NAMES).replace(" ", "")) == set("abcdefghijklmnopqrstuvwxyz")
+
+
+def page_pictures():
+    """Each page's picture over the menu background, as the menu draws it."""
+    sheet = Image.open(os.path.join(ASSETS, "sprites", "MENU.png")).convert("RGBA")
+    bg = Image.open(os.path.join(ASSETS, "sprites", "Korvane.png")).convert("RGBA")
+    box = (PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260)
+    out = {}
+    for page, (sx, sy) in PICTURE_SOURCE.items():
+        under = bg.crop(box)
+        under.alpha_composite(sheet.crop((sx, sy, sx + 259, sy + 260)))
+        out[page] = under.convert("RGB")
+    return out
+
+
+PAGES = page_pictures()
+
+
+def diff(a, b):
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3.0
+
+
+def brightness(img, box):
+    return sum(ImageStat.Stat(img.crop(box).convert("RGB")).mean) / 3.0
+
+
+def menu_page(shot):
+    """(page, distance) of the menu page the canvas shows best; a distance above 25
+    means no menu page is shown. The selection ring, the label and the cursor change
+    a few of the picture's pixels only."""
+    region = shot.crop((PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260))
+    scores = sorted((diff(region, pic), page) for page, pic in PAGES.items())
+    return scores[0][1], scores[0][0]
+
+
+def expect_page(g, page, name, timeout=3.0):
+    end = time.time() + timeout
+    while True:
+        shot = g.canvas_shot(name)
+        got, dist = menu_page(shot)
+        if (got == page and dist < 25) or time.time() > end:
+            break
+        time.sleep(0.2)
+    assert got == page and dist < 25, "expected menu page %d, saw %d (distance %.1f)" % (page, got, dist)
+    return shot
+
+
+def whites(img, box):
+    return sum(1 for p in img.crop(box).convert("RGB").getdata() if min(p) >= 250)
+
+
+def high_score_screen(shot):
+    """The table: the place numbers 01..15 in white in the column at x 140, and no
+    menu page."""
+    return whites(shot, (140, 80, 170, 440)) > 250 and menu_page(shot)[1] > 25
+
+
+def name_entry(shot):
+    """The name editor: the violet bar of the edited row, seen at its right end (x 556..
+    562, past the names), on the table."""
+    band = shot.crop((556, 78, 562, 442)).convert("RGB")
+    violet = sum(1 for p in band.getdata() if p[2] - p[1] > 35 and p[0] > 45)
+    return violet > 40 and high_score_screen(shot)
+
+
+def to_menu(g):
+    g.wait_frames_visible()
+    g.wait_canvas_drawn()
+    time.sleep(0.3)
+    g.key("x", after=0.6)  # skips the title sequence
+    return expect_page(g, 1, "menus_page1.png")
+
+
+def scrambled_table_file(scores):
+    """The 960-byte high-score file for two tables of the given 15 scores each, names
+    all question marks."""
+    image = bytearray()
+    for table in range(2):
+        for k, score in enumerate(scores):
+            image += score.to_bytes(4, "little")
+            image += b"%06d  " % score + b"00  " + b"?" * 15
+            image.append(13 if k < 14 else 0)
+    n = len(image)
+    return bytes(b ^ ((n - i) & 0xFF) for i, b in enumerate(image))
+
+
+def unscramble(data):
+    return bytes(b ^ ((len(data) - i) & 0xFF) for i, b in enumerate(data))
+
+
+def quick_defeat(run_dir):
+    """A table of zero scores (any score earns a row), one spare life and fast balls,
+    so a game is lost in a few seconds."""
+    data = os.path.join(run_dir, "data")
+    with open(os.path.join(data, "korvane.scr"), "wb") as f:
+        f.write(scrambled_table_file([0] * 15))
+    with open(os.path.join(data, "korvane.cfg"), "wb") as f:
+        f.write(b"nbs_life : (2)\nstart_speed : (9, 9, 9)\n")
+
+
+def lose_until_name_entry(g, label, limit=60):
+    """Serves with clicks on the left panel (a click types nothing) until the name
+    editor opens. Each click comes with a small move: the ship follows the pointer only
+    when it moves, to the left wall here, where it lets the balls fall."""
+    start = time.time()
+    end = start + limit
+    k = 0
+    while time.time() < end:
+        k += 1
+        g.click(PARKED[0], PARKED[1] + k % 2 * 4, hold=0.08, after=0.4)
+        shot = g.canvas_shot()
+        if name_entry(shot):
+            print("%s: the name editor opened after %.1f s" % (label, time.time() - start))
+            time.sleep(0.3)
+            return g.canvas_shot("menus_%s_name_entry.png" % label)
+    raise AssertionError("the name editor did not open after a lost game (%s)" % label)
+
+
+def table_names(g):
+    with open(os.path.join(g.run_dir, "data", "korvane.scr"), "rb") as f:
+        data = unscramble(f.read())
+    assert len(data) == 960, len(data)
+    return [data[k * 32 + 16:k * 32 + 31].decode("ascii") for k in range(15)]
+
+
+def test_two_names_type_every_letter_through_the_keyboard():
+    with harness.Game(ARGS.game_dir, prepare=quick_defeat) as g:
+        to_menu(g)
+        for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
+            g.click(*CENTRES[b], after=0.4)
+            expect_page(g, page, "menus_start_page%d.png" % page)
+        g.click(*CENTRES[0], after=0.4)  # easy
+        for n, name in enumerate(NAMES):
+            lose_until_name_entry(g, "game%d" % (n + 1))
+            g.type_text(name)
+            g.canvas_shot("menus_game%d_name_typed.png" % (n + 1))
+            g.key("Return", after=0.5)
+            # Saved at once, while the next game with the same settings begins.
+            names = table_names(g)
+            assert name in names, "typed %r, the table holds %r" % (name, names)
+        shot = g.canvas_shot("menus_after_second_name.png")
+        assert not high_score_screen(shot) and menu_page(shot)[1] > 25, "no new game after the name"
+        g.close()
+        assert g.wait_exit() == 0
+
+
+def test_resting_pointer_keys_quit_question_and_the_table_key():
+    with harness.Game(ARGS.game_dir) as g:
+        to_menu(g)
+        # The pointer comes to rest on "play"; Down then Enter opens what Down selected,
+        # "miscellaneous" (page 6), not "play" (page 2).
+        g.move(*CENTRES[0])
+        time.sleep(0.3)
+        g.key("Down", after=0.3)
+        g.canvas_shot("menus_down_with_pointer_on_play.png")
+        g.key("Return", after=0.4)
+        expect_page(g, 6, "menus_down_enter_page6.png")
+
+        # Space leaves the co-operative table back to page 6, and that Space does not
+        # also confirm the selected "high scores coop" there (the table would reopen).
+        g.click(*CENTRES[1], after=0.6)
+        shot = g.canvas_shot("menus_table_coop.png")
+        assert high_score_screen(shot), "the co-operative table is not shown"
+        g.key("space", after=0.6)
+        expect_page(g, 6, "menus_table_left_page6.png")
+        time.sleep(0.4)
+        assert menu_page(g.canvas_shot())[0] == 6, "the key that left the table acted on the menu"
+        # Escape leaves the one-player table to page 6, not further back.
+        g.click(*CENTRES[0], after=0.6)
+        assert high_score_screen(g.canvas_shot("menus_table_one.png")), "the table is not shown"
+        g.key("Escape", after=0.6)
+        expect_page(g, 6, "menus_table_escape_page6.png")
+        time.sleep(0.3)
+        assert menu_page(g.canvas_shot())[0] == 6, "the Escape that left the table went on to page 1"
+
+        # Escape on page 1 asks; another key takes the question away; Escape twice quits.
+        g.key("Escape", after=0.4)
+        plain = expect_page(g, 1, "menus_page1_again.png")
+        g.key("Escape", after=0.4)
+        asked = g.canvas_shot("menus_quit_question.png")
+        assert g.alive(), "one Escape on the first page quit the game"
+        assert brightness(asked, QUESTION_BOX) < brightness(plain, QUESTION_BOX) - 8 or \
+            diff(asked.crop(QUESTION_BOX), plain.crop(QUESTION_BOX)) > 20, "no question is shown"
+        g.key("x", after=0.4)
+        cancelled = g.canvas_shot("menus_quit_cancelled.png")
+        assert g.alive(), "a key other than Escape or Enter quit"
+        assert diff(cancelled.crop(QUESTION_BOX), plain.crop(QUESTION_BOX)) < 8, "the question stayed"
+        g.key("Escape", after=0.3)
+        assert g.alive()
+        g.key("Escape", after=0.1)
+        assert g.wait_exit(timeout=10) == 0
+
+
+if __name__ == "__main__":
+    harness.run_cases([
+        test_two_names_type_every_letter_through_the_keyboard,
+        test_resting_pointer_keys_quit_question_and_the_table_key,
+    ])
