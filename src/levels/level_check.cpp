@@ -2,15 +2,50 @@
 // 13-bit mask per row, so that a whole row spreads in a few shifts.
 #include "levels/level_check.h"
 
-#include <cstring>  // memset
-
 namespace {
 
 constexpr uint32_t LANDING_MASK = ((1u << (LANDING_LAST_COLUMN + 1)) - 1) & ~((1u << LANDING_FIRST_COLUMN) - 1);
 static_assert(GRID_COLUMNS <= 16, "a row fits a 16-bit mask");
 static_assert(CHECK_BALL_ROWS <= GRID_ROWS && LANDING_LAST_ROW < CHECK_BALL_ROWS, "the landing zone lies where balls go");
 
-int32_t IsEmpty(uint8_t code) { return code == 0 || code == 255; }
+constexpr int32_t IsEmpty(uint8_t code) { return code == 0 || code == 255; }
+
+constexpr int32_t HitPointsOf(uint8_t code)
+{
+    int32_t b = code & 0x1F;
+    if ((code & BRICK_TYPE_MASK) == BRICK_TRANSPARENT) b &= 0x07;
+    return b <= 1 ? b : ((b & 0x18) | 4);
+}
+
+constexpr int32_t MustDestroy(uint8_t code)
+{
+    if (IsEmpty(code)) return 0;
+    const int32_t type = code & BRICK_TYPE_MASK;
+    return type != BRICK_INDESTRUCTIBLE && type != BRICK_TELEPOD && HitPointsOf(code) > 0;
+}
+
+// What the check needs of each of the 256 codes, looked up once per cell.
+constexpr uint8_t CELL_BLOCKS = 1;   // indestructible: no ball passes
+constexpr uint8_t CELL_TELEPOD = 2;  // throws a ball into the landing zone
+constexpr uint8_t CELL_MUST = 4;     // the level waits for it
+struct CellKinds {
+    uint8_t of[256];
+};
+constexpr CellKinds MakeCellKinds()
+{
+    CellKinds kinds{};
+    for (int32_t code = 0; code < 256; code++) {
+        const uint8_t c = static_cast<uint8_t>(code);
+        const int32_t type = c & BRICK_TYPE_MASK;
+        uint8_t kind = 0;
+        if (!IsEmpty(c) && type == BRICK_INDESTRUCTIBLE) kind |= CELL_BLOCKS;
+        if (!IsEmpty(c) && type == BRICK_TELEPOD) kind |= CELL_TELEPOD;
+        if (MustDestroy(c)) kind |= CELL_MUST;
+        kinds.of[code] = kind;
+    }
+    return kinds;
+}
+constexpr CellKinds CELL_KINDS = MakeCellKinds();
 
 // Grows reach (cells of one row already reached) to every open cell joined to it
 // along the row.
@@ -25,33 +60,27 @@ uint32_t SpreadAlongRow(uint32_t reach, uint32_t open)
 
 }  // namespace
 
-int32_t CodeHitPoints(uint8_t code)
-{
-    int32_t b = code & 0x1F;
-    if ((code & BRICK_TYPE_MASK) == BRICK_TRANSPARENT) b &= 0x07;
-    return b <= 1 ? b : ((b & 0x18) | 4);
-}
+int32_t CodeHitPoints(uint8_t code) { return HitPointsOf(code); }
 
-int32_t BrickMustBeDestroyed(uint8_t code)
-{
-    if (IsEmpty(code)) return 0;
-    const int32_t type = code & BRICK_TYPE_MASK;
-    return type != BRICK_INDESTRUCTIBLE && type != BRICK_TELEPOD && CodeHitPoints(code) > 0;
-}
+int32_t BrickMustBeDestroyed(uint8_t code) { return MustDestroy(code); }
 
 void CheckLevelFinishable(const uint8_t* record, LevelCheck& out)
 {
-    // Per row: cells a ball may enter, cells holding a telepod.
-    uint32_t open[CHECK_BALL_ROWS];
-    uint32_t telepods[CHECK_BALL_ROWS];
-    for (int32_t r = 0; r < CHECK_BALL_ROWS; r++) {
-        open[r] = telepods[r] = 0;
+    // Per row: cells a ball may enter, cells holding a telepod, bricks to destroy.
+    uint32_t open[GRID_ROWS];
+    uint32_t telepods[GRID_ROWS];
+    uint32_t must[GRID_ROWS];
+    for (int32_t r = 0; r < GRID_ROWS; r++) {
+        uint32_t blocks = 0, pods = 0, wanted = 0;
         for (int32_t c = 0; c < GRID_COLUMNS; c++) {
-            const uint8_t code = record[r * GRID_COLUMNS + c];
-            const int32_t type = code & BRICK_TYPE_MASK;
-            if (IsEmpty(code) || type != BRICK_INDESTRUCTIBLE) open[r] |= 1u << c;
-            if (!IsEmpty(code) && type == BRICK_TELEPOD) telepods[r] |= 1u << c;
+            const uint32_t kind = CELL_KINDS.of[record[r * GRID_COLUMNS + c]];
+            blocks |= (kind & CELL_BLOCKS) << c;
+            pods |= ((kind & CELL_TELEPOD) >> 1) << c;
+            wanted |= ((kind & CELL_MUST) >> 2) << c;
         }
+        open[r] = ~blocks & ((1u << GRID_COLUMNS) - 1);
+        telepods[r] = pods;
+        must[r] = wanted;
     }
 
     uint32_t reach[CHECK_BALL_ROWS] = {};
@@ -84,16 +113,13 @@ void CheckLevelFinishable(const uint8_t* record, LevelCheck& out)
         }
     }
 
-    memset(out.unreachable, 0, sizeof out.unreachable);
     out.bricksToDestroy = 0;
     out.unreachableCount = 0;
-    for (int32_t i = 0; i < CELL_COUNT; i++) {
-        if (!BrickMustBeDestroyed(record[i])) continue;
-        out.bricksToDestroy++;
-        const int32_t r = i / GRID_COLUMNS, c = i % GRID_COLUMNS;
-        if (r < CHECK_BALL_ROWS && (reach[r] >> c & 1u)) continue;
-        out.unreachable[i] = 1;
-        out.unreachableCount++;
+    for (int32_t r = 0; r < GRID_ROWS; r++) {
+        const uint32_t missed = must[r] & ~(r < CHECK_BALL_ROWS ? reach[r] : 0u);
+        out.bricksToDestroy += __builtin_popcount(must[r]);
+        out.unreachableCount += __builtin_popcount(missed);
+        for (int32_t c = 0; c < GRID_COLUMNS; c++) out.unreachable[r * GRID_COLUMNS + c] = static_cast<uint8_t>(missed >> c & 1u);
     }
     out.finishable = out.bricksToDestroy > 0 && out.unreachableCount == 0;
 }
