@@ -19,6 +19,15 @@ constexpr Color OPAQUE_BLACK = {0, 0, 0, 255};
 constexpr Color NIGHT_SHADE = {0, 0, 0, 160};
 constexpr Color DEV_YELLOW = {253, 249, 0, 255};
 
+// The bottom panel's rows of life icons.
+constexpr int32_t LIFE_FIRST_X = 506;     // first icon of a row; the others go leftwards
+constexpr int32_t LIFE_STEP = 12;
+constexpr int32_t LIFE_ROW_P1 = 458;      // beside the text line (its glyphs span y 446..467)
+constexpr int32_t LIFE_ROW_UNDER = 469;   // under the text line: player 2's row in a duel
+constexpr int32_t LIVES_BESIDE_TEXT = 4;  // icons of the row at 458 right of x 464
+constexpr int32_t LIFE_FIGURE_GAP = 3;    // pixels between the figure and its icon
+constexpr int32_t LIFE_FIGURE_SIZE = 10;  // library font size of the figure (one icon row high)
+
 inline Rectangle ToRect(const SpriteRect& r) { return Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h}; }
 
 // One sprite of the current sheet at an integer position.
@@ -78,6 +87,32 @@ void DrawShip(const Canvas& canvas, const Ship& ship, int32_t p) {
     }
 }
 
+LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel) {
+    LivesLayout out;
+    const int32_t n = Clamp(lives, 0, MAX_LIVES);
+    out.count = n;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t row = LIFE_ROW_P1, k = i;
+        if (player != 0) {
+            row = LIFE_ROW_UNDER;
+        } else if (i >= LIVES_BESIDE_TEXT) {
+            if (duel) break;  // the row under the line is player 2's: a figure instead
+            row = LIFE_ROW_UNDER;
+            k = i - LIVES_BESIDE_TEXT;
+        }
+        out.x[out.icons] = LIFE_FIRST_X - LIFE_STEP * k;
+        out.y[out.icons] = row;
+        out.icons += 1;
+    }
+    if (out.icons < n) {
+        out.icons = 1;
+        out.figure = 1;
+        out.figureRight = LIFE_FIRST_X - LIFE_FIGURE_GAP;
+        out.figureY = LIFE_ROW_P1;
+    }
+    return out;
+}
+
 void DrawPanels(const Canvas& canvas, const Game& game) {
     using namespace sprites;
     if (canvas.sheets == nullptr) return;
@@ -108,11 +143,15 @@ void DrawPanels(const Canvas& canvas, const Game& game) {
 
     if (set.currentLoaded) {
         const Texture2D& sheet = set.current;
-        const int32_t n1 = Clamp(game.p1Lives, 0, MAX_LIVES);
-        for (int32_t i = 0; i < n1; ++i) Sprite(sheet, LIFE[0], (float)(506 - 12 * i), 458.0f);
-        if (duel) {
-            const int32_t n2 = Clamp(game.p2Lives, 0, MAX_LIVES);
-            for (int32_t i = 0; i < n2; ++i) Sprite(sheet, LIFE[1], (float)(506 - 12 * i), 469.0f);
+        for (int32_t p = 0; p < (duel ? 2 : 1); ++p) {
+            const LivesLayout lives = LayOutLives(p == 0 ? game.p1Lives : game.p2Lives, p, duel);
+            for (int32_t i = 0; i < lives.icons; ++i) Sprite(sheet, LIFE[p], (float)lives.x[i], (float)lives.y[i]);
+            if (lives.figure) {
+                char figure[8];
+                snprintf(figure, sizeof(figure), "%d", lives.count);
+                const int width = MeasureText(figure, LIFE_FIGURE_SIZE);
+                DrawText(figure, lives.figureRight - width, lives.figureY, LIFE_FIGURE_SIZE, OPAQUE_WHITE);
+            }
         }
         if (game.timedOption != OPTION_NONE && game.optionTimer > 0) {
             Sprite(sheet, CapsuleRect(OptionPicture(game.timedOption), CAPSULE_ROW_TIMED), 122.0f, 446.0f);

@@ -5,6 +5,7 @@
 
 #include <cstdint>  // int32_t
 
+#include "game/game.h"            // MAX_LIVES
 #include "render/sprite_rects.h"  // SpriteRect
 
 struct Canvas;
@@ -21,6 +22,24 @@ int32_t AppearFrame(int32_t appearTimer);
 
 // The teleport-flash frame 0..9 (0 at the base row) for telepodFlash t > 0.
 int32_t TeleportFlashFrame(int32_t telepodFlash);
+
+// Where one player's spare lives are drawn in the bottom panel. The line of text at
+// (195, 446) (option names and overlays, 18 glyphs: x 195..464, y 446..467) is never
+// covered. Player 1's row at y 458 holds four icons right of that line, from x 506
+// leftwards, 12 apart; in one-player and cooperative games further lives go on in the
+// row under the line (y 469, from x 506), which only a duel's player 2 uses. In a duel
+// player 1 with more than four lives shows one icon at x 506 and the count as a figure
+// to its left. Player 2's row at y 469 holds all of his.
+struct LivesLayout {
+    int32_t icons = 0;           // icons to draw, 0..MAX_LIVES
+    int32_t x[MAX_LIVES] = {};   // top-left corners of the 9 x 9 icons, canvas pixels
+    int32_t y[MAX_LIVES] = {};
+    int32_t figure = 0;          // 1: the count is written as well
+    int32_t count = 0;           // the lives shown, limited to 0..MAX_LIVES
+    int32_t figureRight = 0;     // the figure ends left of this x, its top at figureY
+    int32_t figureY = 0;
+};
+LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel);
 
 // Opens the canvas, draws the whole playfield of the game and closes the canvas.
 // Called once per frame by the dispatcher in STATE_SERVE, STATE_PLAY,

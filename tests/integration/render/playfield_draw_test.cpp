@@ -92,6 +92,17 @@ Canvas PlayfieldDraw::canvas;
 
 const Color BLACK_OPAQUE = {0, 0, 0, 255};
 
+// Pure white pixels (the library font's figures) in x0 <= x < x1, y0 <= y < y1.
+int CountWhite(const Image& image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Color c = GetImageColor(image, x, y);
+            if (c.r == 255 && c.g == 255 && c.b == 255) ++n;
+        }
+    return n;
+}
+
 // The glyph of character ch lies at (x, y).
 ::testing::AssertionResult GlyphAt(const Image& image, char ch, int x, int y) {
     return SpriteAt(image, Find("glyph", FontGlyphIndex(ch)), x, y);
@@ -431,15 +442,31 @@ TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
         if (duel) {
             EXPECT_TRUE(SpriteAt(image, Find("score_box_p2"), 123, 9)) << tag;
         }
-        for (int i = 0; i < 19; ++i) EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 458)) << tag << " life " << i;
-        EXPECT_TRUE(PixelIs(image, 506 - 12 * 19 + 4, 462, PictureColour(0, 3))) << tag << ": a 20th life is drawn";
+        // 19 lives at most: four beside the text line, then (one player, coop) 15 under
+        // it, or (duel, where that row is player 2's) one icon and the count "19".
+        for (int i = 0; i < (duel ? 1 : 4); ++i)
+            EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 458)) << tag << " life " << i;
         if (duel) {
+            EXPECT_FALSE(SpriteAt(image, Find("life", 0), 494, 458)) << tag << ": a second icon";
+            EXPECT_GT(CountWhite(image, 465, 458, 503, 468), 10) << tag << ": the figure";
             EXPECT_TRUE(SpriteAt(image, Find("life", 1), 506, 469)) << tag;
             EXPECT_TRUE(SpriteAt(image, Find("life", 1), 494, 469)) << tag;
             EXPECT_TRUE(PixelIs(image, 486, 473, PictureColour(0, 3))) << tag;
         } else {
-            EXPECT_TRUE(PixelIs(image, 510, 473, PictureColour(0, 3))) << tag << ": player 2 lives drawn";
+            EXPECT_EQ(CountWhite(image, 112, 441, 528, 480), 0) << tag << ": a figure";
+            EXPECT_TRUE(PixelIs(image, 458 + 4, 462, PictureColour(0, 3))) << tag << ": a fifth life beside the text";
+            for (int i = 0; i < 15; ++i)
+                EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 469)) << tag << " life " << 4 + i;
+            EXPECT_TRUE(PixelIs(image, 506 - 12 * 15 + 4, 473, PictureColour(0, 3))) << tag << ": a 20th life";
         }
+        // Nothing of the lives lies on the text line.
+        for (int y = 446; y < 468; ++y)
+            for (int x = 195; x < 465; ++x)
+                if (!PixelIs(image, x, y, PictureColour(0, 3))) {
+                    ADD_FAILURE() << tag << ": drawn on the text line at " << x << "," << y;
+                    y = 468;
+                    break;
+                }
         // Player 2's ship only with two players.
         if (m.mode == MODE_ONE_PLAYER) {
             EXPECT_TRUE(PixelIs(image, 330 + 37, 428, PictureColour(0, 3))) << tag;
