@@ -3,6 +3,7 @@
 #include "app/app.h"
 
 #include "app/canvas.h"                // Canvas, PresentCanvas
+#include "app/user_dirs.h"             // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
 #include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
 #include "audio/sfx_bank.h"            // SfxBank
 #include "base/random.h"               // SeedRandom, RandomStep, RandomUpTo
@@ -37,9 +38,6 @@ constexpr int WINDOW_HEIGHT = 960;
 constexpr double FRAME_PERIOD = 1.0 / 60.0;  // seconds
 constexpr double MINIMISED_PERIOD = 0.05;    // seconds between idle polls while minimised
 constexpr const char* ICON_FILE = "assets/korvane_icon.png";
-constexpr const char* HIGH_SCORE_FILE = "data/korvane.scr";
-constexpr const char* CONFIG_FILE = "data/korvane.cfg";
-constexpr const char* USER_PREFS_FILE = "data/korvane.usr";
 constexpr int32_t PAUSE_GUARD_FRAMES = 20;       // the pause ignores resume input this long
 constexpr int32_t GAME_OVER_GUARD_FRAMES = 30;   // the game over takes a key from here on
 constexpr int32_t GAME_OVER_FRAMES = 180;        // and leaves by itself after 3 s
@@ -64,6 +62,7 @@ static GameConfig config;
 static Game game;
 static InputFrame input;
 static GifRecorder recorder;
+static UserDirs userDirs;  // the folders of the player's files, decided at start-up
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
 static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
@@ -363,7 +362,11 @@ void RunFrame()
     }
 
     // 7. The GIF recorder's hot key.
-    if (IsKeyPressed(KEY_F12)) ToggleGifRecording(recorder);
+    if (IsKeyPressed(KEY_F12)) {
+        // The user's pictures folder is made when a recording first needs it.
+        if (!recorder.recording) MakeFolders(userDirs.gifDir, 0755);
+        ToggleGifRecording(recorder);
+    }
 
     // 8. A completed level: lay out the next one, or enter the ending after the last.
     if (app.state == STATE_LEVEL_DONE && app.gameStarted == 1) AdvanceLevel();
@@ -408,6 +411,14 @@ static void StartUp()
 {
     SeedRandom();
     ChangeDirectory(GetApplicationDirectory());
+    // The folders of the player's files, logged while information lines still show.
+    FindUserDirs(userDirs);
+    char filesLine[4 * USER_PATH_MAX];
+    const char* runDir = GetWorkingDirectory();
+    const int32_t warn = DescribeUserDirs(filesLine, sizeof filesLine, userDirs, runDir);
+    TraceLog(warn ? LOG_WARNING : LOG_INFO, "%s", filesLine);
+    recorder.folder = userDirs.gifDir;
+    highScoreScreen.savePath = userDirs.highScoreFile;
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
 
@@ -440,12 +451,12 @@ static void StartUp()
     SetUpCreditsScreen(intro);
     LoadMusic(&music);
     ResetHighScores(highScores);
-    LoadHighScores(highScores, HIGH_SCORE_FILE);
+    LoadHighScores(highScores, userDirs.highScoreFile);
     SetConfigDefaults(&config);
-    LoadConfigFile(&config, CONFIG_FILE);
+    LoadConfigFile(&config, userDirs.configFile);
     int32_t musicVolume = USER_PREFS_DEFAULT_MUSIC;
     int32_t sfxVolume = USER_PREFS_DEFAULT_SFX;
-    LoadUserPrefs(&musicVolume, &sfxVolume, USER_PREFS_FILE);
+    LoadUserPrefs(&musicVolume, &sfxVolume, userDirs.prefsFile);
     app.musicVolume = musicVolume;
     app.sfxVolume = sfxVolume;
     app.state = STATE_TITLE;
@@ -474,8 +485,8 @@ static void FrameLoop()
 static void ShutDown()
 {
     FinishGifRecording(recorder);
-    SaveHighScores(highScores, HIGH_SCORE_FILE);
-    SaveUserPrefs(app.musicVolume, app.sfxVolume, USER_PREFS_FILE);
+    SaveHighScores(highScores, userDirs.highScoreFile);
+    SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile);
     UnloadTitleSequence(title);
     UnloadMainMenu(mainMenu);
     UnloadHighScoreScreen(highScoreScreen);

@@ -33,11 +33,15 @@ void ToggleGifRecording(GifRecorder& recorder) {
     time_t now = time(nullptr);
     struct tm local = {};
     localtime_r(&now, &local);
-    snprintf(recorder.fileName, sizeof(recorder.fileName), "kv_%04d%02d%02d_%02d%02d%02d.gif",
-             local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-             local.tm_sec);
+    const char* folder = recorder.folder ? recorder.folder : "";
+    const int length = snprintf(recorder.fileName, sizeof(recorder.fileName),
+                                "%s%skv_%04d%02d%02d_%02d%02d%02d.gif", folder, folder[0] ? "/" : "",
+                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                local.tm_min, local.tm_sec);
 
-    FILE* file = fopen(recorder.fileName, "wb");
+    // A name cut short by a long folder would be another file: refused like a failed open.
+    const bool whole = length > 0 && length < (int)sizeof(recorder.fileName);
+    FILE* file = whole ? fopen(recorder.fileName, "wb") : nullptr;
     if (!file) {
         TraceLog(LOG_WARNING, "GIF: failed to create %s", recorder.fileName);
         return;

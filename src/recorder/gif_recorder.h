@@ -16,7 +16,8 @@ struct GifRecorder {
     int32_t recording = 0;             // 1 while a recording runs
     int32_t frameCount = 0;            // images written to the current file
     int32_t phase = 0;                 // flips every frame; a frame is captured when it becomes 1
-    char fileName[256] = {};           // name of the current or last file
+    const char* folder = nullptr;      // folder of the files; null or "": the current folder
+    char fileName[1024] = {};          // folder and name of the current or last file
     FILE* file = nullptr;              // open file, or none
     uint8_t firstFrame = 0;            // 1 until the first image of the file has been written
     uint8_t* lastImage = nullptr;      // 640 x 480 pixels of R, G, B, palette index, as written
@@ -25,7 +26,8 @@ struct GifRecorder {
 };
 
 // Called by the dispatcher in every frame in which F12 is pressed: starts a recording into
-// "kv_YYYYMMDD_HHMMSS.gif" (local time, current directory) or stops the running one.
+// "kv_YYYYMMDD_HHMMSS.gif" (local time) in recorder.folder, which must exist, or stops the
+// running one.
 void ToggleGifRecording(GifRecorder& recorder);
 
 // Called by the dispatcher at the end of every frame while recording, after the canvas was
