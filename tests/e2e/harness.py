@@ -75,6 +75,9 @@ class Game:
         env.update({"DISPLAY": self.display, "LANG": "en_US.UTF-8"})
         env.pop("LANGUAGE", None)
         env.pop("WAYLAND_DISPLAY", None)
+        # A run folder without a writable data/ saves into the user's data folder: keep
+        # that inside the test's own folder, never in the real HOME.
+        env["XDG_DATA_HOME"] = os.path.join(self.tmp, "xdg-data")
         if self.pulse:
             self._start_pulse()
             env["PULSE_SERVER"] = self.pulse_server
