@@ -266,18 +266,20 @@ int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity,
         "; stay empty. Everything after \";\" is a comment.\n\n");
     Put(text, "world %d \"%s\"\n\n", static_cast<int>(source.world), source.worldName);
     Put(text, ";      cell  kind            colour strength\n");
-    // Legend lines in the order of LegendOrder (at most 129 codes: a selection pass).
-    int32_t last = -1;
-    for (;;) {
-        int32_t next = -1;
-        for (int32_t code = 0; code < 256; code++) {
-            if (legend.charOf[code] < 0) continue;
-            const int32_t key = LegendOrder(static_cast<uint8_t>(code));
-            if (key > last && (next < 0 || key < LegendOrder(static_cast<uint8_t>(next)))) next = code;
+    // Legend lines in the order of LegendOrder: at most 92 codes, sorted by insertion.
+    uint8_t order[256];
+    int32_t count = 0;
+    for (int32_t code = 0; code < 256; code++) {
+        if (legend.charOf[code] < 0) continue;
+        int32_t k = count++;
+        while (k > 0 && LegendOrder(order[k - 1]) > LegendOrder(static_cast<uint8_t>(code))) {
+            order[k] = order[k - 1];
+            k--;
         }
-        if (next < 0) break;
-        last = LegendOrder(static_cast<uint8_t>(next));
-        const uint8_t code = static_cast<uint8_t>(next);
+        order[k] = static_cast<uint8_t>(code);
+    }
+    for (int32_t k = 0; k < count; k++) {
+        const uint8_t code = order[k];
         if (code == 0)
             Put(text, "legend %c     empty                            ; no brick\n", legend.charOf[0]);
         else
