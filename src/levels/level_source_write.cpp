@@ -56,13 +56,13 @@ int32_t UsableGridChar(int32_t ch)
     return ch > ' ' && ch <= '~' && ch != '|' && ch != ';' && ch != '"';
 }
 
-// Text the reader gives back as it was: no quote, no comment mark, no control byte.
-// Tabs and bytes above 127 (UTF-8) pass.
-int32_t PlainText(const char* s, size_t length)
+// Text the reader gives back as it was: no comment mark, no control byte, and inside
+// quotes no quote. Tabs and bytes above 127 (UTF-8) pass.
+int32_t PlainText(const char* s, size_t length, int32_t quoted)
 {
     for (size_t i = 0; i < length; i++) {
         const unsigned char ch = static_cast<unsigned char>(s[i]);
-        if (ch == '"' || ch == ';' || ch == 127 || (ch < ' ' && ch != '\t')) return 0;
+        if ((quoted && ch == '"') || ch == ';' || ch == 127 || (ch < ' ' && ch != '\t')) return 0;
     }
     return 1;
 }
@@ -71,7 +71,7 @@ int32_t PlainText(const char* s, size_t length)
 int32_t QuotableText(const char* s, size_t capacity)
 {
     const size_t length = strnlen(s, capacity + 1);
-    return length >= 1 && length <= capacity && PlainText(s, length);
+    return length >= 1 && length <= capacity && PlainText(s, length, 1);
 }
 
 // Notes: lines of 1..250 bytes joined by '\n', none beginning or ending with a blank.
@@ -84,7 +84,7 @@ int32_t WritableNotes(const char* notes)
         const char* nl = static_cast<const char*>(memchr(notes + start, '\n', length - start));
         const size_t end = nl ? static_cast<size_t>(nl - notes) : length;
         const size_t n = end - start;
-        if (n < 1 || n > static_cast<size_t>(SOURCE_NOTE_LINE_CHARS) || !PlainText(notes + start, n)) return 0;
+        if (n < 1 || n > static_cast<size_t>(SOURCE_NOTE_LINE_CHARS) || !PlainText(notes + start, n, 0)) return 0;
         const char first = notes[start], last = notes[end - 1];
         if (first == ' ' || first == '\t' || last == ' ' || last == '\t') return 0;
         start = end + 1;
@@ -215,7 +215,7 @@ int64_t CheckTexts(const LevelSource& source, LevelSourceError& error)
         }
         if (!WritableNotes(source.notes[n])) {
             snprintf(reason, sizeof reason,
-                     "level %d: notes must be lines of 1..250 characters without \" ; control characters or edge blanks",
+                     "level %d: notes must be lines of 1..250 characters without ; control characters or edge blanks",
                      static_cast<int>(n + 1));
             return Fail(error, reason);
         }

@@ -228,8 +228,9 @@ TEST(LevelSourceWriter, CommittedSourcesComeBackAsTheSameLevels)
         EXPECT_NE(written.find("legend #     indestructible  0      0"), std::string::npos) << name;
     }
 
-    // Several notes, a blank and a tab inside a title, a legend that names one code twice.
-    const std::string odd = Replaced("note first\n", "note first\nnote  more  text\n");
+    // Several notes (quotes in one), a blank and a tab inside a title, a legend that names
+    // one code twice.
+    const std::string odd = Replaced("note first\n", "note first\nnote  more  \"quoted\" text\n");
     std::string text = odd;
     text.replace(text.find("\"One\""), 5, "\" O\tne \"");
     text.replace(text.find("legend @"), 0, "legend E normal 3 4\nlegend z transparent 0 0\n");
