@@ -15,7 +15,7 @@
 #include "game/setup.h"                // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
 #include "game/ships.h"                // ComputerPlayer2
 #include "game/step.h"                 // StepGame
-#include "input/input.h"               // SampleInput, SamplePlayer2, WaitForRelease
+#include "input/input.h"               // SampleInput, ReadScreenPresses, WaitForRelease
 #include "input/input_frame.h"         // InputFrame
 #include "raylib.h"                    // window, drawing, keys, time
 #include "rlgl.h"                      // rlDrawRenderBatchActive (the recording sign)
@@ -38,10 +38,13 @@ constexpr int WINDOW_HEIGHT = 960;
 constexpr double FRAME_PERIOD = 1.0 / 60.0;  // seconds
 constexpr double MINIMISED_PERIOD = 0.05;    // seconds between idle polls while minimised
 constexpr const char* ICON_FILE = "assets/korvane_icon.png";
-constexpr int32_t PAUSE_GUARD_FRAMES = 20;       // the pause ignores resume input this long
-constexpr int32_t GAME_OVER_GUARD_FRAMES = 30;   // the game over takes a key from here on
-constexpr int32_t GAME_OVER_FRAMES = 180;        // and leaves by itself after 3 s
 constexpr Color REC_COLOUR = {220, 40, 40, 255};
+constexpr int REC_DOT_RIGHT = 22;  // the recording sign's dot: centre (W - 22, 22), radius 8
+constexpr int REC_DOT_Y = 22;
+constexpr float REC_DOT_RADIUS = 8.0f;
+constexpr int REC_TEXT_GAP = 6;    // window pixels between "REC" and the dot
+constexpr int REC_TEXT_Y = 16;
+constexpr int REC_TEXT_SIZE = 14;
 
 //----------------------------------------------------------------------------------
 // Module state: the process-wide records, in start-up order, and the dispatcher statics
@@ -61,6 +64,7 @@ static HighScoreTables highScores;
 static GameConfig config;
 static Game game;
 static InputFrame input;
+static ScreenPresses presses;  // this frame's presses for the screens, read after input
 static GifRecorder recorder;
 static UserDirs userDirs;  // the folders of the player's files, decided at start-up
 
@@ -92,6 +96,38 @@ WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight)
         fit.y = (monitorHeight - fit.height) / 2 + 16;
     }
     return fit;
+}
+
+int32_t GameStateHasHandler(int32_t state)
+{
+    return (state == STATE_SERVE || state == STATE_PLAY ||
+            (state >= STATE_GAME_OVER && state <= STATE_TITLE)) ? 1 : 0;
+}
+
+int32_t ScreenOfState(int32_t state)
+{
+    if (!GameStateHasHandler(state)) return -1;
+    if (state == STATE_SERVE || state == STATE_PLAY || state == STATE_LIFE_LOST ||
+        state == STATE_LEVEL_DONE) {
+        return STATE_PLAY;
+    }
+    return state;
+}
+
+int32_t IsScreenChange(int32_t before, int32_t after)
+{
+    return ScreenOfState(before) != ScreenOfState(after) ? 1 : 0;
+}
+
+int32_t DemoInterrupted(const ScreenPresses& p, const InputFrame& in)
+{
+    return (in.active || p.anyKey || p.escape || p.click || p.padAny) ? 1 : 0;
+}
+
+int32_t GameOverLeaves(const ScreenPresses& p, int32_t frames)
+{
+    if (frames >= GAME_OVER_FRAMES) return 1;
+    return (frames >= GAME_OVER_GUARD_FRAMES && AnyMoveOnPress(p)) ? 1 : 0;
 }
 
 //----------------------------------------------------------------------------------
@@ -143,6 +179,7 @@ static int32_t AdvanceLevel()
     if (n < 1) n = 1;
     if (game.level > n) {
         if (!game.demo) {
+            game.level = n;  // the last level, cleared: the one a high-score row records
             app.state = STATE_ENDING;
             return 1;
         }
@@ -159,11 +196,6 @@ static int32_t AdvanceLevel()
 //----------------------------------------------------------------------------------
 // State handlers
 //----------------------------------------------------------------------------------
-static int32_t GamepadConfirmOrBack()
-{
-    return IsGamepadAvailable(0) && (IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
-                                     IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT));
-}
 
 // One game step, its state into App, the playfield drawn; the canvas is left open
 // for the state's overlay.
@@ -175,10 +207,24 @@ static void StepAndDrawPlayfield()
     OpenCanvas();
 }
 
+// Any input ends a demo game and returns to the menu, Escape too (a demo is never
+// paused); the input does not act on the menu (the screen change holds it over).
+// Returns 1 when the demo ended; nothing is drawn in that frame.
+static int32_t EndDemoOnInput()
+{
+    if (!game.demo || !DemoInterrupted(presses, input)) return 0;
+    game.demo = 0;
+    game.state = STATE_MENU;
+    app.gameStarted = 0;
+    app.state = STATE_MENU;
+    return 1;
+}
+
 // STATE_SERVE and STATE_LIFE_LOST: waiting for a serve.
 static void RunServeState()
 {
-    if (IsKeyPressed(KEY_ESCAPE)) {
+    if (app.gameStarted && EndDemoOnInput()) return;
+    if (presses.escape) {
         app.menuPage = 1;
         game.state = STATE_MENU;
         app.gameStarted = 0;
@@ -200,6 +246,7 @@ static void RunServeState()
 static void RunPlayState()
 {
     if (!app.gameStarted) StartGame();
+    if (EndDemoOnInput()) return;
     if (input.pause) {
         game.state = STATE_PAUSE;
         app.state = STATE_PAUSE;
@@ -211,10 +258,19 @@ static void RunPlayState()
     Present();
 }
 
-// Leaving the game over of a one-player or cooperative game: the score into its table
-// with the placeholder name, then the high-score screen.
-static void LeaveGameOverToHighScores()
+// The end of a game that was lost or that cleared the last level of its world: after a
+// duel the main menu; otherwise a score that earns a row goes into its table (one
+// player or cooperative) with the placeholder name and the high-score screen opens
+// on that row for the name, else the table is only shown; leaving it starts a new
+// game with the same settings.
+static void EndFinishedGame()
 {
+    gameOverFrames = 0;
+    app.gameStarted = 0;
+    if (game.mode == 2) {
+        app.state = STATE_MENU;
+        return;
+    }
     const int32_t two = (app.players > 1) ? 1 : 0;
     int32_t score = game.p1Score;
     if (game.mode == 1) score += game.p2Score;
@@ -228,17 +284,15 @@ static void LeaveGameOverToHighScores()
     app.coopScores = two;
     app.fromGame = 1;
     app.state = STATE_HIGH_SCORES;
-    WaitForRelease();
 }
 
 // STATE_GAME_OVER: the last playfield with the game-over text (the result after a duel).
 static void RunGameOverState()
 {
-    if (IsKeyPressed(KEY_ESCAPE)) {
+    if (presses.escape) {
         gameOverFrames = 0;
         app.gameStarted = 0;
         app.state = STATE_MENU;
-        WaitForRelease();
         return;
     }
     gameOverFrames = gameOverFrames + 1;
@@ -250,38 +304,21 @@ static void RunGameOverState()
         DrawGameOverOverlay();
     }
     Present();
-
-    int32_t leave = 0;
-    if (gameOverFrames >= GAME_OVER_GUARD_FRAMES &&
-        (GetKeyPressed() != 0 || input.click || GamepadConfirmOrBack())) {
-        leave = 1;
-    }
-    if (gameOverFrames >= GAME_OVER_FRAMES) leave = 1;
-    if (!leave) return;
-
-    gameOverFrames = 0;
-    app.gameStarted = 0;
-    if (game.mode == 2) {
-        app.state = STATE_MENU;
-        return;
-    }
-    LeaveGameOverToHighScores();
+    if (GameOverLeaves(presses, gameOverFrames)) EndFinishedGame();
 }
 
 // STATE_PAUSE: the pause over the frozen playfield.
 static void RunPauseState()
 {
-    PauseUpdate(app, input);
-    if (app.state != STATE_PAUSE) return;
-    if (IsKeyPressed(KEY_ESCAPE)) {
+    const int32_t decision = PauseUpdate(presses, pauseFrames);
+    if (decision == PAUSE_LEAVE) {
         app.menuPage = 1;
         game.state = STATE_MENU;
         app.state = STATE_MENU;
         return;
     }
-    if (pauseFrames > 0) {
-        pauseFrames = pauseFrames - 1;
-    } else if (GetKeyPressed() != 0 || input.click || input.pause || GamepadConfirmOrBack()) {
+    if (pauseFrames > 0) pauseFrames = pauseFrames - 1;
+    if (decision == PAUSE_RESUME) {
         if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
         app.state = game.state;
     }
@@ -312,26 +349,30 @@ static void RunHighScoreState()
 
 static void RunCreditsState()
 {
-    UpdateCreditsScreen(&app, &intro, input);
+    UpdateCreditsScreen(&app, &intro, presses);
     OpenCanvas();
     DrawCreditsScreen(&intro);
     Present();
 }
 
+// STATE_ENDING: the finale and the closing text (the duel's result after a duel),
+// drawn into the canvas like every screen; leaving it ends the game as a game over does.
 static void RunEndingState()
 {
     SetUpEndingScreen(ending);  // loads the 384 frames on the first frame only
-    UpdateEndingScreen(&app, &ending, input);
-    BeginDrawing();
-    ClearBackground(Color{0, 0, 0, 255});
-    DrawEndingScreen(&app, &ending, &endingFont);
-    EndDrawing();
+    if (UpdateEndingScreen(&ending, presses)) {
+        EndFinishedGame();
+        return;
+    }
+    OpenCanvas();
+    DrawEndingScreen(&app, &ending, &endingFont, &game);
+    Present();
 }
 
 static void RunTitleState()
 {
     SetUpTitleSequence(title);  // loads the title images on the first frame only
-    UpdateTitleSequence(&app, &title, input);
+    UpdateTitleSequence(&app, &title, presses);
     OpenCanvas();
     DrawTitleSequence(&title);
     Present();
@@ -342,6 +383,8 @@ static void RunTitleState()
 //----------------------------------------------------------------------------------
 void RunFrame()
 {
+    const int32_t stateAtStart = app.state;
+
     // 1. The generator ticks every frame, so a game's draws depend on the player's timing.
     (void)RandomStep();
 
@@ -351,7 +394,10 @@ void RunFrame()
     SelectMusicForState(app, &music);
     UpdateMusic(&music);
 
-    // 5-6. Input of player 1 and the shared fields, then player 2.
+    // 5-6. Input of player 1 and the shared fields, then player 2, then the presses the
+    //      screens move on with. Inputs held over from the last screen change that have
+    //      been let go since count again from this frame on.
+    ForgetReleasedPresses();
     const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
                               app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE) ? 1 : 0;
     const int32_t twoKeyboard = (app.players > 1 && app.player2Control == 1) ? 1 : 0;
@@ -360,6 +406,7 @@ void RunFrame()
         SamplePlayer2(input, app.player2Control);
         if (app.player2Control == 0 && app.gameStarted == 1) ComputerPlayer2(game, input);
     }
+    presses = ReadScreenPresses(input);
 
     // 7. The GIF recorder's hot key.
     if (IsKeyPressed(KEY_F12)) {
@@ -386,17 +433,23 @@ void RunFrame()
     case STATE_PAUSE: RunPauseState(); break;
     case STATE_TITLE: RunTitleState(); break;
     }
-    if (app.state > STATE_TITLE) {
+    if (!GameStateHasHandler(app.state)) {
         TraceLog(LOG_ERROR, "Unknown game state: %d", app.state);
         app.state = STATE_MENU;
     }
+
+    // One press, one screen: what is down when the player is taken to another screen
+    // counts as up there until it has been let go.
+    if (IsScreenChange(stateAtStart, app.state)) WaitForRelease();
 
     // 10. While recording: the canvas to the recorder, and the sign in the window.
     if (recorder.recording) {
         CaptureGifFrame(recorder, canvas.target);
         const int w = GetScreenWidth();
-        DrawCircle(w - 22, 22, 8.0f, REC_COLOUR);
-        DrawText("REC", w - 52, 16, 14, REC_COLOUR);
+        DrawCircle(w - REC_DOT_RIGHT, REC_DOT_Y, REC_DOT_RADIUS, REC_COLOUR);
+        // The word ends REC_TEXT_GAP pixels left of the dot, whatever the font's width.
+        const int textRight = w - REC_DOT_RIGHT - (int)REC_DOT_RADIUS - REC_TEXT_GAP;
+        DrawText("REC", textRight - MeasureText("REC", REC_TEXT_SIZE), REC_TEXT_Y, REC_TEXT_SIZE, REC_COLOUR);
         // The sign is drawn after the frame's EndDrawing: flush it into the window's
         // back buffer now, before the swap, or the next frame's drawing would take it
         // into the canvas pass and clear it away unseen.

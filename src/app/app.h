@@ -4,7 +4,9 @@
 
 #include <cstdint>  // int32_t
 
-#include "base/game_state.h"  // GameStateNumber, STATE_*
+#include "base/game_state.h"    // GameStateNumber, STATE_*
+#include "input/input_decode.h"  // ScreenPresses
+#include "input/input_frame.h"   // InputFrame
 
 struct App {
     int32_t state = STATE_TITLE;  // current GameState
@@ -46,3 +48,30 @@ void RunFrame();
 
 // Builds the Game from the settings in App on the first gameplay frame.
 void StartGame();
+
+//----------------------------------------------------------------------------------
+// Rules of the dispatcher, pure (RunFrame applies them)
+//----------------------------------------------------------------------------------
+constexpr int32_t GAME_OVER_GUARD_FRAMES = 30;  // the game over takes a press from here on
+constexpr int32_t GAME_OVER_FRAMES = 180;       // and leaves by itself after 3 s
+
+// 1 for the GameState numbers that have a handler (2, 3 and 5 .. 13). Any other value
+// is reported ("Unknown game state: %d") and replaced by the main menu.
+int32_t GameStateHasHandler(int32_t state);
+
+// The screen a GameState shows: the states of a running game (serve, play, life lost,
+// level completed) are one screen, every other handled state a screen of its own;
+// -1 for a number without a handler.
+int32_t ScreenOfState(int32_t state);
+// 1 when going from state before to state after shows the player another screen: the
+// inputs down at that moment are then held over (WaitForRelease) until let go.
+int32_t IsScreenChange(int32_t before, int32_t after);
+
+// A demo game ends on any key, click or gamepad button and on any other input of the
+// frame (the pointer or stick moved, a key or button held), Escape included.
+int32_t DemoInterrupted(const ScreenPresses& presses, const InputFrame& input);
+
+// The game over (and the duel result) is left by a key, a click or gamepad A, B or
+// START from its GAME_OVER_GUARD_FRAMES-th frame on, or by itself at GAME_OVER_FRAMES.
+// frames counts the frames shown, this one included.
+int32_t GameOverLeaves(const ScreenPresses& presses, int32_t frames);

@@ -3,23 +3,99 @@
 #include "input/input.h"
 
 #include "input/input_decode.h"  // InputSnapshot, DecodeInput, DecodePlayer2, ...
-#include "raylib.h"              // IsKeyDown, IsGamepadAvailable, GetMouseDelta, GetTime, ...
+#include "input/press_guard.h"   // PressGuard, HoldOverDown, ForgetReleased
+#include "raylib.h"              // IsKeyDown, IsGamepadAvailable, GetMouseDelta, ...
 
 // Touch-point count of the previous frame, so a held touch clicks only once.
 static int32_t previousTouches = 0;
+// The inputs held over from the last screen change.
+static PressGuard pressGuard;
+
+//----------------------------------------------------------------------------------
+// One press, one screen
+//----------------------------------------------------------------------------------
+static void ReadDown(DownSnapshot& down)
+{
+    down = DownSnapshot{};
+    for (int key = 1; key < GUARD_KEY_CODES; key++) down.keys[key] = IsKeyDown(key) ? 1 : 0;
+    for (int b = 0; b < GUARD_MOUSE_BUTTONS; b++) down.mouse[b] = IsMouseButtonDown(b) ? 1 : 0;
+    for (int p = 0; p < GUARD_GAMEPADS; p++) {
+        if (!IsGamepadAvailable(p)) continue;  // an absent pad holds nothing down
+        for (int b = 0; b < GUARD_PAD_BUTTONS; b++) down.pads[p][b] = IsGamepadButtonDown(p, b) ? 1 : 0;
+    }
+    down.touch = GetTouchPointCount() > 0 ? 1 : 0;
+}
+
+void WaitForRelease()
+{
+    DownSnapshot down;
+    ReadDown(down);
+    HoldOverDown(pressGuard, down);
+}
+
+void ForgetReleasedPresses()
+{
+    if (pressGuard.count == 0) return;
+    DownSnapshot down;
+    ReadDown(down);
+    ForgetReleased(pressGuard, down);
+}
+
+int32_t InputKeyPressed(int key)
+{
+    return (IsKeyPressed(key) && !KeyHeldOver(pressGuard, key)) ? 1 : 0;
+}
+
+int32_t InputKeyDown(int key)
+{
+    return (IsKeyDown(key) && !KeyHeldOver(pressGuard, key)) ? 1 : 0;
+}
+
+int32_t InputMousePressed(int button)
+{
+    return (IsMouseButtonPressed(button) && !MouseHeldOver(pressGuard, button)) ? 1 : 0;
+}
+
+int32_t InputMouseDown(int button)
+{
+    return (IsMouseButtonDown(button) && !MouseHeldOver(pressGuard, button)) ? 1 : 0;
+}
+
+int32_t InputPadPressed(int gamepad, int button)
+{
+    if (!IsGamepadAvailable(gamepad)) return 0;
+    return (IsGamepadButtonPressed(gamepad, button) && !PadHeldOver(pressGuard, gamepad, button)) ? 1 : 0;
+}
+
+int32_t InputPadDown(int gamepad, int button)
+{
+    if (!IsGamepadAvailable(gamepad)) return 0;
+    return (IsGamepadButtonDown(gamepad, button) && !PadHeldOver(pressGuard, gamepad, button)) ? 1 : 0;
+}
+
+// Touch points down, none while the touch of the last screen change is held on.
+static int32_t TouchCount()
+{
+    const int32_t n = GetTouchPointCount();
+    return TouchHeldOver(pressGuard) ? 0 : n;
+}
+
+//----------------------------------------------------------------------------------
+// Sampling
+//----------------------------------------------------------------------------------
 
 static void ReadGamepad(int gamepad, GamepadSnapshot& pad)
 {
     pad = GamepadSnapshot{};
     if (!IsGamepadAvailable(gamepad)) return;
     pad.available = 1;
-    pad.leftDown = IsGamepadButtonDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
-    pad.rightDown = IsGamepadButtonDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_RIGHT);
-    pad.fireDown = IsGamepadButtonDown(gamepad, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
-    pad.firePressed = IsGamepadButtonPressed(gamepad, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
-    pad.startPressed = IsGamepadButtonPressed(gamepad, GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    pad.leftDown = InputPadDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
+    pad.rightDown = InputPadDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_RIGHT);
+    pad.fireDown = InputPadDown(gamepad, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    pad.firePressed = InputPadPressed(gamepad, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    pad.startPressed = InputPadPressed(gamepad, GAMEPAD_BUTTON_MIDDLE_RIGHT);
     for (int button = 0; button < INPUT_GAMEPAD_BUTTONS; ++button) {
-        if (IsGamepadButtonDown(gamepad, button)) {
+        if (InputPadDown(gamepad, button)) {
             pad.anyButtonDown = 1;
             break;
         }
@@ -30,20 +106,20 @@ static void ReadGamepad(int gamepad, GamepadSnapshot& pad)
 
 static void ReadInputSnapshot(InputSnapshot& snap)
 {
-    snap.keyLeftDown = IsKeyDown(KEY_LEFT);
-    snap.keyRightDown = IsKeyDown(KEY_RIGHT);
-    snap.keyADown = IsKeyDown(KEY_A);
-    snap.keyDDown = IsKeyDown(KEY_D);
-    snap.keyQDown = IsKeyDown(KEY_Q);
-    snap.keyFDown = IsKeyDown(KEY_F);
-    snap.keyFPressed = IsKeyPressed(KEY_F);
-    snap.keySpaceDown = IsKeyDown(KEY_SPACE);
-    snap.keySpacePressed = IsKeyPressed(KEY_SPACE);
-    snap.keyPPressed = IsKeyPressed(KEY_P);
-    snap.keyEscapePressed = IsKeyPressed(KEY_ESCAPE);
-    snap.keyF9Pressed = IsKeyPressed(KEY_F9);
-    snap.mouseLeftDown = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
-    snap.mouseLeftPressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+    snap.keyLeftDown = InputKeyDown(KEY_LEFT);
+    snap.keyRightDown = InputKeyDown(KEY_RIGHT);
+    snap.keyADown = InputKeyDown(KEY_A);
+    snap.keyDDown = InputKeyDown(KEY_D);
+    snap.keyQDown = InputKeyDown(KEY_Q);
+    snap.keyFDown = InputKeyDown(KEY_F);
+    snap.keyFPressed = InputKeyPressed(KEY_F);
+    snap.keySpaceDown = InputKeyDown(KEY_SPACE);
+    snap.keySpacePressed = InputKeyPressed(KEY_SPACE);
+    snap.keyPPressed = InputKeyPressed(KEY_P);
+    snap.keyEscapePressed = InputKeyPressed(KEY_ESCAPE);
+    snap.keyF9Pressed = InputKeyPressed(KEY_F9);
+    snap.mouseLeftDown = InputMouseDown(MOUSE_BUTTON_LEFT);
+    snap.mouseLeftPressed = InputMousePressed(MOUSE_BUTTON_LEFT);
     Vector2 mouse = GetMousePosition();
     snap.mousePosX = mouse.x;
     snap.mousePosY = mouse.y;
@@ -52,7 +128,7 @@ static void ReadInputSnapshot(InputSnapshot& snap)
     Vector2 delta = GetMouseDelta();
     snap.mouseDeltaX = delta.x;
     snap.mouseDeltaY = delta.y;
-    snap.touchCount = GetTouchPointCount();
+    snap.touchCount = TouchCount();
     if (snap.touchCount > 0) {
         Vector2 touch = GetTouchPosition(0);
         snap.touchX = touch.x;
@@ -75,11 +151,11 @@ void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed, int32_t
 void SamplePlayer2(InputFrame& frame, int32_t control)
 {
     InputSnapshot snap;
-    snap.keyADown = IsKeyDown(KEY_A);
-    snap.keyDDown = IsKeyDown(KEY_D);
-    snap.keyQDown = IsKeyDown(KEY_Q);
-    snap.keyFDown = IsKeyDown(KEY_F);
-    snap.keyFPressed = IsKeyPressed(KEY_F);
+    snap.keyADown = InputKeyDown(KEY_A);
+    snap.keyDDown = InputKeyDown(KEY_D);
+    snap.keyQDown = InputKeyDown(KEY_Q);
+    snap.keyFDown = InputKeyDown(KEY_F);
+    snap.keyFPressed = InputKeyPressed(KEY_F);
     ReadGamepad(1, snap.pads[1]);
     DecodePlayer2(snap, frame, control);
 }
@@ -98,34 +174,25 @@ Vector2 WindowToCanvas(Vector2 windowPos)
     return Vector2{p.x, p.y};
 }
 
-static void PollDevices(void*)
+ScreenPresses ReadScreenPresses(const InputFrame& frame)
 {
-    PollInputEvents();
-}
-
-// A close request that arrives during the wait ends it at once: each poll overwrites
-// the library's close flag, so waiting on would lose the request and the window
-// would not close.
-static int32_t ConfirmInputsReleased(void*)
-{
-    if (WindowShouldClose()) return 1;
-    return !IsMouseButtonDown(MOUSE_BUTTON_LEFT) && !IsKeyDown(KEY_SPACE) &&
-           !IsKeyDown(KEY_ENTER) && !IsKeyDown(KEY_KP_ENTER) && !IsKeyDown(KEY_LEFT_CONTROL) &&
-           !IsKeyDown(KEY_RIGHT_CONTROL) && !AnyGamepadInput();
-}
-
-static double Now(void*)
-{
-    return GetTime();
-}
-
-static void Sleep(void*, double seconds)
-{
-    WaitTime(seconds);
-}
-
-void WaitForRelease()
-{
-    const ReleaseWaitHooks hooks = {PollDevices, ConfirmInputsReleased, Now, Sleep, nullptr};
-    WaitForReleaseWith(hooks);
+    ScreenPresses p;
+    for (int key = 1; key < GUARD_KEY_CODES && !p.anyKey; key++) {
+        if (KeyMovesOn(key) && InputKeyPressed(key)) p.anyKey = 1;
+    }
+    p.escape = InputKeyPressed(KEY_ESCAPE);
+    p.keyP = InputKeyPressed(KEY_P);
+    p.space = InputKeyPressed(KEY_SPACE);
+    p.enter = (InputKeyPressed(KEY_ENTER) || InputKeyPressed(KEY_KP_ENTER)) ? 1 : 0;
+    p.click = frame.click;
+    if (p.click) {
+        const CanvasPoint c = WindowToCanvasPoint(frame.clickX, frame.clickY, GetScreenWidth(), GetScreenHeight());
+        p.clickX = c.x;
+        p.clickY = c.y;
+    }
+    p.padA = InputPadPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    p.padB = InputPadPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
+    p.padStart = InputPadPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    for (int b = 0; b < INPUT_GAMEPAD_BUTTONS && !p.padAny; b++) p.padAny = InputPadPressed(0, b);
+    return p;
 }

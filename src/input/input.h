@@ -5,8 +5,9 @@
 
 #include <cstdint>  // int32_t
 
-#include "input/input_frame.h"  // InputFrame
-#include "raylib.h"             // Vector2
+#include "input/input_decode.h"  // ScreenPresses
+#include "input/input_frame.h"   // InputFrame
+#include "raylib.h"               // Vector2
 
 // Rewrites the whole frame from the devices. padSpeed/tiltSpeed are App.padSpeed and
 // App.tiltSpeed (1..5, anything else counts as 3); gameplay is 1 in STATE_SERVE,
@@ -29,7 +30,25 @@ int32_t AnyGamepadInput();
 // the letterboxed presentation of the canvas. Not rounded; may lie outside 640 x 480.
 Vector2 WindowToCanvas(Vector2 windowPos);
 
-// Blocks (polling the devices every 16 ms, at most 2 s) until the left mouse button,
-// Space, Enter, keypad Enter, both Controls and every gamepad-0 input are released, so
-// the press that ended one screen does not also act on the next.
+// One press, one screen (press_guard.h). The dispatcher calls WaitForRelease when the
+// screen changes, and the main menu after a choice: every key and button down at that
+// moment counts as up (not pressed, not held) until it has been let go. It does not
+// block: the frames go on, drawn and with their music, while the player lets go.
+// ForgetReleasedPresses runs once per frame before SampleInput.
 void WaitForRelease();
+void ForgetReleasedPresses();
+
+// raylib's IsKeyPressed, IsKeyDown, IsMouseButtonPressed, IsMouseButtonDown,
+// IsGamepadButtonPressed and IsGamepadButtonDown (the pad 0 unless available counts
+// as up), except that an input held over from the last screen change counts as up.
+// Everything that reads the devices for the game and the screens goes through these.
+int32_t InputKeyPressed(int key);
+int32_t InputKeyDown(int key);
+int32_t InputMousePressed(int button);
+int32_t InputMouseDown(int button);
+int32_t InputPadPressed(int gamepad, int button);
+int32_t InputPadDown(int gamepad, int button);
+
+// This frame's presses for the screens (input_decode.h); frame is this frame's
+// InputFrame, whose click it carries over (with the click's canvas position).
+ScreenPresses ReadScreenPresses(const InputFrame& frame);

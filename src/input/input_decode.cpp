@@ -136,15 +136,16 @@ void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control
     }
 }
 
-int32_t WaitForReleaseWith(const ReleaseWaitHooks& hooks)
+int32_t KeyMovesOn(int32_t key)
 {
-    const double start = hooks.now(hooks.user);
-    int32_t polls = 0;
-    for (;;) {
-        hooks.poll(hooks.user);
-        ++polls;
-        if (hooks.released(hooks.user)) return polls;
-        if (hooks.now(hooks.user) - start > INPUT_RELEASE_TIMEOUT) return polls;
-        hooks.sleep(hooks.user, INPUT_RELEASE_POLL);
-    }
+    if (key <= 0) return 0;
+    if (key >= 280 && key <= 284) return 0;  // caps, scroll and num lock, print screen, pause
+    if (key >= 290 && key <= 314) return 0;  // F1 .. F25
+    if (key >= 340 && key <= 348) return 0;  // shift, control, alt, super (both sides), menu
+    return 1;
+}
+
+int32_t AnyMoveOnPress(const ScreenPresses& presses)
+{
+    return (presses.anyKey || presses.click || presses.padA || presses.padB || presses.padStart) ? 1 : 0;
 }

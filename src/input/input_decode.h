@@ -10,8 +10,6 @@
 
 constexpr float INPUT_STICK_DEAD_ZONE = 0.3f;  // on top of the library's own dead zone
 constexpr int32_t INPUT_GAMEPAD_BUTTONS = 18;  // buttons 0..17 count for AnyGamepadInput
-constexpr double INPUT_RELEASE_TIMEOUT = 2.0;  // seconds WaitForRelease waits at most
-constexpr double INPUT_RELEASE_POLL = 0.016;   // seconds between two polls while waiting
 
 // Speed tables, index = setting - 1; a setting outside 1..5 counts as 3.
 constexpr float INPUT_PAD_SPEED_FACTORS[5] = {0.6f, 1.0f, 1.4f, 2.0f, 2.8f};
@@ -72,14 +70,32 @@ void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
 // The five player-2 fields for control 0 (computer: all 0), 1 (keyboard) or 2 (gamepad 1).
 void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control);
 
-// The wait of WaitForRelease with its device and clock calls passed in: poll, then
-// return when released() is 1 or now() - start exceeds 2 s, else sleep(0.016).
-// Returns the number of polls made.
-struct ReleaseWaitHooks {
-    void (*poll)(void* user);
-    int32_t (*released)(void* user);
-    double (*now)(void* user);
-    void (*sleep)(void* user, double seconds);
-    void* user;
+// The presses with which a player moves on from a screen (leaves it, skips it, answers
+// it), read once per frame after SampleInput and through the press guard, so an input
+// held over from the last screen change is not among them. Pressed = went down this
+// frame.
+struct ScreenPresses {
+    int32_t anyKey = 0;   // a key that moves a player on (KeyMovesOn) went down
+    int32_t escape = 0;
+    int32_t keyP = 0;
+    int32_t space = 0;
+    int32_t enter = 0;    // Enter or keypad Enter
+    int32_t click = 0;    // InputFrame.click: the left mouse button or a touch went down
+    float clickX = 0.0f;  // canvas pixels of that click (may lie outside 640 x 480)
+    float clickY = 0.0f;
+    int32_t padA = 0;     // gamepad 0: A (GAMEPAD_BUTTON_RIGHT_FACE_DOWN)
+    int32_t padB = 0;     // B (GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)
+    int32_t padStart = 0; // START (GAMEPAD_BUTTON_MIDDLE_RIGHT)
+    int32_t padAny = 0;   // any of the buttons 0..17
 };
-int32_t WaitForReleaseWith(const ReleaseWaitHooks& hooks);
+
+// 1 for a key that counts as "any key" for the screens that any key leaves (title,
+// credits, ending, game over, demo). Function keys (F12 starts a recording, which
+// must not also skip what is being recorded), modifiers, lock keys, print screen and
+// pause are not: switching windows with Alt+Tab or taking a screenshot leaves nothing.
+int32_t KeyMovesOn(int32_t key);
+
+// 1 when the frame holds a press that leaves the screens any input leaves (title,
+// credits, ending, game over): a key that moves a player on, a click or a tap, or
+// gamepad 0's A, B or START. A player with a pad alone gets through all of them.
+int32_t AnyMoveOnPress(const ScreenPresses& presses);

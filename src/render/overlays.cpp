@@ -2,9 +2,10 @@
 // their own font handle, and the pause screen's update step.
 #include "render/overlays.h"
 
-#include "app/app.h"              // App
-#include "input/input_frame.h"    // InputFrame
-#include "raylib.h"               // IsGamepadAvailable, IsGamepadButtonPressed, Color
+#include "base/canvas_size.h"      // CANVAS_HEIGHT
+#include "game/game.h"            // PLAYFIELD_LEFT, PLAYFIELD_RIGHT
+#include "input/input_decode.h"   // ScreenPresses
+#include "raylib.h"               // Color
 #include "render/bitmap_font.h"   // BitmapFont, DrawBitmapText
 #include "render/texts.h"         // LocalText, TEXT_READY ...
 #include "render/texture_set.h"   // TextureSet
@@ -34,11 +35,14 @@ void DrawPausedOverlay() { DrawOverlayText(TEXT_PAUSED); }
 void DrawGameOverOverlay() { DrawOverlayText(TEXT_GAME_OVER); }
 void DrawDemoOverlay() { DrawOverlayText(TEXT_DEMO); }
 
-int32_t PauseUpdate(App& app, const InputFrame& input) {
-    (void)input;  // the pause reads gamepad 0 directly; the rest is the dispatcher's
-    if (IsGamepadAvailable(0) && IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)) {
-        app.state = STATE_MENU;
-        app.menuPage = 1;
+int32_t PauseUpdate(const ScreenPresses& presses, int32_t guardFrames) {
+    if (presses.escape || presses.padB) return PAUSE_LEAVE;
+    if (guardFrames > 0) return PAUSE_STAY;
+    const int32_t onPlayfield = presses.click && presses.clickX >= (float)PLAYFIELD_LEFT &&
+                                presses.clickX < (float)PLAYFIELD_RIGHT && presses.clickY >= 0.0f &&
+                                presses.clickY < (float)CANVAS_HEIGHT;
+    if (presses.keyP || presses.space || presses.enter || onPlayfield || presses.padStart || presses.padA) {
+        return PAUSE_RESUME;
     }
-    return 0;
+    return PAUSE_STAY;
 }

@@ -11,9 +11,10 @@
 #include <atomic>              // std::atomic: next frame to decode, abort flag
 
 #include "app/app.h"             // App
-#include "game/game.h"           // Game.p2Lives
-#include "input/input_frame.h"   // InputFrame
-#include "render/texts.h"        // CurrentLanguage
+#include "base/canvas_size.h"    // CANVAS_WIDTH, CANVAS_HEIGHT
+#include "game/game.h"           // Game: lives and scores of a duel
+#include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
+#include "render/texts.h"        // CurrentLanguage, DecodeUtf8
 #include "render/texture_set.h"  // TextureSet
 
 //----------------------------------------------------------------------------------
@@ -258,14 +259,9 @@ void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave) {
     }
 }
 
-void UpdateCreditsScreen(App* app, CreditsScreen* credits, const InputFrame& input) {
+void UpdateCreditsScreen(App* app, CreditsScreen* credits, const ScreenPresses& presses) {
     if (app == nullptr || credits == nullptr) return;
-    const int pad = IsGamepadAvailable(0) ? 1 : 0;
-    const int32_t leave = (GetKeyPressed() != 0 || input.click || IsKeyPressed(KEY_ESCAPE) ||
-                           (pad && (IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
-                                    IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT) ||
-                                    IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT)))) ? 1 : 0;
-    StepCreditsScreen(*app, *credits, leave);
+    StepCreditsScreen(*app, *credits, AnyMoveOnPress(presses));
 }
 
 void DrawCreditsScreen(const CreditsScreen* credits) {
@@ -320,50 +316,130 @@ void UnloadEndingScreen(EndingScreen& ending) {
     ending.loaded = 0;
 }
 
-void StepEndingScreen(App& app, EndingScreen& ending, int32_t anyInput) {
+int32_t StepEndingScreen(EndingScreen& ending, int32_t press) {
+    ending.frames++;
+    const int32_t taken = press && ending.frames > ENDING_SKIP_GUARD_FRAMES;
     if (ending.stage == 0) {
-        if (anyInput) {
+        if (taken) {
             ending.stage = 1;  // the rest of the animation is skipped
+            ending.frames = 0;
         } else if (!ending.loaded) {
-            app.state = STATE_MENU;
+            return 1;
         } else {
             AdvanceFrameAnimation(ending.finale);
-            if (FrameAnimationFinished(ending.finale)) ending.stage = 1;
+            if (FrameAnimationFinished(ending.finale)) {
+                ending.stage = 1;
+                ending.frames = 0;
+            }
         }
-        return;
+        return 0;
     }
-    if (anyInput) {
-        if (ending.loaded) RewindFrameAnimation(ending.finale);
-        ending.stage = 0;
-        app.state = app.duel == 1 ? STATE_MENU : STATE_HIGH_SCORES;
+    if (!taken) return 0;
+    if (ending.loaded) RewindFrameAnimation(ending.finale);
+    ending.stage = 0;
+    ending.frames = 0;
+    return 1;
+}
+
+int32_t UpdateEndingScreen(EndingScreen* ending, const ScreenPresses& presses) {
+    if (ending == nullptr) return 1;
+    return StepEndingScreen(*ending, AnyMoveOnPress(presses));
+}
+
+// The finale's current frame fitted into the canvas and centred (the frames are made
+// at the canvas size; another size is scaled as the credit pictures are); nothing once
+// the animation has run out.
+static void DrawFinaleFrame(const FrameAnimation& anim) {
+    if (anim.count == 0 || anim.frames == nullptr || anim.current < 0 || anim.current >= anim.count) return;
+    const Texture2D& t = anim.frames[anim.current];
+    if (t.id == 0 || t.width <= 0 || t.height <= 0) return;
+    const float sx = (float)CANVAS_WIDTH / (float)t.width, sy = (float)CANVAS_HEIGHT / (float)t.height;
+    const float s = sx < sy ? sx : sy;
+    const float w = (float)t.width * s, h = (float)t.height * s;
+    DrawTexturePro(t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
+                   Rectangle{((float)CANVAS_WIDTH - w) * 0.5f, ((float)CANVAS_HEIGHT - h) * 0.5f, w, h},
+                   Vector2{0.0f, 0.0f}, 0.0f, WHITE);
+}
+
+// The panel behind the closing text and the duel result: around the lines that carry
+// glyphs, as wide as their widest, plus a margin, so the words read over any picture
+// (the playfield of a duel, the frame of the finale a press stopped at).
+constexpr int32_t TEXT_PANEL_MARGIN = 14;  // canvas pixels around the glyphs
+constexpr Color TEXT_PANEL_FILL = {12, 14, 34, 255};
+constexpr Color TEXT_PANEL_EDGE = {150, 160, 230, 255};
+
+// First and last column (0..26) with a glyph that is not a space in a line; -1 for a
+// blank line.
+static void InkedColumns(const char* line, int32_t& first, int32_t& last) {
+    first = -1;
+    last = -1;
+    int32_t column = 0;
+    while (*line != '\0') {
+        int32_t length = 1;
+        const uint32_t code = DecodeUtf8(line, &length);
+        if (code != ' ') {
+            if (first < 0) first = column;
+            last = column;
+        }
+        line += length;
+        column++;
     }
 }
 
-void UpdateEndingScreen(App* app, EndingScreen* ending, const InputFrame& input) {
-    if (app == nullptr || ending == nullptr) return;
-    StepEndingScreen(*app, *ending, (GetKeyPressed() != 0 || input.click) ? 1 : 0);
+// The thirteen lines at (120, 52 + 30 i) in white, on their panel.
+static void DrawLinesOnPanel(const EndingFont& font, const char (*lines)[ENDING_LINE_BYTES]) {
+    int32_t firstColumn = ENDING_LINE_LENGTH, lastColumn = -1, firstLine = -1, lastLine = -1;
+    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
+        int32_t a = 0, b = 0;
+        InkedColumns(lines[i], a, b);
+        if (a < 0) continue;
+        if (firstLine < 0) firstLine = i;
+        lastLine = i;
+        if (a < firstColumn) firstColumn = a;
+        if (b > lastColumn) lastColumn = b;
+    }
+    if (firstLine >= 0) {
+        const int32_t x = ENDING_TEXT_X + firstColumn * FONT_ADVANCE - TEXT_PANEL_MARGIN;
+        const int32_t y = ENDING_TEXT_Y + firstLine * ENDING_LINE_STEP - TEXT_PANEL_MARGIN;
+        const int32_t w = (lastColumn - firstColumn + 1) * FONT_ADVANCE + 2 * TEXT_PANEL_MARGIN;
+        const int32_t h = (lastLine - firstLine) * ENDING_LINE_STEP + FONT_GLYPH_HEIGHT + 2 * TEXT_PANEL_MARGIN;
+        DrawRectangle(x, y, w, h, TEXT_PANEL_FILL);
+        DrawRectangleLinesEx(Rectangle{(float)x, (float)y, (float)w, (float)h}, 2.0f, TEXT_PANEL_EDGE);
+    }
+    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
+        DrawBitmapText(font.font, lines[i], ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);
+    }
 }
 
-void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font) {
+void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font, const Game* game) {
     ClearBackground(Color{0, 0, 0, 255});
     if (ending == nullptr) return;
-    if (ending->loaded) DrawFrameAnimation(ending->finale, 0, 0);
-    if (ending->stage != 1 || app == nullptr || app->duel != 0 || font == nullptr || !font->textsEnabled) return;
-    const int32_t language = CurrentLanguage();
-    char line[ENDING_LINE_BYTES];
-    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
-        EndingTextLine(language, i, line);
-        DrawBitmapText(font->font, line, ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);
+    if (ending->loaded) DrawFinaleFrame(ending->finale);
+    if (ending->stage != 1 || app == nullptr || font == nullptr || !font->textsEnabled) return;
+    if (app->duel != 0) {
+        DrawDuelResult(font, game);
+        return;
     }
+    const int32_t language = CurrentLanguage();
+    char lines[ENDING_LINE_COUNT][ENDING_LINE_BYTES];
+    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) EndingTextLine(language, i, lines[i]);
+    DrawLinesOnPanel(*font, lines);
+}
+
+int32_t DuelWinner(const Game* game) {
+    if (game == nullptr) return DUEL_PLAYER_ONE_WON;
+    const int32_t oneOut = game->p1Lives < 0, twoOut = game->p2Lives < 0;
+    if (oneOut != twoOut) return oneOut ? DUEL_PLAYER_TWO_WON : DUEL_PLAYER_ONE_WON;
+    if (game->p1Score > game->p2Score) return DUEL_PLAYER_ONE_WON;
+    if (game->p2Score > game->p1Score) return DUEL_PLAYER_TWO_WON;
+    return DUEL_DRAW;
 }
 
 void DrawDuelResult(const EndingFont* font, const Game* game) {
     if (font == nullptr || !font->textsEnabled) return;
-    const int32_t playerTwoWon = (game != nullptr && game->p2Lives >= 0) ? 1 : 0;
+    const int32_t winner = DuelWinner(game);
     const int32_t language = CurrentLanguage();
-    char line[ENDING_LINE_BYTES];
-    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
-        DuelResultLine(language, i, playerTwoWon, line);
-        DrawBitmapText(font->font, line, ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);
-    }
+    char lines[ENDING_LINE_COUNT][ENDING_LINE_BYTES];
+    for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) DuelResultLine(language, i, winner, lines[i]);
+    DrawLinesOnPanel(*font, lines);
 }

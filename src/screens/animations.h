@@ -12,7 +12,7 @@
 
 struct App;
 struct Game;
-struct InputFrame;
+struct ScreenPresses;
 struct TextureSet;
 
 constexpr int32_t INTRO_FRAME_COUNT = 36;
@@ -20,6 +20,9 @@ constexpr int32_t FINALE_FRAME_COUNT = 384;
 constexpr float ANIMATION_RATE = 12.0f;         // pictures per second of both animations
 constexpr int32_t CREDIT_PICTURE_COUNT = 6;
 constexpr int32_t CREDITS_LEAVE_GUARD_FRAMES = 10;
+// The first half second of each stage of the ending takes no press: a player still
+// firing at the last brick does not skip the finale, nor the text he has not read.
+constexpr int32_t ENDING_SKIP_GUARD_FRAMES = 30;
 
 // Numbered frames "<dir>/frame_%04d.png", loaded whole or not at all.
 struct FrameAnimation {
@@ -60,6 +63,7 @@ struct CreditsScreen {
 struct EndingScreen {
     FrameAnimation finale;  // assets/final, 384 frames
     int32_t stage = 0;      // 0 animation, 1 closing text
+    int32_t frames = 0;     // frames shown of the current stage
     int32_t loaded = 0;     // 1 once the finale loaded
 };
 
@@ -74,25 +78,36 @@ void MakeEndingFont(EndingFont& font, const TextureSet& textures);
 // Credits: start-up loads the credit pictures; shutdown releases them and the intro.
 void SetUpCreditsScreen(CreditsScreen& credits);
 void UnloadCreditsScreen(CreditsScreen& credits);
-// One frame of credit rules; leave is a key, click or gamepad A/B/START pressed, or
-// Escape. Loads the intro on the first visit.
+// One frame of credit rules; leave is a press that moves on (AnyMoveOnPress: a key,
+// a click, gamepad A/B/START). Loads the intro on the first visit.
 void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave);
 // The dispatcher's update and draw in STATE_CREDITS (draw inside the canvas).
-void UpdateCreditsScreen(App* app, CreditsScreen* credits, const InputFrame& input);
+void UpdateCreditsScreen(App* app, CreditsScreen* credits, const ScreenPresses& presses);
 void DrawCreditsScreen(const CreditsScreen* credits);
 
 // Ending: called on every frame of STATE_ENDING before the update; loads the finale once.
 void SetUpEndingScreen(EndingScreen& ending);
 void UnloadEndingScreen(EndingScreen& ending);
-// One frame of ending rules; anyInput is a key (GetKeyPressed) or a click.
-void StepEndingScreen(App& app, EndingScreen& ending, int32_t anyInput);
-// The dispatcher's update in STATE_ENDING.
-void UpdateEndingScreen(App* app, EndingScreen* ending, const InputFrame& input);
-// The dispatcher's draw in STATE_ENDING, straight into the window between BeginDrawing and
-// EndDrawing (no canvas, no scaling): black, the current frame at (0, 0), and in stage 1
-// outside a duel the closing text.
-void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font);
+// One frame of ending rules; press is a press that moves on (AnyMoveOnPress). Stage 0
+// plays the finale, which a press skips; stage 1 shows the closing text until a press.
+// Neither stage takes a press in its first ENDING_SKIP_GUARD_FRAMES frames. Returns 1
+// when the player leaves the ending (then the finale is rewound for the next time), or
+// at once when the finale did not load; the dispatcher then ends the game as after a
+// game over (the score into its table, or the menu after a duel).
+int32_t StepEndingScreen(EndingScreen& ending, int32_t press);
+// The dispatcher's update in STATE_ENDING; returns StepEndingScreen's result.
+int32_t UpdateEndingScreen(EndingScreen* ending, const ScreenPresses& presses);
+// The dispatcher's draw in STATE_ENDING, inside the canvas like every screen (so it is
+// scaled and letterboxed into the window, and recorded): black, the current frame of
+// the finale fitted to the canvas, and in stage 1 the closing text, or after a duel
+// the duel's result.
+void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font, const Game* game);
 
-// Draws the duel result over the playfield, inside the canvas, in STATE_GAME_OVER of a duel.
-// Player two wins when the game's p2Lives is 0 or more; no game counts as player one.
+// Who won a duel (DUEL_PLAYER_ONE_WON, DUEL_PLAYER_TWO_WON or DUEL_DRAW): at a game
+// over the player with lives left; when both have lives left (the duel cleared the last
+// level) the higher score, a draw when the scores are equal. No game counts as player one.
+int32_t DuelWinner(const Game* game);
+// Draws the duel result (DuelWinner) on its backing panel, inside the canvas: over the
+// still playfield in STATE_GAME_OVER of a duel, and over the finale after a duel that
+// cleared the last level.
 void DrawDuelResult(const EndingFont* font, const Game* game);

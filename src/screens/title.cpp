@@ -3,7 +3,7 @@
 #include "screens/title.h"
 
 #include "app/app.h"             // App, STATE_MENU
-#include "input/input_frame.h"   // InputFrame
+#include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
 #include "render/texture_set.h"  // LoadLogoTexture
 
 int32_t TitleFade(int32_t n, float& alpha) {
@@ -93,14 +93,9 @@ void StepTitleSequence(App& app, TitleSequence& title, int32_t skip) {
     }
 }
 
-void UpdateTitleSequence(App* app, TitleSequence* title, const InputFrame& input) {
+void UpdateTitleSequence(App* app, TitleSequence* title, const ScreenPresses& presses) {
     if (app == nullptr || title == nullptr) return;
-    const int pad = IsGamepadAvailable(0) ? 1 : 0;
-    const int32_t skip = (GetKeyPressed() != 0 || input.click ||
-                          (pad && (IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
-                                   IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT) ||
-                                   IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)))) ? 1 : 0;
-    StepTitleSequence(*app, *title, skip);
+    StepTitleSequence(*app, *title, AnyMoveOnPress(presses));
 }
 
 // A whole texture scaled by s at (x, y) with the sequence's opacity.

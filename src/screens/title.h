@@ -7,7 +7,7 @@
 #include "raylib.h"  // Texture2D
 
 struct App;
-struct InputFrame;
+struct ScreenPresses;
 
 constexpr int32_t TITLE_SKIP_GUARD_FRAMES = 10;  // first frames of a stage that ignore skips
 // Address written under the publisher logo.
@@ -33,9 +33,10 @@ void SetUpTitleSequence(TitleSequence& title);
 // Shutdown: unloads the textures that loaded.
 void UnloadTitleSequence(TitleSequence& title);
 
-// One frame of rules; skip is any key, click or gamepad A/B/START pressed this frame.
+// One frame of rules; skip is a press that moves on this frame (AnyMoveOnPress: a
+// key, a click, gamepad A/B/START).
 void StepTitleSequence(App& app, TitleSequence& title, int32_t skip);
 
 // The dispatcher's update and draw in STATE_TITLE (draw inside the canvas).
-void UpdateTitleSequence(App* app, TitleSequence* title, const InputFrame& input);
+void UpdateTitleSequence(App* app, TitleSequence* title, const ScreenPresses& presses);
 void DrawTitleSequence(const TitleSequence* title);

@@ -1,7 +1,7 @@
 """The screens end to end: title and its skip, menu navigation by keys and by mouse,
 credits, the idle demo, a lost game through the name entry (the name is in the file
 at once) into a new game, and a one-level world whose completion plays the ending,
-its closing text and the high-score table. Judged by screenshots and by the files
+its closing text and the high-score table, then a new game. Judged by screenshots and by the files
 the game writes; the pictures land in KORVANE_E2E_OUT."""
 import os
 import time
@@ -233,15 +233,24 @@ def one_level_world(run_dir):
                 f.write(pack)
 
 
-def ending_visible(g):
-    """The ending draws unscaled at the window's top left; the rest stays black."""
-    win = g.window_shot()
-    frame = brightness(win, (0, 0, 640, 480))
-    rest = brightness(win, (700, 0, win.width, win.height))
-    return frame > 8 and rest < 2, win
+def finale_frames():
+    """The ending's first pictures, small, to recognise the one on screen."""
+    d = os.path.join(ASSETS, "final")
+    names = sorted(n for n in os.listdir(d) if n.endswith(".png"))[:120]
+    return [Image.open(os.path.join(d, n)).convert("RGB").resize((160, 120), Image.BILINEAR)
+            for n in names]
+
+
+def ending_visible(g, frames):
+    """The ending draws into the canvas like every screen: the canvas shows a finale
+    picture, scaled into the window."""
+    shot = g.canvas_shot()
+    small = shot.resize((160, 120), Image.BILINEAR)
+    return min(diff(small, f) for f in frames) < 12, shot
 
 
 def test_one_level_world_plays_the_ending_text_and_high_scores():
+    frames = finale_frames()
     with harness.Game(ARGS.game_dir, prepare=one_level_world) as g:
         skip_title(g)
         start_one_player_easy(g)
@@ -249,32 +258,34 @@ def test_one_level_world_plays_the_ending_text_and_high_scores():
         g.key("space", after=0.1)  # serve, in case the wall is only judged in play
         seen = False
         while time.time() - t0 < 20:
-            seen, win = ending_visible(g)
+            seen, shot = ending_visible(g, frames)
             if seen:
                 break
             time.sleep(0.05)
         waited = time.time() - t0
         assert seen, "the ending did not start"
         print("ending visible %.2f s after the game started (includes the serve and screenshot time)" % waited)
-        win.save(os.path.join(harness.OUT_DIR, "screens_ending_animation.png"))
+        shot.save(os.path.join(harness.OUT_DIR, "screens_ending_animation.png"))
         time.sleep(2.0)
         g.window_shot("screens_ending_later.png")
-        g.key("Return", after=0.5)
-        win = g.window_shot("screens_ending_text.png")
-        # Thirteen white lines at x 120, y 52 + 30 i, window pixels, over the frame the
+        g.key("Return", after=0.8)
+        shot = g.canvas_shot("screens_ending_text.png")
+        # Thirteen white lines at x 120, y 52 + 30 i, canvas pixels, over the frame the
         # key stopped at: lines 2, 3, 5, 6, 8 and 9 carry text, lines 0, 1 and 4 none.
         line = lambda i: (120, 52 + 30 * i, 525, 52 + 30 * i + 22)
         for i in (2, 3, 5, 6, 8, 9):
-            assert whites(win, line(i)) > 150, "no closing text on line %d" % i
+            assert whites(shot, line(i)) > 100, "no closing text on line %d" % i
         for i in (0, 1, 4):
-            assert whites(win, line(i)) < 60, "line %d is not blank" % i
-        assert brightness(win, (700, 0, win.width, win.height)) < 2
-        g.key("Return", after=0.6)
+            assert whites(shot, line(i)) < 40, "line %d is not blank" % i
+        g.key("Return", after=0.8)
+        # A score of 0 earns no row of the fresh table: the table is only shown.
         shot = g.canvas_shot("screens_ending_high_scores.png")
         assert high_score_screen(shot) and not entry_buttons_visible(shot), "no high-score table after the ending"
         assert brightness(shot, (140, 80, 500, 470)) > 5
-        g.key("Return", after=0.5)
-        expect_page(g, 6, "screens_ending_back_page6.png")
+        # Leaving it starts a new game with the same settings, as after a lost game.
+        g.key("Return", after=0.8)
+        shot = g.canvas_shot("screens_ending_new_game.png")
+        assert not high_score_screen(shot) and not_menu(shot), "no new game after the table"
         g.close()
         assert g.wait_exit() == 0
 

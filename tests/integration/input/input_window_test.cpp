@@ -1,6 +1,7 @@
-// input_window_test.cpp — the input edge in a real window: raylib's key and mouse
-// state read into the InputFrame, the window-size mapping and the release wait.
-// Device events are injected with raylib's automation events.
+// input_window_test.cpp — the input edge in a real window: raylib's key, mouse and
+// gamepad state read into the InputFrame and the screens' presses, the window-size
+// mapping, and inputs held over a screen change. Device events are injected with
+// raylib's automation events (there is no gamepad device on the test machines).
 #include <gtest/gtest.h>
 
 #include "input/input.h"
@@ -13,13 +14,29 @@ constexpr unsigned int EVENT_KEY_UP = 1;
 constexpr unsigned int EVENT_KEY_DOWN = 2;
 constexpr unsigned int EVENT_MOUSE_BUTTON_UP = 5;
 constexpr unsigned int EVENT_MOUSE_BUTTON_DOWN = 6;
+constexpr unsigned int EVENT_GAMEPAD_CONNECT = 9;
+constexpr unsigned int EVENT_GAMEPAD_BUTTON_UP = 11;
+constexpr unsigned int EVENT_GAMEPAD_BUTTON_DOWN = 12;
 
-void Inject(unsigned int type, int param)
+void Inject(unsigned int type, int param, int param2 = 0)
 {
     AutomationEvent event = {};
     event.type = type;
     event.params[0] = param;
+    event.params[1] = param2;
     PlayAutomationEvent(event);
+}
+
+// One frame as the dispatcher begins it: the library polls the devices, then the
+// inputs let go since the last screen change count again. Without a pad device the
+// poll marks gamepad 0 absent again, so an injected pad is connected anew each frame;
+// and as the library keeps its previous button state only for a present pad, a button
+// injected down reads as pressed in every frame until it is let go.
+void NextFrame(int padConnected = 0)
+{
+    PollInputEvents();
+    if (padConnected) Inject(EVENT_GAMEPAD_CONNECT, 0);
+    ForgetReleasedPresses();
 }
 
 class InputWindow : public ::testing::Test {
@@ -94,23 +111,142 @@ TEST_F(InputWindow, KeysAndButtonsReachTheFrame)
     PollInputEvents();
 }
 
-TEST_F(InputWindow, WaitForReleaseGivesUpAfterTwoSeconds)
+TEST_F(InputWindow, AKeyHeldOverAScreenChangeIsUpUntilLetGo)
 {
-    PollInputEvents();
-    double t0 = GetTime();
-    WaitForRelease();  // nothing held: returns at once
-    EXPECT_LT(GetTime() - t0, 0.1);
+    InputFrame frame;
+    NextFrame();
+    Inject(EVENT_KEY_DOWN, KEY_SPACE);  // the press that ends a screen
+    SampleInput(frame, 3, 3, 1, 0);
+    EXPECT_EQ(frame.firePressed, 1);
+    EXPECT_EQ(ReadScreenPresses(frame).anyKey, 1);
+    WaitForRelease();  // the screen changes in this frame; it does not block
+    EXPECT_EQ(InputKeyDown(KEY_SPACE), 0);
 
-    Inject(EVENT_KEY_DOWN, KEY_SPACE);  // held for good until released below
-    t0 = GetTime();
-    WaitForRelease();
-    const double waited = GetTime() - t0;
-    EXPECT_GT(waited, 2.0);
-    EXPECT_LT(waited, 2.3);
+    // The next screen, Space still held: neither pressed, held nor any input at all.
+    for (int i = 0; i < 3; i++) {
+        NextFrame();
+        SampleInput(frame, 3, 3, 1, 0);
+        EXPECT_EQ(frame.fireHeld, 0);
+        EXPECT_EQ(frame.active, 0);
+        EXPECT_EQ(ReadScreenPresses(frame).space, 0);
+        EXPECT_EQ(IsKeyDown(KEY_SPACE), true) << "the library still sees it held";
+    }
+    // Another key pressed meanwhile is a press of the new screen.
+    Inject(EVENT_KEY_DOWN, KEY_ENTER);
+    SampleInput(frame, 3, 3, 1, 0);
+    EXPECT_EQ(ReadScreenPresses(frame).enter, 1);
+    Inject(EVENT_KEY_UP, KEY_ENTER);
+
+    // Let go, then pressed again: it counts.
     Inject(EVENT_KEY_UP, KEY_SPACE);
-    t0 = GetTime();
+    NextFrame();
+    Inject(EVENT_KEY_DOWN, KEY_SPACE);
+    SampleInput(frame, 3, 3, 1, 0);
+    EXPECT_EQ(frame.firePressed, 1);
+    EXPECT_EQ(frame.fireHeld, 1);
+    Inject(EVENT_KEY_UP, KEY_SPACE);
+    NextFrame();
+}
+
+TEST_F(InputWindow, FunctionKeysAndModifiersAreNotAnyKey)
+{
+    InputFrame frame;
+    const int keys[] = {KEY_F12, KEY_F9, KEY_LEFT_SHIFT, KEY_RIGHT_ALT, KEY_LEFT_CONTROL};
+    for (int key : keys) {
+        NextFrame();
+        Inject(EVENT_KEY_DOWN, key);
+        SampleInput(frame, 3, 3, 0, 0);
+        EXPECT_EQ(ReadScreenPresses(frame).anyKey, 0) << key;
+        Inject(EVENT_KEY_UP, key);
+    }
+    NextFrame();
+    Inject(EVENT_KEY_DOWN, KEY_X);
+    SampleInput(frame, 3, 3, 0, 0);
+    EXPECT_EQ(ReadScreenPresses(frame).anyKey, 1);
+    Inject(EVENT_KEY_UP, KEY_X);
+    NextFrame();
+}
+
+TEST_F(InputWindow, Gamepad0AloneStartsPausesFiresAndIsHeldOverAScreenChange)
+{
+    InputFrame frame;
+    NextFrame(1);
+    ASSERT_TRUE(IsGamepadAvailable(0));
+
+    // START: the pause of a game, a press that moves on from the other screens.
+    Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    SampleInput(frame, 3, 3, 1, 0);
+    ScreenPresses p = ReadScreenPresses(frame);
+    EXPECT_EQ(frame.pause, 1);
+    EXPECT_EQ(p.padStart, 1);
+    EXPECT_EQ(p.padAny, 1);
+    EXPECT_EQ(AnyMoveOnPress(p), 1);
+    EXPECT_EQ(p.anyKey, 0);
+    WaitForRelease();  // START took the player to the pause
+
+    // START still held: the library reports it pressed frame after frame (see NextFrame);
+    // held over, it neither pauses again nor resumes.
+    NextFrame(1);
+    EXPECT_TRUE(IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT));
+    SampleInput(frame, 3, 3, 1, 0);
+    p = ReadScreenPresses(frame);
+    EXPECT_EQ(frame.pause, 0);
+    EXPECT_EQ(p.padStart, 0);
+    EXPECT_EQ(p.padAny, 0);
+    EXPECT_EQ(frame.active, 0);
+
+    // A fires (and confirms), B goes back; the d-pad steers.
+    Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
+    SampleInput(frame, 3, 3, 1, 0);
+    p = ReadScreenPresses(frame);
+    EXPECT_EQ(frame.firePressed, 1);
+    EXPECT_EQ(frame.fireHeld, 1);
+    EXPECT_EQ(frame.left, 1);
+    EXPECT_EQ(p.padA, 1);
+    EXPECT_EQ(p.padB, 0);
+    Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
+    NextFrame(1);
+    Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
+    SampleInput(frame, 3, 3, 1, 0);
+    p = ReadScreenPresses(frame);
+    EXPECT_EQ(p.padB, 1);
+    EXPECT_EQ(p.padA, 0);
+    Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
+
+    // START let go and pressed again: it counts again.
+    Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    NextFrame(1);
+    Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    SampleInput(frame, 3, 3, 1, 0);
+    EXPECT_EQ(ReadScreenPresses(frame).padStart, 1);
+    EXPECT_EQ(frame.pause, 1);
+    Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    NextFrame();
+    EXPECT_FALSE(IsGamepadAvailable(0));
+}
+
+TEST_F(InputWindow, AClickHeldOverAScreenChangeIsNoClickNorFire)
+{
+    InputFrame frame;
+    NextFrame();
+    Inject(EVENT_MOUSE_BUTTON_DOWN, MOUSE_BUTTON_LEFT);
+    SampleInput(frame, 3, 3, 0, 0);
+    EXPECT_EQ(ReadScreenPresses(frame).click, 1);
     WaitForRelease();
-    EXPECT_LT(GetTime() - t0, 0.1);
+    NextFrame();
+    SampleInput(frame, 3, 3, 1, 0);
+    EXPECT_EQ(frame.fireHeld, 0);
+    EXPECT_EQ(InputMouseDown(MOUSE_BUTTON_LEFT), 0);
+    Inject(EVENT_MOUSE_BUTTON_UP, MOUSE_BUTTON_LEFT);
+    NextFrame();
+    Inject(EVENT_MOUSE_BUTTON_DOWN, MOUSE_BUTTON_LEFT);
+    SampleInput(frame, 3, 3, 1, 0);
+    EXPECT_EQ(frame.click, 1);
+    EXPECT_EQ(frame.firePressed, 1);
+    Inject(EVENT_MOUSE_BUTTON_UP, MOUSE_BUTTON_LEFT);
+    NextFrame();
 }
 
 }  // namespace

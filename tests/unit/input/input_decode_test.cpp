@@ -1,6 +1,8 @@
 // input_decode_test.cpp — decoding device snapshots into the InputFrame, the speed
-// tables, the window-to-canvas mapping and the release wait, all without a window.
+// tables, the window-to-canvas mapping, the press guard of screen changes and the
+// presses screens move on with, all without a window.
 #include "input/input_decode.h"
+#include "input/press_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -329,47 +331,95 @@ TEST(InputDecode, WindowToCanvasInvertsTheLetterbox)
     EXPECT_FLOAT_EQ(z.y, 20.0f);
 }
 
-// A fake clock and device: released after `releaseAt` seconds, each sleep advances time.
-struct FakeDevices {
-    double clock = 100.0;
-    double releaseAt = 0.0;
-    int32_t polls = 0;
-    double slept = 0.0;
-};
-
-ReleaseWaitHooks Hooks(FakeDevices& d)
+TEST(PressGuard, InputsDownAtAScreenChangeCountAgainOnlyOnceLetGo)
 {
-    return {[](void* u) { ++static_cast<FakeDevices*>(u)->polls; },
-            [](void* u) -> int32_t {
-                auto* d = static_cast<FakeDevices*>(u);
-                return d->clock - 100.0 >= d->releaseAt ? 1 : 0;
-            },
-            [](void* u) { return static_cast<FakeDevices*>(u)->clock; },
-            [](void* u, double s) {
-                auto* d = static_cast<FakeDevices*>(u);
-                d->clock += s;
-                d->slept += s;
-            },
-            &d};
+    PressGuard guard;
+    EXPECT_EQ(KeyHeldOver(guard, 32), 0);
+
+    // At the change: Space (32), the left mouse button, pad 0's A (7), pad 1's START (15)
+    // and a touch are down.
+    DownSnapshot down;
+    down.keys[32] = 1;
+    down.mouse[0] = 1;
+    down.pads[0][7] = 1;
+    down.pads[1][15] = 1;
+    down.touch = 1;
+    HoldOverDown(guard, down);
+    HoldOverDown(guard, down);  // a second change while they are still down adds nothing
+    EXPECT_EQ(guard.count, 5);
+    EXPECT_EQ(KeyHeldOver(guard, 32), 1);
+    EXPECT_EQ(MouseHeldOver(guard, 0), 1);
+    EXPECT_EQ(PadHeldOver(guard, 0, 7), 1);
+    EXPECT_EQ(PadHeldOver(guard, 1, 15), 1);
+    EXPECT_EQ(PadHeldOver(guard, 1, 7), 0) << "the same button of the other pad was up";
+    EXPECT_EQ(TouchHeldOver(guard), 1);
+
+    // Next frame: Space is still held, the rest let go; Enter (257) went down after the
+    // change, so it is a press of the new screen.
+    DownSnapshot later;
+    later.keys[32] = 1;
+    later.keys[257] = 1;
+    ForgetReleased(guard, later);
+    EXPECT_EQ(guard.count, 1);
+    EXPECT_EQ(KeyHeldOver(guard, 32), 1);
+    EXPECT_EQ(KeyHeldOver(guard, 257), 0);
+    EXPECT_EQ(MouseHeldOver(guard, 0), 0);
+    EXPECT_EQ(PadHeldOver(guard, 0, 7), 0);
+    EXPECT_EQ(TouchHeldOver(guard), 0);
+
+    // Space let go: pressed again, it counts.
+    ForgetReleased(guard, DownSnapshot{});
+    EXPECT_EQ(guard.count, 0);
+    EXPECT_EQ(KeyHeldOver(guard, 32), 0);
+
+    // Codes outside the tables are never held over (and do not crash).
+    EXPECT_EQ(KeyHeldOver(guard, -1), 0);
+    EXPECT_EQ(KeyHeldOver(guard, GUARD_KEY_CODES), 0);
+    EXPECT_EQ(MouseHeldOver(guard, GUARD_MOUSE_BUTTONS), 0);
+    EXPECT_EQ(PadHeldOver(guard, 2, 0), 0);
+    EXPECT_EQ(PadHeldOver(guard, 0, GUARD_PAD_BUTTONS), 0);
 }
 
-TEST(InputDecode, WaitForReleaseStopsAtReleaseOrAfterTwoSeconds)
+TEST(ScreenPresses, WhichKeysCountAsAnyKey)
 {
-    FakeDevices released;  // nothing held: one poll, no sleep
-    EXPECT_EQ(WaitForReleaseWith(Hooks(released)), 1);
-    EXPECT_DOUBLE_EQ(released.slept, 0.0);
+    // raylib key codes: letters are ASCII capitals, the others as in raylib.h.
+    struct {
+        int32_t key;
+        int32_t movesOn;
+        const char* name;
+    } cases[] = {
+        {65, 1, "A"},          {90, 1, "Z"},         {32, 1, "space"},     {48, 1, "0"},
+        {256, 1, "escape"},    {257, 1, "enter"},    {259, 1, "backspace"}, {262, 1, "right"},
+        {335, 1, "kp enter"},  {320, 1, "kp 0"},     {0, 0, "no key"},     {290, 0, "F1"},
+        {298, 0, "F9"},        {301, 0, "F12"},      {314, 0, "F25"},      {340, 0, "left shift"},
+        {341, 0, "left ctrl"}, {342, 0, "left alt"}, {343, 0, "left super"}, {347, 0, "right super"},
+        {348, 0, "menu"},      {280, 0, "caps lock"}, {282, 0, "num lock"}, {283, 0, "print screen"},
+        {284, 0, "pause"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeyMovesOn(c.key), c.movesOn) << c.name;
+}
 
-    FakeDevices soon;
-    soon.releaseAt = 0.1;
-    WaitForReleaseWith(Hooks(soon));
-    EXPECT_NEAR(soon.clock - 100.0, 0.112, 1e-9);  // seven sleeps of 16 ms
-
-    FakeDevices held;  // space held for 5 s: gives up just after 2 s
-    held.releaseAt = 5.0;
-    int32_t polls = WaitForReleaseWith(Hooks(held));
-    EXPECT_GT(held.clock - 100.0, 2.0);
-    EXPECT_LT(held.clock - 100.0, 2.0 + 0.017);
-    EXPECT_EQ(polls, held.polls);
+TEST(ScreenPresses, APadAloneMovesOnWithAOrBOrStart)
+{
+    struct {
+        const char* what;
+        std::function<void(ScreenPresses&)> set;
+        int32_t movesOn;
+    } cases[] = {
+        {"nothing", [](ScreenPresses&) {}, 0},
+        {"a key", [](ScreenPresses& p) { p.anyKey = 1; }, 1},
+        {"a click", [](ScreenPresses& p) { p.click = 1; }, 1},
+        {"pad A", [](ScreenPresses& p) { p.padA = 1; }, 1},
+        {"pad B", [](ScreenPresses& p) { p.padB = 1; }, 1},
+        {"pad START", [](ScreenPresses& p) { p.padStart = 1; }, 1},
+        // Another pad button (the d-pad, X, Y) does not leave these screens.
+        {"another pad button", [](ScreenPresses& p) { p.padAny = 1; }, 0},
+    };
+    for (const auto& c : cases) {
+        ScreenPresses p;
+        c.set(p);
+        EXPECT_EQ(AnyMoveOnPress(p), c.movesOn) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Title sequence timing and skips, frame-animation pacing, the credits and ending
-// state machines, and the ending and duel result texts. Textures are stand-ins with a
+// state machines, the duel's winner, and the ending and duel result texts. Textures are stand-ins with a
 // non-zero id: nothing here is drawn or uploaded.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "game/game.h"
 #include "render/texts.h"
 #include "screens/animations.h"
 #include "screens/title.h"
@@ -238,48 +239,69 @@ TEST(Credits, WithoutPicturesTheIntroEndsInTheMenuAndAMissingIntroGoesToTheSlide
     rmdir(dir);
 }
 
-TEST(Ending, KeysShowTheTextThenLeaveByMode)
+TEST(Ending, PressesAfterHalfASecondShowTheTextThenLeave)
 {
-    for (int duel = 0; duel < 2; duel++) {
-        App app;
-        app.state = STATE_ENDING;
-        app.duel = duel;
-        EndingScreen e;
-        FakeAnimation(e.finale, 384, 12.0f);
-        e.loaded = 1;
-        for (int i = 0; i < 7; i++) StepEndingScreen(app, e, 0);
-        EXPECT_EQ(e.finale.current, 1);
-        StepEndingScreen(app, e, 1);
-        EXPECT_EQ(e.stage, 1) << "a key skips the rest of the animation";
-        StepEndingScreen(app, e, 0);
-        EXPECT_EQ(app.state, STATE_ENDING);
-        StepEndingScreen(app, e, 1);
-        EXPECT_EQ(app.state, duel ? STATE_MENU : STATE_HIGH_SCORES);
-        EXPECT_EQ(e.stage, 0);
-        EXPECT_EQ(e.finale.current, 0) << "rewound for the next time";
-        FreeFakeAnimation(e.finale);
-    }
+    EndingScreen e;
+    FakeAnimation(e.finale, 384, 12.0f);
+    e.loaded = 1;
+    for (int i = 0; i < 7; i++) EXPECT_EQ(StepEndingScreen(e, 0), 0);
+    EXPECT_EQ(e.finale.current, 1);
+    // A player still firing at the last brick: presses of the first 30 frames are not taken.
+    for (int i = 7; i < ENDING_SKIP_GUARD_FRAMES; i++) EXPECT_EQ(StepEndingScreen(e, 1), 0);
+    EXPECT_EQ(e.stage, 0);
+    EXPECT_EQ(StepEndingScreen(e, 1), 0);
+    EXPECT_EQ(e.stage, 1) << "a press skips the rest of the animation";
+    // Nor are those of the text's first 30 frames: it cannot flash by unread.
+    for (int i = 0; i < ENDING_SKIP_GUARD_FRAMES; i++) EXPECT_EQ(StepEndingScreen(e, 1), 0);
+    EXPECT_EQ(StepEndingScreen(e, 0), 0);
+    EXPECT_EQ(StepEndingScreen(e, 1), 1) << "the next press leaves";
+    EXPECT_EQ(e.stage, 0);
+    EXPECT_EQ(e.frames, 0);
+    EXPECT_EQ(e.finale.current, 0) << "rewound for the next time";
+    FreeFakeAnimation(e.finale);
 }
 
-TEST(Ending, TheWholeFinaleLasts32SecondsAndAMissingFinaleGoesToTheMenu)
+TEST(Ending, TheWholeFinaleLasts32SecondsAndAMissingFinaleEndsAtOnce)
 {
-    App app;
-    app.state = STATE_ENDING;
     EndingScreen e;
     FakeAnimation(e.finale, 384, 12.0f);
     e.loaded = 1;
     int updates = 0;
     while (e.stage == 0 && updates < 5000) {
-        StepEndingScreen(app, e, 0);
+        EXPECT_EQ(StepEndingScreen(e, 0), 0);
         updates++;
     }
     EXPECT_EQ(updates, 384 * 5);
-    EXPECT_EQ(app.state, STATE_ENDING);
+    for (int i = 0; i < 600; i++) EXPECT_EQ(StepEndingScreen(e, 0), 0) << "the text waits for a press";
     FreeFakeAnimation(e.finale);
 
+    // Without the finale the game ends at once (its score still goes to the table).
     EndingScreen missing;
-    StepEndingScreen(app, missing, 0);
-    EXPECT_EQ(app.state, STATE_MENU);
+    EXPECT_EQ(StepEndingScreen(missing, 0), 1);
+}
+
+TEST(DuelResult, TheWinnerHasLivesLeftOrAfterTheLastLevelTheHigherScore)
+{
+    struct Case {
+        int32_t p1Lives, p2Lives, p1Score, p2Score, winner;
+        const char* what;
+    } cases[] = {
+        {-1, 0, 9000, 10, DUEL_PLAYER_TWO_WON, "player one out of lives, whatever the scores"},
+        {2, -1, 10, 9000, DUEL_PLAYER_ONE_WON, "player two out of lives"},
+        {3, 1, 5000, 4990, DUEL_PLAYER_ONE_WON, "last level cleared: the higher score"},
+        {0, 4, 120, 130, DUEL_PLAYER_TWO_WON, "last level cleared: the higher score"},
+        {2, 2, 700, 700, DUEL_DRAW, "last level cleared with equal scores"},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.mode = 2;
+        g.p1Lives = c.p1Lives;
+        g.p2Lives = c.p2Lives;
+        g.p1Score = c.p1Score;
+        g.p2Score = c.p2Score;
+        EXPECT_EQ(DuelWinner(&g), c.winner) << c.what;
+    }
+    EXPECT_EQ(DuelWinner(nullptr), DUEL_PLAYER_ONE_WON);
 }
 
 TEST(EndingText, LinesPerLanguage)
