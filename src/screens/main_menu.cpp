@@ -7,7 +7,7 @@
 #include "app/app.h"              // App
 #include "audio/sfx_bank.h"       // PlaySfx, SFX_OPTIONON
 #include "base/random.h"          // RandomUpTo
-#include "input/input.h"          // WaitForRelease
+#include "input/input.h"          // WaitForRelease, InputMouseDown
 #include "input/input_frame.h"    // InputFrame
 #include "render/texts.h"         // LocalText
 #include "render/texture_set.h"   // TextureSet
@@ -282,7 +282,7 @@ static MenuInput ReadMenuInput(const InputFrame& frame) {
     in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy);
     in.pointerX = (int32_t)cx;
     in.pointerY = (int32_t)cy;
-    in.mouseDown = IsMouseButtonDown(MOUSE_BUTTON_LEFT) ? 1 : 0;
+    in.mouseDown = InputMouseDown(MOUSE_BUTTON_LEFT);  // not while held over from the last screen
     in.click = frame.click;
     return in;
 }
