@@ -68,7 +68,8 @@ int32_t MouseHeldOver(const PressGuard& guard, int32_t button)
 
 int32_t PadHeldOver(const PressGuard& guard, int32_t gamepad, int32_t button)
 {
-    if (gamepad < 0 || gamepad >= GUARD_GAMEPADS || button < 0 || button >= GUARD_PAD_BUTTONS) return 0;
+    if (gamepad < 0 || gamepad >= GUARD_GAMEPADS || button < 0 || button >= GUARD_PAD_BUTTONS)
+        return 0;
     return guard.held.pads[gamepad][button];
 }
 

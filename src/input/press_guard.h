@@ -39,4 +39,3 @@ int32_t KeyHeldOver(const PressGuard& guard, int32_t key);
 int32_t MouseHeldOver(const PressGuard& guard, int32_t button);
 int32_t PadHeldOver(const PressGuard& guard, int32_t gamepad, int32_t button);
 int32_t TouchHeldOver(const PressGuard& guard);
-
