@@ -2,6 +2,8 @@
 // every stroke: the 160 committed levels one after another, a full grid of bricks with
 // a telepod, and a serpentine of steel whose one path turns 12 times (the flood's worst
 // kind of wall). The goal is at most 0.2 ms per grid: the Time column, one check each.
+#include "levels/level_check.h"  // CheckLevelFinishable, LevelCheck
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>  // fopen, fread
@@ -9,7 +11,6 @@
 #include <vector>  // std::vector
 
 #include "content/level_pack.h"   // LEVEL_PACK_SIZE, CountPackLevels
-#include "levels/level_check.h"   // CheckLevelFinishable, LevelCheck
 #include "levels/level_source.h"  // BrickCode
 
 namespace {
@@ -83,9 +84,11 @@ void BM_Serpentine(benchmark::State& state)
         for (int32_t r = 0; r < CHECK_BALL_ROWS; r++)
             if (r != gapRow) record[r * GRID_COLUMNS + c] = steel;
     }
-    for (int32_t c = 1; c < GRID_COLUMNS; c++) record[(CHECK_BALL_ROWS - 1) * GRID_COLUMNS + c] = steel;
+    for (int32_t c = 1; c < GRID_COLUMNS; c++)
+        record[(CHECK_BALL_ROWS - 1) * GRID_COLUMNS + c] = steel;
     for (int32_t r = 0; r < CHECK_BALL_ROWS - 1; r++)
-        for (int32_t c = 0; c < GRID_COLUMNS; c += 2) record[r * GRID_COLUMNS + c] = BrickCode(2, BRICK_NORMAL, 1);
+        for (int32_t c = 0; c < GRID_COLUMNS; c += 2)
+            record[r * GRID_COLUMNS + c] = BrickCode(2, BRICK_NORMAL, 1);
     LevelCheck check;
     CheckLevelFinishable(record, check);
     if (!check.finishable) {

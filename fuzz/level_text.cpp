@@ -44,7 +44,8 @@ NO_COVERAGE void ReferenceUnreachable(const uint8_t* record, uint8_t unreachable
     Flood flood;
     memset(flood.seen, 0, sizeof flood.seen);
     flood.top = 0;
-    for (int32_t c = 0; c < GRID_COLUMNS; c++) Push(record, flood, (CHECK_BALL_ROWS - 1) * GRID_COLUMNS + c);
+    for (int32_t c = 0; c < GRID_COLUMNS; c++)
+        Push(record, flood, (CHECK_BALL_ROWS - 1) * GRID_COLUMNS + c);
     int32_t landed = 0;
     while (flood.top > 0) {
         const int32_t cell = flood.stack[--flood.top];
@@ -61,7 +62,8 @@ NO_COVERAGE void ReferenceUnreachable(const uint8_t* record, uint8_t unreachable
         if (c > 0) Push(record, flood, cell - 1);
         if (c < GRID_COLUMNS - 1) Push(record, flood, cell + 1);
     }
-    for (int32_t i = 0; i < CELL_COUNT; i++) unreachable[i] = BrickMustBeDestroyed(record[i]) && !flood.seen[i];
+    for (int32_t i = 0; i < CELL_COUNT; i++)
+        unreachable[i] = BrickMustBeDestroyed(record[i]) && !flood.seen[i];
 }
 
 NO_COVERAGE void CompareCheck(const uint8_t* record)
@@ -82,7 +84,8 @@ NO_COVERAGE void CompareCheck(const uint8_t* record)
 
 NO_COVERAGE int32_t SameLevels(const LevelSource& a, const LevelSource& b)
 {
-    if (a.world != b.world || strcmp(a.worldName, b.worldName) != 0 || a.levelCount != b.levelCount) return 0;
+    if (a.world != b.world || strcmp(a.worldName, b.worldName) != 0 || a.levelCount != b.levelCount)
+        return 0;
     for (int32_t n = 0; n < a.levelCount; n++)
         if (strcmp(a.titles[n], b.titles[n]) != 0 || strcmp(a.notes[n], b.notes[n]) != 0) return 0;
     return memcmp(&a.pack, &b.pack, sizeof a.pack) == 0;
@@ -112,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     memcpy(&source, &untouched, sizeof source);
     LevelSourceError error{};
-    const int32_t ok = ParseLevelSource(reinterpret_cast<const char*>(data), static_cast<int64_t>(size), source, error);
+    const int32_t ok = ParseLevelSource(reinterpret_cast<const char*>(data),
+                                        static_cast<int64_t>(size), source, error);
     if (!ok) {
         FUZZ_CHECK(memcmp(&source, &untouched, sizeof source) == 0);
         FUZZ_CHECK(error.reason[0] != '\0' && Printable(error.reason));
@@ -120,11 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         FUZZ_CHECK(source.world >= 0 && source.world <= 2);
         FUZZ_CHECK(source.levelCount >= 1 && source.levelCount <= LEVEL_PACK_LEVELS);
-        FUZZ_CHECK(CountPackLevels(&source.pack.records[0][0], sizeof source.pack) == source.levelCount);
+        FUZZ_CHECK(CountPackLevels(&source.pack.records[0][0], sizeof source.pack) ==
+                   source.levelCount);
         for (int32_t n = 0; n < source.levelCount; n++) {
             for (int32_t i = 0; i < CELL_COUNT; i++) {
                 const int32_t row = i / GRID_COLUMNS;
-                if (row < SOURCE_FIRST_ROW || row > SOURCE_LAST_ROW) FUZZ_CHECK(source.pack.records[n][i] == 0);
+                if (row < SOURCE_FIRST_ROW || row > SOURCE_LAST_ROW)
+                    FUZZ_CHECK(source.pack.records[n][i] == 0);
             }
             // The oracle is slow under the sanitizers: the first levels of each text.
             if (n < 4) CompareCheck(source.pack.records[n]);
@@ -145,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         char message[LEVEL_FILE_MESSAGE_CHARS] = "";
         const int32_t fileOk = LoadLevelSourceFile(path, again, message, sizeof message);
         FUZZ_CHECK(fileOk == ok);
-        if (!fileOk) FUZZ_CHECK(strncmp(message, path, strlen(path)) == 0 && message[strlen(path)] == ':');
+        if (!fileOk)
+            FUZZ_CHECK(strncmp(message, path, strlen(path)) == 0 && message[strlen(path)] == ':');
         if (fileOk) FUZZ_CHECK(SameLevels(source, again));
     }
     return 0;

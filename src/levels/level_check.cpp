@@ -4,11 +4,16 @@
 
 namespace {
 
-constexpr uint32_t LANDING_MASK = ((1u << (LANDING_LAST_COLUMN + 1)) - 1) & ~((1u << LANDING_FIRST_COLUMN) - 1);
+constexpr uint32_t LANDING_MASK =
+    ((1u << (LANDING_LAST_COLUMN + 1)) - 1) & ~((1u << LANDING_FIRST_COLUMN) - 1);
 static_assert(GRID_COLUMNS <= 16, "a row fits a 16-bit mask");
-static_assert(CHECK_BALL_ROWS <= GRID_ROWS && LANDING_LAST_ROW < CHECK_BALL_ROWS, "the landing zone lies where balls go");
+static_assert(CHECK_BALL_ROWS <= GRID_ROWS && LANDING_LAST_ROW < CHECK_BALL_ROWS,
+              "the landing zone lies where balls go");
 
-constexpr int32_t IsEmpty(uint8_t code) { return code == 0 || code == 255; }
+constexpr int32_t IsEmpty(uint8_t code)
+{
+    return code == 0 || code == 255;
+}
 
 constexpr int32_t HitPointsOf(uint8_t code)
 {
@@ -60,9 +65,15 @@ uint32_t SpreadAlongRow(uint32_t reach, uint32_t open)
 
 }  // namespace
 
-int32_t CodeHitPoints(uint8_t code) { return HitPointsOf(code); }
+int32_t CodeHitPoints(uint8_t code)
+{
+    return HitPointsOf(code);
+}
 
-int32_t BrickMustBeDestroyed(uint8_t code) { return MustDestroy(code); }
+int32_t BrickMustBeDestroyed(uint8_t code)
+{
+    return MustDestroy(code);
+}
 
 void CheckLevelFinishable(const uint8_t* record, LevelCheck& out)
 {
@@ -84,7 +95,8 @@ void CheckLevelFinishable(const uint8_t* record, LevelCheck& out)
     }
 
     uint32_t reach[CHECK_BALL_ROWS] = {};
-    reach[CHECK_BALL_ROWS - 1] = SpreadAlongRow(open[CHECK_BALL_ROWS - 1], open[CHECK_BALL_ROWS - 1]);
+    reach[CHECK_BALL_ROWS - 1] =
+        SpreadAlongRow(open[CHECK_BALL_ROWS - 1], open[CHECK_BALL_ROWS - 1]);
     int32_t landed = 0;
     for (int32_t changed = 1; changed;) {
         changed = 0;
@@ -104,7 +116,8 @@ void CheckLevelFinishable(const uint8_t* record, LevelCheck& out)
             }
         }
         if (!landed) {
-            for (int32_t r = 0; r < CHECK_BALL_ROWS && !landed; r++) landed = (reach[r] & telepods[r]) != 0;
+            for (int32_t r = 0; r < CHECK_BALL_ROWS && !landed; r++)
+                landed = (reach[r] & telepods[r]) != 0;
             if (landed) {
                 for (int32_t r = LANDING_FIRST_ROW; r <= LANDING_LAST_ROW; r++)
                     reach[r] = SpreadAlongRow(reach[r] | (open[r] & LANDING_MASK), open[r]);
@@ -119,7 +132,8 @@ void CheckLevelFinishable(const uint8_t* record, LevelCheck& out)
         const uint32_t missed = must[r] & ~(r < CHECK_BALL_ROWS ? reach[r] : 0u);
         out.bricksToDestroy += __builtin_popcount(must[r]);
         out.unreachableCount += __builtin_popcount(missed);
-        for (int32_t c = 0; c < GRID_COLUMNS; c++) out.unreachable[r * GRID_COLUMNS + c] = static_cast<uint8_t>(missed >> c & 1u);
+        for (int32_t c = 0; c < GRID_COLUMNS; c++)
+            out.unreachable[r * GRID_COLUMNS + c] = static_cast<uint8_t>(missed >> c & 1u);
     }
     out.finishable = out.bricksToDestroy > 0 && out.unreachableCount == 0;
 }

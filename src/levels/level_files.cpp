@@ -58,7 +58,9 @@ int32_t LoadLevelSourceFile(const char* path, LevelSource& source, char* message
     int32_t tooBig = 0;
     char* text = ReadBounded(path, SOURCE_MAX_BYTES, size, tooBig);
     if (!text) {
-        if (tooBig) return Say(message, capacity, "%s: longer than %ld bytes", path, static_cast<long>(SOURCE_MAX_BYTES));
+        if (tooBig)
+            return Say(message, capacity, "%s: longer than %ld bytes", path,
+                       static_cast<long>(SOURCE_MAX_BYTES));
         return Say(message, capacity, "%s: cannot read", path);
     }
     LevelSourceError error{};
@@ -68,7 +70,8 @@ int32_t LoadLevelSourceFile(const char* path, LevelSource& source, char* message
     return ok;
 }
 
-int32_t SaveLevelSourceFile(const char* path, const LevelSource& source, char* message, int32_t capacity)
+int32_t SaveLevelSourceFile(const char* path, const LevelSource& source, char* message,
+                            int32_t capacity)
 {
     if (!path) return Say(message, capacity, "?: no file name");
     char* text = static_cast<char*>(malloc(static_cast<size_t>(SOURCE_MAX_BYTES)));
@@ -93,14 +96,17 @@ int32_t LoadLevelPackFile(const char* path, LevelPack& pack, char* message, int3
     int32_t tooBig = 0;
     char* bytes = ReadBounded(path, LEVEL_PACK_SIZE, size, tooBig);
     if (!bytes) {
-        if (tooBig) return Say(message, capacity, "%s: longer than a level pack (%d bytes)", path, static_cast<int>(LEVEL_PACK_SIZE));
+        if (tooBig)
+            return Say(message, capacity, "%s: longer than a level pack (%d bytes)", path,
+                       static_cast<int>(LEVEL_PACK_SIZE));
         return Say(message, capacity, "%s: cannot read", path);
     }
     const int32_t ok = size == LEVEL_PACK_SIZE;
     if (ok)
         memcpy(&pack, bytes, sizeof pack);
     else
-        Say(message, capacity, "%s: %ld bytes, a level pack has %d", path, static_cast<long>(size), static_cast<int>(LEVEL_PACK_SIZE));
+        Say(message, capacity, "%s: %ld bytes, a level pack has %d", path, static_cast<long>(size),
+            static_cast<int>(LEVEL_PACK_SIZE));
     free(bytes);
     return ok;
 }
@@ -108,6 +114,7 @@ int32_t LoadLevelPackFile(const char* path, LevelPack& pack, char* message, int3
 int32_t SaveLevelPack(const char* path, const LevelPack& pack, char* message, int32_t capacity)
 {
     if (!path) return Say(message, capacity, "?: no file name");
-    if (!WriteFileAtomically(path, &pack, sizeof pack)) return Say(message, capacity, "%s: cannot write, the old file is kept", path);
+    if (!WriteFileAtomically(path, &pack, sizeof pack))
+        return Say(message, capacity, "%s: cannot write, the old file is kept", path);
     return 1;
 }

@@ -21,7 +21,8 @@ int32_t LoadLevelSourceFile(const char* path, LevelSource& source, char* message
 // Writes source as level text to path, replacing it whole. 1 on success; 0 with the
 // reason in message when source cannot be written as text or the write fails (the old
 // file is then kept).
-int32_t SaveLevelSourceFile(const char* path, const LevelSource& source, char* message, int32_t capacity);
+int32_t SaveLevelSourceFile(const char* path, const LevelSource& source, char* message,
+                            int32_t capacity);
 
 // Reads a level pack file: exactly LEVEL_PACK_SIZE bytes. 1 on success; 0 with the
 // reason in message, pack untouched.

@@ -20,7 +20,7 @@ struct Cursor {
 // Reading state of the level being read; level 0 means "between levels".
 struct OpenLevel {
     int32_t level;
-    int32_t rows;   // grid rows read so far
+    int32_t rows;  // grid rows read so far
     int32_t ended;
 };
 
@@ -64,8 +64,10 @@ int32_t NextLine(Cursor& cur, char* buf, int32_t capacity, LineFault& fault)
         }
         if (ch == ';') inComment = 1;
         if (inComment) continue;
-        if (n < capacity - 1) buf[n++] = static_cast<char>(ch);
-        else fault.tooLong = 1;
+        if (n < capacity - 1)
+            buf[n++] = static_cast<char>(ch);
+        else
+            fault.tooLong = 1;
     }
     if (cur.pos < cur.size) cur.pos++;  // the '\n'
     while (n > 0 && (buf[n - 1] == ' ' || buf[n - 1] == '\t')) n--;
@@ -147,7 +149,8 @@ int32_t ParseWorld(const char* rest, LevelSource& source, LevelSourceError& erro
     int32_t w = SmallNumber(word);
     if (w < 0 || w > 2) return Fail(error, line, "world number must be 0, 1 or 2");
     rest = TakeQuoted(rest, source.worldName, sizeof source.worldName);
-    if (!rest || *SkipBlanks(rest)) return Fail(error, line, "world line needs a quoted name of 1..31 characters");
+    if (!rest || *SkipBlanks(rest))
+        return Fail(error, line, "world line needs a quoted name of 1..31 characters");
     source.world = w;
     return 1;
 }
@@ -162,7 +165,9 @@ int32_t ParseLegend(const char* rest, LevelSource& source, LevelSourceError& err
     if (source.legend[ch] >= 0) return Fail(error, line, "legend character defined twice");
     rest = TakeWord(rest, kind, sizeof kind);
     const int32_t type = KindType(kind);
-    if (type < 0) return Fail(error, line, "unknown brick kind (empty, normal, indestructible, transparent, telepod)");
+    if (type < 0)
+        return Fail(error, line,
+                    "unknown brick kind (empty, normal, indestructible, transparent, telepod)");
     if (type == 0) {
         TakeWord(rest, extra, sizeof extra);
         if (extra[0]) return Fail(error, line, "an empty cell takes no colour or strength");
@@ -181,18 +186,22 @@ int32_t ParseLegend(const char* rest, LevelSource& source, LevelSourceError& err
     return 1;
 }
 
-int32_t ParseLevelLine(const char* rest, LevelSource& source, OpenLevel& open, LevelSourceError& error, int32_t line)
+int32_t ParseLevelLine(const char* rest, LevelSource& source, OpenLevel& open,
+                       LevelSourceError& error, int32_t line)
 {
     if (source.world < 0) return Fail(error, line, "level before the world line");
-    if (open.level > 0 && !open.ended) return Fail(error, line, "level starts before the previous one has its end");
+    if (open.level > 0 && !open.ended)
+        return Fail(error, line, "level starts before the previous one has its end");
     char word[16];
     rest = TakeWord(rest, word, sizeof word);
     const int32_t n = SmallNumber(word);
     if (n < 1 || n > LEVEL_PACK_LEVELS) return Fail(error, line, "level number must be 1..80");
-    if (n != source.levelCount + 1) return Fail(error, line, "levels must be numbered 1, 2, 3 ... in order");
+    if (n != source.levelCount + 1)
+        return Fail(error, line, "levels must be numbered 1, 2, 3 ... in order");
     char* title = source.titles[n - 1];
     rest = TakeQuoted(rest, title, SOURCE_TITLE_CHARS + 1);
-    if (!rest || *SkipBlanks(rest)) return Fail(error, line, "level line needs a quoted title of 1..48 characters");
+    if (!rest || *SkipBlanks(rest))
+        return Fail(error, line, "level line needs a quoted title of 1..48 characters");
     source.levelCount = n;
     open.level = n;
     open.rows = 0;
@@ -200,7 +209,8 @@ int32_t ParseLevelLine(const char* rest, LevelSource& source, OpenLevel& open, L
     return 1;
 }
 
-int32_t ParseNote(const char* rest, LevelSource& source, const OpenLevel& open, LevelSourceError& error, int32_t line)
+int32_t ParseNote(const char* rest, LevelSource& source, const OpenLevel& open,
+                  LevelSourceError& error, int32_t line)
 {
     if (open.level == 0 || open.ended) return Fail(error, line, "note outside a level");
     if (open.rows > 0) return Fail(error, line, "note inside the grid");
@@ -220,16 +230,20 @@ int32_t ParseEnd(const char* rest, OpenLevel& open, LevelSourceError& error, int
 {
     if (open.level == 0 || open.ended) return Fail(error, line, "end outside a level");
     if (*SkipBlanks(rest)) return Fail(error, line, "end takes nothing after it");
-    if (open.rows != SOURCE_GRID_ROWS) return Fail(error, line, "level ends before its 20 grid rows");
+    if (open.rows != SOURCE_GRID_ROWS)
+        return Fail(error, line, "level ends before its 20 grid rows");
     open.ended = 1;
     return 1;
 }
 
-int32_t ParseGridRow(const char* buf, LevelSource& source, OpenLevel& open, LevelSourceError& error, int32_t line)
+int32_t ParseGridRow(const char* buf, LevelSource& source, OpenLevel& open, LevelSourceError& error,
+                     int32_t line)
 {
     if (open.level == 0 || open.ended) return Fail(error, line, "grid row outside a level");
-    if (source.notes[open.level - 1][0] == '\0') return Fail(error, line, "level needs a note line before its grid");
-    if (open.rows >= SOURCE_GRID_ROWS) return Fail(error, line, "more than 20 grid rows (rows 2..21)");
+    if (source.notes[open.level - 1][0] == '\0')
+        return Fail(error, line, "level needs a note line before its grid");
+    if (open.rows >= SOURCE_GRID_ROWS)
+        return Fail(error, line, "more than 20 grid rows (rows 2..21)");
     char word[16];
     const char* rest = TakeWord(buf, word, sizeof word);
     const int32_t row = SmallNumber(word);
@@ -261,7 +275,8 @@ int32_t ParseGridRow(const char* buf, LevelSource& source, OpenLevel& open, Leve
 }
 
 // One line, already stripped of its comment and trailing blanks.
-int32_t ParseLine(const char* buf, LevelSource& source, OpenLevel& open, LevelSourceError& error, int32_t line)
+int32_t ParseLine(const char* buf, LevelSource& source, OpenLevel& open, LevelSourceError& error,
+                  int32_t line)
 {
     char word[16];
     const char* rest = TakeWord(buf, word, sizeof word);
@@ -299,7 +314,8 @@ int32_t ParseInto(const char* text, int64_t size, LevelSource& source, LevelSour
     while (NextLine(cur, buf, sizeof buf, fault)) {
         if (fault.control >= 0) {
             char reason[64];
-            snprintf(reason, sizeof reason, "control character 0x%02X in the line", static_cast<unsigned>(fault.control));
+            snprintf(reason, sizeof reason, "control character 0x%02X in the line",
+                     static_cast<unsigned>(fault.control));
             return Fail(error, cur.line, reason);
         }
         if (fault.tooLong) return Fail(error, cur.line, "line longer than 255 characters");
@@ -317,7 +333,8 @@ int32_t ParseInto(const char* text, int64_t size, LevelSource& source, LevelSour
 
 }  // namespace
 
-int32_t ParseLevelSource(const char* text, int64_t size, LevelSource& source, LevelSourceError& error)
+int32_t ParseLevelSource(const char* text, int64_t size, LevelSource& source,
+                         LevelSourceError& error)
 {
     error.line = 0;
     error.reason[0] = '\0';
@@ -337,8 +354,8 @@ void FormatSourceError(const char* path, const LevelSourceError& error, char* ou
 {
     if (!out || capacity <= 0) return;
     if (error.line > 0)
-        snprintf(out, static_cast<size_t>(capacity), "%s:%d: %s", path ? path : "?", static_cast<int>(error.line),
-                 error.reason);
+        snprintf(out, static_cast<size_t>(capacity), "%s:%d: %s", path ? path : "?",
+                 static_cast<int>(error.line), error.reason);
     else
         snprintf(out, static_cast<size_t>(capacity), "%s: %s", path ? path : "?", error.reason);
 }

@@ -39,9 +39,9 @@ struct LevelSourceError {
 
 // One world's levels as the text holds them.
 struct LevelSource {
-    int32_t world;                                         // 0..2
+    int32_t world;  // 0..2
     char worldName[SOURCE_WORLD_NAME_CHARS + 1];
-    int32_t levelCount;                                    // levels defined, 1..80
+    int32_t levelCount;  // levels defined, 1..80
     char titles[LEVEL_PACK_LEVELS][SOURCE_TITLE_CHARS + 1];
     char notes[LEVEL_PACK_LEVELS][SOURCE_NOTE_CHARS + 1];  // note lines joined by '\n'
     int32_t legend[256];  // code of each grid character, -1 undefined (as read; the writer
@@ -55,7 +55,8 @@ struct LevelSource {
 // the text is read into a scratch record that is copied over source only at the end.
 // Takes any bytes: sizes above SOURCE_MAX_BYTES, control characters and over-long lines
 // are faults like any other.
-int32_t ParseLevelSource(const char* text, int64_t size, LevelSource& source, LevelSourceError& error);
+int32_t ParseLevelSource(const char* text, int64_t size, LevelSource& source,
+                         LevelSourceError& error);
 
 // Writes source as text into out (capacity bytes; SOURCE_MAX_BYTES is always enough).
 // Returns the number of bytes written, or -1 with error.line = 0 and the reason when
@@ -63,17 +64,21 @@ int32_t ParseLevelSource(const char* text, int64_t size, LevelSource& source, Le
 // more distinct bricks than there are grid characters, a title or note the reader would
 // not take back) or out is too small. Reading the text back gives the same world, name,
 // titles, notes and pack; grid characters come from source.legend where it names a code.
-int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity, LevelSourceError& error);
+int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity,
+                         LevelSourceError& error);
 
 // A source holding the levels of pack (up to its first end mark), titled "Level <n>",
 // for the given world and name. The editor exports its pack through this.
-void LevelSourceFromPack(const LevelPack& pack, int32_t world, const char* worldName, LevelSource& source);
+void LevelSourceFromPack(const LevelPack& pack, int32_t world, const char* worldName,
+                         LevelSource& source);
 
 // Writes "path:line: reason" into out (capacity bytes, always terminated); a line of 0
 // gives "path: reason".
-void FormatSourceError(const char* path, const LevelSourceError& error, char* out, int32_t capacity);
+void FormatSourceError(const char* path, const LevelSourceError& error, char* out,
+                       int32_t capacity);
 
-// The code byte of a brick, from its parts; colour 0..3, type one of the BRICK_ values, strength 0..7.
+// The code byte of a brick, from its parts; colour 0..3, type one of the BRICK_ values, strength
+// 0..7.
 constexpr uint8_t BrickCode(int32_t colour, int32_t type, int32_t strength)
 {
     return static_cast<uint8_t>((colour << 6) | type | strength);

@@ -2,11 +2,11 @@
 // world line, a legend of the bricks the levels use, and each level's title, notes and
 // rows 2..21. Everything is checked against what the reader takes back before a byte
 // is written, so an export can always be imported again.
-#include "levels/level_source.h"
-
 #include <cstdarg>  // va_list
 #include <cstdio>   // snprintf, vsnprintf
 #include <cstring>  // memset, strlen, strchr
+
+#include "levels/level_source.h"
 
 namespace {
 
@@ -41,14 +41,18 @@ void Put(Out& out, const char* format, ...)
     out.size += n;
 }
 
-int32_t IsEmptyCode(uint8_t code) { return code == 0 || code == LEVEL_END_MARKER; }
+int32_t IsEmptyCode(uint8_t code)
+{
+    return code == 0 || code == LEVEL_END_MARKER;
+}
 
 // A code the legend can name: empty, or one of the four kinds with any colour and strength.
 int32_t Expressible(uint8_t code)
 {
     if (IsEmptyCode(code)) return 1;
     const int32_t type = code & BRICK_TYPE_MASK;
-    return type == BRICK_NORMAL || type == BRICK_INDESTRUCTIBLE || type == BRICK_TRANSPARENT || type == BRICK_TELEPOD;
+    return type == BRICK_NORMAL || type == BRICK_INDESTRUCTIBLE || type == BRICK_TRANSPARENT ||
+           type == BRICK_TELEPOD;
 }
 
 int32_t UsableGridChar(int32_t ch)
@@ -84,7 +88,9 @@ int32_t WritableNotes(const char* notes)
         const char* nl = static_cast<const char*>(memchr(notes + start, '\n', length - start));
         const size_t end = nl ? static_cast<size_t>(nl - notes) : length;
         const size_t n = end - start;
-        if (n < 1 || n > static_cast<size_t>(SOURCE_NOTE_LINE_CHARS) || !PlainText(notes + start, n, 0)) return 0;
+        if (n < 1 || n > static_cast<size_t>(SOURCE_NOTE_LINE_CHARS) ||
+            !PlainText(notes + start, n, 0))
+            return 0;
         const char first = notes[start], last = notes[end - 1];
         if (first == ' ' || first == '\t' || last == ' ' || last == '\t') return 0;
         start = end + 1;
@@ -98,7 +104,10 @@ int32_t LegendOrder(uint8_t code)
 {
     if (code == 0) return 0;
     const int32_t type = code & BRICK_TYPE_MASK;
-    const int32_t kind = type == BRICK_NORMAL ? 1 : type == BRICK_TRANSPARENT ? 2 : type == BRICK_INDESTRUCTIBLE ? 3 : 4;
+    const int32_t kind = type == BRICK_NORMAL           ? 1
+                         : type == BRICK_TRANSPARENT    ? 2
+                         : type == BRICK_INDESTRUCTIBLE ? 3
+                                                        : 4;
     return kind * 64 + (code & 7) * 4 + (code >> 6);
 }
 
@@ -123,10 +132,14 @@ static_assert(sizeof SPARE_CHARS == 92, "every one of the 91 grid characters, on
 const char* KindName(uint8_t code)
 {
     switch (code & BRICK_TYPE_MASK) {
-    case BRICK_NORMAL: return "normal";
-    case BRICK_TRANSPARENT: return "transparent";
-    case BRICK_INDESTRUCTIBLE: return "indestructible";
-    default: return "telepod";
+        case BRICK_NORMAL:
+            return "normal";
+        case BRICK_TRANSPARENT:
+            return "transparent";
+        case BRICK_INDESTRUCTIBLE:
+            return "indestructible";
+        default:
+            return "telepod";
     }
 }
 
@@ -135,10 +148,15 @@ const char* KindNote(uint8_t code)
 {
     const int32_t strength = code & 7;
     switch (code & BRICK_TYPE_MASK) {
-    case BRICK_NORMAL: return strength == 0 ? "no hit point" : strength == 1 ? "one hit" : "four hits";
-    case BRICK_TRANSPARENT: return strength == 0 ? "the ball passes through, no hit point" : "the ball passes through";
-    case BRICK_INDESTRUCTIBLE: return "never breaks; not needed to finish";
-    default: return "sends the ball elsewhere; not needed to finish";
+        case BRICK_NORMAL:
+            return strength == 0 ? "no hit point" : strength == 1 ? "one hit" : "four hits";
+        case BRICK_TRANSPARENT:
+            return strength == 0 ? "the ball passes through, no hit point"
+                                 : "the ball passes through";
+        case BRICK_INDESTRUCTIBLE:
+            return "never breaks; not needed to finish";
+        default:
+            return "sends the ball elsewhere; not needed to finish";
     }
 }
 
@@ -162,13 +180,16 @@ int64_t BuildLegend(const LevelSource& source, Legend& legend, LevelSourceError&
             const int32_t row = i / GRID_COLUMNS, column = i % GRID_COLUMNS;
             if (IsEmptyCode(code)) continue;
             if (row < SOURCE_FIRST_ROW || row > SOURCE_LAST_ROW) {
-                snprintf(reason, sizeof reason, "level %d: brick at row %d, column %d lies outside rows 2..21",
+                snprintf(reason, sizeof reason,
+                         "level %d: brick at row %d, column %d lies outside rows 2..21",
                          static_cast<int>(n + 1), static_cast<int>(row), static_cast<int>(column));
                 return Fail(error, reason);
             }
             if (!Expressible(code)) {
-                snprintf(reason, sizeof reason, "level %d: brick code %d at row %d, column %d is of no kind",
-                         static_cast<int>(n + 1), static_cast<int>(code), static_cast<int>(row), static_cast<int>(column));
+                snprintf(reason, sizeof reason,
+                         "level %d: brick code %d at row %d, column %d is of no kind",
+                         static_cast<int>(n + 1), static_cast<int>(code), static_cast<int>(row),
+                         static_cast<int>(column));
                 return Fail(error, reason);
             }
             legend.used[code] = 1;
@@ -177,7 +198,9 @@ int64_t BuildLegend(const LevelSource& source, Legend& legend, LevelSourceError&
     int32_t taken[256] = {};
     for (int32_t ch = 0; ch < 256; ch++) {
         const int32_t code = source.legend[ch];
-        if (code < 0 || code > 254 || !UsableGridChar(ch) || !legend.used[code] || legend.charOf[code] >= 0) continue;
+        if (code < 0 || code > 254 || !UsableGridChar(ch) || !legend.used[code] ||
+            legend.charOf[code] >= 0)
+            continue;
         legend.charOf[code] = ch;
         taken[ch] = 1;
     }
@@ -204,18 +227,22 @@ int64_t CheckTexts(const LevelSource& source, LevelSourceError& error)
 {
     if (source.world < 0 || source.world > 2) return Fail(error, "world number must be 0, 1 or 2");
     if (!QuotableText(source.worldName, SOURCE_WORLD_NAME_CHARS))
-        return Fail(error, "world name must be 1..31 characters without \" ; or control characters");
-    if (source.levelCount < 1 || source.levelCount > LEVEL_PACK_LEVELS) return Fail(error, "a text holds 1..80 levels");
+        return Fail(error,
+                    "world name must be 1..31 characters without \" ; or control characters");
+    if (source.levelCount < 1 || source.levelCount > LEVEL_PACK_LEVELS)
+        return Fail(error, "a text holds 1..80 levels");
     char reason[128];
     for (int32_t n = 0; n < source.levelCount; n++) {
         if (!QuotableText(source.titles[n], SOURCE_TITLE_CHARS)) {
-            snprintf(reason, sizeof reason, "level %d: title must be 1..48 characters without \" ; or control characters",
+            snprintf(reason, sizeof reason,
+                     "level %d: title must be 1..48 characters without \" ; or control characters",
                      static_cast<int>(n + 1));
             return Fail(error, reason);
         }
         if (!WritableNotes(source.notes[n])) {
             snprintf(reason, sizeof reason,
-                     "level %d: notes must be lines of 1..250 characters without ; control characters or edge blanks",
+                     "level %d: notes must be lines of 1..250 characters without ; control "
+                     "characters or edge blanks",
                      static_cast<int>(n + 1));
             return Fail(error, reason);
         }
@@ -248,7 +275,8 @@ void WriteLevel(Out& out, const LevelSource& source, const Legend& legend, int32
 
 }  // namespace
 
-int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity, LevelSourceError& error)
+int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity,
+                         LevelSourceError& error)
 {
     error.line = 0;
     error.reason[0] = '\0';
@@ -258,10 +286,11 @@ int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity,
     if (BuildLegend(source, legend, error) < 0) return -1;
 
     Out text{out, capacity, 0, 0};
-    Put(text, "; %s: %d levels of world %d.\n;\n", source.worldName, static_cast<int>(source.levelCount),
-        static_cast<int>(source.world));
+    Put(text, "; %s: %d levels of world %d.\n;\n", source.worldName,
+        static_cast<int>(source.levelCount), static_cast<int>(source.world));
     Put(text,
-        "; Format: \"level <n> \\\"<title>\\\"\", one or more \"note\" lines, then rows 2..21 of the\n"
+        "; Format: \"level <n> \\\"<title>\\\"\", one or more \"note\" lines, then rows 2..21 of "
+        "the\n"
         "; 13-column wall as \"<row> |<13 cells>|\", then \"end\". Rows 0 and 1 and rows 22..29\n"
         "; stay empty. Everything after \";\" is a comment.\n\n");
     Put(text, "world %d \"%s\"\n\n", static_cast<int>(source.world), source.worldName);
@@ -281,10 +310,12 @@ int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity,
     for (int32_t k = 0; k < count; k++) {
         const uint8_t code = order[k];
         if (code == 0)
-            Put(text, "legend %c     empty                            ; no brick\n", legend.charOf[0]);
+            Put(text, "legend %c     empty                            ; no brick\n",
+                legend.charOf[0]);
         else
-            Put(text, "legend %c     %-15s %d      %d         ; %s\n", legend.charOf[code], KindName(code),
-                static_cast<int>(code >> 6), static_cast<int>(code & 7), KindNote(code));
+            Put(text, "legend %c     %-15s %d      %d         ; %s\n", legend.charOf[code],
+                KindName(code), static_cast<int>(code >> 6), static_cast<int>(code & 7),
+                KindNote(code));
     }
     Put(text, "\n");
     for (int32_t n = 0; n < source.levelCount; n++) WriteLevel(text, source, legend, n);
@@ -292,7 +323,8 @@ int64_t WriteLevelSource(const LevelSource& source, char* out, int64_t capacity,
     return text.size;
 }
 
-void LevelSourceFromPack(const LevelPack& pack, int32_t world, const char* worldName, LevelSource& source)
+void LevelSourceFromPack(const LevelPack& pack, int32_t world, const char* worldName,
+                         LevelSource& source)
 {
     memset(&source, 0, sizeof source);
     for (int32_t& code : source.legend) code = -1;

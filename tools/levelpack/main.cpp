@@ -6,8 +6,8 @@
 #include <cstdlib>  // strtol
 #include <cstring>  // strcmp
 
-#include "levels/level_check.h"   // CheckLevelFinishable, LevelCheck
-#include "levels/level_files.h"   // LoadLevelSourceFile, SaveLevelPack, LoadLevelPackFile, SaveLevelSourceFile
+#include "levels/level_check.h"  // CheckLevelFinishable, LevelCheck
+#include "levels/level_files.h"  // LoadLevelSourceFile, SaveLevelPack, LoadLevelPackFile, SaveLevelSourceFile
 #include "levels/level_source.h"  // LevelSource, LevelSourceFromPack
 
 namespace {
@@ -46,15 +46,18 @@ int32_t CheckLevels(const char* path, const LevelSource& source, int32_t strict)
         bad++;
         const char* kind = strict ? "error" : "warning";
         if (check.bricksToDestroy == 0) {
-            fprintf(stderr, "%s: %s: level %d \"%s\" cannot be finished: no brick to destroy\n", path, kind,
-                    static_cast<int>(n), source.titles[n - 1]);
+            fprintf(stderr, "%s: %s: level %d \"%s\" cannot be finished: no brick to destroy\n",
+                    path, kind, static_cast<int>(n), source.titles[n - 1]);
             continue;
         }
         int32_t first = 0;
         while (!check.unreachable[first]) first++;
-        fprintf(stderr, "%s: %s: level %d \"%s\" cannot be finished: %d brick(s) out of reach, first at row %d, column %d\n",
-                path, kind, static_cast<int>(n), source.titles[n - 1], static_cast<int>(check.unreachableCount),
-                static_cast<int>(first / GRID_COLUMNS), static_cast<int>(first % GRID_COLUMNS));
+        fprintf(stderr,
+                "%s: %s: level %d \"%s\" cannot be finished: %d brick(s) out of reach, first at "
+                "row %d, column %d\n",
+                path, kind, static_cast<int>(n), source.titles[n - 1],
+                static_cast<int>(check.unreachableCount), static_cast<int>(first / GRID_COLUMNS),
+                static_cast<int>(first % GRID_COLUMNS));
     }
     return bad;
 }
@@ -96,8 +99,8 @@ int Unpack(int argc, char** argv)
         fprintf(stderr, "%s\n", message);
         return 1;
     }
-    printf("levelpack: %s -> %s (world %d \"%s\", %d levels)\n", packPath, textPath, static_cast<int>(world), name,
-           static_cast<int>(source.levelCount));
+    printf("levelpack: %s -> %s (world %d \"%s\", %d levels)\n", packPath, textPath,
+           static_cast<int>(world), name, static_cast<int>(source.levelCount));
     return 0;
 }
 
@@ -114,8 +117,10 @@ int main(int argc, char** argv)
     int32_t checkOnly = 0, strict = 0;
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; first++) {
-        if (strcmp(argv[first], "--check") == 0) checkOnly = 1;
-        else if (strcmp(argv[first], "--strict") == 0) strict = 1;
+        if (strcmp(argv[first], "--check") == 0)
+            checkOnly = 1;
+        else if (strcmp(argv[first], "--strict") == 0)
+            strict = 1;
         else {
             PrintUsage(stderr);
             return 2;
@@ -154,8 +159,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", message);
         return 1;
     }
-    printf("levelpack: %s -> %s (world %d \"%s\", %d levels", textPath, packPath, static_cast<int>(source.world),
-           source.worldName, static_cast<int>(source.levelCount));
+    printf("levelpack: %s -> %s (world %d \"%s\", %d levels", textPath, packPath,
+           static_cast<int>(source.world), source.worldName, static_cast<int>(source.levelCount));
     if (unfinishable > 0) printf(", %d cannot be finished", static_cast<int>(unfinishable));
     printf(")\n");
     return 0;

@@ -1,7 +1,9 @@
 // Level files on disk: the player's pack saved whole or not at all, the text exported
 // and imported, and every failure told as one line.
+#include "levels/level_files.h"  // SaveLevelPack, LoadLevelPackFile, LoadLevelSourceFile, SaveLevelSourceFile
+
+#include <dirent.h>  // opendir, readdir
 #include <gtest/gtest.h>
-#include <dirent.h>        // opendir, readdir
 #include <signal.h>        // signal, SIGXFSZ
 #include <sys/resource.h>  // setrlimit, RLIMIT_FSIZE
 #include <sys/stat.h>      // mkdir
@@ -13,8 +15,6 @@
 #include <cstring>  // memset, memcmp, strstr
 #include <string>   // std::string
 #include <vector>   // std::vector
-
-#include "levels/level_files.h"  // SaveLevelPack, LoadLevelPackFile, LoadLevelSourceFile, SaveLevelSourceFile
 
 namespace {
 
@@ -128,7 +128,8 @@ TEST_F(LevelFiles, APackOfTheWrongSizeIsRefusedWithItsReason)
     };
     for (const Case& c : cases) {
         Write(c.name, std::string(c.size, '\0'));
-        EXPECT_EQ(LoadLevelPackFile(Path(c.name).c_str(), pack, message, sizeof message), 0) << c.name;
+        EXPECT_EQ(LoadLevelPackFile(Path(c.name).c_str(), pack, message, sizeof message), 0)
+            << c.name;
         EXPECT_EQ(std::string(message), Path(c.name) + ": " + c.reason);
     }
     mkdir(Path("folder.lv2").c_str(), 0755);
@@ -154,7 +155,8 @@ TEST_F(LevelFiles, AnExportedTextImportsAsTheSamePack)
     // Refused before anything is written: the file on disk stays as it was.
     out.pack.records[0][0] = 0x21;  // a brick in row 0
     EXPECT_EQ(SaveLevelSourceFile(path.c_str(), out, message, sizeof message), 0);
-    EXPECT_EQ(std::string(message), path + ": level 1: brick at row 0, column 0 lies outside rows 2..21");
+    EXPECT_EQ(std::string(message),
+              path + ": level 1: brick at row 0, column 0 lies outside rows 2..21");
     ASSERT_EQ(LoadLevelSourceFile(path.c_str(), in, message, sizeof message), 1) << message;
     EXPECT_EQ(memcmp(&in.pack, &pack, sizeof pack), 0);
 }
@@ -167,7 +169,8 @@ TEST_F(LevelFiles, ABadTextIsToldAsFileLineReasonAndLoadsNothing)
     char message[LEVEL_FILE_MESSAGE_CHARS] = "";
     Write("bad.lvl", "world 2 \"custom\"\nlegend . empty\nlevel 1 \"One\"\nnote x\n  2 |......|\n");
     EXPECT_EQ(LoadLevelSourceFile(Path("bad.lvl").c_str(), source, message, sizeof message), 0);
-    EXPECT_EQ(std::string(message), Path("bad.lvl") + ":5: grid row must hold exactly 13 cells between two |");
+    EXPECT_EQ(std::string(message),
+              Path("bad.lvl") + ":5: grid row must hold exactly 13 cells between two |");
     Write("big.lvl", std::string(static_cast<size_t>(SOURCE_MAX_BYTES) + 1, '\n'));
     EXPECT_EQ(LoadLevelSourceFile(Path("big.lvl").c_str(), source, message, sizeof message), 0);
     EXPECT_EQ(std::string(message), Path("big.lvl") + ": longer than 1048576 bytes");

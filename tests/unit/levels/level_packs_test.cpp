@@ -33,8 +33,14 @@ std::vector<uint8_t> ReadPack(int world)
 }
 
 // What the game makes of a code byte: its type bits, and whether the cell is empty.
-int Type(uint8_t code) { return code & BRICK_TYPE_MASK; }
-int Empty(uint8_t code) { return code == 0 || code == 255; }
+int Type(uint8_t code)
+{
+    return code & BRICK_TYPE_MASK;
+}
+int Empty(uint8_t code)
+{
+    return code == 0 || code == 255;
+}
 
 struct Mix {
     int single, multi, transparent, indestructible, telepod, hits;
@@ -48,11 +54,16 @@ Mix MixOf(const uint8_t* record)
         const uint8_t code = record[i];
         if (Empty(code)) continue;
         const int t = Type(code);
-        if (t == BRICK_INDESTRUCTIBLE) m.indestructible++;
-        else if (t == BRICK_TELEPOD) m.telepod++;
-        else if (t == BRICK_TRANSPARENT) m.transparent++;
-        else if (CodeHitPoints(code) > 1) m.multi++;
-        else m.single++;
+        if (t == BRICK_INDESTRUCTIBLE)
+            m.indestructible++;
+        else if (t == BRICK_TELEPOD)
+            m.telepod++;
+        else if (t == BRICK_TRANSPARENT)
+            m.transparent++;
+        else if (CodeHitPoints(code) > 1)
+            m.multi++;
+        else
+            m.single++;
         if (BrickMustBeDestroyed(code)) m.hits += CodeHitPoints(code);
     }
     // Hits to clear, plus the walls that narrow the ball's paths and the pods that scatter it.
@@ -65,16 +76,20 @@ Mix MixOf(const uint8_t* record)
 TEST(LevelPacks, AreBuiltFromTheCommittedSources)
 {
     for (int w = 0; w < 2; w++) {
-        const std::vector<uint8_t> text = ReadFile(std::string(KORVANE_SOURCE_DIR) + "/assets-src/levels/" + kSourceNames[w]);
+        const std::vector<uint8_t> text =
+            ReadFile(std::string(KORVANE_SOURCE_DIR) + "/assets-src/levels/" + kSourceNames[w]);
         ASSERT_FALSE(text.empty()) << kSourceNames[w];
         static LevelSource source;
         LevelSourceError error{};
-        ASSERT_EQ(ParseLevelSource(reinterpret_cast<const char*>(text.data()), static_cast<int64_t>(text.size()), source, error), 1)
+        ASSERT_EQ(ParseLevelSource(reinterpret_cast<const char*>(text.data()),
+                                   static_cast<int64_t>(text.size()), source, error),
+                  1)
             << kSourceNames[w] << ":" << error.line << ": " << error.reason;
         EXPECT_EQ(source.world, w);
         const std::vector<uint8_t> pack = ReadPack(w);
         ASSERT_EQ(pack.size(), static_cast<size_t>(LEVEL_PACK_SIZE)) << kPackNames[w];
-        EXPECT_EQ(memcmp(pack.data(), &source.pack, LEVEL_PACK_SIZE), 0) << kPackNames[w] << " is stale";
+        EXPECT_EQ(memcmp(pack.data(), &source.pack, LEVEL_PACK_SIZE), 0)
+            << kPackNames[w] << " is stale";
     }
 }
 
@@ -90,21 +105,24 @@ TEST(LevelPacks, HoldEightyFinishableLevelsObeyingTheWallRules)
             const uint8_t* record = pack.data() + (n - 1) * CELL_COUNT;
             LevelCheck check;
             CheckLevelFinishable(record, check);
-            EXPECT_GT(check.bricksToDestroy, 0) << kPackNames[w] << " level " << n << " has nothing to destroy";
+            EXPECT_GT(check.bricksToDestroy, 0)
+                << kPackNames[w] << " level " << n << " has nothing to destroy";
             for (int i = 0; i < CELL_COUNT; i++) {
                 const int row = i / GRID_COLUMNS;
                 const uint8_t code = record[i];
                 if (row < SOURCE_FIRST_ROW || row > SOURCE_LAST_ROW) {
-                    EXPECT_EQ(code, 0) << kPackNames[w] << " level " << n << " cell " << i << ": outside rows 2..21";
+                    EXPECT_EQ(code, 0) << kPackNames[w] << " level " << n << " cell " << i
+                                       << ": outside rows 2..21";
                     continue;
                 }
                 if (Empty(code)) continue;
                 const int t = Type(code);
-                EXPECT_TRUE(t == BRICK_INDESTRUCTIBLE || t == BRICK_TRANSPARENT || t == BRICK_TELEPOD || t == BRICK_NORMAL)
+                EXPECT_TRUE(t == BRICK_INDESTRUCTIBLE || t == BRICK_TRANSPARENT ||
+                            t == BRICK_TELEPOD || t == BRICK_NORMAL)
                     << kPackNames[w] << " level " << n << " cell " << i << ": code " << int(code);
-                EXPECT_FALSE(check.unreachable[i]) << kPackNames[w] << " level " << n
-                                                   << ": no ball can reach the brick at column " << i % GRID_COLUMNS
-                                                   << ", row " << row;
+                EXPECT_FALSE(check.unreachable[i])
+                    << kPackNames[w] << " level " << n << ": no ball can reach the brick at column "
+                    << i % GRID_COLUMNS << ", row " << row;
             }
         }
     }
@@ -113,7 +131,9 @@ TEST(LevelPacks, HoldEightyFinishableLevelsObeyingTheWallRules)
 TEST(LevelPacks, NoTwoLevelsAlike)
 {
     // Each cell as the ball sees it: empty, breakable, glass, steel or telepod.
-    auto kind = [](uint8_t code) { return Empty(code) ? 0 : Type(code) == BRICK_NORMAL ? 1 : Type(code); };
+    auto kind = [](uint8_t code) {
+        return Empty(code) ? 0 : Type(code) == BRICK_NORMAL ? 1 : Type(code);
+    };
     std::vector<const uint8_t*> levels;
     std::vector<std::string> names;
     std::vector<uint8_t> packs[2] = {ReadPack(0), ReadPack(1)};
@@ -142,17 +162,19 @@ TEST(LevelPacks, DifficultyRisesThroughEachWorld)
         double quarter[4] = {};
         for (int n = 1; n <= LEVEL_PACK_LEVELS; n++) {
             const Mix m = MixOf(pack.data() + (n - 1) * CELL_COUNT);
-            printf("%s: %5d  %6d %5d %5d %5d %4d  %4d  %10.1f\n", kPackNames[w], n, m.single, m.multi, m.transparent,
-                   m.indestructible, m.telepod, m.hits, m.difficulty);
+            printf("%s: %5d  %6d %5d %5d %5d %4d  %4d  %10.1f\n", kPackNames[w], n, m.single,
+                   m.multi, m.transparent, m.indestructible, m.telepod, m.hits, m.difficulty);
             quarter[(n - 1) / 20] += m.difficulty / 20.0;
             if (n <= 5) {
-                EXPECT_EQ(m.indestructible + m.telepod, 0) << kPackNames[w] << " level " << n << " is an opening level";
+                EXPECT_EQ(m.indestructible + m.telepod, 0)
+                    << kPackNames[w] << " level " << n << " is an opening level";
                 EXPECT_LE(m.hits, 100) << kPackNames[w] << " level " << n << " is an opening level";
             }
         }
-        printf("%s: mean difficulty of levels 1-20, 21-40, 41-60, 61-80: %.1f %.1f %.1f %.1f\n", kPackNames[w], quarter[0],
-               quarter[1], quarter[2], quarter[3]);
-        for (int q = 1; q < 4; q++) EXPECT_GT(quarter[q], quarter[q - 1]) << kPackNames[w] << " quarter " << q + 1;
+        printf("%s: mean difficulty of levels 1-20, 21-40, 41-60, 61-80: %.1f %.1f %.1f %.1f\n",
+               kPackNames[w], quarter[0], quarter[1], quarter[2], quarter[3]);
+        for (int q = 1; q < 4; q++)
+            EXPECT_GT(quarter[q], quarter[q - 1]) << kPackNames[w] << " quarter " << q + 1;
         EXPECT_GT(quarter[3], 2.0 * quarter[0]) << kPackNames[w];
     }
 }

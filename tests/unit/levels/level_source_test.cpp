@@ -1,13 +1,13 @@
 // The level text: the reader (codes into cells, every fault with its line, nothing
 // half-read), the writer (what it refuses) and the round trip through both.
+#include "levels/level_source.h"  // ParseLevelSource, WriteLevelSource, LevelSourceFromPack, BrickCode
+
 #include <gtest/gtest.h>
 
 #include <cstdio>   // fopen, fread
 #include <cstring>  // strlen, strstr, memcmp, memset
 #include <string>   // std::string
 #include <vector>   // std::vector
-
-#include "levels/level_source.h"  // ParseLevelSource, WriteLevelSource, LevelSourceFromPack, BrickCode
 
 namespace {
 
@@ -73,6 +73,13 @@ void ExpectSameLevels(const LevelSource& a, const LevelSource& b, const char* wh
     EXPECT_EQ(memcmp(&a.pack, &b.pack, sizeof a.pack), 0) << what;
 }
 
+// The k-th (0..127) of the bricks the legend can name, all different.
+uint8_t NthBrick(int k)
+{
+    const int types[4] = {BRICK_NORMAL, BRICK_TRANSPARENT, BRICK_INDESTRUCTIBLE, BRICK_TELEPOD};
+    return BrickCode(k % 4, types[k / 4 % 4], k / 16);
+}
+
 std::vector<char> ReadFile(const std::string& path)
 {
     std::vector<char> bytes;
@@ -106,19 +113,22 @@ TEST(LevelSourceReader, PacksCodesIntoTheirCellsAndMarksTheEnd)
     EXPECT_EQ(one[29], 0x91);  // colour 2, transparent, strength 1
     EXPECT_EQ(one[30], 0x58);  // colour 1, telepod
     EXPECT_EQ(one[21 * GRID_COLUMNS + 12], 0x21);
-    for (int i = 22 * GRID_COLUMNS; i < CELL_COUNT; i++) EXPECT_EQ(one[i], 0) << "rows 22..29 stay empty";
+    for (int i = 22 * GRID_COLUMNS; i < CELL_COUNT; i++)
+        EXPECT_EQ(one[i], 0) << "rows 22..29 stay empty";
 
     const uint8_t* two = source.pack.records[1];
     EXPECT_EQ(two[3 * GRID_COLUMNS + 6], 0xE4);
     for (int n = 2; n < LEVEL_PACK_LEVELS; n++)
-        for (int i = 0; i < CELL_COUNT; i++) ASSERT_EQ(source.pack.records[n][i], LEVEL_END_MARKER) << n << " " << i;
+        for (int i = 0; i < CELL_COUNT; i++)
+            ASSERT_EQ(source.pack.records[n][i], LEVEL_END_MARKER) << n << " " << i;
 }
 
 TEST(LevelSourceReader, NotesOfALevelJoinAndAByteOrderMarkIsSkipped)
 {
     static LevelSource source;
     LevelSourceError error{};
-    const std::string text = "\xEF\xBB\xBF" + Replaced("note first\n", "note first\nnote\t  and  a second ; not this\n");
+    const std::string text =
+        "\xEF\xBB\xBF" + Replaced("note first\n", "note first\nnote\t  and  a second ; not this\n");
     ASSERT_EQ(Parse(text, source, error), 1) << error.line << ": " << error.reason;
     EXPECT_STREQ(source.notes[0], "first\nand  a second");
 }
@@ -132,33 +142,52 @@ TEST(LevelSourceReader, RejectsAMalformedTextWithItsLineAndReason)
         const char* reason;
     };
     const std::string longNote = "note " + std::string(251, 'n') + "\n";
-    const std::string fullNote = "note " + std::string(250, 'n') + "\nnote " + std::string(250, 'n') + "\n";
+    const std::string fullNote =
+        "note " + std::string(250, 'n') + "\nnote " + std::string(250, 'n') + "\n";
     const Case cases[] = {
-        {"row too short", Replaced("  2 |aD#w@........|", "  2 |aD#w@.......|"), 11, "exactly 13 cells"},
-        {"row too long", Replaced("  2 |aD#w@........|", "  2 |aD#w@.........|"), 11, "exactly 13 cells"},
+        {"row too short", Replaced("  2 |aD#w@........|", "  2 |aD#w@.......|"), 11,
+         "exactly 13 cells"},
+        {"row too long", Replaced("  2 |aD#w@........|", "  2 |aD#w@.........|"), 11,
+         "exactly 13 cells"},
         {"row without frame", Replaced("  3 |.............|", "  3 ............."), 12, "framed"},
-        {"text after the frame", Replaced("  3 |.............|", "  3 |.............|x"), 12, "exactly 13 cells"},
-        {"unknown cell", Replaced(" 21 |............a|", " 21 |............Q|"), 30, "'Q' is not in the legend"},
-        {"unknown cell byte", Replaced(" 21 |............a|", " 21 |............\xC3|"), 30, "'?' is not in the legend"},
-        {"row out of order", Replaced("  4 |.............|", "  5 |.............|"), 13, "expected grid row 4"},
-        {"row 22", Replaced(" 21 |............a|\n", " 21 |............a|\n 22 |.............|\n"), 31, "more than 20 grid rows"},
-        {"missing end", Replaced("end\nlevel 2", "level 2"), 31, "before the previous one has its end"},
-        {"last level open", Replaced(" 21 |.............|\nend\n", " 21 |.............|\n"), 53, "last level has no end"},
+        {"text after the frame", Replaced("  3 |.............|", "  3 |.............|x"), 12,
+         "exactly 13 cells"},
+        {"unknown cell", Replaced(" 21 |............a|", " 21 |............Q|"), 30,
+         "'Q' is not in the legend"},
+        {"unknown cell byte", Replaced(" 21 |............a|", " 21 |............\xC3|"), 30,
+         "'?' is not in the legend"},
+        {"row out of order", Replaced("  4 |.............|", "  5 |.............|"), 13,
+         "expected grid row 4"},
+        {"row 22", Replaced(" 21 |............a|\n", " 21 |............a|\n 22 |.............|\n"),
+         31, "more than 20 grid rows"},
+        {"missing end", Replaced("end\nlevel 2", "level 2"), 31,
+         "before the previous one has its end"},
+        {"last level open", Replaced(" 21 |.............|\nend\n", " 21 |.............|\n"), 53,
+         "last level has no end"},
         {"level skipped", Replaced("level 2 \"Two\"", "level 3 \"Two\""), 32, "in order"},
         {"level 81", Replaced("level 2 \"Two\"", "level 81 \"Two\""), 32, "1..80"},
-        {"colour too big", Replaced("legend D normal 3 4", "legend D normal 4 4"), 5, "colour must be 0..3"},
-        {"strength too big", Replaced("legend a normal 0 1", "legend a normal 0 8"), 4, "strength must be 0..7"},
-        {"unknown kind", Replaced("legend w transparent", "legend w glassy"), 7, "unknown brick kind"},
-        {"legend twice", Replaced("legend @ telepod 1 0", "legend a telepod 1 0"), 8, "defined twice"},
-        {"frame as legend", Replaced("legend @ telepod 1 0", "legend | telepod 1 0"), 8, "one visible character"},
-        {"empty with colour", Replaced("legend . empty", "legend . empty 1 1"), 3, "takes no colour"},
-        {"legend late", Replaced("level 2 \"Two\"", "legend q normal 0 1\nlevel 2 \"Two\""), 32, "legend after the first level"},
+        {"colour too big", Replaced("legend D normal 3 4", "legend D normal 4 4"), 5,
+         "colour must be 0..3"},
+        {"strength too big", Replaced("legend a normal 0 1", "legend a normal 0 8"), 4,
+         "strength must be 0..7"},
+        {"unknown kind", Replaced("legend w transparent", "legend w glassy"), 7,
+         "unknown brick kind"},
+        {"legend twice", Replaced("legend @ telepod 1 0", "legend a telepod 1 0"), 8,
+         "defined twice"},
+        {"frame as legend", Replaced("legend @ telepod 1 0", "legend | telepod 1 0"), 8,
+         "one visible character"},
+        {"empty with colour", Replaced("legend . empty", "legend . empty 1 1"), 3,
+         "takes no colour"},
+        {"legend late", Replaced("level 2 \"Two\"", "legend q normal 0 1\nlevel 2 \"Two\""), 32,
+         "legend after the first level"},
         {"world twice", Replaced("legend . empty", "world 0 \"again\""), 3, "second world line"},
         {"world 3", Replaced("world 1 \"test\"", "world 3 \"test\""), 2, "0, 1 or 2"},
-        {"world name too long", Replaced("\"test\"", "\"" + std::string(32, 'w') + "\""), 2, "quoted name"},
+        {"world name too long", Replaced("\"test\"", "\"" + std::string(32, 'w') + "\""), 2,
+         "quoted name"},
         {"no world", Replaced("world 1 \"test\"\n", ""), 8, "level before the world line"},
         {"title unquoted", Replaced("level 1 \"One\"", "level 1 One"), 9, "quoted title"},
-        {"title too long", Replaced("\"One\"", "\"" + std::string(49, 't') + "\""), 9, "quoted title"},
+        {"title too long", Replaced("\"One\"", "\"" + std::string(49, 't') + "\""), 9,
+         "quoted title"},
         {"no note", Replaced("note first\n", ""), 10, "needs a note line"},
         {"note in grid", Replaced("  3 |.............|", "note late"), 12, "note inside the grid"},
         {"empty note", Replaced("note first", "note   "), 10, "empty note"},
@@ -166,9 +195,12 @@ TEST(LevelSourceReader, RejectsAMalformedTextWithItsLineAndReason)
         {"unknown word", Replaced("note second", "notes second"), 33, "unknown line"},
         {"short grid", Replaced(" 21 |............a|\n", ""), 30, "before its 20 grid rows"},
         {"end with words", Replaced("end\nlevel 2", "end now\nlevel 2"), 31, "takes nothing"},
-        {"nul byte", Replaced("note first", std::string("note fi\0rst", 11)), 10, "control character 0x00"},
-        {"lone carriage return", Replaced("note first", "note fi\rrst"), 10, "control character 0x0D"},
-        {"escape in comment", Replaced("; two levels", "; two \x1b levels"), 1, "control character 0x1B"},
+        {"nul byte", Replaced("note first", std::string("note fi\0rst", 11)), 10,
+         "control character 0x00"},
+        {"lone carriage return", Replaced("note first", "note fi\rrst"), 10,
+         "control character 0x0D"},
+        {"escape in comment", Replaced("; two levels", "; two \x1b levels"), 1,
+         "control character 0x1B"},
         {"line too long", Replaced("note first\n", longNote), 10, "longer than 255"},
         {"empty text", "", 0, "no world line"},
     };
@@ -196,7 +228,8 @@ TEST(LevelSourceReader, AFailedReadLeavesTheRecordAsItWas)
     ASSERT_EQ(Parse(kGoodSource, source, error), 1);
     memcpy(&before, &source, sizeof source);
     // Fails in the very last line, after two levels' worth of records and notes.
-    const std::string text = Replaced(" 21 |.............|\nend\n", " 21 |.............|\nend\n!\n");
+    const std::string text =
+        Replaced(" 21 |.............|\nend\n", " 21 |.............|\nend\n!\n");
     EXPECT_EQ(Parse(text, source, error), 0);
     EXPECT_EQ(error.line, 55);
     EXPECT_EQ(memcmp(&source, &before, sizeof source), 0);
@@ -215,13 +248,17 @@ TEST(LevelSourceWriter, CommittedSourcesComeBackAsTheSameLevels)
     const char* const names[] = {"space.lvl", "arcade.lvl"};
     static LevelSource source, again;
     for (const char* name : names) {
-        const std::vector<char> text = ReadFile(std::string(KORVANE_SOURCE_DIR) + "/assets-src/levels/" + name);
+        const std::vector<char> text =
+            ReadFile(std::string(KORVANE_SOURCE_DIR) + "/assets-src/levels/" + name);
         ASSERT_FALSE(text.empty()) << name;
         LevelSourceError error{};
-        ASSERT_EQ(ParseLevelSource(text.data(), static_cast<int64_t>(text.size()), source, error), 1) << name;
+        ASSERT_EQ(ParseLevelSource(text.data(), static_cast<int64_t>(text.size()), source, error),
+                  1)
+            << name;
         const std::string written = Write(source, error);
         ASSERT_FALSE(written.empty()) << name << ": " << error.reason;
-        ASSERT_EQ(Parse(written, again, error), 1) << name << " as written:" << error.line << ": " << error.reason;
+        ASSERT_EQ(Parse(written, again, error), 1)
+            << name << " as written:" << error.line << ": " << error.reason;
         ExpectSameLevels(source, again, name);
         // The committed legend characters are kept, so a second pass writes the same text.
         EXPECT_EQ(Write(again, error), written) << name;
@@ -237,9 +274,11 @@ TEST(LevelSourceWriter, CommittedSourcesComeBackAsTheSameLevels)
     LevelSourceError error{};
     ASSERT_EQ(Parse(text, source, error), 1) << error.line << ": " << error.reason;
     const std::string written = Write(source, error);
-    ASSERT_EQ(Parse(written, again, error), 1) << error.line << ": " << error.reason << "\n" << written;
+    ASSERT_EQ(Parse(written, again, error), 1) << error.line << ": " << error.reason << "\n"
+                                               << written;
     ExpectSameLevels(source, again, "odd source");
-    EXPECT_EQ(written.find("legend z"), std::string::npos) << "an unused legend line is not written";
+    EXPECT_EQ(written.find("legend z"), std::string::npos)
+        << "an unused legend line is not written";
 }
 
 TEST(LevelSourceWriter, APackUsingAllNinetyOneGridCharactersComesBack)
@@ -247,12 +286,12 @@ TEST(LevelSourceWriter, APackUsingAllNinetyOneGridCharactersComesBack)
     // 90 distinct bricks and the empty cell: one code for each of the 91 grid characters.
     static LevelPack pack;
     memset(&pack, LEVEL_END_MARKER, sizeof pack);
-    const int types[4] = {BRICK_NORMAL, BRICK_TRANSPARENT, BRICK_INDESTRUCTIBLE, BRICK_TELEPOD};
     int k = 0;
     for (int n = 0; n < 3; n++) {
         memset(pack.records[n], 0, CELL_COUNT);
-        for (int i = SOURCE_FIRST_ROW * GRID_COLUMNS; i <= SOURCE_LAST_ROW * GRID_COLUMNS + 12 && k < 90; i += 3, k++)
-            pack.records[n][i] = BrickCode(k % 4, types[(k / 4) % 4], (k / 16) % 8);
+        for (int i = SOURCE_FIRST_ROW * GRID_COLUMNS;
+             i <= SOURCE_LAST_ROW * GRID_COLUMNS + 12 && k < 90; i += 3, k++)
+            pack.records[n][i] = NthBrick(k);
     }
     pack.records[1][5 * GRID_COLUMNS] = LEVEL_END_MARKER;  // an empty cell all the same
     static LevelSource source, again;
@@ -288,26 +327,29 @@ TEST(LevelSourceWriter, RefusesWhatTheReaderWouldNotTakeBack)
         {"comment mark in a title", [](LevelSource& s) { s.titles[0][1] = ';'; }, "level 1: title"},
         {"newline in a title", [](LevelSource& s) { s.titles[0][1] = '\n'; }, "level 1: title"},
         {"no note", [](LevelSource& s) { s.notes[0][0] = '\0'; }, "level 1: notes"},
-        {"blank note line", [](LevelSource& s) { snprintf(s.notes[1], sizeof s.notes[1], "a\n\nb"); }, "level 2: notes"},
-        {"note with an edge blank", [](LevelSource& s) { snprintf(s.notes[1], sizeof s.notes[1], " a"); }, "level 2: notes"},
+        {"blank note line",
+         [](LevelSource& s) { snprintf(s.notes[1], sizeof s.notes[1], "a\n\nb"); },
+         "level 2: notes"},
+        {"note with an edge blank",
+         [](LevelSource& s) { snprintf(s.notes[1], sizeof s.notes[1], " a"); }, "level 2: notes"},
         {"note line too long",
          [](LevelSource& s) {
              memset(s.notes[0], 'n', 251);
              s.notes[0][251] = '\0';
          },
          "level 1: notes"},
-        {"brick in row 1", [](LevelSource& s) { s.pack.records[1][GRID_COLUMNS + 3] = 0x21; }, "level 2: brick at row 1, column 3"},
-        {"brick in row 22", [](LevelSource& s) { s.pack.records[0][22 * GRID_COLUMNS] = 0x21; }, "row 22, column 0 lies outside"},
-        {"code of no kind", [](LevelSource& s) { s.pack.records[0][40] = 0x29; }, "brick code 41 at row 3, column 1"},
+        {"brick in row 1", [](LevelSource& s) { s.pack.records[1][GRID_COLUMNS + 3] = 0x21; },
+         "level 2: brick at row 1, column 3"},
+        {"brick in row 22", [](LevelSource& s) { s.pack.records[0][22 * GRID_COLUMNS] = 0x21; },
+         "row 22, column 0 lies outside"},
+        {"code of no kind", [](LevelSource& s) { s.pack.records[0][40] = 0x29; },
+         "brick code 41 at row 3, column 1"},
         {"too many bricks",
          [](LevelSource& s) {
              int k = 0;  // 91 distinct bricks and the empty cell, over two levels
              for (int n = 0; n < 2; n++)
                  for (int i = 2 * GRID_COLUMNS; i < 22 * GRID_COLUMNS && k < 91; i += 2, k++)
-                     s.pack.records[n][i] = BrickCode(k % 4, k / 4 % 4 == 0 ? BRICK_NORMAL : k / 4 % 4 == 1 ? BRICK_TRANSPARENT
-                                                                                          : k / 4 % 4 == 2 ? BRICK_INDESTRUCTIBLE
-                                                                                                           : BRICK_TELEPOD,
-                                                      k / 16);
+                     s.pack.records[n][i] = NthBrick(k);
          },
          "more different bricks"},
     };
