@@ -11,14 +11,14 @@
 
 namespace {
 
-int32_t Say(char* message, int32_t capacity, const char* format, ...)
+// Writes the message (when there is room for one) and gives 0, the failure result.
+__attribute__((format(printf, 3, 4))) int32_t Say(char* message, int32_t capacity,
+                                                  const char* format, ...)
 {
-    if (message && capacity > 0) {
-        va_list args;
-        va_start(args, format);
-        vsnprintf(message, static_cast<size_t>(capacity), format, args);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, format);
+    if (message && capacity > 0) vsnprintf(message, static_cast<size_t>(capacity), format, args);
+    va_end(args);
     return 0;
 }
 

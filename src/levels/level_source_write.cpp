@@ -25,7 +25,7 @@ struct Out {
     int32_t full;
 };
 
-void Put(Out& out, const char* format, ...)
+__attribute__((format(printf, 2, 3))) void Put(Out& out, const char* format, ...)
 {
     if (out.full) return;
     char line[SOURCE_LINE_CHARS + 64];
