@@ -1,24 +1,109 @@
-// gif_recorder.cpp — the recorder's edge: opens and names the file, reads the canvas back
-// from the graphics card every second frame and hands it to the background writer.
+// gif_recorder.cpp — the recorder's edge: opens and names the file, has the canvas read
+// back every second frame and hands the images, once the graphics card has delivered them,
+// to the background writer.
 #include "recorder/gif_recorder.h"
 
-#include <cstdio>  // fopen, fclose, snprintf
-#include <ctime>   // time, localtime_r
+#include <cstdio>   // fopen, fclose, snprintf, fprintf
+#include <cstdlib>  // getenv
+#include <ctime>    // time, localtime_r, clock_gettime
 
-#include "raylib.h"                   // LoadImageFromTexture, ImageFormat, UnloadImage, MemFree, TraceLog
-#include "recorder/gif_encoder.h"     // StartGifFile, EndGifFile, WriteGifFrame
-#include "recorder/gif_writer.h"      // NewGifWriter, QueueGifImage, DrainGifWriter, FreeGifWriter
+#include "raylib.h"                // TraceLog
+#include "recorder/gif_encoder.h"  // StartGifFile, EndGifFile, WriteGifFrame
+#include "recorder/gif_readback.h" // NewGifReadback, StartGifReadback, TakeGifReadback, ...
+#include "recorder/gif_writer.h"   // NewGifWriter, QueueGifImage, DrainGifWriter, FreeGifWriter
+
+// The writer can hold its queue and the image it codes; the ring must have a buffer more
+// than that and the captures the card may still be working on.
+static_assert(GIF_READBACK_SLOTS >= GIF_WRITER_QUEUE + 1 + 2, "read-back ring smaller than the writer's hold");
 
 namespace {
 
-// The images still queued go into the file before it is ended.
+// Hands the read-backs the card has finished, oldest first, to the writer (or writes them
+// here when there is none) and frees the buffers the writer is done with. wait = 1 (a
+// stop) waits for every read-back still queued.
+void HandOverReadbacks(GifRecorder& recorder, int32_t wait) {
+    GifReadback& readback = *recorder.readback;
+    ReclaimGifReadbacks(readback);
+    int32_t lost = 0;
+    for (;;) {
+        const GifReadbackImage image = TakeGifReadback(readback, wait, lost);
+        if (!image.pixels) break;
+        if (recorder.writer) {
+            QueueGifImage(*recorder.writer, recorder, image.pixels, ReleaseGifReadback, image.slot);
+        } else {
+            WriteGifFrame(recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
+            ReleaseGifReadback(image.slot, image.pixels);
+        }
+    }
+    // A read-back that gave no pixels was no image of the file.
+    recorder.frameCount -= lost;
+    ReclaimGifReadbacks(readback);
+}
+
+// Every buffer of the ring is queued or with the writer: waits until one is free, as a
+// capture waits for a writer whose queue is full.
+void MakeRoom(GifRecorder& recorder) {
+    GifReadback& readback = *recorder.readback;
+    if (PendingGifReadbacks(readback) + HeldGifReadbacks(readback) < GIF_READBACK_SLOTS) return;
+    HandOverReadbacks(recorder, 1);
+    if (HeldGifReadbacks(readback) == GIF_READBACK_SLOTS && recorder.writer) DrainGifWriter(*recorder.writer);
+    ReclaimGifReadbacks(readback);
+}
+
+// The images still on the card or queued go into the file before it is ended.
 void EndRecordingFile(GifRecorder& recorder) {
+    if (recorder.readback) HandOverReadbacks(recorder, 1);
     if (recorder.writer) DrainGifWriter(*recorder.writer);
+    if (recorder.readback) ReclaimGifReadbacks(*recorder.readback);
     if (recorder.file) EndGifFile(recorder);
 }
 
-// The writer releases a read-back image's pixels as UnloadImage would.
-void ReleasePixels(void* pixels) { MemFree(pixels); }
+void Capture(GifRecorder& recorder, const RenderTexture& canvasTarget) {
+    if (!recorder.readback) recorder.readback = NewGifReadback();
+    if (!recorder.readback) return;
+    if (!recorder.writer) recorder.writer = NewGifWriter();
+    // Every frame: what the card has delivered since goes on to the writer.
+    HandOverReadbacks(recorder, 0);
+    recorder.phase ^= 1;
+    if (recorder.phase == 0) return;
+
+    MakeRoom(recorder);
+    if (!StartGifReadback(*recorder.readback, canvasTarget)) return;
+    recorder.frameCount++;
+    // An image read at once need not wait for the next frame. (A read-back just queued is
+    // not asked after: on a software rasteriser the question alone would flush the frame.)
+    if (GifReadbackModeOf(*recorder.readback) == GIF_READBACK_NOW) HandOverReadbacks(recorder, 0);
+
+    if (recorder.frameCount >= GIF_MAX_FRAMES) ToggleGifRecording(recorder);
+}
+
+// fileName = the recorder's folder and "kv_YYYYMMDD_HHMMSS.gif" by the local time now. A
+// name cut short by a long folder would be another file: false, refused like a failed open.
+bool NameGifFile(GifRecorder& recorder) {
+    time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    const char* folder = recorder.folder ? recorder.folder : "";
+    const int length = snprintf(recorder.fileName, sizeof(recorder.fileName),
+                                "%s%skv_%04d%02d%02d_%02d%02d%02d.gif", folder, folder[0] ? "/" : "",
+                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                local.tm_min, local.tm_sec);
+    return length > 0 && length < (int)sizeof(recorder.fileName);
+}
+
+// Figures for bench/gif_ingame.py: with KORVANE_GIF_TIMING naming a file, the main
+// thread's time in every CaptureGifFrame call goes there, in microseconds, after "c" for
+// a call that captured and "-" for one that did not.
+FILE* TimingLog() {
+    static FILE* log = getenv("KORVANE_GIF_TIMING") ? fopen(getenv("KORVANE_GIF_TIMING"), "w") : nullptr;
+    return log;
+}
+
+double Seconds() {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 }  // namespace
 
@@ -30,18 +115,7 @@ void ToggleGifRecording(GifRecorder& recorder) {
         return;
     }
 
-    time_t now = time(nullptr);
-    struct tm local = {};
-    localtime_r(&now, &local);
-    const char* folder = recorder.folder ? recorder.folder : "";
-    const int length = snprintf(recorder.fileName, sizeof(recorder.fileName),
-                                "%s%skv_%04d%02d%02d_%02d%02d%02d.gif", folder, folder[0] ? "/" : "",
-                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                local.tm_min, local.tm_sec);
-
-    // A name cut short by a long folder would be another file: refused like a failed open.
-    const bool whole = length > 0 && length < (int)sizeof(recorder.fileName);
-    FILE* file = whole ? fopen(recorder.fileName, "wb") : nullptr;
+    FILE* file = NameGifFile(recorder) ? fopen(recorder.fileName, "wb") : nullptr;
     if (!file) {
         TraceLog(LOG_WARNING, "GIF: failed to create %s", recorder.fileName);
         return;
@@ -60,29 +134,17 @@ void ToggleGifRecording(GifRecorder& recorder) {
 
 void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget) {
     if (!recorder.recording) return;
-    recorder.phase ^= 1;
-    if (recorder.phase == 0) return;
-
-    // Rows come back bottom row first; the writer codes them from the last row up.
-    Image image = LoadImageFromTexture(canvasTarget.texture);
-    if (!image.data) return;
-    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    if (image.width == GIF_WIDTH && image.height == GIF_HEIGHT) {
-        // Coding the image is the writer's: the frame goes on while it works. Its pixels
-        // are the writer's to release; without a writer they are written here and now.
-        if (!recorder.writer) recorder.writer = NewGifWriter();
-        if (recorder.writer) {
-            QueueGifImage(*recorder.writer, recorder, static_cast<uint8_t*>(image.data), ReleasePixels);
-            image.data = nullptr;
-        } else {
-            WriteGifFrame(recorder, static_cast<const uint8_t*>(image.data), GIF_WIDTH, GIF_HEIGHT,
-                          GIF_FRAME_DELAY, GIF_DEPTH);
-        }
-        recorder.frameCount++;
+    FILE* log = TimingLog();
+    if (!log) {
+        Capture(recorder, canvasTarget);
+        return;
     }
-    UnloadImage(image);
-
-    if (recorder.frameCount >= GIF_MAX_FRAMES) ToggleGifRecording(recorder);
+    const int32_t captures = recorder.frameCount;
+    const double start = Seconds();
+    Capture(recorder, canvasTarget);
+    const double took = Seconds() - start;
+    fprintf(log, "%s %.1f\n", recorder.frameCount != captures ? "c" : "-", took * 1e6);
+    fflush(log);
 }
 
 void FinishGifRecording(GifRecorder& recorder) {
@@ -92,4 +154,6 @@ void FinishGifRecording(GifRecorder& recorder) {
     }
     FreeGifWriter(recorder.writer);
     recorder.writer = nullptr;
+    FreeGifReadback(recorder.readback);
+    recorder.readback = nullptr;
 }

@@ -8,6 +8,7 @@
 struct RenderTexture;  // raylib's render texture (RenderTexture2D); only the edge code reads it
 struct GifWorkspace;   // scratch buffers of the encoder, see gif_encoder.h
 struct GifWriter;      // the thread that writes captured images, see gif_writer.h
+struct GifReadback;    // the ring of buffers the canvas is read back into, see gif_readback.h
 
 constexpr int GIF_MAX_FRAMES = 900;  // written images after which a recording stops itself
 
@@ -23,6 +24,7 @@ struct GifRecorder {
     uint8_t* lastImage = nullptr;      // 640 x 480 pixels of R, G, B, palette index, as written
     GifWorkspace* workspace = nullptr; // encoder scratch, reused by every image of a recording
     GifWriter* writer = nullptr;       // background writer, started by the first capture
+    GifReadback* readback = nullptr;   // read-back ring, set up by the first capture
 };
 
 // Called by the dispatcher in every frame in which F12 is pressed: starts a recording into
@@ -31,10 +33,13 @@ struct GifRecorder {
 void ToggleGifRecording(GifRecorder& recorder);
 
 // Called by the dispatcher at the end of every frame while recording, after the canvas was
-// drawn and presented: reads back the canvas on every second call and hands it to the
-// background writer, which appends it to the file (or appends it at once without one).
+// drawn and presented: has the canvas read back on every second call, and hands the
+// images the graphics card has delivered since to the background writer, which appends
+// them to the file in capture order (or appends them at once without one). The main
+// thread never waits for the card here unless every buffer of the ring is taken.
 void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget);
 
 // Called once at shutdown before anything is saved: closes a running recording, silently,
-// after the images still queued are written; ends the background writer.
+// after the images still on the card or queued are written; ends the background writer
+// and frees the read-back ring (the window's GL context must still be there).
 void FinishGifRecording(GifRecorder& recorder);

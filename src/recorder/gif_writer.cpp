@@ -20,7 +20,8 @@ constexpr int BEHIND_FOR_HELPERS = 2;
 struct QueuedImage {
     GifRecorder* recorder;
     uint8_t* pixels;
-    void (*release)(void*);
+    GifRelease release;
+    void* owner;
 };
 
 }  // namespace
@@ -55,7 +56,7 @@ void* WriterLoop(void* self) {
 
         HoldGifHelpers(image.recorder->workspace, behind ? 0 : 1);
         WriteGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
-        image.release(image.pixels);
+        image.release(image.owner, image.pixels);
 
         hold.lock();
         writer->busy = false;
@@ -75,10 +76,10 @@ GifWriter* NewGifWriter() {
     return writer;
 }
 
-void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, void (*release)(void*)) {
+void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, GifRelease release, void* owner) {
     std::unique_lock<std::mutex> hold(writer.lock);
     writer.written.wait(hold, [&writer] { return writer.count < GIF_WRITER_QUEUE; });
-    writer.images[(writer.head + writer.count) % GIF_WRITER_QUEUE] = QueuedImage{&recorder, pixels, release};
+    writer.images[(writer.head + writer.count) % GIF_WRITER_QUEUE] = QueuedImage{&recorder, pixels, release, owner};
     writer.count++;
     writer.queued.notify_one();
 }

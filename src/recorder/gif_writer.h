@@ -17,11 +17,15 @@ constexpr int GIF_WRITER_QUEUE = 8;
 // the images itself).
 GifWriter* NewGifWriter();
 
+// Gives an image's pixels back to whoever handed them over, on the writer's thread, once
+// they are written: `owner` is what came with them.
+using GifRelease = void (*)(void* owner, uint8_t* pixels);
+
 // Hands over one image of 640 x 480 R, G, B, A pixels (rows as read back) for the
-// recorder's open file. The writer owns the pixels from now on and gives them to `release`
-// once they are written. While an image is queued or being written, only the writer
-// touches the recorder's file, firstFrame, lastImage and workspace.
-void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, void (*release)(void* pixels));
+// recorder's open file. The writer reads the pixels until it gives them to `release`, in
+// the order they were handed over. While an image is queued or being written, only the
+// writer touches the recorder's file, firstFrame, lastImage and workspace.
+void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, GifRelease release, void* owner);
 
 // Waits until every image handed over has been written.
 void DrainGifWriter(GifWriter& writer);

@@ -1,20 +1,27 @@
-// gif_capture_test.cpp — the recorder on a real render texture in a window: every second
-// frame captured, the picture upright in the file, the stop after 900 images, a canvas of
-// another size skipped.
+// gif_capture_test.cpp — the recorder on a real render texture in a window: the read-back
+// ring gives the bytes the synchronous read-back gives (pixels and whole files, in every
+// mode), taken after the canvas was drawn over; the window is left as it was; a stop
+// writes the images still on the card; every second frame captured, the picture upright
+// in the file, the stop after 900 images, a canvas of another size skipped.
 #include <gtest/gtest.h>
 
 #include <unistd.h>  // chdir, getcwd
 
 #include <cstdarg>  // va_list
-#include <cstdio>   // popen
+#include <cstdio>   // popen, rename
 #include <cstdlib>  // mkdtemp
+#include <cstring>  // memcmp
 #include <string>   // std::string
 #include <vector>   // std::vector
 
 #include "raylib.h"                 // InitWindow, LoadRenderTexture, drawing
+#include "rlgl.h"                   // rlGetProcAddress
+#include "recorder/gif_readback.h"  // the read-back ring under test
 #include "recorder/gif_recorder.h"  // the recorder under test
 
 namespace {
+
+constexpr int W = 640, H = 480, BYTES = W * H * 4;
 
 std::vector<std::string> g_log;
 
@@ -35,12 +42,27 @@ std::string Shell(const std::string& cmd) {
     return out;
 }
 
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    uint8_t buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof(buf), f)) > 0) bytes.insert(bytes.end(), buf, buf + got);
+    fclose(f);
+    return bytes;
+}
+
+const char* ModeName(int32_t mode) {
+    return mode == GIF_READBACK_NOW ? "now" : mode == GIF_READBACK_PACK ? "pack" : "copy";
+}
+
 class GifCaptureTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         SetTraceLogLevel(LOG_WARNING);
-        SetConfigFlags(FLAG_WINDOW_HIDDEN);
-        InitWindow(640, 480, "gif capture test");
+        SetConfigFlags(FLAG_WINDOW_HIDDEN | FLAG_WINDOW_RESIZABLE);
+        InitWindow(W, H, "gif capture test");
     }
     static void TearDownTestSuite() { CloseWindow(); }
     void SetUp() override {
@@ -54,6 +76,8 @@ protected:
         SetTraceLogCallback(KeepLog);
     }
     void TearDown() override {
+        SetGifReadbackMode(-1);
+        SetGifReadbackFences(-1);
         SetTraceLogCallback(nullptr);
         SetTraceLogLevel(LOG_WARNING);
         if (chdir(oldDir.c_str()) != 0) ADD_FAILURE();
@@ -71,7 +95,156 @@ void DrawScene(RenderTexture2D& target, int frame) {
     EndTextureMode();
 }
 
+// Every value of every channel, alpha included, somewhere in the canvas, different in each
+// frame; drawn over with a moving square and text, as the game draws over its background.
+void DrawBytePattern(RenderTexture2D& target, int frame) {
+    static std::vector<uint8_t> pixels(BYTES);
+    for (int y = 0; y < H; y++) {
+        for (int x = 0; x < W; x++) {
+            uint8_t* p = &pixels[(size_t(y) * W + x) * 4];
+            for (int c = 0; c < 4; c++) p[c] = uint8_t(x * (3 + c) + y * (7 + 2 * c) + frame * 29 + c * 61);
+        }
+    }
+    UpdateTexture(target.texture, pixels.data());
+    BeginTextureMode(target);
+    DrawRectangle(60 + 9 * frame, 300, 40, 30, Color{250, 250, 250, 255});
+    DrawText(TextFormat("frame %d", frame), 20, 20 + frame, 20, Color{255, 230, 0, 255});
+    EndTextureMode();
+}
+
+// The frame's end as the game has it: the canvas scaled into the window, presented.
+void Present(RenderTexture2D& target) {
+    BeginDrawing();
+    ClearBackground(BLACK);
+    DrawTexturePro(target.texture, Rectangle{0, 0, float(W), -float(H)},
+                   Rectangle{0, 0, float(GetScreenWidth()), float(GetScreenHeight())}, Vector2{0, 0}, 0.0f, WHITE);
+    EndDrawing();
+}
+
+// One colour drawn into the window after a read-back shows in the window: colour writes,
+// viewport and framebuffer are back as raylib left them.
+Color DrawnInWindowAfterwards() {
+    BeginDrawing();
+    ClearBackground(Color{10, 20, 30, 255});
+    DrawRectangle(0, 0, 40, 40, Color{200, 100, 50, 255});
+    EndDrawing();
+    Image screen = LoadImageFromScreen();
+    Color c = GetImageColor(screen, 20, 20);
+    UnloadImage(screen);
+    return c;
+}
+
+// GL's error flag (and clears it): 0 when every call since was valid.
+unsigned int GlError() {
+    static auto getError = reinterpret_cast<unsigned int (*)()>(rlGetProcAddress("glGetError"));
+    return getError ? getError() : 0xFFFF;
+}
+
+// Records `frames` frames of the byte pattern in a mode; returns the file's bytes. Before
+// the stop, the last read-backs must still be on the card, so the stop has to write them.
+std::vector<uint8_t> Record(int32_t mode, int frames, const std::string& name) {
+    SetGifReadbackMode(mode);
+    RenderTexture2D target = LoadRenderTexture(W, H);
+    GifRecorder rec;
+    ToggleGifRecording(rec);
+    EXPECT_EQ(rec.recording, 1);
+    for (int frame = 0; frame < frames; frame++) {
+        DrawBytePattern(target, frame);
+        Present(target);
+        CaptureGifFrame(rec, target);
+        SwapScreenBuffer();
+    }
+    EXPECT_TRUE(rec.readback);
+    if (rec.readback) {
+        EXPECT_EQ(GifReadbackModeOf(*rec.readback), mode);
+        if (mode != GIF_READBACK_NOW) {
+            EXPECT_GE(PendingGifReadbacks(*rec.readback), 1);
+        }
+    }
+    ToggleGifRecording(rec);
+    EXPECT_EQ(rec.frameCount, (frames + 1) / 2);
+    FinishGifRecording(rec);
+    UnloadRenderTexture(target);
+    // Two recordings within a second share a name.
+    EXPECT_EQ(rename(rec.fileName, name.c_str()), 0);
+    return ReadFile(name);
+}
+
 }  // namespace
+
+TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack) {
+    RenderTexture2D target = LoadRenderTexture(W, H);
+    // The copy goes into the window's framebuffer, or through its own when the window is
+    // smaller than the canvas; the end of a read-back is known by a timestamp here (a
+    // software rasteriser), or by a barrier and a fence as on a graphics card.
+    struct Case {
+        int32_t mode;
+        int windowW, windowH;
+        int32_t fences;
+    };
+    const Case cases[] = {{GIF_READBACK_PACK, W, H, -1}, {GIF_READBACK_COPY, W, H, -1}, {GIF_READBACK_COPY, 400, 300, -1},
+                          {GIF_READBACK_PACK, W, H, 1},  {GIF_READBACK_COPY, W, H, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ModeName(c.mode)) + " in a window of " + std::to_string(c.windowW) +
+                     (c.fences == 1 ? ", fences" : ""));
+        SetGifReadbackFences(c.fences);
+        SetWindowSize(c.windowW, c.windowH);
+        for (int i = 0; i < 10 && GetRenderWidth() != c.windowW; i++) {
+            PollInputEvents();
+            WaitTime(0.02);
+        }
+        ASSERT_EQ(GetRenderWidth(), c.windowW);
+        SetGifReadbackMode(c.mode);
+        GifReadback* rb = NewGifReadback();
+        ASSERT_TRUE(rb);
+        ASSERT_EQ(GifReadbackModeOf(*rb), c.mode);
+        ASSERT_EQ(GlError(), 0u);
+
+        // Five canvases queued one after the other, each drawn over by the next, taken at
+        // the end: each read-back holds the canvas of its own moment.
+        std::vector<std::vector<uint8_t>> expected;
+        for (int frame = 0; frame < 5; frame++) {
+            DrawBytePattern(target, frame);
+            uint8_t* now = ReadGifCanvasNow(target);
+            ASSERT_TRUE(now);
+            expected.emplace_back(now, now + BYTES);
+            MemFree(now);
+            ASSERT_EQ(StartGifReadback(*rb, target), 1);
+            EXPECT_EQ(GlError(), 0u);
+            const Color shown = DrawnInWindowAfterwards();
+            EXPECT_EQ((std::vector<int>{shown.r, shown.g, shown.b}), (std::vector<int>{200, 100, 50}));
+        }
+        EXPECT_EQ(PendingGifReadbacks(*rb), 5);
+        int32_t lost = 0;
+        for (int frame = 0; frame < 5; frame++) {
+            GifReadbackImage image = TakeGifReadback(*rb, 1, lost);
+            ASSERT_TRUE(image.pixels);
+            EXPECT_EQ(memcmp(image.pixels, expected[frame].data(), BYTES), 0) << "frame " << frame;
+            ReleaseGifReadback(image.slot, image.pixels);
+        }
+        EXPECT_EQ(lost, 0);
+        EXPECT_FALSE(TakeGifReadback(*rb, 1, lost).pixels);
+        ReclaimGifReadbacks(*rb);
+        EXPECT_EQ(HeldGifReadbacks(*rb), 0);
+        FreeGifReadback(rb);
+        EXPECT_EQ(GlError(), 0u);
+    }
+    SetWindowSize(W, H);
+    UnloadRenderTexture(target);
+}
+
+TEST_F(GifCaptureTest, FilesAreTheSameByteForByteInEveryMode) {
+    // 61 frames: 31 captures, the last one in the final frame, still on the card at the stop.
+    const std::vector<uint8_t> now = Record(GIF_READBACK_NOW, 61, "now.gif");
+    ASSERT_GT(now.size(), size_t(31 * 800));
+    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py now.gif"), "31\n");
+    for (int32_t mode : {GIF_READBACK_PACK, GIF_READBACK_COPY}) {
+        SCOPED_TRACE(ModeName(mode));
+        const std::vector<uint8_t> ring = Record(mode, 61, std::string(ModeName(mode)) + ".gif");
+        EXPECT_EQ(ring.size(), now.size());
+        EXPECT_TRUE(ring == now);
+    }
+}
 
 TEST_F(GifCaptureTest, EverySecondFrameUprightUntil900) {
     RenderTexture2D target = LoadRenderTexture(640, 480);
@@ -82,12 +255,19 @@ TEST_F(GifCaptureTest, EverySecondFrameUprightUntil900) {
     std::vector<int> counts;
     for (int frame = 0; frame < 1800; frame++) {
         DrawScene(target, frame);
+        Present(target);
         CaptureGifFrame(rec, target);
+        SwapScreenBuffer();
         if (frame < 4) counts.push_back(rec.frameCount);
         if (frame == 1797) {
             EXPECT_EQ(rec.recording, 1);
         }
     }
+    // The ring is what the game gets by default here.
+    ASSERT_TRUE(rec.readback);
+    EXPECT_EQ(GifReadbackModeOf(*rec.readback), GIF_READBACK_COPY);
+    EXPECT_EQ(PendingGifReadbacks(*rec.readback), 0);
+    FinishGifRecording(rec);
     UnloadRenderTexture(target);
     // The first frame after the start is captured, then every second one.
     EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 2}));
@@ -101,8 +281,8 @@ TEST_F(GifCaptureTest, EverySecondFrameUprightUntil900) {
     std::string path = dir + "/" + name;
     EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " + path), "900\n");
     std::string probe = Shell("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
-                            "'); im.seek(1); im = im.convert('RGB'); "
-                            "print(im.getpixel((10, 10)), im.getpixel((10, 470)), im.getpixel((112, 210)))\"");
+                              "'); im.seek(1); im = im.convert('RGB'); "
+                              "print(im.getpixel((10, 10)), im.getpixel((10, 470)), im.getpixel((112, 210)))\"");
     // Frame 1 of the file is game frame 2: the square at x = 102.
     EXPECT_EQ(probe, "(230, 41, 55) (0, 121, 241) (0, 228, 48)\n");
 }
@@ -118,6 +298,7 @@ TEST_F(GifCaptureTest, CanvasOfAnotherSizeIsNotCounted) {
     }
     EXPECT_EQ(rec.frameCount, 0);
     ToggleGifRecording(rec);
+    FinishGifRecording(rec);
     UnloadRenderTexture(target);
     ASSERT_EQ(g_log.size(), 2u);
     EXPECT_EQ(g_log[1], std::string("GIF: stopped (0 frames → ") + rec.fileName + ")");

@@ -17,8 +17,9 @@ namespace {
 
 std::atomic<int> g_released{0};
 
-void CountAndFree(void* pixels) {
-    g_released++;
+// The owner each image came with, so that a mix-up of images shows.
+void CountAndFree(void* owner, uint8_t* pixels) {
+    if (owner == pixels) g_released++;
     free(pixels);
 }
 
@@ -57,7 +58,7 @@ TEST(GifWriter, QueuedImagesGiveTheBytesOfDirectWrites) {
         for (const auto& f : frames) {
             uint8_t* copy = static_cast<uint8_t*>(malloc(f.size()));
             memcpy(copy, f.data(), f.size());
-            QueueGifImage(*writer, rec, copy, CountAndFree);
+            QueueGifImage(*writer, rec, copy, CountAndFree, copy);
         }
         if (drain) {
             DrainGifWriter(*writer);
