@@ -7,6 +7,7 @@
 
 #include <cstdint>  // int32_t, uint8_t
 
+#include "input/input_decode.h"  // KeyMovesOn
 #include "raylib.h"  // GetKeyPressed, GetCharPressed, IsGamepadButtonPressed, KEY_*, GAMEPAD_*
 
 constexpr int32_t SCREEN_KEYS_MAX = 16;        // keys kept per frame (the library queues 16)
@@ -35,20 +36,11 @@ inline int32_t ScreenPadPressed(const ScreenDevices& d, int32_t button) {
     return (d.padAvailable && button >= 0 && button < SCREEN_PAD_BUTTONS && d.padPressed[button]) ? 1 : 0;
 }
 
-// 1 when a key went down that a player means as a press: any but F12 (the recorder's
-// key) and the modifiers, which are held with other keys or for other purposes.
+// 1 when a key went down that a player means as a press (KeyMovesOn: not F12, the
+// recorder's key, nor the other function keys, modifiers and locks).
 inline int32_t ScreenAnyKeyPressed(const ScreenDevices& d) {
     for (int32_t i = 0; i < d.keyCount && i < SCREEN_KEYS_MAX; i++) {
-        switch (d.keys[i]) {
-        case KEY_F12:
-        case KEY_LEFT_SHIFT: case KEY_RIGHT_SHIFT:
-        case KEY_LEFT_CONTROL: case KEY_RIGHT_CONTROL:
-        case KEY_LEFT_ALT: case KEY_RIGHT_ALT:
-        case KEY_LEFT_SUPER: case KEY_RIGHT_SUPER:
-            break;
-        default:
-            return 1;
-        }
+        if (KeyMovesOn(d.keys[i])) return 1;
     }
     return 0;
 }
