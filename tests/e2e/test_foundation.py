@@ -48,7 +48,10 @@ def test_window_fitted_to_a_small_monitor_and_escape_does_not_close():
         g.key("Escape", after=0.5)
         assert g.alive(), "Escape closed the window"
         g.canvas_shot("foundation_small_monitor.png")
-        # On the first menu page Escape is the menu's own "quit": an orderly end.
+        # On the first menu page Escape asks before quitting: the game is still there,
+        # and a second Escape answers the question with an orderly end.
+        g.key("Escape", after=0.5)
+        assert g.alive(), "one Escape on the menu closed the game without asking"
         g.key("Escape", after=0.5)
         assert g.wait_exit() == 0
 
