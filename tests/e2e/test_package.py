@@ -81,6 +81,30 @@ def check_layout(root):
             assert owned_by(os.path.join(dirpath, name), 0), os.path.join(dirpath, name)
 
 
+def choose(g, button, page, name):
+    """Clicks a menu button until the menu shows `page` (a loaded machine may drop a
+    click whose press and release fall between two frames)."""
+    for attempt in range(3):
+        g.click(*test_screens.CENTRES[button], hold=0.2, after=0.4)
+        got, dist = test_screens.menu_page(g.canvas_shot())
+        if got == page and dist < 25:
+            return
+        print("click on button %d did not open page %d, again" % (button, page), flush=True)
+    test_screens.expect_page(g, page, name)
+
+
+def start_one_player_easy(g):
+    """Page 1 "play", page 2 "one player", page 4 "space", page 5 "easy"."""
+    for page in (2, 4, 5):
+        choose(g, 0, page, "package_page%d.png" % page)
+    g.click(*test_screens.CENTRES[0], hold=0.2, after=0.4)
+    for attempt in range(3):
+        if test_screens.not_menu(g.canvas_shot()):
+            return
+        g.click(*test_screens.CENTRES[0], hold=0.2, after=0.6)
+    assert test_screens.not_menu(g.canvas_shot("package_game.png")), "the game did not start"
+
+
 def make_launcher(scratch, root, home, uid):
     """The harness starts <folder>/korvane: here a launcher that drops to the player's
     user id with a clean environment, then runs the installed game (exec all the way, so
@@ -120,7 +144,7 @@ def test_installed_package_keeps_the_players_files_in_the_players_folders():
             f.write("nbs_life : (2) ; the life in play and one spare\n")
 
         with harness.Game(make_launcher(scratch, root, home, uid)) as g:
-            g.wait_frames_visible()
+            test_screens.skip_title(g)
             log = g.log()
             assert "FILES: scores and preferences in %s, configuration from %s, " \
                    "GIF recordings in %s" % (data, config, pictures) in log, log[-2000:]
@@ -128,7 +152,7 @@ def test_installed_package_keeps_the_players_files_in_the_players_folders():
             # The game made the player's data folder, private to the player.
             assert owned_by(data, uid) and stat.S_IMODE(os.stat(data).st_mode) & 0o077 == 0
 
-            # A short recording on the title: its folder is made when it starts.
+            # A short recording on the menu: its folder is made when it starts.
             g.key("F12", after=1.5)
             g.key("F12", after=0.5)
             found = []
@@ -141,9 +165,8 @@ def test_installed_package_keeps_the_players_files_in_the_players_folders():
             print("GIF %s: %d frames" % (found[0], frames), flush=True)
 
             # A lost game: the ship kept at the left wall, served again after a lost ball.
-            g.key("Return", after=0.4)
             test_screens.expect_page(g, 1, "package_menu.png")
-            test_screens.start_one_player_easy(g)
+            start_one_player_easy(g)
             g.keydown("Left")
             end = time.time() + 90
             entered = False
