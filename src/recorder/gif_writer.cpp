@@ -2,7 +2,8 @@
 // codes them into the file one after the other.
 #include "recorder/gif_writer.h"
 
-#include <pthread.h>  // pthread_create, pthread_join, pthread_setname_np
+#include <pthread.h>  // pthread_create, pthread_join, pthread_setname_np, pthread_setschedparam
+#include <sched.h>    // SCHED_BATCH
 
 #include <condition_variable>  // std::condition_variable
 #include <mutex>               // std::mutex, std::unique_lock
@@ -43,6 +44,10 @@ namespace {
 void* WriterLoop(void* self) {
     GifWriter* writer = static_cast<GifWriter*>(self);
     pthread_setname_np(pthread_self(), "korvane-gif");
+    // A batch thread does not preempt the one that wakes it: handing an image over never
+    // costs the frame loop its processor.
+    sched_param param = {};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
     std::unique_lock<std::mutex> hold(writer->lock);
     for (;;) {
         writer->queued.wait(hold, [writer] { return writer->count > 0 || writer->quit; });
@@ -81,6 +86,8 @@ void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, Gi
     writer.written.wait(hold, [&writer] { return writer.count < GIF_WRITER_QUEUE; });
     writer.images[(writer.head + writer.count) % GIF_WRITER_QUEUE] = QueuedImage{&recorder, pixels, release, owner};
     writer.count++;
+    // Woken after the lock is let go, the thread need not wait for it again.
+    hold.unlock();
     writer.queued.notify_one();
 }
 
