@@ -1,0 +1,276 @@
+// settings_file.cpp — the "key = value" text of korvane.ini: which key a line sets,
+// reading the values, rewriting the known lines in place, and the file edge.
+#include "content/settings_file.h"
+
+#include <cstdio>   // FILE, fread, fclose
+#include <cstring>  // memcpy, memcmp, strlen
+
+#include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically
+
+//----------------------------------------------------------------------------------
+// Defines
+//----------------------------------------------------------------------------------
+namespace {
+
+constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {"fullscreen", "pad_speed", "language"};
+// Language codes in LanguageNumber order (texts.h): English 0 .. Portuguese 5.
+constexpr const char* LANGUAGE_CODES[] = {"en", "fr", "de", "es", "it", "pt"};
+constexpr int32_t LANGUAGE_CODE_COUNT = 6;
+constexpr const char* LANGUAGE_AUTO = "auto";
+// The words a hand-written fullscreen line may use, each followed by its value.
+constexpr const char* SWITCH_WORDS[] = {"on", "1", "yes", "true", "off", "0", "no", "false"};
+constexpr int32_t SWITCH_WORD_COUNT = 8;  // the first half means 1
+// The first lines of a new file.
+constexpr const char* NEW_FILE_HEADER =
+    "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
+    "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto, en, fr, de, es, it or pt\n";
+
+//----------------------------------------------------------------------------------
+// Lines
+//----------------------------------------------------------------------------------
+int32_t IsBlank(char c)
+{
+    return (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') ? 1 : 0;
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// 1 when bytes [p, p + n) are the word, ASCII letters in any case.
+int32_t SameWord(const char* p, size_t n, const char* word)
+{
+    const size_t wn = strlen(word);
+    if (n != wn) return 0;
+    for (size_t i = 0; i < n; i++) {
+        if (LowerAscii(p[i]) != word[i]) return 0;
+    }
+    return 1;
+}
+
+// The parts of one line (offsets into it).
+struct LineParts {
+    int32_t key = SETTINGS_KEY_NONE;
+    size_t valueStart = 0, valueEnd = 0;  // the value, blanks trimmed
+    size_t tailStart = 0;                 // a comment after the value with the blanks before it,
+                                          // up to the end of the line; = length when none
+};
+
+// Splits "key = value [# comment]" and names the key; KEY_NONE for anything else.
+LineParts SplitLine(const char* line, size_t length)
+{
+    LineParts parts;
+    parts.tailStart = length;
+    size_t i = 0;
+    while (i < length && IsBlank(line[i])) i++;
+    if (i == length || line[i] == '#' || line[i] == ';') return parts;
+    size_t eq = i;
+    while (eq < length && line[eq] != '=') eq++;
+    if (eq == length) return parts;
+    size_t keyEnd = eq;
+    while (keyEnd > i && IsBlank(line[keyEnd - 1])) keyEnd--;
+    for (int32_t k = 0; k < SETTINGS_KEY_COUNT; k++) {
+        if (SameWord(line + i, keyEnd - i, KEY_NAMES[k])) parts.key = k;
+    }
+    if (parts.key == SETTINGS_KEY_NONE) return parts;
+
+    size_t v = eq + 1;
+    while (v < length && IsBlank(line[v])) v++;
+    // A '#' or ';' that starts the value or follows a blank starts a comment.
+    size_t end = v;
+    while (end < length && !((line[end] == '#' || line[end] == ';') && (end == v || IsBlank(line[end - 1]))))
+        end++;
+    const int32_t comment = end < length ? 1 : 0;
+    while (end > v && IsBlank(line[end - 1])) end--;
+    parts.valueStart = v;
+    parts.valueEnd = end;
+    parts.tailStart = comment ? end : length;
+    return parts;
+}
+
+// The value of a key's text, or -2 when the text is not a value of that key.
+constexpr int32_t NOT_A_VALUE = -2;
+int32_t ParseValue(int32_t key, const char* p, size_t n)
+{
+    switch (key) {
+    case SETTINGS_KEY_FULLSCREEN:
+        for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
+            if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
+        }
+        return NOT_A_VALUE;
+    case SETTINGS_KEY_PAD_SPEED:
+        return (n == 1 && p[0] >= '1' && p[0] <= '5') ? p[0] - '0' : NOT_A_VALUE;
+    case SETTINGS_KEY_LANGUAGE:
+        if (SameWord(p, n, LANGUAGE_AUTO)) return SETTINGS_LANGUAGE_AUTOMATIC;
+        for (int32_t l = 0; l < LANGUAGE_CODE_COUNT; l++) {
+            if (SameWord(p, n, LANGUAGE_CODES[l])) return l;
+        }
+        return NOT_A_VALUE;
+    default: return NOT_A_VALUE;
+    }
+}
+
+void StoreValue(UserSettings& s, int32_t key, int32_t value)
+{
+    if (key == SETTINGS_KEY_FULLSCREEN) s.fullscreen = value;
+    if (key == SETTINGS_KEY_PAD_SPEED) s.padSpeed = value;
+    if (key == SETTINGS_KEY_LANGUAGE) s.language = value;
+}
+
+// The value a save writes for a key; out-of-range settings are written as the default.
+const char* ValueText(const UserSettings& s, int32_t key)
+{
+    static constexpr const char* SPEEDS[] = {"1", "2", "3", "4", "5"};
+    switch (key) {
+    case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
+    case SETTINGS_KEY_PAD_SPEED: return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
+    case SETTINGS_KEY_LANGUAGE:
+        return (s.language >= 0 && s.language < LANGUAGE_CODE_COUNT) ? LANGUAGE_CODES[s.language] : LANGUAGE_AUTO;
+    default: return "";
+    }
+}
+
+// Calls visit(line, length, ending) for each line of the text; ending is the number of
+// bytes of its end ("\n", "\r\n", or none for a last line without one).
+template <typename Visit>
+void ForEachLine(const char* text, size_t length, Visit visit)
+{
+    size_t start = 0;
+    while (start < length) {
+        size_t nl = start;
+        while (nl < length && text[nl] != '\n') nl++;
+        size_t end = nl;
+        size_t ending = 0;
+        if (nl < length) {
+            ending = 1;
+            if (end > start && text[end - 1] == '\r') {
+                end--;
+                ending = 2;
+            }
+        }
+        visit(text + start, end - start, ending);
+        start = end + ending;
+    }
+}
+
+// Appends n bytes to out (cap bytes, *len used); 0 when they do not fit.
+int32_t Append(char* out, size_t cap, size_t* len, const char* bytes, size_t n)
+{
+    if (n > cap - *len) return 0;
+    if (n > 0) memcpy(out + *len, bytes, n);
+    *len += n;
+    return 1;
+}
+
+int32_t AppendKeyLine(char* out, size_t cap, size_t* len, const UserSettings& s, int32_t key)
+{
+    const char* value = ValueText(s, key);
+    return Append(out, cap, len, KEY_NAMES[key], strlen(KEY_NAMES[key])) && Append(out, cap, len, " = ", 3) &&
+           Append(out, cap, len, value, strlen(value));
+}
+
+}  // namespace
+
+//----------------------------------------------------------------------------------
+// Text
+//----------------------------------------------------------------------------------
+int32_t SettingsLineKey(const char* line, size_t length, int32_t* valid)
+{
+    if (valid != nullptr) *valid = 0;
+    if (line == nullptr) return SETTINGS_KEY_NONE;
+    const LineParts parts = SplitLine(line, length);
+    if (parts.key == SETTINGS_KEY_NONE) return SETTINGS_KEY_NONE;
+    const int32_t ok = ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart) != NOT_A_VALUE;
+    if (valid != nullptr) *valid = ok;
+    return parts.key;
+}
+
+int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings)
+{
+    if (text == nullptr) return 0;
+    int32_t read = 0;
+    ForEachLine(text, length, [&](const char* line, size_t n, size_t) {
+        const LineParts parts = SplitLine(line, n);
+        if (parts.key == SETTINGS_KEY_NONE) return;
+        const int32_t value = ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart);
+        if (value == NOT_A_VALUE) return;
+        StoreValue(settings, parts.key, value);
+        read++;
+    });
+    return read;
+}
+
+size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& settings, char* out, size_t cap)
+{
+    if (out == nullptr || (old == nullptr && oldLength > 0)) return 0;
+    size_t len = 0;
+    int32_t ok = 1;
+    int32_t present[SETTINGS_KEY_COUNT] = {};
+    if (oldLength == 0) ok = Append(out, cap, &len, NEW_FILE_HEADER, strlen(NEW_FILE_HEADER));
+    if (oldLength > 0) {
+        ForEachLine(old, oldLength, [&](const char* line, size_t n, size_t ending) {
+            if (!ok) return;
+            const LineParts parts = SplitLine(line, n);
+            if (parts.key == SETTINGS_KEY_NONE) {
+                ok = Append(out, cap, &len, line, n + ending);
+                return;
+            }
+            present[parts.key] = 1;
+            ok = AppendKeyLine(out, cap, &len, settings, parts.key);
+            // The comment keeps a blank before it, so that it is read as one again.
+            if (ok && parts.tailStart < n) {
+                if (!IsBlank(line[parts.tailStart])) ok = Append(out, cap, &len, " ", 1);
+                if (ok) ok = Append(out, cap, &len, line + parts.tailStart, n - parts.tailStart);
+            }
+            if (ok) ok = Append(out, cap, &len, line + n, ending);
+        });
+    }
+    for (int32_t k = 0; k < SETTINGS_KEY_COUNT && ok; k++) {
+        if (present[k]) continue;
+        if (len > 0 && out[len - 1] != '\n') ok = Append(out, cap, &len, "\n", 1);
+        if (ok) ok = AppendKeyLine(out, cap, &len, settings, k);
+        if (ok) ok = Append(out, cap, &len, "\n", 1);
+    }
+    return ok ? len : 0;
+}
+
+//----------------------------------------------------------------------------------
+// File
+//----------------------------------------------------------------------------------
+int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile& file)
+{
+    file.length = 0;
+    file.tooLarge = 0;
+    file.onDisk = 0;
+    FILE* f = OpenRegularFile(path, "rb");
+    if (f == nullptr) return 0;
+    // One byte more than the room: a file that fills it is too large.
+    char extra = 0;
+    const size_t got = fread(file.text, 1, SETTINGS_FILE_MAX, f);
+    const size_t more = got == SETTINGS_FILE_MAX ? fread(&extra, 1, 1, f) : 0;
+    const int32_t failed = ferror(f) ? 1 : 0;
+    fclose(f);
+    if (more > 0) {
+        file.tooLarge = 1;
+        return 0;
+    }
+    if (failed) return 0;
+    file.length = got;
+    file.onDisk = 1;
+    ReadSettingsText(file.text, file.length, settings);
+    return 1;
+}
+
+int32_t SaveSettingsFile(const char* path, const UserSettings& settings, SettingsFile& file)
+{
+    if (path == nullptr || file.tooLarge) return 0;
+    const size_t n = WriteSettingsText(file.text, file.length, settings, file.scratch, sizeof file.scratch);
+    if (n == 0) return 0;
+    if (file.onDisk && n == file.length && memcmp(file.scratch, file.text, n) == 0) return 1;
+    if (!WriteFileAtomically(path, file.scratch, n)) return 0;
+    memcpy(file.text, file.scratch, n);
+    file.length = n;
+    file.onDisk = 1;
+    return 1;
+}

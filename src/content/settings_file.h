@@ -1,0 +1,75 @@
+// settings_file.h — the player's settings kept in "korvane.ini" in the data folder:
+// borderless fullscreen, the steering speed and the language. The file is a text of
+// "key = value" lines that a player may also edit by hand; a save rewrites only the
+// lines of the keys below and adds the missing ones, so comments, blank lines and keys
+// of other versions stay as they were. The volumes stay in korvane.usr.
+//
+// The reading and writing of the text are pure (ReadSettingsText, WriteSettingsText);
+// LoadSettingsFile and SaveSettingsFile are the file edge, through file_io.h.
+#pragma once
+
+#include <cstddef>  // size_t
+#include <cstdint>  // int32_t
+
+constexpr const char* SETTINGS_NAME = "korvane.ini";  // in the data folder (user_dirs.h)
+// A larger file is neither read nor overwritten: it is not one the game wrote.
+constexpr size_t SETTINGS_FILE_MAX = 65536;  // bytes
+constexpr int32_t SETTINGS_LANGUAGE_AUTOMATIC = -1;  // the language from LANG / LANGUAGE
+
+// What the file holds; a default UserSettings is what a missing file gives.
+struct UserSettings {
+    int32_t fullscreen = 0;  // 1: borderless fullscreen on the window's monitor
+    int32_t padSpeed = 3;    // steering speed setting 1..5 (App.padSpeed)
+    int32_t language = SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber 0..5
+};
+
+// The keys, in the order a save adds the missing ones.
+enum SettingsKey : int32_t {
+    SETTINGS_KEY_NONE = -1,  // a comment, a blank line, or a line the game does not know
+    SETTINGS_KEY_FULLSCREEN = 0,  // fullscreen = on | off (also 1 0 yes no true false)
+    SETTINGS_KEY_PAD_SPEED,       // pad_speed = 1 .. 5
+    SETTINGS_KEY_LANGUAGE,        // language = auto | en | fr | de | es | it | pt
+    SETTINGS_KEY_COUNT,
+};
+
+// The file as it was last read or written, kept for the next save, and the room the
+// save writes its new text into. One process-wide instance, filled at start-up.
+struct SettingsFile {
+    char text[SETTINGS_FILE_MAX] = {};
+    size_t length = 0;
+    int32_t tooLarge = 0;  // 1: the file on disk is larger than SETTINGS_FILE_MAX
+    int32_t onDisk = 0;    // 1: text is what the file holds now
+    char scratch[SETTINGS_FILE_MAX] = {};
+};
+
+// Which key one line sets (the line without its ending, length bytes, any bytes):
+// "key = value" with blanks allowed around both, the key in any case, and a comment
+// after the value when a '#' or ';' follows a blank; lines that start with '#' or ';'
+// are comments. The key is named whether or not its value is valid (a save rewrites
+// the line either way); *valid, when given, says whether it is. SETTINGS_KEY_NONE for
+// every other line.
+int32_t SettingsLineKey(const char* line, size_t length, int32_t* valid = nullptr);
+
+// Reads every valid line of the text (length bytes, any bytes) into settings; a later
+// line of a key wins over an earlier one, a line with a value that is not valid leaves
+// the key as it was. Returns the number of valid lines read.
+int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings);
+
+// The text to save: old (oldLength bytes) with the value of every line of a known key
+// replaced by the value in settings (its comment after the value kept), then a line for
+// each key the text lacks. Every other line is copied byte for byte. An empty old text
+// starts with two comment lines that explain the keys. A steering speed or language
+// outside its range is written as the default. Returns the length written into out, or 0 when it would not
+// fit in cap bytes.
+size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& settings, char* out,
+                         size_t cap);
+
+// Reads the file into settings (keys it does not hold keep their values) and keeps its
+// text in file. Returns 1 when the file was read, 0 when it is missing, unreadable or
+// too large (file.tooLarge is then set, and no save will replace it).
+int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile& file);
+
+// Writes the kept text with the settings' values, atomically (WriteFileAtomically). A
+// file that would not change is not written again. Returns 1 when the file holds the
+// settings afterwards, 0 when nothing could be saved (the kept text is then unchanged).
+int32_t SaveSettingsFile(const char* path, const UserSettings& settings, SettingsFile& file);
