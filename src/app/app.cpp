@@ -6,6 +6,7 @@
 #include "app/user_dirs.h"             // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
 #include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
 #include "audio/sfx_bank.h"            // SfxBank
+#include "base/canvas_size.h"          // CANVAS_WIDTH, CANVAS_HEIGHT
 #include "base/random.h"               // SeedRandom, RandomStep, RandomUpTo
 #include "content/config.h"            // GameConfig, LoadConfigFile
 #include "content/high_scores.h"       // HighScoreTables, InsertHighScore
@@ -85,16 +86,27 @@ WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight)
     WindowFit fit = {0, WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0};
     const int aw = monitorWidth - 32;
     const int ah = monitorHeight - 96;
-    if (aw > 0 && ah > 0 && (aw < WINDOW_WIDTH || ah < WINDOW_HEIGHT)) {
+    if (aw <= 0 || ah <= 0) return fit;
+    if (aw < WINDOW_WIDTH || ah < WINDOW_HEIGHT) {
         const float sh = (float)ah / (float)WINDOW_HEIGHT;
         const float sw = (float)aw / (float)WINDOW_WIDTH;
         const float s = (sh < sw) ? sh : sw;
         fit.resize = 1;
         fit.height = (int)(s * (float)WINDOW_HEIGHT);
         fit.width = (int)(s * (float)WINDOW_WIDTH);
-        fit.x = (monitorWidth - fit.width) / 2;
-        fit.y = (monitorHeight - fit.height) / 2 + 16;
+    } else {
+        // A large monitor: the largest whole multiple of the canvas that leaves the
+        // margins free, so the pixels stay whole; 2 (the 1280 x 960 window) at least.
+        const int kw = aw / CANVAS_WIDTH;
+        const int kh = ah / CANVAS_HEIGHT;
+        const int k = kw < kh ? kw : kh;
+        if (k * CANVAS_WIDTH <= WINDOW_WIDTH) return fit;
+        fit.resize = 1;
+        fit.width = k * CANVAS_WIDTH;
+        fit.height = k * CANVAS_HEIGHT;
     }
+    fit.x = (monitorWidth - fit.width) / 2;
+    fit.y = (monitorHeight - fit.height) / 2 + 16;
     return fit;
 }
 
@@ -478,8 +490,10 @@ static void StartUp()
     const int monitor = GetCurrentMonitor();
     const WindowFit fit = FitWindowToMonitor(GetMonitorWidth(monitor), GetMonitorHeight(monitor));
     if (fit.resize) {
+        // The fit is relative to the monitor, which need not start at the desktop's corner.
+        const Vector2 origin = GetMonitorPosition(monitor);
         SetWindowSize(fit.width, fit.height);
-        SetWindowPosition(fit.x, fit.y);
+        SetWindowPosition((int)origin.x + fit.x, (int)origin.y + fit.y);
     }
 
     SetTraceLogLevel(LOG_WARNING);

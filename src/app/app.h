@@ -27,8 +27,11 @@ struct App {
     int32_t gameStarted = 0;      // 1 once StartGame has built the current Game
 };
 
-// The window fitted to the monitor it opened on: resize is 1 when the 1280 x 960
-// window (plus 32 pixels of width and 96 of height kept free) does not fit.
+// The window fitted to the monitor it opened on, with 32 pixels of width and 96 of
+// height kept free: a monitor too small for the 1280 x 960 window shrinks it to fit; a
+// monitor with room for a larger whole multiple of the 640 x 480 canvas gives the
+// largest such (1920 x 1440, 2560 x 1920 ...). resize is 0 when the window keeps its
+// 1280 x 960; x and y place a resized window on the monitor (shifted 16 pixels down).
 struct WindowFit {
     int resize;
     int width, height;

@@ -15,6 +15,14 @@ TEST(WindowFit, ExamplesOfMonitors)
         {1312, 1056, 0, 1280, 960, 0, 0},  // exactly the window plus its margins
         {32, 700, 0, 1280, 960, 0, 0},      // no width left once the margin is kept
         {800, 96, 0, 1280, 960, 0, 0},
+        // Large monitors: the largest whole multiple of 640 x 480 inside the margins.
+        {1952, 1535, 0, 1280, 960, 0, 0},    // 3 x 480 = 1440 needs 1536 of height
+        {1952, 1536, 1, 1920, 1440, 16, 64},  // exactly 3 times plus the margins
+        {2560, 1440, 0, 1280, 960, 0, 0},
+        {2560, 1600, 1, 1920, 1440, 320, 96},
+        {3840, 2160, 1, 2560, 1920, 640, 136},
+        {2591, 2160, 1, 1920, 1440, 335, 376},  // 4 x 640 needs 2592 of width
+        {7680, 4320, 1, 5120, 3840, 1280, 256},
     };
     for (const Case& c : cases) {
         const WindowFit f = FitWindowToMonitor(c.mw, c.mh);
