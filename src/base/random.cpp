@@ -7,6 +7,7 @@
 static uint16_t randA = 14741;
 static uint16_t randB = 426;
 static uint16_t randC = 15398;
+static uint64_t stepCount = 0;  // every step of the run, for the replay recorder
 
 //----------------------------------------------------------------------------------
 // Functions
@@ -30,6 +31,7 @@ uint32_t RandomStep()
     randA = (uint16_t)newA;
     randB = (uint16_t)newB;
     randC = (uint16_t)newC;
+    stepCount++;
     return newC;
 }
 
@@ -43,4 +45,21 @@ uint32_t RandomUpTo(uint32_t n)
         r = RandomStep() & mask;
     } while (r > n);
     return r;
+}
+
+RandomState GetRandomState()
+{
+    return RandomState{randA, randB, randC};
+}
+
+void SetRandomState(const RandomState& state)
+{
+    randA = state.a;
+    randB = state.b;
+    randC = state.c;
+}
+
+uint64_t RandomStepCount()
+{
+    return stepCount;
 }

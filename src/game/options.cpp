@@ -136,6 +136,16 @@ int32_t PickRandomOption()
     return o;
 }
 
+int32_t LastPickedOption()
+{
+    return lastPickedOption;
+}
+
+void SetLastPickedOption(int32_t option)
+{
+    lastPickedOption = option;
+}
+
 int32_t ChooseOption(Game& game)
 {
     const int32_t i = game.skill == 1 ? 0 : (game.skill == 4 ? 2 : 1);

@@ -37,6 +37,11 @@ int32_t ChooseOption(Game& game);
 // A random option number 0..23, never the same as the previous result of the run.
 int32_t PickRandomOption();
 
+// The option PickRandomOption drew last (process-wide; it carries from game to game).
+// The replay recorder reads it when a game starts and the replay player sets it again.
+int32_t LastPickedOption();
+void SetLastPickedOption(int32_t option);
+
 // Ends the options in force (level start, lost life, clock run out); magnets stay.
 void ResetOptions(Game& game);
 

@@ -1,5 +1,5 @@
-// sim_digest.cpp — digest and dump of a Game (see sim_digest.h).
-#include "sim_digest.h"
+// game_digest.cpp — digest and dump of a Game (see game_digest.h).
+#include "replay/game_digest.h"
 
 namespace {
 // FNV-1a over 32-bit values.
@@ -69,7 +69,9 @@ static void VisitGame(const Game& g, F&& f)
     int32_t codes[CELL_COUNT];
     for (int32_t i = 0; i < CELL_COUNT; i++) codes[i] = g.codes[i];
     f("codes", codes, CELL_COUNT);
-    f("sfx", g.sfx ? 1 : 0);
+    // The sound bank is not part of the game: a silent replay (korvane_simrun) and
+    // the game with its sounds have the same digest. Its place in the order keeps a 0.
+    f("sfx", 0);
     f("frame", g.frame);
     for (const Monster& m : g.monsters) {
         const int32_t v[] = {m.x, m.y, m.dx, m.dy, m.active, m.dying, m.frame, m.frameTimer,

@@ -1,5 +1,7 @@
-// sim_digest.h — a stable 64-bit digest of a whole Game (field by field, so padding and
-// the sound-bank pointer never count) and a readable dump of it.
+// game_digest.h — a stable 64-bit digest of a whole Game (field by field, so padding and
+// the sound-bank pointer never count) and a readable dump of it. korvane_simrun prints
+// it; a replay file carries the digest of its game's end, and the replay player
+// compares the replayed game with it.
 #pragma once
 
 #include <cstdint>  // uint64_t

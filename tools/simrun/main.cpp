@@ -2,7 +2,8 @@
 // skill, world and level from a level pack and a configuration file, with input from
 // the demo pilot, a text script or a bot, frame by frame as the game's dispatcher does
 // (random step, player-2 computer, level advance, game step), without a window: it
-// never calls the library's window or time functions.
+// never calls the library's window or time functions. It also plays replay files (the
+// game's own recordings) and records its games as replays.
 #include <cstdint>    // int32_t, uint64_t
 #include <cstdio>     // printf, fprintf, FILE
 #include <cstdlib>    // strtol, strtof, mkdtemp, realpath
@@ -21,7 +22,11 @@
 #include "game/ships.h"          // ComputerPlayer2
 #include "game/step.h"           // StepGame
 #include "input/input_frame.h"   // InputFrame
-#include "sim_digest.h"          // DigestGame, DumpGame, BricksLeft
+#include "content/file_io.h"          // WriteFileAtomically
+#include "replay/game_digest.h"        // DigestGame, DumpGame, BricksLeft
+#include "replay/replay_player.h"      // StartReplayGame, StepReplay, AdvanceReplayLevel
+#include "replay/replay_recorder.h"    // ReplayRecorder, StepGameRecorded, CompleteReplay
+#include "replay/replay_store.h"       // LoadReplayFile
 
 namespace {
 
@@ -50,7 +55,13 @@ const char* const kHelp =
     "  --each-level       playtest: every level of the world from a fresh game, until\n"
     "                     cleared, game over or the frame limit; one line per level\n"
     "  --warmup N         random-generator steps before the game starts (default 0)\n"
-    "  --digest WHEN      end | every (default end): digest lines\n"
+    "  --digest WHEN      end | every (default end): digest lines (every: one per step)\n"
+    "  --replay FILE      play a replay file (the game's data/replays/*.kvr) instead of a\n"
+    "                     new game: its start, configuration and frames; the world's pack\n"
+    "                     must be the one it was recorded on. The summary says whether\n"
+    "                     the final digest matches the recorded one (exit 1 when not)\n"
+    "  --record FILE      write this run's game as a replay file (not with --each-level,\n"
+    "                     --lives, --endless or the demo pilot, which the game never records)\n"
     "  --dump             print every field of the Game at the end\n"
     "  --help             this text\n"
     "\n"
@@ -79,6 +90,7 @@ struct Options {
     int32_t warmup = 0;
     int32_t digestEvery = 0;
     int32_t dump = 0;
+    std::string replay, record;
 };
 
 int32_t ParseInt(const char* s, int32_t* out)
@@ -244,9 +256,13 @@ struct RunResult {
     const char* end = "limit";
 };
 
+// The replay being recorded (--record): the game's own recorder, fed as the game feeds it.
+ReplayRecorder recorder;
+
 // Builds the game as StartGame does (demo when the input is the demo pilot).
 void StartSimGame(Game& game, const Options& o, const GameConfig& config, int32_t level)
 {
+    if (!o.record.empty()) BeginReplayRecording(recorder, o.world, o.skill, o.mode, o.p2Computer ? 0 : 1, config);
     NewGame(game, nullptr, o.skill, o.mode);
     game.world = o.world;
     ApplyConfiguration(game, config);
@@ -276,30 +292,22 @@ RunResult Run(Game& game, const Options& o, const std::vector<ScriptEntry>& scri
     const int32_t startLives = game.p1Lives, startLives2 = game.p2Lives;
     for (int32_t f = 0; f < o.frames; f++) {
         RandomStep();  // the dispatcher steps the generator once per frame
+        MarkReplayFrame(recorder);
         InputFrame in = BaseInput();
         if (o.input == "bot") BotInput(game, in);
         else if (!o.script.empty()) ScriptInput(script, f, in);
-        if (o.mode > 0 && o.p2Computer) ComputerPlayer2(game, in);
+        // The game's dispatcher lets the computer move player 2 from the second frame of a
+        // game on (the first frame builds the game after the input was sampled).
+        if (o.mode > 0 && o.p2Computer && f > 0) ComputerPlayer2(game, in);
         // Level advance, as the dispatcher does at the start of the frame after STATE_LEVEL_DONE.
-        if (game.state == STATE_LEVEL_DONE) {
-            game.level += 1;
-            int32_t n = CountLevels((uint32_t)game.world);
-            if (n < 1) n = 1;
-            if (game.level > n) {
-                if (!game.demo) {
-                    r.frames = f;
-                    r.end = "ending";
-                    return r;
-                }
-                game.level = 1;
-            }
-            StartLevel(game, game.level);
-            PlaceServeBalls(game);
-            game.state = game.demo ? STATE_PLAY : STATE_SERVE;
+        if (game.state == STATE_LEVEL_DONE && AdvanceReplayLevel(game)) {
+            r.frames = f;
+            r.end = "ending";
+            return r;
         }
         const int32_t livesBefore = game.p1Lives + game.p2Lives;
         if (game.state == STATE_SERVE || game.state == STATE_PLAY || game.state == STATE_LIFE_LOST) {
-            StepGame(game, in);
+            StepGameRecorded(recorder, game, in);
         }
         const int32_t livesAfter = game.p1Lives + game.p2Lives;
         if (game.state == STATE_LIFE_LOST || game.state == STATE_GAME_OVER) {
@@ -422,6 +430,10 @@ int32_t ParseArgs(int argc, char** argv, Options& o)
             else return 0;
         } else if (a == "--warmup") {
             if (!ParseInt(v, &o.warmup) || o.warmup < 0) return 0;
+        } else if (a == "--replay") {
+            o.replay = v;
+        } else if (a == "--record") {
+            o.record = v;
         } else if (a == "--digest") {
             const std::string s = v;
             if (s == "every") o.digestEvery = 1;
@@ -432,6 +444,62 @@ int32_t ParseArgs(int argc, char** argv, Options& o)
             return 0;
         }
     }
+    return 1;
+}
+
+const char* EndName(int32_t reason)
+{
+    switch (reason) {
+    case REPLAY_END_GAME_OVER: return "over";
+    case REPLAY_END_ENDING: return "ending";
+    case REPLAY_END_ABANDON: return "abandon";
+    default: return "quit";
+    }
+}
+
+// --replay: the file's game, step by step; 0 when its digest matches, 1 when not, 2
+// when the file is refused.
+int32_t PlayReplayFile(const Options& o, const std::string& path)
+{
+    static Replay replay;
+    const int32_t read = LoadReplayFile(path.c_str(), replay);
+    if (read != REPLAY_READ_OK) {
+        fprintf(stderr, "simrun: %s: %s\n", path.c_str(), ReplayReadMessage(read));
+        return 2;
+    }
+    if (!ReplayPackMatches(replay)) {
+        fprintf(stderr, "simrun: %s: recorded on another level pack of world %d\n", path.c_str(),
+                replay.start.world);
+        return 2;
+    }
+    static Game game;
+    ReplayPlayer player;
+    StartReplayGame(player, replay, game, nullptr);
+    while (StepReplay(player, game)) {
+        if (o.digestEvery) PrintLine(game, (int32_t)player.stepsPlayed);
+    }
+    if (!o.digestEvery) PrintLine(game, (int32_t)player.stepsPlayed);
+    if (o.dump) DumpGame(game, stdout);
+    printf("summary replay end %s frames %u level %d score %d", EndName(replay.endReason), player.stepsPlayed,
+           game.level, game.p1Score);
+    if (replay.start.mode == MODE_DUEL) printf("/%d", game.p2Score);
+    printf(" digest %016llx recorded %016llx %s\n", (unsigned long long)player.digest,
+           (unsigned long long)replay.digest,
+           player.digestMatches ? "match" : (player.failed ? "broken" : "MISMATCH"));
+    return player.digestMatches ? 0 : 1;
+}
+
+// --record: the run's game into a replay file.
+int32_t WriteRecordedReplay(const Options& o, const Game& game)
+{
+    CompleteReplay(recorder.replay, recorder.writer, game);
+    const std::vector<uint8_t> bytes = ReplayToBytes(recorder.replay);
+    if (!WriteFileAtomically(o.record.c_str(), bytes.data(), bytes.size())) {
+        fprintf(stderr, "simrun: cannot write %s\n", o.record.c_str());
+        return 0;
+    }
+    printf("recorded %s steps %u bytes %zu stream %zu\n", o.record.c_str(), recorder.replay.stepCount,
+           bytes.size(), recorder.replay.stream.size());
     return 1;
 }
 
@@ -452,7 +520,23 @@ int main(int argc, char** argv)
     }
     std::vector<ScriptEntry> script;
     if (!o.script.empty() && !ReadScript(o.script, script)) return 2;
+    // Output files named relative to where the tool was started, before the folder changes.
+    if (!o.record.empty() && o.record[0] != '/') {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here)) o.record = std::string(here) + "/" + o.record;
+    }
+    std::string replayPath = o.replay;
+    if (!replayPath.empty()) {
+        char full[PATH_MAX];
+        if (realpath(replayPath.c_str(), full)) replayPath = full;
+    }
+    if (!o.record.empty() && (o.eachLevel || o.lives >= 0 || o.endless || o.input == "demo" || !o.replay.empty())) {
+        fprintf(stderr, "simrun: --record plays a game as the game would: not with --each-level, --lives,\n"
+                        "--endless, --input demo or --replay\n");
+        return 2;
+    }
     if (!PreparePack(o)) return 2;
+    if (!replayPath.empty()) return PlayReplayFile(o, replayPath);
 
     SeedRandom();
     for (int32_t i = 0; i < o.warmup; i++) RandomStep();
@@ -487,5 +571,6 @@ int main(int argc, char** argv)
     if (o.mode == MODE_DUEL) printf("/%d", game.p2Lives);
     printf(" lives_lost %d bricks_left %d digest %016llx\n", r.livesLost, BricksLeft(game),
            (unsigned long long)DigestGame(game));
+    if (!o.record.empty() && !WriteRecordedReplay(o, game)) return 1;
     return 0;
 }

@@ -1,0 +1,77 @@
+// replay_file.cpp — fuzzes the replay reader: any bytes as a file (and the same bytes
+// with their checksum made right, so that the mutations reach the record and the
+// stream); a file that reads writes back to the same bytes, its frames coded again read
+// back the same, and its game plays to an end without touching memory it should not.
+#include <cstring>  // memcpy, memcmp
+
+#include "fuzz_util.h"
+#include "game/game.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
+#include "replay/replay_store.h"
+
+namespace {
+
+void CheckReadable(const uint8_t* data, size_t size, const Replay& r)
+{
+    // Every field is read and the stream kept as it is: writing gives the file back.
+    const std::vector<uint8_t> again = ReplayToBytes(r);
+    FUZZ_CHECK(again.size() == size && memcmp(again.data(), data, size) == 0);
+
+    // The frames, coded anew, decode to the same frames.
+    Replay copy = r;
+    copy.stream.clear();
+    copy.stepCount = 0;
+    ReplayStreamWriter writer;
+    ReplayStreamReader reader;
+    ReplayFrame frame;
+    std::vector<ReplayFrame> frames;
+    while (NextReplayFrame(r, reader, frame) == 1) {
+        frames.push_back(frame);
+        AppendReplayFrame(copy, writer, frame);
+    }
+    FUZZ_CHECK(frames.size() == r.stepCount);
+    FinishReplayStream(copy, writer);
+    ReplayStreamReader reader2;
+    for (const ReplayFrame& f : frames) {
+        ReplayFrame g;
+        FUZZ_CHECK(NextReplayFrame(copy, reader2, g) == 1);
+        FUZZ_CHECK(memcmp(&f, &g, sizeof f) == 0);
+    }
+    FUZZ_CHECK(NextReplayFrame(copy, reader2, frame) == 0);
+
+    // A short game from it (the folder holds no packs: an empty wall).
+    if (r.stepCount <= 300) {
+        static Game game;
+        ReplayPlayer player;
+        StartReplayGame(player, r, game, nullptr);
+        int32_t steps = 0;
+        while (StepReplay(player, game)) steps++;
+        FUZZ_CHECK(player.done && (uint32_t)steps <= r.stepCount);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > REPLAY_MAX_FILE) return 0;
+    // Through the file reader once, as the game reads it.
+    Replay fromFile;
+    const int32_t result = LoadReplayFile(FuzzScratchFile(data, size), fromFile);
+    Replay r;
+    FUZZ_CHECK(ReadReplay(data, size, r) == result);
+    if (result == REPLAY_READ_OK) CheckReadable(data, size, r);
+
+    if (size < REPLAY_HEADER_SIZE + 4) return 0;
+    std::vector<uint8_t> sealed(data, data + size);
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i + 4 < size; i++) {
+        h ^= sealed[i];
+        h *= 16777619u;
+    }
+    memcpy(&sealed[size - 4], &h, 4);
+    Replay s;
+    if (ReadReplay(sealed.data(), size, s) == REPLAY_READ_OK) CheckReadable(sealed.data(), size, s);
+    return 0;
+}

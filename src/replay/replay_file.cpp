@@ -1,0 +1,449 @@
+// replay_file.cpp — the replay stream coder and the file writer and reader (see
+// replay_file.h for the layout).
+#include "replay/replay_file.h"
+
+#include <cmath>    // std::isfinite
+#include <cstdlib>  // free
+#include <cstring>  // memcpy, memcmp
+
+#include "content/level_pack.h"  // LevelPackName, ReadWholeFile, LEVEL_PACK_SIZE
+
+//----------------------------------------------------------------------------------
+// Defines
+//----------------------------------------------------------------------------------
+namespace {
+
+constexpr uint8_t MAGIC[4] = {'K', 'V', 'R', 'P'};
+constexpr int32_t FLOAT_UNITS = 16;                // floats are coded in 16ths of a unit
+constexpr int32_t FLOAT_UNIT_LIMIT = 1 << 24;      // |value in 16ths| below this is exact
+constexpr uint32_t FRAME_MASK_ALL = (1u << REPLAY_FRAME_WORDS) - 1u;
+
+// Which words of a ReplayFrame are floats (InputFrame order; the last word, the
+// generator steps, is an integer).
+constexpr bool FLOAT_WORD[REPLAY_FRAME_WORDS] = {
+    false, false, true,  true,  true,  true,  true,  false, true,  false, false, false,
+    true,  true,  false, false, false, false, false, true,  false, false, false,
+};
+static_assert(sizeof(FLOAT_WORD) == REPLAY_FRAME_WORDS, "one kind per word");
+
+// The order of the words in a change's mask and values: the ones that change most in
+// play first, so that a typical change's mask fits the tag's first byte.
+constexpr int32_t WORD_ORDER[REPLAY_FRAME_WORDS] = {
+    8,  7,  9,  10, 0,  1,  22, 15,  // pointerX, pointerValid, fire, left, right, steps, active
+    11, 12, 13, 14, 2,  16, 17, 18, 19, 20, 21, 3, 4, 5, 6,
+};
+static_assert(sizeof(WORD_ORDER) / sizeof(WORD_ORDER[0]) == REPLAY_FRAME_WORDS, "every word once");
+
+//----------------------------------------------------------------------------------
+// Words of a frame
+//----------------------------------------------------------------------------------
+void FrameToWords(const ReplayFrame& f, uint32_t w[REPLAY_FRAME_WORDS])
+{
+    memcpy(w, &f.input, sizeof(InputFrame));
+    w[REPLAY_FRAME_WORDS - 1] = (uint32_t)f.generatorSteps;
+}
+
+void WordsToFrame(const uint32_t w[REPLAY_FRAME_WORDS], ReplayFrame& f)
+{
+    memcpy(static_cast<void*>(&f.input), w, sizeof(InputFrame));
+    f.generatorSteps = (int32_t)w[REPLAY_FRAME_WORDS - 1];
+}
+
+float WordToFloat(uint32_t w)
+{
+    float v;
+    memcpy(&v, &w, 4);
+    return v;
+}
+
+// The float's value in 16ths when that is exact and small: 1 with *k set, else 0.
+int32_t FloatUnits(uint32_t bits, int32_t* k)
+{
+    const float v = WordToFloat(bits);
+    if (!std::isfinite(v)) return 0;
+    const float scaled = v * (float)FLOAT_UNITS;
+    if (!(scaled > -(float)FLOAT_UNIT_LIMIT && scaled < (float)FLOAT_UNIT_LIMIT)) return 0;
+    const int32_t units = (int32_t)scaled;
+    const float back = (float)units / (float)FLOAT_UNITS;
+    uint32_t backBits;
+    memcpy(&backBits, &back, 4);
+    if (backBits != bits) return 0;  // not a multiple of 1/16, or -0
+    *k = units;
+    return 1;
+}
+
+// What the stream expects of word i in the next frame, from the last two frames: an
+// integer stays as it was; a float goes on at the speed it last moved (a pointer that
+// glides costs nothing), in 16ths. *units receives the expectation's 16ths, or 0 when
+// it is no multiple of 1/16 (a changed float is then coded from 0).
+uint32_t PredictWord(int32_t i, const uint32_t last[REPLAY_FRAME_WORDS], const uint32_t before[REPLAY_FRAME_WORDS],
+                     int32_t* units)
+{
+    *units = 0;
+    if (!FLOAT_WORD[i]) return last[i];
+    int32_t k1 = 0, k0 = 0;
+    if (!FloatUnits(last[i], &k1)) return last[i];
+    int32_t k = k1;
+    if (FloatUnits(before[i], &k0)) {
+        const int64_t ahead = 2 * (int64_t)k1 - (int64_t)k0;
+        if (ahead > -FLOAT_UNIT_LIMIT && ahead < FLOAT_UNIT_LIMIT) k = (int32_t)ahead;
+    }
+    *units = k;
+    const float v = (float)k / (float)FLOAT_UNITS;
+    uint32_t bits;
+    memcpy(&bits, &v, 4);
+    return bits;
+}
+
+void PredictFrame(const uint32_t last[REPLAY_FRAME_WORDS], const uint32_t before[REPLAY_FRAME_WORDS],
+                  uint32_t out[REPLAY_FRAME_WORDS], int32_t units[REPLAY_FRAME_WORDS])
+{
+    for (int32_t i = 0; i < REPLAY_FRAME_WORDS; i++) out[i] = PredictWord(i, last, before, &units[i]);
+}
+
+//----------------------------------------------------------------------------------
+// Varints and little-endian numbers
+//----------------------------------------------------------------------------------
+void PutVarint(std::vector<uint8_t>& out, uint32_t v)
+{
+    while (v >= 0x80u) {
+        out.push_back((uint8_t)(v | 0x80u));
+        v >>= 7;
+    }
+    out.push_back((uint8_t)v);
+}
+
+uint32_t Zigzag(uint32_t diff)  // diff is an int32 difference in two's complement
+{
+    return (diff << 1) ^ (uint32_t)((int32_t)diff >> 31);
+}
+
+uint32_t Unzigzag(uint32_t z)
+{
+    return (z >> 1) ^ (0u - (z & 1u));
+}
+
+// A bounded cursor over outside bytes: every read checks the end.
+struct Cursor {
+    const uint8_t* bytes;
+    size_t size;
+    size_t pos;
+    int32_t ok;
+
+    uint32_t Byte()
+    {
+        if (pos >= size) {
+            ok = 0;
+            return 0;
+        }
+        return bytes[pos++];
+    }
+    uint32_t U16() { return Byte() | (Byte() << 8); }
+    uint32_t U32() { return U16() | (U16() << 16); }
+    int32_t I32() { return (int32_t)U32(); }
+    uint64_t U64()
+    {
+        const uint64_t lo = U32();
+        return lo | ((uint64_t)U32() << 32);
+    }
+    // At most five bytes; the fifth may hold only the top four bits.
+    uint32_t Varint()
+    {
+        uint32_t v = 0;
+        for (int32_t i = 0; i < 5; i++) {
+            const uint32_t b = Byte();
+            if (!ok) return 0;
+            if (i == 4 && b > 0x0Fu) {
+                ok = 0;
+                return 0;
+            }
+            v |= (b & 0x7Fu) << (7 * i);
+            if (!(b & 0x80u)) return v;
+        }
+        ok = 0;
+        return 0;
+    }
+};
+
+void PutU16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back((uint8_t)v);
+    out.push_back((uint8_t)(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    PutU16(out, v & 0xFFFFu);
+    PutU16(out, v >> 16);
+}
+void PutU64(std::vector<uint8_t>& out, uint64_t v)
+{
+    PutU32(out, (uint32_t)v);
+    PutU32(out, (uint32_t)(v >> 32));
+}
+
+uint32_t Fnv32(const uint8_t* bytes, size_t size)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; i++) {
+        h ^= bytes[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
+void ConfigToValues(const GameConfig& c, int32_t v[REPLAY_CONFIG_VALUES])
+{
+    memcpy(v, &c, sizeof(GameConfig));
+}
+
+void ValuesToConfig(const int32_t v[REPLAY_CONFIG_VALUES], GameConfig& c)
+{
+    memcpy(static_cast<void*>(&c), v, sizeof(GameConfig));
+}
+
+void WriteRun(Replay& replay, ReplayStreamWriter& writer)
+{
+    if (writer.run == 0) return;
+    PutVarint(replay.stream, writer.run << 1);
+    writer.run = 0;
+}
+
+// One changed frame: its mask and the words that differ from the expectation.
+void WriteChange(Replay& replay, const uint32_t expected[REPLAY_FRAME_WORDS],
+                 const int32_t units[REPLAY_FRAME_WORDS], const uint32_t now[REPLAY_FRAME_WORDS], uint32_t mask)
+{
+    PutVarint(replay.stream, (mask << 1) | 1u);
+    for (int32_t bit = 0; bit < REPLAY_FRAME_WORDS; bit++) {
+        if (!(mask & (1u << bit))) continue;
+        const int32_t i = WORD_ORDER[bit];
+        if (!FLOAT_WORD[i]) {
+            PutVarint(replay.stream, Zigzag(now[i] - expected[i]));
+            continue;
+        }
+        int32_t kNow = 0;
+        if (FloatUnits(now[i], &kNow)) {
+            PutVarint(replay.stream, Zigzag((uint32_t)(kNow - units[i])) << 1);
+        } else {
+            PutVarint(replay.stream, 1u);
+            PutU32(replay.stream, now[i]);
+        }
+    }
+}
+
+}  // namespace
+
+//----------------------------------------------------------------------------------
+// The stream
+//----------------------------------------------------------------------------------
+void AppendReplayFrame(Replay& replay, ReplayStreamWriter& writer, const ReplayFrame& frame)
+{
+    uint32_t last[REPLAY_FRAME_WORDS], before[REPLAY_FRAME_WORDS], expected[REPLAY_FRAME_WORDS];
+    uint32_t now[REPLAY_FRAME_WORDS];
+    int32_t units[REPLAY_FRAME_WORDS];
+    FrameToWords(writer.previous, last);
+    FrameToWords(writer.beforePrevious, before);
+    PredictFrame(last, before, expected, units);
+    FrameToWords(frame, now);
+    uint32_t mask = 0;
+    for (int32_t bit = 0; bit < REPLAY_FRAME_WORDS; bit++) {
+        if (expected[WORD_ORDER[bit]] != now[WORD_ORDER[bit]]) mask |= 1u << bit;
+    }
+    // The first frame is always written out, so that a stream never opens with a run.
+    if (mask == 0 && replay.stepCount > 0) {
+        writer.run++;
+    } else {
+        WriteRun(replay, writer);
+        WriteChange(replay, expected, units, now, mask);
+    }
+    writer.beforePrevious = writer.previous;
+    writer.previous = frame;
+    replay.stepCount++;
+}
+
+void FinishReplayStream(Replay& replay, ReplayStreamWriter& writer)
+{
+    WriteRun(replay, writer);
+}
+
+int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, ReplayFrame& out)
+{
+    if (reader.framesRead >= replay.stepCount) return 0;
+    uint32_t last[REPLAY_FRAME_WORDS], before[REPLAY_FRAME_WORDS], w[REPLAY_FRAME_WORDS];
+    int32_t units[REPLAY_FRAME_WORDS];
+    FrameToWords(reader.current, last);
+    FrameToWords(reader.previous, before);
+    PredictFrame(last, before, w, units);
+    if (reader.runLeft > 0) {
+        reader.runLeft--;
+    } else {
+        Cursor c{replay.stream.data(), replay.stream.size(), reader.position, 1};
+        const uint32_t tag = c.Varint();
+        if (!c.ok) return -1;
+        if (!(tag & 1u)) {
+            // A run: frames as expected, tag / 2 of them, after a frame already read and
+            // within the step count.
+            const uint32_t run = tag >> 1;
+            if (run == 0 || reader.framesRead == 0 || run > replay.stepCount - reader.framesRead) return -1;
+            reader.runLeft = run - 1;
+        } else {
+            const uint32_t mask = tag >> 1;
+            if (mask > FRAME_MASK_ALL) return -1;
+            for (int32_t bit = 0; bit < REPLAY_FRAME_WORDS; bit++) {
+                if (!(mask & (1u << bit))) continue;
+                const int32_t i = WORD_ORDER[bit];
+                const uint32_t v = c.Varint();
+                if (!c.ok) return -1;
+                if (!FLOAT_WORD[i]) {
+                    w[i] += Unzigzag(v);
+                    continue;
+                }
+                if (v == 1u) {
+                    w[i] = c.U32();
+                    if (!c.ok) return -1;
+                    continue;
+                }
+                if (v & 1u) return -1;
+                const int64_t k = (int64_t)units[i] + (int64_t)(int32_t)Unzigzag(v >> 1);
+                if (k <= -FLOAT_UNIT_LIMIT || k >= FLOAT_UNIT_LIMIT) return -1;
+                const float f = (float)k / (float)FLOAT_UNITS;
+                memcpy(&w[i], &f, 4);
+            }
+        }
+        reader.position = c.pos;
+    }
+    const int32_t steps = (int32_t)w[REPLAY_FRAME_WORDS - 1];
+    if (steps < 0 || steps > REPLAY_MAX_GENERATOR_STEPS) return -1;
+    reader.previous = reader.current;
+    WordsToFrame(w, reader.current);
+    reader.framesRead++;
+    out = reader.current;
+    return 1;
+}
+
+//----------------------------------------------------------------------------------
+// The file
+//----------------------------------------------------------------------------------
+std::vector<uint8_t> ReplayToBytes(const Replay& r)
+{
+    std::vector<uint8_t> out;
+    out.reserve(REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + r.stream.size() + REPLAY_TRAILER_SIZE);
+    for (uint8_t b : MAGIC) out.push_back(b);
+    PutU16(out, REPLAY_FORMAT_VERSION);
+    PutU16(out, 0);
+    PutU32(out, (uint32_t)REPLAY_RECORD_SIZE);
+    const ReplayStart& s = r.start;
+    for (int32_t v : {s.world, s.level, s.skill, s.mode, s.player2Control}) PutU32(out, (uint32_t)v);
+    PutU16(out, s.random.a);
+    PutU16(out, s.random.b);
+    PutU16(out, s.random.c);
+    PutU16(out, (uint32_t)s.lastPickedOption);
+    int32_t values[REPLAY_CONFIG_VALUES];
+    ConfigToValues(s.config, values);
+    for (int32_t v : values) PutU32(out, (uint32_t)v);
+    PutU64(out, s.packChecksum);
+    PutU32(out, r.id);
+    for (int32_t v : {r.table, r.score, r.endReason, r.finalState, r.finalLevel}) PutU32(out, (uint32_t)v);
+    PutU32(out, r.stepCount);
+    PutU32(out, (uint32_t)r.stream.size());
+    out.insert(out.end(), r.stream.begin(), r.stream.end());
+    PutU64(out, r.digest);
+    PutU32(out, Fnv32(out.data(), out.size()));
+    return out;
+}
+
+int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
+{
+    if (!bytes || size < REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + REPLAY_TRAILER_SIZE || size > REPLAY_MAX_FILE) {
+        return REPLAY_READ_NOT_A_REPLAY;
+    }
+    if (memcmp(bytes, MAGIC, 4) != 0) return REPLAY_READ_NOT_A_REPLAY;
+    Cursor c{bytes, size, 4, 1};
+    // The version is judged before the checksum: a newer file is refused as such even
+    // when this reader cannot know its layout.
+    const uint32_t version = c.U16();
+    if (version != REPLAY_FORMAT_VERSION) return REPLAY_READ_VERSION;
+    Cursor tail{bytes, size, size - 4, 1};
+    if (tail.U32() != Fnv32(bytes, size - 4)) return REPLAY_READ_NOT_A_REPLAY;
+    if (c.U16() != 0 || c.U32() != REPLAY_RECORD_SIZE) return REPLAY_READ_NOT_A_REPLAY;
+
+    Replay r;
+    ReplayStart& s = r.start;
+    s.world = c.I32();
+    s.level = c.I32();
+    s.skill = c.I32();
+    s.mode = c.I32();
+    s.player2Control = c.I32();
+    s.random.a = (uint16_t)c.U16();
+    s.random.b = (uint16_t)c.U16();
+    s.random.c = (uint16_t)c.U16();
+    s.lastPickedOption = (int32_t)c.U16();
+    int32_t values[REPLAY_CONFIG_VALUES];
+    for (int32_t& v : values) v = c.I32();
+    ValuesToConfig(values, s.config);
+    s.packChecksum = c.U64();
+    r.id = c.U32();
+    r.table = c.I32();
+    r.score = c.I32();
+    r.endReason = c.I32();
+    r.finalState = c.I32();
+    r.finalLevel = c.I32();
+    r.stepCount = c.U32();
+    const uint32_t streamSize = c.U32();
+    if (!c.ok || size != c.pos + (size_t)streamSize + REPLAY_TRAILER_SIZE) return REPLAY_READ_NOT_A_REPLAY;
+
+    const int32_t startOk = s.world >= 0 && s.world <= 2 && s.level >= 1 && s.level <= 80 &&
+                            (s.skill == 1 || s.skill == 2 || s.skill == 4) && s.mode >= 0 && s.mode <= 2 &&
+                            s.player2Control >= 0 && s.player2Control <= 2 && s.lastPickedOption <= 23;
+    const int32_t endOk = r.table >= -1 && r.table <= 1 && r.endReason >= REPLAY_END_GAME_OVER &&
+                          r.endReason <= REPLAY_END_QUIT && r.stepCount <= REPLAY_MAX_STEPS;
+    if (!startOk || !endOk) return REPLAY_READ_BAD_VALUES;
+    r.stream.assign(bytes + c.pos, bytes + c.pos + streamSize);
+    c.pos += streamSize;
+    r.digest = c.U64();
+
+    // The stream decodes to exactly stepCount frames and ends there.
+    ReplayStreamReader reader;
+    ReplayFrame frame;
+    int32_t got;
+    while ((got = NextReplayFrame(r, reader, frame)) == 1) {
+    }
+    if (got < 0 || reader.runLeft != 0 || reader.position != r.stream.size()) return REPLAY_READ_BAD_VALUES;
+    out = std::move(r);
+    return REPLAY_READ_OK;
+}
+
+uint64_t PackChecksum(const uint8_t* bytes, size_t size)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; i++) {
+        h ^= bytes[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t WorldPackChecksum(int32_t world)
+{
+    for (int32_t which = 1; which <= 2; which++) {
+        char name[256];
+        LevelPackName(name, sizeof name, (uint32_t)world, which);
+        size_t size = 0;
+        uint8_t* bytes = ReadWholeFile(name, &size);
+        if (!bytes) continue;
+        const uint64_t sum = size == (size_t)LEVEL_PACK_SIZE ? PackChecksum(bytes, size) : 0;
+        free(bytes);
+        if (sum) return sum;
+    }
+    return 0;
+}
+
+const char* ReplayReadMessage(int32_t result)
+{
+    switch ((ReplayReadResult)result) {
+    case REPLAY_READ_OK: return "ok";
+    case REPLAY_READ_NOT_A_REPLAY: return "not a replay file, or a damaged one";
+    case REPLAY_READ_VERSION: return "a replay of another version of the game";
+    case REPLAY_READ_BAD_VALUES: return "a replay with values this game cannot play";
+    }
+    return "unknown";
+}

@@ -1,0 +1,116 @@
+// replay_recorder.cpp — the recorder of the game's replays (see replay_recorder.h).
+#include "replay/replay_recorder.h"
+
+#include <utility>  // std::move
+
+#include "base/random.h"          // GetRandomState, RandomStepCount
+#include "game/options.h"         // LastPickedOption
+#include "game/step.h"            // StepGame
+#include "replay/game_digest.h"   // DigestGame
+#include "replay/replay_player.h"  // ComputerMovesReplayed
+#include "replay/replay_store.h"  // SaveReplayToFolder
+
+namespace {
+// Room for an hour of keyboard play before the buffer has to grow.
+constexpr size_t STREAM_RESERVE = 64 * 1024;
+}  // namespace
+
+void MarkReplayFrame(ReplayRecorder& recorder)
+{
+    recorder.stepsAtMark = RandomStepCount();
+}
+
+void BeginReplayRecording(ReplayRecorder& recorder, int32_t world, int32_t skill, int32_t mode,
+                          int32_t player2Control, const GameConfig& config)
+{
+    recorder.replay = Replay{};
+    recorder.writer = ReplayStreamWriter{};
+    recorder.replay.stream.reserve(STREAM_RESERVE);
+    ReplayStart& s = recorder.replay.start;
+    s.world = world;
+    s.skill = skill;
+    s.mode = mode;
+    s.player2Control = player2Control;
+    s.random = GetRandomState();
+    s.lastPickedOption = LastPickedOption();
+    s.config = config;
+    s.packChecksum = WorldPackChecksum(world);
+    recorder.stepsAtMark = recorder.stepsAfterStep = RandomStepCount();
+    recorder.started = 0;
+    recorder.recording = 1;
+}
+
+void StepGameRecorded(ReplayRecorder& recorder, Game& game, const InputFrame& input)
+{
+    if (recorder.recording && recorder.replay.stepCount < REPLAY_MAX_STEPS) {
+        if (!recorder.started) {
+            recorder.replay.start.level = game.level;
+            recorder.started = 1;
+        }
+        ReplayFrame frame;
+        frame.input = input;
+        // Player 2's computer is a function of the Game alone: the player computes its
+        // moves again, and the stream keeps only what the devices gave (nothing).
+        if (ComputerMovesReplayed(recorder.replay.start)) {
+            frame.input.p2Left = frame.input.p2Right = 0;
+            frame.input.p2StickX = 0.0f;
+            frame.input.p2FirePressed = frame.input.p2FireHeld = 0;
+        }
+        const uint64_t outside = recorder.stepsAtMark - recorder.stepsAfterStep;
+        frame.generatorSteps =
+            outside > (uint64_t)REPLAY_MAX_GENERATOR_STEPS ? REPLAY_MAX_GENERATOR_STEPS : (int32_t)outside;
+        AppendReplayFrame(recorder.replay, recorder.writer, frame);
+    }
+    StepGame(game, input);
+    recorder.stepsAfterStep = RandomStepCount();
+}
+
+void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score)
+{
+    if (!recorder.recording) return;
+    recorder.replay.table = table;
+    recorder.replay.score = score;
+}
+
+void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Game& game)
+{
+    FinishReplayStream(replay, writer);
+    switch (game.state) {
+    case STATE_GAME_OVER: replay.endReason = REPLAY_END_GAME_OVER; break;
+    case STATE_LEVEL_DONE: replay.endReason = REPLAY_END_ENDING; break;
+    case STATE_MENU: replay.endReason = REPLAY_END_ABANDON; break;
+    default: replay.endReason = REPLAY_END_QUIT; break;
+    }
+    replay.finalState = game.state;
+    replay.finalLevel = game.level;
+    replay.digest = DigestGame(game);
+}
+
+void EndReplayRecording(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables)
+{
+    if (!recorder.recording) return;
+    recorder.recording = 0;
+    // A game that never took a step (left before its first frame) is not worth a file.
+    if (recorder.replay.stepCount == 0 || recorder.folder.empty()) return;
+    CompleteReplay(recorder.replay, recorder.writer, game);
+    if (recorder.saver.joinable()) recorder.saver.join();
+    recorder.saver = std::thread(
+        [](Replay replay, std::string folder, HighScoreTables snapshot) {
+            SaveReplayToFolder(replay, folder, snapshot);
+        },
+        std::move(recorder.replay), recorder.folder, tables);
+    recorder.replay = Replay{};
+    recorder.saves++;
+}
+
+void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Game& game,
+                     const HighScoreTables& tables)
+{
+    if (recorder.recording && !gameStarted) EndReplayRecording(recorder, game, tables);
+}
+
+void FinishReplayRecorder(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables)
+{
+    EndReplayRecording(recorder, game, tables);
+    if (recorder.saver.joinable()) recorder.saver.join();
+}

@@ -1,0 +1,431 @@
+// The replay record, its stream and file, the player and the recorder fed as the
+// dispatcher feeds them, and the replay folder's names and keeping rules.
+#include <gtest/gtest.h>
+
+#include <unistd.h>  // chdir
+
+#include <cmath>    // NAN, INFINITY
+#include <cstring>  // memcmp, memcpy
+#include <vector>
+
+#include "base/random.h"
+#include "content/high_scores.h"
+#include "game/options.h"
+#include "game/setup.h"
+#include "game/ships.h"
+#include "replay/game_digest.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_store.h"
+
+namespace {
+
+// Encodes frames, reads them back; the frames must come back bit for bit.
+std::vector<ReplayFrame> RoundTrip(const std::vector<ReplayFrame>& frames, size_t* streamSize)
+{
+    Replay r;
+    ReplayStreamWriter w;
+    for (const ReplayFrame& f : frames) AppendReplayFrame(r, w, f);
+    FinishReplayStream(r, w);
+    *streamSize = r.stream.size();
+    std::vector<ReplayFrame> back;
+    ReplayStreamReader reader;
+    ReplayFrame f;
+    int32_t got;
+    while ((got = NextReplayFrame(r, reader, f)) == 1) back.push_back(f);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(reader.position, r.stream.size());
+    return back;
+}
+
+ReplayFrame Frame(float pointerX, int32_t fire = 0, int32_t steps = 1)
+{
+    ReplayFrame f;
+    f.input.padSpeedFactor = 1.4f;
+    f.input.tiltSpeedFactor = 1.5f;
+    f.input.pointerValid = pointerX != 0.0f;
+    f.input.pointerX = pointerX;
+    f.input.firePressed = fire;
+    f.input.active = 1;
+    f.generatorSteps = steps;
+    return f;
+}
+
+}  // namespace
+
+TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<ReplayFrame> frames;
+        size_t maxBytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a minute of nothing", std::vector<ReplayFrame>(3600, Frame(0.0f)), 20});
+    {
+        std::vector<ReplayFrame> glide;
+        for (int32_t i = 0; i < 3600; i++) glide.push_back(Frame(100.0f + 0.5f * (float)(i % 600)));
+        cases.push_back({"a pointer gliding at half a pixel a frame, turning back every 10 s", glide, 100});
+    }
+    {
+        std::vector<ReplayFrame> odd;
+        const float values[] = {0.1f, -0.0f, NAN, INFINITY, -INFINITY, 3.0e9f, -1.0e-30f, 1.0f / 3.0f, 5.0625f};
+        for (float v : values) odd.push_back(Frame(v));
+        ReplayFrame all = Frame(7.25f, 1, REPLAY_MAX_GENERATOR_STEPS);
+        all.input.left = all.input.right = all.input.pause = all.input.click = all.input.devToggle = 1;
+        all.input.stickX = -0.3f;
+        all.input.clickX = 1279.0f;
+        all.input.clickY = 0.3f;
+        all.input.p2Left = all.input.p2FireHeld = all.input.p2FirePressed = 1;
+        all.input.p2StickX = 0.75f;
+        all.input.auxAxis = all.input.tiltAxis = 1e-3f;
+        all.input.p2Right = -5;  // no device writes that, but the stream keeps any integer
+        odd.push_back(all);
+        odd.push_back(Frame(0.0f, 0, 0));
+        cases.push_back({"floats that are no 16ths, every field set, no generator step", odd, 200});
+    }
+    {
+        std::vector<ReplayFrame> pause;
+        for (int32_t i = 0; i < 200; i++) pause.push_back(Frame(300.0f, i % 20 == 0, i == 100 ? 5000 : 1));
+        cases.push_back({"fire every 20 frames and a long pause", pause, 100});
+    }
+    for (const Case& c : cases) {
+        size_t bytes = 0;
+        const std::vector<ReplayFrame> back = RoundTrip(c.frames, &bytes);
+        ASSERT_EQ(back.size(), c.frames.size()) << c.what;
+        for (size_t i = 0; i < back.size(); i++) {
+            ASSERT_EQ(memcmp(&back[i], &c.frames[i], sizeof(ReplayFrame)), 0) << c.what << " frame " << i;
+        }
+        EXPECT_LE(bytes, c.maxBytes) << c.what;
+    }
+}
+
+namespace {
+
+Replay SmallReplay()
+{
+    Replay r;
+    r.start.world = 1;
+    r.start.level = 3;
+    r.start.skill = 4;
+    r.start.mode = 2;
+    r.start.player2Control = 0;
+    r.start.random = {1, 2, 3};
+    r.start.lastPickedOption = 17;
+    r.start.config.extra_life = 20000;
+    r.start.config.freq_option[23][2] = 9;
+    r.start.packChecksum = 0x1122334455667788ull;
+    r.id = 42;
+    r.table = 1;
+    r.score = 12340;
+    r.endReason = REPLAY_END_ABANDON;
+    r.finalState = STATE_MENU;
+    r.finalLevel = 4;
+    r.digest = 0xfeedfacecafebeefull;
+    ReplayStreamWriter w;
+    for (int32_t i = 0; i < 100; i++) AppendReplayFrame(r, w, Frame((float)(200 + i / 10)));
+    FinishReplayStream(r, w);
+    return r;
+}
+
+// Puts the checksum right after a change, so that the reader judges the change itself.
+void Reseal(std::vector<uint8_t>& b)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i + 4 < b.size(); i++) {
+        h ^= b[i];
+        h *= 16777619u;
+    }
+    memcpy(&b[b.size() - 4], &h, 4);
+}
+
+}  // namespace
+
+TEST(ReplayFile, WritesAndReadsEveryField)
+{
+    const Replay r = SmallReplay();
+    const std::vector<uint8_t> bytes = ReplayToBytes(r);
+    EXPECT_EQ(bytes.size(), REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + r.stream.size() + REPLAY_TRAILER_SIZE);
+    Replay back;
+    ASSERT_EQ(ReadReplay(bytes.data(), bytes.size(), back), REPLAY_READ_OK);
+    EXPECT_EQ(ReplayToBytes(back), bytes);
+    EXPECT_EQ(back.start.config.freq_option[23][2], 9);
+    EXPECT_EQ(back.start.random.c, 3);
+    EXPECT_EQ(back.start.lastPickedOption, 17);
+    EXPECT_EQ(back.stepCount, 100u);
+}
+
+TEST(ReplayFile, RefusesDamagedForeignAndImpossibleFiles)
+{
+    const std::vector<uint8_t> good = ReplayToBytes(SmallReplay());
+    const size_t record = REPLAY_HEADER_SIZE;
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<uint8_t>&, size_t);
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"empty", [](std::vector<uint8_t>& b, size_t) { b.clear(); }, REPLAY_READ_NOT_A_REPLAY},
+        {"cut short", [](std::vector<uint8_t>& b, size_t) { b.resize(b.size() - 1); }, REPLAY_READ_NOT_A_REPLAY},
+        {"another magic", [](std::vector<uint8_t>& b, size_t) { b[0] = 'X'; }, REPLAY_READ_NOT_A_REPLAY},
+        {"one bit flipped", [](std::vector<uint8_t>& b, size_t) { b[200] ^= 4; }, REPLAY_READ_NOT_A_REPLAY},
+        {"version 2, even damaged", [](std::vector<uint8_t>& b, size_t) { b[4] = 2; b[300] ^= 1; },
+         REPLAY_READ_VERSION},
+        {"world 3", [](std::vector<uint8_t>& b, size_t r) { b[r] = 3; Reseal(b); }, REPLAY_READ_BAD_VALUES},
+        {"skill 3", [](std::vector<uint8_t>& b, size_t r) { b[r + 8] = 3; Reseal(b); }, REPLAY_READ_BAD_VALUES},
+        {"one step more than the stream holds",
+         [](std::vector<uint8_t>& b, size_t r) { b[r + REPLAY_RECORD_SIZE - 8] += 1; Reseal(b); },
+         REPLAY_READ_BAD_VALUES},
+        {"a last stream byte that leaves a varint open",
+         [](std::vector<uint8_t>& b, size_t) { b[b.size() - REPLAY_TRAILER_SIZE - 1] |= 0x80; Reseal(b); },
+         REPLAY_READ_BAD_VALUES},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = good;
+        c.change(b, record);
+        Replay out;
+        out.id = 7;
+        EXPECT_EQ(ReadReplay(b.data(), b.size(), out), c.expected) << c.what;
+        EXPECT_EQ(out.id, 7u) << c.what << ": a refused file leaves the record alone";
+    }
+}
+
+//----------------------------------------------------------------------------------
+// Recording a game as the dispatcher does, then playing it back
+//----------------------------------------------------------------------------------
+namespace {
+
+class ReplayGame : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(chdir(KORVANE_GAME_DIR), 0); }
+};
+
+struct Script {
+    int32_t mode;
+    int32_t pauses;  // 1: every 700 frames the game stands still for 45 frames
+    int32_t frames;
+};
+
+// A simple player: the pointer under the lowest ball, serve at once, fire now and then.
+InputFrame ScriptedInput(const Game& g, int32_t f)
+{
+    InputFrame in;
+    in.padSpeedFactor = 1.4f;
+    in.tiltSpeedFactor = 1.5f;
+    int32_t lowest = -1;
+    for (int32_t i = 0; i < g.ballCount; i++) {
+        if (g.balls[i].active && (lowest < 0 || g.balls[i].y > g.balls[lowest].y)) lowest = i;
+    }
+    if (lowest >= 0 && f % 3 != 0) {
+        in.pointerValid = 1;
+        in.pointerX = (float)g.balls[lowest].x + 4.5f + (float)((f / 50) % 7 - 3) * 3.0f;
+    }
+    in.firePressed = f % 25 == 0;
+    in.fireHeld = f % 25 < 5;
+    in.active = 1;
+    return in;
+}
+
+// Plays and records a game the way RunFrame does; returns the digest at its end.
+uint64_t RecordGame(const Script& s, Game& game, Replay& out)
+{
+    SeedRandom();
+    for (int32_t i = 0; i < 123; i++) RandomStep();  // frames of the title and the menu
+    ReplayRecorder rec;
+    GameConfig config;
+    config.start_speed[1] = 5;
+    RandomStep();
+    MarkReplayFrame(rec);
+    BeginReplayRecording(rec, 0, 2, s.mode, 0, config);
+    NewGame(game, nullptr, 2, s.mode);
+    ApplyConfiguration(game, config);
+    StartLevel(game, 1);
+    PlaceServeBalls(game);
+    for (int32_t f = 0; f < s.frames; f++) {
+        if (f > 0) {
+            RandomStep();
+            MarkReplayFrame(rec);
+        }
+        InputFrame in = ScriptedInput(game, f);
+        if (s.mode > 0 && f > 0) ComputerPlayer2(game, in);
+        if (s.pauses && f % 700 >= 655) continue;  // paused: the generator runs on, the game does not
+        if (game.state == STATE_LEVEL_DONE && AdvanceReplayLevel(game)) break;
+        if (game.state == STATE_GAME_OVER) break;
+        StepGameRecorded(rec, game, in);
+    }
+    CompleteReplay(rec.replay, rec.writer, game);
+    out = rec.replay;
+    return DigestGame(game);
+}
+
+}  // namespace
+
+TEST_F(ReplayGame, PlaysBackToTheSameDigestInEveryMode)
+{
+    const Script scripts[] = {{0, 0, 6000}, {0, 1, 6000}, {1, 1, 5000}, {2, 0, 5000}};
+    for (const Script& s : scripts) {
+        static Game recorded, replayed;
+        Replay replay;
+        const uint64_t digest = RecordGame(s, recorded, replay);
+        // Through the file, as the game and korvane_simrun read it.
+        const std::vector<uint8_t> bytes = ReplayToBytes(replay);
+        Replay read;
+        ASSERT_EQ(ReadReplay(bytes.data(), bytes.size(), read), REPLAY_READ_OK);
+        EXPECT_EQ(read.start.level, 1);
+        EXPECT_EQ(read.start.config.start_speed[1], 5);
+        EXPECT_TRUE(ReplayPackMatches(read));
+
+        ReplayPlayer player;
+        // Neither the generator nor the last option drawn before the replay matter.
+        RandomStep();
+        SetLastPickedOption((LastPickedOption() + 5) % 24);
+        StartReplayGame(player, read, replayed, nullptr);
+        while (StepReplay(player, replayed)) {
+        }
+        EXPECT_EQ(player.stepsPlayed, read.stepCount) << "mode " << s.mode;
+        EXPECT_TRUE(player.digestMatches) << "mode " << s.mode << " pauses " << s.pauses;
+        EXPECT_EQ(player.digest, digest);
+        EXPECT_EQ(DigestGame(replayed), DigestGame(recorded));
+        EXPECT_GT(recorded.p1Score, 0) << "the script plays";
+
+        // Another start of the generator is another game: the player says so.
+        read.start.random.a ^= 1;
+        StartReplayGame(player, read, replayed, nullptr);
+        while (StepReplay(player, replayed)) {
+        }
+        EXPECT_FALSE(player.digestMatches) << "mode " << s.mode;
+    }
+}
+
+//----------------------------------------------------------------------------------
+// The replay folder
+//----------------------------------------------------------------------------------
+TEST(ReplayStore, NamesAreMadeAndReadBackExactly)
+{
+    EXPECT_EQ(ReplayFileName(42, -1, 0), "000042.kvr");
+    EXPECT_EQ(ReplayFileName(7, 1, 12340), "000007_t1_0012340.kvr");
+    struct Case {
+        const char* name;
+        int32_t ok;
+        uint32_t seq;
+        int32_t table, score;
+    };
+    const Case cases[] = {
+        {"000042.kvr", 1, 42, -1, 0},
+        {"000007_t1_0012340.kvr", 1, 7, 1, 12340},
+        {"1234567_t0_0000010.kvr", 1, 1234567, 0, 10},
+        {"000042.kvr.123.tmp", 0, 0, 0, 0},  // a save in progress
+        {"42.kvr", 0, 0, 0, 0},
+        {"000007_t2_0012340.kvr", 0, 0, 0, 0},
+        {"000007_t1_12340.kvr", 0, 0, 0, 0},
+        {"notes.txt", 0, 0, 0, 0},
+        {"000042.kvrx", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ReplayName n;
+        ASSERT_EQ(ParseReplayName(c.name, n), c.ok) << c.name;
+        if (!c.ok) continue;
+        EXPECT_EQ(n.seq, c.seq);
+        EXPECT_EQ(n.table, c.table);
+        EXPECT_EQ(n.score, c.score);
+    }
+}
+
+namespace {
+std::vector<ReplayName> Names(const std::vector<const char*>& names)
+{
+    std::vector<ReplayName> out;
+    for (const char* s : names) {
+        ReplayName n;
+        EXPECT_TRUE(ParseReplayName(s, n)) << s;
+        out.push_back(n);
+    }
+    return out;
+}
+}  // namespace
+
+TEST(ReplayStore, RowsFindTheirGamesAsRowsShiftAndTheRestIsRemoved)
+{
+    HighScoreTables t;
+    ResetHighScores(t);
+    // Games 3, 5 and 8 scored 500, 300 and 500 in table 0; game 9 earned nothing.
+    InsertHighScore(t, 0, "ann", 500, 2);
+    InsertHighScore(t, 0, "bob", 300, 1);
+    InsertHighScore(t, 0, "cid", 500, 3);
+    std::vector<ReplayName> e = Names({"000001.kvr", "000003_t0_0000500.kvr", "000005_t0_0000300.kvr",
+                                       "000008_t0_0000500.kvr", "000009.kvr", "000004_t1_0000500.kvr"});
+    EXPECT_EQ(RowReplayEntry(e, t, 0, 0), 3) << "row 0 is the newer 500: game 8";
+    EXPECT_EQ(RowReplayEntry(e, t, 0, 1), 1) << "row 1 the older 500: game 3";
+    EXPECT_EQ(RowReplayEntry(e, t, 0, 2), 2);
+    EXPECT_EQ(RowReplayEntry(e, t, 0, 3), -1) << "a placeholder row has no game";
+    EXPECT_EQ(RowReplayEntry(e, t, 1, 0), -1) << "table 1 holds no 500";
+    EXPECT_EQ(LastReplayEntry(e), 4);
+    EXPECT_EQ(ReplayEntriesToKeep(e, t), (std::vector<int32_t>{0, 1, 1, 1, 1, 0}));
+
+    // Fifteen better scores push all three rows out: only the last game stays.
+    for (int32_t i = 0; i < 15; i++) InsertHighScore(t, 0, "zed", 1000 + i, 5);
+    EXPECT_EQ(ReplayEntriesToKeep(e, t), (std::vector<int32_t>{0, 0, 0, 0, 1, 0}));
+}
+
+TEST(ReplayStore, NeverKeepsMoreThanAHundredFiles)
+{
+    HighScoreTables t;
+    ResetHighScores(t);
+    std::vector<ReplayName> e;
+    for (int32_t i = 0; i < 15; i++) InsertHighScore(t, 0, "a", 100 + 10 * i, 1);
+    for (int32_t i = 0; i < 15; i++) InsertHighScore(t, 1, "b", 100 + 10 * i, 1);
+    // 130 files of rows that stand: the same scores recorded over and over (a folder
+    // copied together by hand); each row keeps its newest, the last game stays.
+    for (uint32_t seq = 1; seq <= 130; seq++) {
+        ReplayName n;
+        ASSERT_TRUE(ParseReplayName(ReplayFileName(seq, (int32_t)(seq % 2), 100 + 10 * (int32_t)(seq % 15)).c_str(), n));
+        e.push_back(n);
+    }
+    std::vector<int32_t> keep = ReplayEntriesToKeep(e, t);
+    int32_t kept = 0;
+    for (int32_t k : keep) kept += k;
+    EXPECT_EQ(kept, 30) << "one file per row";
+    EXPECT_EQ(keep.back(), 1);
+    // Rows of equal scores everywhere: the cap decides, newest first.
+    ResetHighScores(t);
+    for (int32_t i = 0; i < 15; i++) InsertHighScore(t, 0, "a", 100, 1);
+    e.clear();
+    for (uint32_t seq = 1; seq <= 20; seq++) {
+        ReplayName n;
+        ASSERT_TRUE(ParseReplayName(ReplayFileName(seq, 0, 100).c_str(), n));
+        e.push_back(n);
+    }
+    keep = ReplayEntriesToKeep(e, t);
+    for (uint32_t i = 0; i < 20; i++) EXPECT_EQ(keep[i], i >= 5 ? 1 : 0) << "seq " << i + 1;
+}
+
+TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
+{
+    char tmpl[] = "/tmp/korvane-replay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string folder = ReplayFolder(tmpl);
+    HighScoreTables t;
+    ResetHighScores(t);
+    Replay r = SmallReplay();
+    r.table = -1;
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, t));
+    EXPECT_EQ(r.id, 1u);
+    r.table = 0;
+    r.score = 700;
+    InsertHighScore(t, 0, "x", 700, 1);
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, t));
+    EXPECT_EQ(r.id, 2u);
+    r.table = -1;
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, t));
+    std::vector<ReplayName> e = ListReplayFolder(folder);
+    ASSERT_EQ(e.size(), 2u) << "the first game is neither the last nor a row's";
+    const int32_t row = RowReplayEntry(e, t, 0, 0);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(e[(size_t)row].name, "000002_t0_0000700.kvr");
+    Replay back;
+    ASSERT_EQ(LoadReplayFile((folder + "/" + e[(size_t)row].name).c_str(), back), REPLAY_READ_OK);
+    EXPECT_EQ(back.id, 2u);
+    EXPECT_EQ(back.score, 700);
+    EXPECT_EQ(LoadReplayFile((folder + "/none.kvr").c_str(), back), REPLAY_READ_NOT_A_REPLAY);
+}
