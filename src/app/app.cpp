@@ -21,6 +21,8 @@
 #include "raylib.h"                    // window, drawing, keys, time
 #include "rlgl.h"                      // rlDrawRenderBatchActive (the recording sign)
 #include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
+#include "replay/replay_recorder.h"    // ReplayRecorder: every game recorded, saved at its end
+#include "replay/replay_store.h"       // ReplayFolder
 #include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
 #include "render/playfield.h"          // DrawPlayfield
 #include "render/texts.h"              // ChooseLanguage
@@ -67,6 +69,7 @@ static Game game;
 static InputFrame input;
 static ScreenPresses presses;  // this frame's presses for the screens, read after input
 static GifRecorder recorder;
+static ReplayRecorder replayRecorder;  // the replay of the game being played
 static UserDirs userDirs;  // the folders of the player's files, decided at start-up
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
@@ -166,6 +169,7 @@ static void Present()
 void StartGame()
 {
     const int32_t mode = (app.players < 2) ? 0 : (app.duel != 0 ? 2 : 1);
+    if (!app.demo) BeginReplayRecording(replayRecorder, app.world, app.skill, mode, app.player2Control, config);
     NewGame(game, &sfxBank, app.skill, mode);
     game.world = app.world;
     SelectWorldSheet(textures, app.world);
@@ -213,7 +217,7 @@ static int32_t AdvanceLevel()
 // for the state's overlay.
 static void StepAndDrawPlayfield()
 {
-    StepGame(game, input);
+    StepGameRecorded(replayRecorder, game, input);
     app.state = game.state;
     DrawPlayfield(canvas, game);
     OpenCanvas();
@@ -288,6 +292,7 @@ static void EndFinishedGame()
     if (game.mode == 1) score += game.p2Score;
     if (QualifiesForHighScore(highScores, two, score)) {
         int32_t row = InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
+        NoteReplayRow(replayRecorder, two, score);
         if (row < 0) row = 0;
         BeginNameEntry(highScoreScreen, row);
     } else {
@@ -427,6 +432,9 @@ void RunFrame()
         ToggleGifRecording(recorder);
     }
 
+    // The generator steps of the frame so far are outside the game (for the replay).
+    MarkReplayFrame(replayRecorder);
+
     // 8. A completed level: lay out the next one, or enter the ending after the last.
     if (app.state == STATE_LEVEL_DONE && app.gameStarted == 1) AdvanceLevel();
 
@@ -449,6 +457,8 @@ void RunFrame()
         TraceLog(LOG_ERROR, "Unknown game state: %d", app.state);
         app.state = STATE_MENU;
     }
+    // A game that ended in this frame: its replay goes to the disk on a thread of its own.
+    EndReplayIfOver(replayRecorder, app.gameStarted, game, highScores);
 
     // One press, one screen: what is down when the player is taken to another screen
     // counts as up there until it has been let go.
@@ -483,6 +493,7 @@ static void StartUp()
     const int32_t warn = DescribeUserDirs(filesLine, sizeof filesLine, userDirs, runDir);
     TraceLog(warn ? LOG_WARNING : LOG_INFO, "%s", filesLine);
     recorder.folder = userDirs.gifDir;
+    if (userDirs.dataUsable) replayRecorder.folder = ReplayFolder(userDirs.dataDir);
     highScoreScreen.savePath = userDirs.highScoreFile;
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
@@ -552,6 +563,7 @@ static void FrameLoop()
 static void ShutDown()
 {
     FinishGifRecording(recorder);
+    FinishReplayRecorder(replayRecorder, game, highScores);  // a game left by closing the window
     SaveHighScores(highScores, userDirs.highScoreFile);
     SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile);
     UnloadTitleSequence(title);

@@ -25,6 +25,8 @@ struct App {
     int32_t padSpeed = 3;         // steering speed setting 1..5
     int32_t tiltSpeed = 3;        // tilt speed setting 1..5
     int32_t gameStarted = 0;      // 1 once StartGame has built the current Game
+    int32_t fullscreen = 0;       // 1 while the window is in borderless fullscreen
+    int32_t language = -1;        // language setting: -1 from the environment, else 0..5
 };
 
 // The window fitted to the monitor it opened on, with 32 pixels of width and 96 of
