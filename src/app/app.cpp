@@ -2,8 +2,9 @@
 // frame dispatcher RunFrame with its per-state handlers, and StartGame.
 #include "app/app.h"
 
+#include <cstring>  // memcpy
+
 #include "app/canvas.h"                // Canvas, PresentCanvas
-#include "app/fullscreen.h"            // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
 #include "app/user_dirs.h"             // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
 #include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
 #include "audio/sfx_bank.h"            // SfxBank
@@ -31,7 +32,10 @@
 #include "screens/animations.h"        // intro player, ending, duel result
 #include "screens/high_score_screen.h" // HighScoreScreen, BeginNameEntry
 #include "screens/main_menu.h"         // MainMenu
+#include "screens/menu_layout.h"       // MENU_CUSTOM_PAGE
 #include "screens/title.h"             // TitleSequence
+#include "screens/editor.h"            // Editor, UpdateEditor, DrawEditor
+#include "levels/custom_levels.h"      // CUSTOM_WORLD, ReadLevelLook, LoadCustomWorld
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -72,12 +76,12 @@ static ScreenPresses presses;  // this frame's presses for the screens, read aft
 static GifRecorder recorder;
 static ReplayRecorder replayRecorder;  // the replay of the game being played
 static UserDirs userDirs;  // the folders of the player's files, decided at start-up
+static Editor editor;      // the level editor (large: its undo steps are whole worlds)
+static int32_t testPlay = 0;  // 1 while the editor's level is played; its end returns there
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
 static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
 static int32_t lastMusicVolume = -1;  // music volume last applied to the music player
-static int32_t wasFocused = 1;        // the window had the keyboard focus in the last frame
-static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
 
 //----------------------------------------------------------------------------------
 // App
@@ -119,7 +123,7 @@ WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight)
 int32_t GameStateHasHandler(int32_t state)
 {
     return (state == STATE_SERVE || state == STATE_PLAY ||
-            (state >= STATE_GAME_OVER && state <= STATE_TITLE)) ? 1 : 0;
+            (state >= STATE_GAME_OVER && state <= STATE_TITLE) || state == STATE_EDITOR) ? 1 : 0;
 }
 
 int32_t ScreenOfState(int32_t state)
@@ -151,16 +155,6 @@ int32_t GameOverLeaves(const ScreenPresses& p, int32_t frames)
 //----------------------------------------------------------------------------------
 // Drawing helpers of the dispatcher
 //----------------------------------------------------------------------------------
-// Empties the library's queues of this frame's key and character presses, so that no
-// screen reads them (the screens read their presses from these queues).
-static void DropQueuedPresses()
-{
-    while (GetKeyPressed() != 0) {
-    }
-    while (GetCharPressed() != 0) {
-    }
-}
-
 static void OpenCanvas()
 {
     BeginTextureMode(canvas.target);
@@ -179,6 +173,51 @@ static void Present()
 //----------------------------------------------------------------------------------
 // StartGame and the level advance
 //----------------------------------------------------------------------------------
+// A level of the player's world is played with its own sheet and picture; the other
+// worlds' levels with theirs. Called after every level set-up.
+static void ApplyLevelLook()
+{
+    game.picture = 0;
+    if ((uint32_t)game.world != CUSTOM_WORLD) return;
+    const CustomLevelLook look = ReadLevelLook(editor.looksPath, game.level);
+    game.picture = look.picture;
+    game.pictureWorld = look.sheet;
+    SelectWorldSheet(textures, look.sheet);
+}
+
+// The editor's test-play: one player at the chosen skill, the level as it is being
+// edited (not as saved), from the serve.
+static void StartTestPlay()
+{
+    NewGame(game, &sfxBank, app.skill, 0);
+    game.world = (int32_t)CUSTOM_WORLD;
+    ApplyConfiguration(game, config);
+    memcpy(game.codes, editor.world.pack.records[editor.level - 1], sizeof game.codes);
+    LayOutLevel(game, editor.level);
+    const CustomLevelLook& look = editor.world.looks[editor.level - 1];
+    game.picture = look.picture;
+    game.pictureWorld = look.sheet;
+    SelectWorldSheet(textures, look.sheet);
+    PlaceServeBalls(game);
+    app.demo = 0;
+    app.gameStarted = 1;
+    testPlay = 1;
+    app.state = STATE_SERVE;
+}
+
+// The end of a test-play (Escape, the level cleared, the game lost): back to the
+// editor at its level and cursor. Returns 1 when a test-play ended.
+static int32_t EndTestPlay()
+{
+    if (!testPlay) return 0;
+    testPlay = 0;
+    gameOverFrames = 0;
+    app.gameStarted = 0;
+    game.state = STATE_EDITOR;
+    app.state = STATE_EDITOR;
+    return 1;
+}
+
 void StartGame()
 {
     const int32_t mode = (app.players < 2) ? 0 : (app.duel != 0 ? 2 : 1);
@@ -194,6 +233,7 @@ void StartGame()
         if (n > 0) level = 1 + (int32_t)RandomUpTo((uint32_t)(n - 1));
     }
     StartLevel(game, level);
+    ApplyLevelLook();
     PlaceServeBalls(game);
     app.gameStarted = 1;
     if (app.demo) game.state = STATE_PLAY;
@@ -203,6 +243,7 @@ void StartGame()
 // Returns 1 when the ending was entered.
 static int32_t AdvanceLevel()
 {
+    if (EndTestPlay()) return 0;
     game.level = game.level + 1;
     int32_t n = CountLevels((uint32_t)game.world);
     if (n < 1) n = 1;
@@ -215,6 +256,7 @@ static int32_t AdvanceLevel()
         game.level = 1;
     }
     StartLevel(game, game.level);
+    ApplyLevelLook();
     PlaceServeBalls(game);
     const int32_t s = game.demo ? STATE_PLAY : STATE_SERVE;
     game.state = s;
@@ -236,15 +278,6 @@ static void StepAndDrawPlayfield()
     OpenCanvas();
 }
 
-// A game pauses in its first frame after the window lost the keyboard focus (as the
-// pause key does); a demo plays on. Getting the focus back resumes nothing.
-static int32_t TakeFocusLoss()
-{
-    const int32_t lost = focusLost;
-    focusLost = 0;
-    return (lost && !game.demo) ? 1 : 0;
-}
-
 // Any input ends a demo game and returns to the menu, Escape too (a demo is never
 // paused); the input does not act on the menu (the screen change holds it over).
 // Returns 1 when the demo ended; nothing is drawn in that frame.
@@ -263,6 +296,7 @@ static void RunServeState()
 {
     if (app.gameStarted && EndDemoOnInput()) return;
     if (presses.escape) {
+        if (EndTestPlay()) return;
         app.menuPage = 1;
         game.state = STATE_MENU;
         app.gameStarted = 0;
@@ -270,7 +304,7 @@ static void RunServeState()
         return;
     }
     if (!app.gameStarted) StartGame();
-    if (input.pause || TakeFocusLoss()) {
+    if (input.pause) {
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
         return;
@@ -285,7 +319,7 @@ static void RunPlayState()
 {
     if (!app.gameStarted) StartGame();
     if (EndDemoOnInput()) return;
-    if (input.pause || TakeFocusLoss()) {
+    if (input.pause) {
         game.state = STATE_PAUSE;
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
@@ -303,6 +337,7 @@ static void RunPlayState()
 // game with the same settings.
 static void EndFinishedGame()
 {
+    if (EndTestPlay()) return;
     gameOverFrames = 0;
     app.gameStarted = 0;
     if (game.mode == 2) {
@@ -351,6 +386,7 @@ static void RunPauseState()
 {
     const int32_t decision = PauseUpdate(presses, pauseFrames);
     if (decision == PAUSE_LEAVE) {
+        if (EndTestPlay()) return;
         app.menuPage = 1;
         game.state = STATE_MENU;
         app.state = STATE_MENU;
@@ -408,6 +444,38 @@ static void RunEndingState()
     Present();
 }
 
+// STATE_EDITOR: the level editor over the playfield drawing of its level. Entered
+// from the menu (page 8) it reads the player's pack; back from a test-play it is
+// where it was.
+static void RunEditorState()
+{
+    if (!editor.open) {
+        static CustomWorld saved;  // 34 kB: kept off the stack
+        char message[LEVEL_FILE_MESSAGE_CHARS] = {};
+        const int32_t read = LoadCustomWorld(editor.packPath, editor.looksPath, saved, message, sizeof message);
+        OpenEditor(editor, saved);
+        if (!read) {
+            SetEditorMessage(editor, TEXT_EDITOR_NOT_IMPORTED, message);
+            TraceLog(LOG_WARNING, "EDITOR: %s", message);
+        }
+    }
+    const int32_t action = UpdateEditor(editor, textures, input.click);
+    if (action == EDITOR_ACTION_LEAVE) {
+        editor.open = 0;
+        app.menuPage = MENU_CUSTOM_PAGE;
+        app.state = STATE_MENU;
+        return;
+    }
+    if (action == EDITOR_ACTION_TEST) {
+        StartTestPlay();
+        return;
+    }
+    DrawPlayfield(canvas, editor.preview);
+    OpenCanvas();
+    DrawEditor(editor, canvas.hudFont, textures);
+    Present();
+}
+
 static void RunTitleState()
 {
     SetUpTitleSequence(title);  // loads the title images on the first frame only
@@ -437,16 +505,6 @@ void RunFrame()
     //      screens move on with. Inputs held over from the last screen change that have
     //      been let go since count again from this frame on.
     ForgetReleasedPresses();
-    // F11 or Alt+Enter switch fullscreen on every screen. The keys are taken: the Enter
-    // of Alt+Enter does not also confirm on the screen below.
-    if (FullscreenToggleAsked(ReadFullscreenKeys())) {
-        app.fullscreen = SetFullscreen(!IsFullscreen());
-        WaitForRelease();
-        DropQueuedPresses();
-    }
-    const int32_t focused = IsWindowFocused() ? 1 : 0;
-    if (wasFocused && !focused) focusLost = 1;
-    wasFocused = focused;
     const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
                               app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE) ? 1 : 0;
     const int32_t twoKeyboard = (app.players > 1 && app.player2Control == 1) ? 1 : 0;
@@ -484,6 +542,7 @@ void RunFrame()
     case STATE_ENDING: RunEndingState(); break;
     case STATE_PAUSE: RunPauseState(); break;
     case STATE_TITLE: RunTitleState(); break;
+    case STATE_EDITOR: RunEditorState(); break;
     }
     if (!GameStateHasHandler(app.state)) {
         TraceLog(LOG_ERROR, "Unknown game state: %d", app.state);
@@ -495,8 +554,6 @@ void RunFrame()
     // One press, one screen: what is down when the player is taken to another screen
     // counts as up there until it has been let go.
     if (IsScreenChange(stateAtStart, app.state)) WaitForRelease();
-    // A focus lost outside a game is no reason to pause the next one.
-    if (ScreenOfState(stateAtStart) != STATE_PLAY) focusLost = 0;
 
     // 10. While recording: the canvas to the recorder, and the sign in the window.
     if (recorder.recording) {
@@ -529,6 +586,11 @@ static void StartUp()
     recorder.folder = userDirs.gifDir;
     if (userDirs.dataUsable) replayRecorder.folder = ReplayFolder(userDirs.dataDir);
     highScoreScreen.savePath = userDirs.highScoreFile;
+    // The player's own world (2) lives in the data folder, with its editor's files.
+    JoinPath(editor.packPath, sizeof editor.packPath, userDirs.dataDir, CUSTOM_PACK_NAME);
+    JoinPath(editor.looksPath, sizeof editor.looksPath, userDirs.dataDir, CUSTOM_LOOKS_NAME);
+    JoinPath(editor.exportPath, sizeof editor.exportPath, userDirs.dataDir, CUSTOM_EXPORT_NAME);
+    SetWorldPackPath(CUSTOM_WORLD, editor.packPath);
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
 
@@ -579,9 +641,7 @@ static void FrameLoop()
     double t0 = GetTime();
     while (!WindowShouldClose() && app.quit == 0) {
         if (IsWindowMinimized()) {
-            // No frame of the game runs: music, simulation and counters stand still. A
-            // game pauses in its first frame after the window comes back.
-            focusLost = 1;
+            // No frame of the game runs: music, simulation and counters stand still.
             PollInputEvents();
             SwapScreenBuffer();
             WaitTime(MINIMISED_PERIOD);

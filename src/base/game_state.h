@@ -17,4 +17,5 @@ enum GameStateNumber : int32_t {
     STATE_ENDING = 11,    // ending animation after the last level
     STATE_PAUSE = 12,
     STATE_TITLE = 13,     // title screen; the first state after start-up
+    STATE_EDITOR = 14,    // level editor of the player's own world (its test-play is a game)
 };

@@ -9,10 +9,28 @@
 
 // Level count of worlds 0..2; -1 until the world has been counted. Filled once per run.
 static int32_t levelCounts[LEVEL_PACK_WORLDS] = {-1, -1, -1};
+// A pack file set for a world by SetWorldPackPath; "" keeps the assets names.
+static char worldPackPaths[LEVEL_PACK_WORLDS][1024] = {};
+
+void SetWorldPackPath(uint32_t world, const char* path)
+{
+    if (world >= static_cast<uint32_t>(LEVEL_PACK_WORLDS)) return;
+    snprintf(worldPackPaths[world], sizeof worldPackPaths[world], "%s", path != nullptr ? path : "");
+    levelCounts[world] = -1;
+}
+
+void ForgetLevelCount(uint32_t world)
+{
+    if (world < static_cast<uint32_t>(LEVEL_PACK_WORLDS)) levelCounts[world] = -1;
+}
 
 void LevelPackName(char* out, size_t size, uint32_t world, int32_t which)
 {
     if (out == nullptr || size == 0) return;
+    if (world < static_cast<uint32_t>(LEVEL_PACK_WORLDS) && worldPackPaths[world][0] != '\0') {
+        snprintf(out, size, "%s", worldPackPaths[world]);
+        return;
+    }
     const char* format = which == 1 ? "assets/levels/Korvane.lv%u" : "assets/levels/korvane.lv%u";
     snprintf(out, size, format, static_cast<unsigned>(world));
 }
@@ -63,7 +81,7 @@ int32_t CountLevels(uint32_t world)
     if (levelCounts[world] >= 0) return levelCounts[world];
     // The second name is tried only when the first cannot be read at all; a first
     // file of the wrong size decides the count (0) by itself.
-    char name[64];
+    char name[1024];
     size_t size = 0;
     LevelPackName(name, sizeof name, world, 1);
     uint8_t* pack = ReadWholeFile(name, &size);

@@ -24,6 +24,16 @@ static_assert(sizeof(LevelPack) == LEVEL_PACK_SIZE, "a level pack file is 31200 
 // other value gives name 2. The level setup tries name 1 first, then name 2.
 void LevelPackName(char* out, size_t size, uint32_t world, int32_t which);
 
+// Makes path (copied, up to 1023 bytes) both pack names of world 0..2, so that its
+// levels come from there instead of assets/levels/: the game gives world 2 the
+// player's own pack in the data folder this way at start-up. null or "" restores the
+// assets names. The world's cached count is forgotten.
+void SetWorldPackPath(uint32_t world, const char* path);
+
+// Forgets the cached count of one world (0..2), so that the next CountLevels reads its
+// pack again: the editor calls it after saving the player's pack.
+void ForgetLevelCount(uint32_t world);
+
 // Reads the whole regular file at path into a buffer of exactly its size, allocated
 // with malloc (the caller frees it); *size receives the size. Returns null when the
 // file cannot be opened, is not a regular file, cannot be sized, allocated or read.

@@ -254,4 +254,8 @@ struct Game {
     VanishEffect effects[MAX_EFFECTS];
     int32_t devMode = 0;             // developer test mode (F9)
     int32_t devNextOption = 0;       // option 0..22 the next destroyed brick drops in test mode
+    // A level of the player's own world (2) chooses its background: picture 1..8 of the
+    // pictures of world pictureWorld (0..1). 0 draws the world's own, by level number.
+    int32_t picture = 0;
+    int32_t pictureWorld = 0;
 };

@@ -142,7 +142,7 @@ void ApplyConfiguration(Game& game, const GameConfig& config)
 void StartLevel(Game& game, int32_t n)
 {
     game.level = n;
-    char name[64];
+    char name[1024];  // the player's pack may lie in a long user folder
     LevelPackName(name, sizeof(name), (uint32_t)game.world, 1);
     int32_t loaded = LoadLevel(game.codes, name, n);
     if (loaded != 0) {
@@ -153,6 +153,12 @@ void StartLevel(Game& game, int32_t n)
         for (int32_t i = 0; i < CELL_COUNT; i++) SetUpCell(game.cells[i], 0, i);
         return;
     }
+    LayOutLevel(game, n);
+}
+
+void LayOutLevel(Game& game, int32_t n)
+{
+    game.level = n;
     for (int32_t i = 0; i < CELL_COUNT; i++) SetUpCell(game.cells[i], game.codes[i], i);
     ResetOptions(game);
     for (int32_t i = 0; i < game.ballCount; i++) game.balls[i].iron = 0;

@@ -19,6 +19,10 @@ void ApplyConfiguration(Game& game, const GameConfig& config);
 // When neither pack name loads, the grid is emptied and nothing else changes.
 void StartLevel(Game& game, int32_t n);
 
+// The part of StartLevel after the load: the wall from game.codes as level n, and the
+// per-level resets. The editor's test-play lays out the level being edited with it.
+void LayOutLevel(Game& game, int32_t n);
+
 // One held ball on ship 1 (and one on ship 2 in two-player games), ready to serve;
 // in a demo they leave at once.
 void PlaceServeBalls(Game& game);

@@ -169,9 +169,11 @@ void DrawPlayfield(const Canvas& canvas, const Game& game) {
     BeginTextureMode(canvas.target);
 
     const TextureSet* set = canvas.sheets;
-    const int32_t world = game.world & 1;
     // Levels start at 1; eight pictures per world repeat (level 9 shows picture 1 again).
-    const int32_t index = (game.level - 1) % PICTURES_PER_WORLD;
+    // A level of the player's world names its own picture.
+    const int32_t world = game.picture > 0 ? (game.pictureWorld & 1) : (game.world & 1);
+    const int32_t index = game.picture > 0 ? (game.picture - 1) % PICTURES_PER_WORLD
+                                           : (game.level - 1) % PICTURES_PER_WORLD;
     const Texture2D* picture = set != nullptr ? WorldPicture(*set, world, index) : nullptr;
     if (picture != nullptr) {
         DrawTexture(*picture, 0, 0, OPAQUE_WHITE);

@@ -7,7 +7,7 @@
 
 constexpr int32_t LANGUAGE_COUNT = 6;
 constexpr int32_t TEXT_COUNT = 105;      // ids 0..104: the menu, overlay and option texts
-constexpr int32_t ALL_TEXT_COUNT = 114;  // with the screen texts 105..113 below
+constexpr int32_t ALL_TEXT_COUNT = 136;  // with the screen texts 105..135 below
 
 // Language numbers.
 enum LanguageNumber : int32_t {
@@ -43,7 +43,26 @@ constexpr int32_t TEXT_HS_PROMPT_CONTINUE = 111;   // 40: "press any key to cont
 constexpr int32_t TEXT_QUIT_QUESTION = 112;        // 24: "quit the game?"
 constexpr int32_t TEXT_QUIT_HINT = 113;            // 36: which keys quit
 // The longest text, in glyphs, of ids 105..113 (index id - 105).
-constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {30, 30, 7, 3, 15, 40, 40, 24, 36};
+// The player's own world on the menu (ids 114..116; menu_layout.h names them) and the
+// level editor's messages, hint line and help panel (117..135). Menu labels and the
+// page title are measured where the menu draws them; the editor draws its messages
+// and hints centred on the canvas, its help lines from x 22.
+constexpr int32_t TEXT_EDITOR_SAVED = 117;          // 24
+constexpr int32_t TEXT_EDITOR_NOT_SAVED = 118;      // 24: a reason in small print follows
+constexpr int32_t TEXT_EDITOR_EXPORTED = 119;       // 24
+constexpr int32_t TEXT_EDITOR_IMPORTED = 120;       // 24
+constexpr int32_t TEXT_EDITOR_NOT_IMPORTED = 121;   // 24: the file:line: reason follows
+constexpr int32_t TEXT_EDITOR_UNFINISHABLE = 122;   // 24: the level cannot be finished
+constexpr int32_t TEXT_EDITOR_FULL = 123;           // 24: no 81st level
+constexpr int32_t TEXT_EDITOR_LEAVE = 124;          // 40: Escape with changes not saved
+constexpr int32_t TEXT_EDITOR_HINT = 125;           // 40: the keys that matter most
+constexpr int32_t TEXT_EDITOR_HELP_FIRST = 126;     // 40 each: the help panel, lines 126..135
+constexpr int32_t TEXT_EDITOR_HELP_LAST = 135;
+constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {
+    30, 30, 7, 3, 15, 40, 40, 24, 36,                // 105..113
+    24, 24, 16,                                      // 114..116 (the menu measures them too)
+    24, 24, 24, 24, 24, 24, 24, 40, 40,              // 117..125
+    40, 40, 40, 40, 40, 40, 40, 40, 40, 40};         // 126..135
 
 // UTF-8. Decodes the code point at s (which must not point at the terminator) and
 // stores the bytes it takes in *length. A malformed or truncated sequence, an overlong

@@ -7,6 +7,8 @@
 #include "app/app.h"              // App
 #include "audio/sfx_bank.h"       // PlaySfx, SFX_OPTIONON
 #include "base/random.h"          // RandomUpTo
+#include "content/level_pack.h"   // CountLevels
+#include "levels/custom_levels.h" // CUSTOM_WORLD
 #include "input/input.h"          // WaitForRelease, InputMouseDown
 #include "input/input_frame.h"    // InputFrame
 #include "render/texts.h"         // LocalText
@@ -47,9 +49,10 @@ int32_t MenuBackPage(const App& app, int32_t page) {
     case 2: return 1;
     case 3: return 2;
     case 4: return app.players > 1 ? 3 : 2;
-    case 5: return 4;
+    case 5: return app.world == 2 ? MENU_CUSTOM_PAGE : 4;
     case 6: return 1;
     case 7: return 3;
+    case 8: return 4;
     default: return 0;  // page 1: quit
     }
 }
@@ -80,11 +83,12 @@ void ApplyMenuChoice(App& app, int32_t page, int32_t button) {
     case 33: app.menuPage = 2; break;
     case 40: app.world = 0; app.menuPage = 5; break;
     case 41: app.world = 1; app.menuPage = 5; break;
+    case 42: app.menuPage = MENU_CUSTOM_PAGE; break;
     case 43: app.menuPage = app.players > 1 ? 3 : 2; break;
     case 50: app.skill = 1; app.state = STATE_SERVE; break;
     case 51: app.skill = 2; app.state = STATE_SERVE; break;
     case 52: app.skill = 4; app.state = STATE_SERVE; break;
-    case 53: app.menuPage = 4; break;
+    case 53: app.menuPage = app.world == 2 ? MENU_CUSTOM_PAGE : 4; break;
     case 60: app.coopScores = 0; app.state = STATE_HIGH_SCORES; break;
     case 61: app.coopScores = 1; app.state = STATE_HIGH_SCORES; break;
     case 62: app.state = STATE_CREDITS; break;
@@ -93,7 +97,12 @@ void ApplyMenuChoice(App& app, int32_t page, int32_t button) {
     case 70: app.menuPage = 4; break;
     case 71: app.menuPage = 4; break;
     case 73: app.menuPage = 3; break;
-    default: break;  // 4/2 and 7/2 have no action
+    // Page 8, the player's own world: play it (StepMainMenu starts nothing while its
+    // pack is empty), or edit it.
+    case 80: app.world = 2; app.menuPage = 5; break;
+    case 81: app.state = STATE_EDITOR; break;
+    case 83: app.menuPage = 4; break;
+    default: break;  // 7/2 and 8/2 have no action
     }
 }
 
@@ -222,9 +231,17 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
     }
     if (outcome.chosen) {
         menu.idleFrames = 0;
-        ApplyMenuChoice(app, app.menuPage, outcome.button);
+        // An empty pack of the player's world: its label says so, and nothing starts.
+        const int32_t emptyCustom = app.menuPage == MENU_CUSTOM_PAGE && outcome.button == 0 && menu.customLevels < 1;
+        if (!emptyCustom) ApplyMenuChoice(app, app.menuPage, outcome.button);
     }
     return outcome;
+}
+
+int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button) {
+    if (page < 1 || page > MENU_PAGE_COUNT || button < 0 || button >= MENU_BUTTON_COUNT) return MENU_TEXT_EMPTY;
+    if (page == MENU_CUSTOM_PAGE && button == 0 && menu.customLevels < 1) return MENU_TEXT_CUSTOM_EMPTY;
+    return MENU_PAGE_LABELS[page - 1][button];
 }
 
 int32_t MenuTitleX(int32_t width) {
@@ -289,6 +306,7 @@ static MenuInput ReadMenuInput(const InputFrame& frame) {
 
 void UpdateMainMenu(App* app, MainMenu* menu, SfxBank* sfx, const InputFrame& input) {
     if (app == nullptr || menu == nullptr) return;
+    menu->customLevels = CountLevels(CUSTOM_WORLD);  // cached; a save of the editor refreshes it
     const MenuInput in = ReadMenuInput(input);
     const MenuOutcome outcome = StepMainMenu(*app, *menu, in);
     if (outcome.chosen) {
@@ -364,7 +382,7 @@ void DrawMainMenu(const App* app, const MainMenu* menu) {
         } else if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {
             // The label sits under the selected button's centre, on a dark backing that
             // keeps it readable over the icon and the bricks of the background.
-            const char* label = LocalText(MENU_PAGE_LABELS[page - 1][menu->selection]);
+            const char* label = LocalText(MenuLabelText(*menu, page, menu->selection));
             if (label[0] != '\0') {
                 const int w = MeasureBitmapText(menu->font, label);
                 const int x = MenuLabelX(menu->selection, w);

@@ -32,6 +32,7 @@ struct MainMenu {
     int32_t lastCursorX = 0;             // cursor seen on the previous frame
     int32_t lastCursorY = 0;
     int32_t quitAsked = 0;               // 1 while "quit the game ?" waits for an answer
+    int32_t customLevels = 0;            // levels of the player's own pack (world 2), read by the edge
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
@@ -86,12 +87,16 @@ void UnloadMainMenu(MainMenu& menu);
 // when it moves, is pressed or touches, so a key's choice holds until then.
 MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input);
 
-// The page that Escape leads back to from page 1..7 (0 on page 1, meaning the
+// The page that Escape leads back to from page 1..8 (0 on page 1, meaning the
 // question before quitting).
 int32_t MenuBackPage(const App& app, int32_t page);
 
-// Applies the choice of button 0..3 on page 1..7 (the choice table).
+// Applies the choice of button 0..3 on page 1..8 (the choice table).
 void ApplyMenuChoice(App& app, int32_t page, int32_t button);
+
+// The label text id of a button of page 1..8: "play" of the player's world says that
+// it has no level while its pack is empty.
+int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button);
 
 // Where the drawing puts texts (canvas pixels), shared with the tests that check every
 // language fits. The page title is centred on the canvas unless it would reach the

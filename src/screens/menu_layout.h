@@ -13,7 +13,7 @@ struct MenuPoint {
     int32_t x, y;  // pixels
 };
 
-constexpr int32_t MENU_PAGE_COUNT = 7;   // pages 1..7 (App.menuPage)
+constexpr int32_t MENU_PAGE_COUNT = 8;   // pages 1..8 (App.menuPage)
 constexpr int32_t MENU_BUTTON_COUNT = 4; // 2 x 2 grid, index = place in the grid
 
 // The four buttons, canvas pixels, the same on every page: 0 top left, 1 top right,
@@ -36,14 +36,14 @@ constexpr int32_t MENU_SHEET_WIDTH = 624;
 constexpr int32_t MENU_SHEET_HEIGHT = 1218;
 constexpr int32_t MENU_PICTURE_WIDTH = 259;
 constexpr int32_t MENU_PICTURE_HEIGHT = 260;
-constexpr int32_t MENU_PICTURE_COUNT = 7;
+constexpr int32_t MENU_PICTURE_COUNT = 8;
 
 // Source corner of picture 0..6 in the sheet.
 constexpr MenuPoint MENU_PICTURE_SOURCE[MENU_PICTURE_COUNT] = {
-    {2, 49}, {262, 49}, {2, 310}, {262, 310}, {2, 571}, {262, 571}, {2, 832},
+    {2, 49}, {262, 49}, {2, 310}, {262, 310}, {2, 571}, {262, 571}, {2, 832}, {262, 832},
 };
 // Picture shown by page 1..7 (index page - 1).
-constexpr int32_t MENU_PAGE_PICTURE[MENU_PAGE_COUNT] = {0, 1, 2, 5, 3, 4, 6};
+constexpr int32_t MENU_PAGE_PICTURE[MENU_PAGE_COUNT] = {0, 1, 2, 5, 3, 4, 6, 7};
 static_assert(sizeof(MENU_PAGE_PICTURE) / sizeof(MENU_PAGE_PICTURE[0]) == MENU_PAGE_COUNT,
               "one picture per page");
 
@@ -64,15 +64,23 @@ constexpr MenuPoint MenuButtonCentreInPicture(int32_t button) {
 
 // Localized text ids (see texts.h): the title of each page and its four labels.
 constexpr int32_t MENU_TEXT_EMPTY = 97;  // the empty label of a button without action
-constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {98, 99, 100, 101, 102, 103, 104};
+// The player's own world (world 2) and its page, "my levels" (page 8).
+constexpr int32_t MENU_TEXT_CUSTOM = 114;        // world page label: "custom"
+constexpr int32_t MENU_TEXT_CUSTOM_EMPTY = 115;  // label of "play" on page 8 while the pack is empty
+constexpr int32_t MENU_TEXT_CUSTOM_PAGE = 116;   // page 8 title
+constexpr int32_t MENU_TEXT_PLAY = 75;
+constexpr int32_t MENU_TEXT_EDITOR = 94;
+constexpr int32_t MENU_CUSTOM_PAGE = 8;
+constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {98, 99, 100, 101, 102, 103, 104, MENU_TEXT_CUSTOM_PAGE};
 constexpr int32_t MENU_PAGE_LABELS[MENU_PAGE_COUNT][MENU_BUTTON_COUNT] = {
     {75, 76, 77, 78},                // main menu: play, demo, miscellaneous, quit
     {79, 80, 81, 82},                // players: one, coop, dual, cancel
     {83, 84, 85, 82},                // ctrl player 2: computer, keyboard, joystick, cancel
-    {86, 87, MENU_TEXT_EMPTY, 82},   // select world: space, arcade, -, cancel
+    {86, 87, MENU_TEXT_CUSTOM, 82},  // select world: space, arcade, custom, cancel
     {88, 89, 90, 82},                // skill level: easy, medium, hard, cancel
     {91, 92, 93, 82},                // miscellaneous: high scores, coop, credits, cancel
     {95, 96, MENU_TEXT_EMPTY, 82},   // joystick: analogic, numeric, -, cancel
+    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, MENU_TEXT_EMPTY, 82},  // my levels: play, editor, -, cancel
 };
 
 // The icon drawn on a button of the sheet, one per label.
@@ -99,6 +107,8 @@ enum MenuIcon : int32_t {
     MENU_ICON_CREDITS,
     MENU_ICON_ANALOG,
     MENU_ICON_DIGITAL,
+    MENU_ICON_CUSTOM,  // the player's world: a brick wall and a pencil
+    MENU_ICON_EDITOR,  // the level editor: a grid of cells, one being painted
 };
 
 // The icon of a label text id.
@@ -125,6 +135,9 @@ constexpr MenuIcon MenuIconForText(int32_t textId) {
     case 93: return MENU_ICON_CREDITS;
     case 95: return MENU_ICON_ANALOG;
     case 96: return MENU_ICON_DIGITAL;
+    case MENU_TEXT_EDITOR: return MENU_ICON_EDITOR;
+    case MENU_TEXT_CUSTOM: return MENU_ICON_CUSTOM;
+    case MENU_TEXT_CUSTOM_EMPTY: return MENU_ICON_PLAY;
     default: return MENU_ICON_NONE;
     }
 }

@@ -1,4 +1,4 @@
-// menu_art.cpp — MENU.png: the seven menu pages (four round buttons with an icon for
+// menu_art.cpp — MENU.png: the eight menu pages (four round buttons with an icon for
 // each label, placed from the same rectangle table as the menu's hit tests), the
 // header banner, the volume bar strip and the cursor.
 #include <cmath>  // cosf, sinf
@@ -14,7 +14,7 @@ const Rgba ICON_DARK = MakeRgba(20, 24, 48);
 // Accent colour of each page picture (picture index 0..6).
 const Rgba PAGE_ACCENT[MENU_PICTURE_COUNT] = {
     MakeRgba(70, 120, 255), MakeRgba(150, 80, 255), MakeRgba(40, 190, 210), MakeRgba(255, 140, 60),
-    MakeRgba(220, 70, 160), MakeRgba(90, 200, 110), MakeRgba(240, 200, 60),
+    MakeRgba(220, 70, 160), MakeRgba(90, 200, 110), MakeRgba(240, 200, 60), MakeRgba(230, 110, 70),
 };
 
 void Person(Raster& r, float x, float y, float s, Rgba c) {
@@ -151,6 +151,34 @@ void DrawIcon(Raster& r, MenuIcon icon, float x, float y, Rgba accent) {
         FillDisc(r, x + 9, y - 8, 7, accent);
         StrokeRing(r, x + 9, y - 8, 7, 1.5f, ICON);
         break;
+    case MENU_ICON_CUSTOM: {  // a small wall of bricks with a pencil drawing the last one
+        const Rgba brick[3] = {MakeRgba(255, 120, 90), MakeRgba(110, 200, 255), MakeRgba(255, 220, 90)};
+        for (int row = 0; row < 3; row++)
+            for (int k = 0; k < 3; k++) {
+                if (row == 2 && k == 2) continue;  // the one being drawn
+                const float bx = x - 27 + 17.0f * (float)k + (row == 1 ? 8.0f : 0.0f);
+                FillRoundRect(r, bx, y - 18 + 11.0f * (float)row, 15, 9, 2, brick[(row + k) % 3]);
+            }
+        StrokeRoundRect(r, x + 7, y + 4, 15, 9, 2, 1.2f, ICON);
+        const float pencil[] = {x + 27, y - 22, x + 33, y - 16, x + 16, y + 3, x + 10, y - 3};
+        FillPolygon(r, pencil, 4, ICON);
+        const float tip[] = {x + 10, y - 3, x + 16, y + 3, x + 7, y + 6};
+        FillPolygon(r, tip, 3, accent);
+        break;
+    }
+    case MENU_ICON_EDITOR: {  // a grid of cells, one filled, and a pencil over it
+        for (int i = 0; i <= 4; i++) {
+            StrokeLine(r, x - 24 + 12.0f * (float)i, y - 20, x - 24 + 12.0f * (float)i, y + 20, 1.2f, WithAlpha(ICON, 0.7f));
+            StrokeLine(r, x - 24, y - 20 + 10.0f * (float)i, x + 24, y - 20 + 10.0f * (float)i, 1.2f, WithAlpha(ICON, 0.7f));
+        }
+        FillRect(r, (int)x - 11, (int)y - 9, 11, 9, accent);
+        FillRect(r, (int)x + 1, (int)y + 1, 11, 9, ICON);
+        const float pencil[] = {x + 24, y - 26, x + 31, y - 19, x + 10, y + 2, x + 3, y - 5};
+        FillPolygon(r, pencil, 4, ICON);
+        const float tip[] = {x + 3, y - 5, x + 10, y + 2, x, y + 5};
+        FillPolygon(r, tip, 3, ICON_DARK);
+        break;
+    }
     case MENU_ICON_DIGITAL:
         FillRoundRect(r, x - 8, y - 24, 16, 48, 3, ICON);
         FillRoundRect(r, x - 24, y - 8, 48, 16, 3, ICON);

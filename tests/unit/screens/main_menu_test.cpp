@@ -358,7 +358,7 @@ TEST(MainMenu, ChoiceTable)
         {3, 3, 2, STATE_MENU, 2, 2, 0, 1, 0, 2, 0, 0},
         {4, 0, 1, STATE_MENU, 5, 1, 0, 1, 0, 2, 0, 0},
         {4, 1, 1, STATE_MENU, 5, 1, 0, 1, 1, 2, 0, 0},
-        {4, 2, 1, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},  // empty button: nothing
+        {4, 2, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // the player's own world: its page
         {4, 3, 1, STATE_MENU, 2, 1, 0, 1, 0, 2, 0, 0},
         {4, 3, 2, STATE_MENU, 3, 2, 0, 1, 0, 2, 0, 0},
         {5, 0, 1, STATE_SERVE, 5, 1, 0, 1, 0, 1, 0, 0},
@@ -373,6 +373,10 @@ TEST(MainMenu, ChoiceTable)
         {7, 1, 2, STATE_MENU, 4, 2, 0, 1, 0, 2, 0, 0},
         {7, 2, 2, STATE_MENU, 7, 2, 0, 1, 0, 2, 0, 0},  // empty button: nothing
         {7, 3, 2, STATE_MENU, 3, 2, 0, 1, 0, 2, 0, 0},
+        {8, 0, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // no level in the pack: nothing starts
+        {8, 1, 1, STATE_EDITOR, 8, 1, 0, 1, 0, 2, 0, 0},
+        {8, 2, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // empty button: nothing
+        {8, 3, 1, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},
     };
     for (const Case& c : cases) {
         App app = MenuApp(c.page);
@@ -601,4 +605,42 @@ TEST(MenuLayout, TitlesEndBeforeTheVolumeMeterAndLabelsStayOnTheCanvasInEveryLan
     // The label hangs under its own button's centre.
     EXPECT_EQ(MenuLabelX(0, 60), MenuButtonCentre(0).x - 30);
     EXPECT_EQ(MenuLabelX(3, 60), MenuButtonCentre(3).x - 30);
+}
+
+// The player's own world: "play" of page 8 plays it once its pack has a level (and
+// says that it has none before), the skill page goes back to page 8 for it, and
+// Escape from page 8 goes back to the world page.
+TEST(MainMenu, CustomWorldPage)
+{
+    struct Case {
+        int32_t levels, page, button, back;  // back: Escape instead of a confirm
+        int32_t state, menuPage, world;
+    } cases[] = {
+        {0, 8, 0, 0, STATE_MENU, 8, 0},
+        {3, 8, 0, 0, STATE_MENU, 5, 2},
+        {3, 5, 3, 0, STATE_MENU, 8, 2},  // "cancel" of the skill page, world 2
+        {3, 5, 0, 1, STATE_MENU, 8, 2},  // Escape there
+        {3, 8, 0, 1, STATE_MENU, 4, 0},
+        {3, 5, 1, 0, STATE_SERVE, 5, 2},
+    };
+    for (const Case& c : cases) {
+        App app = MenuApp(c.page);
+        if (c.page == 5) app.world = 2;
+        MainMenu menu;
+        menu.customLevels = c.levels;
+        menu.selection = c.button;
+        MenuInput in;
+        in.confirm = c.back ? 0 : 1;
+        in.back = c.back;
+        StepMainMenu(app, menu, in);
+        SCOPED_TRACE(testing::Message() << "levels " << c.levels << " page " << c.page << " button " << c.button);
+        EXPECT_EQ(app.state, c.state);
+        EXPECT_EQ(app.menuPage, c.menuPage);
+        EXPECT_EQ(app.world, c.world);
+    }
+    MainMenu menu;
+    EXPECT_EQ(MenuLabelText(menu, 8, 0), MENU_TEXT_CUSTOM_EMPTY);
+    menu.customLevels = 1;
+    EXPECT_EQ(MenuLabelText(menu, 8, 0), MENU_TEXT_PLAY);
+    EXPECT_EQ(MenuLabelText(menu, 4, 2), MENU_TEXT_CUSTOM);
 }

@@ -1,0 +1,666 @@
+// editor.cpp — the level editor: its rules on an input snapshot (StepEditor), the
+// edge that reads the devices and writes the files, and the drawing of its marks over
+// the playfield.
+#include "screens/editor.h"
+
+#include <cstdio>   // snprintf
+#include <cstring>  // memcpy, memmove, memset, strlen
+
+#include "content/level_pack.h"   // ForgetLevelCount
+#include "game/setup.h"           // NewGame, SetUpCell
+#include "input/input.h"          // InputMouseDown, InputKeyDown
+#include "raylib.h"               // drawing, mouse, keys
+#include "render/bitmap_font.h"   // BitmapFont, DrawBitmapText, FONT_ALPHABET
+#include "render/playfield.h"     // BrickSourceRect
+#include "render/texts.h"         // LocalText, TEXT_EDITOR_*
+#include "render/texture_set.h"   // TextureSet, SelectWorldSheet
+#include "screens/main_menu.h"    // MenuPointerToCanvas
+
+static_assert(sizeof(FONT_TITLE_ALPHABET) == sizeof(FONT_ALPHABET), "titles use the font's alphabet");
+
+//----------------------------------------------------------------------------------
+// Rules (no device, no drawing)
+//----------------------------------------------------------------------------------
+
+int32_t EditorCell(int32_t column, int32_t row)
+{
+    return (row + SOURCE_FIRST_ROW) * GRID_COLUMNS + column;
+}
+
+int32_t EditorPaletteAt(int32_t x, int32_t y)
+{
+    for (int32_t k = 0; k < EDITOR_PALETTE_SIZE; k++) {
+        const int32_t top = EDITOR_PALETTE_Y + k * EDITOR_PALETTE_STEP;
+        if (x >= EDITOR_PALETTE_X - 3 && x < EDITOR_PALETTE_X + CELL_WIDTH + 3 && y >= top - 3 &&
+            y < top + CELL_HEIGHT + 3)
+            return k;
+    }
+    return -1;
+}
+
+EditorInput EditorKeysFromDevices(const ScreenDevices& d, int32_t shift, int32_t ctrl)
+{
+    EditorInput in;
+    const auto key = [&d](int32_t k) { return ScreenKeyPressed(d, k); };
+    const auto pad = [&d](int32_t b) { return ScreenPadPressed(d, b); };
+    in.left = key(KEY_LEFT) || pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT);
+    in.right = key(KEY_RIGHT) || pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT);
+    in.up = key(KEY_UP) || pad(GAMEPAD_BUTTON_LEFT_FACE_UP);
+    in.down = key(KEY_DOWN) || pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN);
+    in.shift = shift ? 1 : 0;
+    in.paint = key(KEY_SPACE) || key(KEY_ENTER) || key(KEY_KP_ENTER) || pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    in.erase = key(KEY_DELETE) || key(KEY_BACKSPACE) || pad(GAMEPAD_BUTTON_RIGHT_FACE_LEFT);
+    in.brickPrev = key(KEY_Q) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1);
+    in.brickNext = key(KEY_E) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1) || pad(GAMEPAD_BUTTON_RIGHT_FACE_UP);
+    in.undo = key(KEY_Z) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_2);
+    in.redo = key(KEY_Y) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_2);
+    in.clear = key(KEY_C);
+    in.mirror = key(KEY_M);
+    in.levelPrev = key(KEY_PAGE_UP);
+    in.levelNext = key(KEY_PAGE_DOWN);
+    in.newLevel = key(KEY_N);
+    in.duplicate = key(KEY_D);
+    in.deleteLevel = key(KEY_X);
+    in.title = key(KEY_T);
+    in.picture = key(KEY_B);
+    in.sheet = key(KEY_G);
+    in.help = key(KEY_F1);
+    in.test = key(KEY_F5) || pad(GAMEPAD_BUTTON_MIDDLE_RIGHT);
+    in.save = key(KEY_F2) || (ctrl && key(KEY_S)) || pad(GAMEPAD_BUTTON_MIDDLE_LEFT);
+    in.exportText = key(KEY_F3);
+    in.importText = key(KEY_F4);
+    in.back = key(KEY_ESCAPE) || pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
+    in.backspace = key(KEY_BACKSPACE);
+    in.enter = key(KEY_ENTER) || key(KEY_KP_ENTER);
+    for (int32_t i = 0; i < d.typedCount && i < SCREEN_TYPED_MAX; i++) in.typed[in.typedCount++] = d.typed[i];
+    return in;
+}
+
+void SetEditorMessage(Editor& e, int32_t textId, const char* detail)
+{
+    e.messageText = textId;
+    const size_t n = detail ? strnlen(detail, sizeof e.messageDetail - 1) : 0;  // cut to fit
+    memcpy(e.messageDetail, detail ? detail : "", n);
+    e.messageDetail[n] = '\0';
+    e.messageFrames = EDITOR_MESSAGE_FRAMES;
+}
+
+void RefreshEditor(Editor& e)
+{
+    for (int32_t n = 0; n < LEVEL_PACK_LEVELS; n++) {
+        if (n < e.world.levelCount) {
+            CheckLevelFinishable(e.world.pack.records[n], e.checks[n]);
+        } else {
+            e.checks[n] = LevelCheck{};
+        }
+    }
+    Game& g = e.preview;
+    const CustomLevelLook& look = e.world.looks[e.level - 1];
+    g.world = static_cast<int32_t>(CUSTOM_WORLD);
+    g.level = e.level;
+    g.picture = look.picture;
+    g.pictureWorld = look.sheet;
+    memcpy(g.codes, e.world.pack.records[e.level - 1], CELL_COUNT);
+    for (int32_t i = 0; i < CELL_COUNT; i++) SetUpCell(g.cells[i], g.codes[i], i);
+}
+
+void OpenEditor(Editor& e, const CustomWorld& world)
+{
+    e.world = world;
+    if (e.world.levelCount < 1) {
+        e.world.levelCount = 1;
+        memset(e.world.pack.records[0], 0, LEVEL_RECORD_SIZE);
+        e.world.looks[0] = DefaultLevelLook(1);
+    }
+    e.open = 1;
+    e.level = 1;
+    e.cursorColumn = EDITOR_COLUMNS / 2;
+    e.cursorRow = EDITOR_ROWS / 2;
+    e.dirty = 0;
+    e.stroke = e.strokeSaved = 0;
+    e.titleEntry = e.help = e.leaveAsked = 0;
+    e.messageText = -1;
+    e.messageDetail[0] = '\0';
+    e.messageFrames = 0;
+    e.undoFirst = e.undoCount = e.redoCount = 0;
+    NewGame(e.preview, nullptr, 2, 0);
+    RefreshEditor(e);
+}
+
+namespace {
+
+EditorSnapshot& UndoSlot(Editor& e, int32_t i)
+{
+    return e.undo[(e.undoFirst + i) % EDITOR_UNDO_STEPS];
+}
+
+// Keeps the world as it is now as an undo step (the oldest goes when all are taken)
+// and forgets what could be redone: called just before every change.
+void TakeUndoStep(Editor& e)
+{
+    if (e.undoCount == EDITOR_UNDO_STEPS) {
+        e.undoFirst = (e.undoFirst + 1) % EDITOR_UNDO_STEPS;
+        e.undoCount--;
+    }
+    EditorSnapshot& s = UndoSlot(e, e.undoCount++);
+    s.world = e.world;
+    s.level = e.level;
+    e.redoCount = 0;
+}
+
+// Before a change: one undo step per key press, per title entry and per mouse stroke.
+void BeforeChange(Editor& e)
+{
+    if (e.stroke != 0) {
+        if (e.strokeSaved) return;
+        e.strokeSaved = 1;
+    }
+    TakeUndoStep(e);
+    e.dirty = 1;
+}
+
+void Restore(Editor& e, const EditorSnapshot& s)
+{
+    e.world = s.world;
+    e.level = s.level < 1 ? 1 : (s.level > e.world.levelCount ? e.world.levelCount : s.level);
+}
+
+void Undo(Editor& e)
+{
+    if (e.undoCount == 0) return;
+    EditorSnapshot& r = e.redo[e.redoCount++];
+    r.world = e.world;
+    r.level = e.level;
+    Restore(e, UndoSlot(e, --e.undoCount));
+    e.dirty = 1;
+}
+
+void Redo(Editor& e)
+{
+    if (e.redoCount == 0) return;
+    if (e.undoCount == EDITOR_UNDO_STEPS) {
+        e.undoFirst = (e.undoFirst + 1) % EDITOR_UNDO_STEPS;
+        e.undoCount--;
+    }
+    EditorSnapshot& s = UndoSlot(e, e.undoCount++);
+    s.world = e.world;
+    s.level = e.level;
+    Restore(e, e.redo[--e.redoCount]);
+    e.dirty = 1;
+}
+
+uint8_t* Record(Editor& e)
+{
+    return e.world.pack.records[e.level - 1];
+}
+
+// The cell takes code; an undo step only when it changes.
+void SetCell(Editor& e, int32_t column, int32_t row, uint8_t code)
+{
+    if (column < 0 || column >= EDITOR_COLUMNS || row < 0 || row >= EDITOR_ROWS) return;
+    uint8_t& cell = Record(e)[EditorCell(column, row)];
+    if (cell == code) return;
+    BeforeChange(e);
+    cell = code;
+}
+
+void ClearLevel(Editor& e)
+{
+    uint8_t* r = Record(e);
+    for (int32_t i = 0; i < LEVEL_RECORD_SIZE; i++) {
+        if (r[i] != 0) {
+            BeforeChange(e);
+            memset(r, 0, LEVEL_RECORD_SIZE);
+            return;
+        }
+    }
+}
+
+void MirrorLevel(Editor& e)
+{
+    uint8_t mirrored[LEVEL_RECORD_SIZE];
+    const uint8_t* r = Record(e);
+    for (int32_t i = 0; i < LEVEL_RECORD_SIZE; i++) {
+        const int32_t row = i / GRID_COLUMNS, column = i % GRID_COLUMNS;
+        mirrored[i] = r[row * GRID_COLUMNS + (GRID_COLUMNS - 1 - column)];
+    }
+    if (memcmp(mirrored, r, LEVEL_RECORD_SIZE) == 0) return;
+    BeforeChange(e);
+    memcpy(Record(e), mirrored, LEVEL_RECORD_SIZE);
+}
+
+// The rows 2..21 move one row up (by = -1) or down (+1); the row pushed out comes back
+// in on the other side, so nothing is lost.
+void ShiftLevel(Editor& e, int32_t by)
+{
+    uint8_t* r = Record(e);
+    uint8_t rows[EDITOR_ROWS][GRID_COLUMNS];
+    for (int32_t row = 0; row < EDITOR_ROWS; row++)
+        memcpy(rows[(row + by + EDITOR_ROWS) % EDITOR_ROWS], r + EditorCell(0, row), GRID_COLUMNS);
+    if (memcmp(rows, r + EditorCell(0, 0), sizeof rows) == 0) return;
+    BeforeChange(e);
+    memcpy(r + EditorCell(0, 0), rows, sizeof rows);
+}
+
+// Room for one more level after the current one; says so when there is none.
+int32_t RoomForLevel(Editor& e)
+{
+    if (e.world.levelCount < LEVEL_PACK_LEVELS) return 1;
+    SetEditorMessage(e, TEXT_EDITOR_FULL, nullptr);
+    return 0;
+}
+
+// Inserts a level after the current one (a copy of it, or empty) and goes to it.
+void InsertLevel(Editor& e, int32_t copy)
+{
+    if (!RoomForLevel(e)) return;
+    BeforeChange(e);
+    CustomWorld& w = e.world;
+    const int32_t at = e.level;  // index of the new level
+    memmove(w.pack.records[at + 1], w.pack.records[at], static_cast<size_t>(w.levelCount - at) * LEVEL_RECORD_SIZE);
+    for (int32_t n = w.levelCount; n > at; n--) w.looks[n] = w.looks[n - 1];
+    if (copy) {
+        memcpy(w.pack.records[at], w.pack.records[at - 1], LEVEL_RECORD_SIZE);
+        w.looks[at] = w.looks[at - 1];
+    } else {
+        memset(w.pack.records[at], 0, LEVEL_RECORD_SIZE);
+        w.looks[at] = DefaultLevelLook(at + 1);
+    }
+    w.levelCount++;
+    e.level = at + 1;
+}
+
+// Deletes the current level; the only level is emptied instead.
+void DeleteLevel(Editor& e)
+{
+    CustomWorld& w = e.world;
+    if (w.levelCount <= 1) {
+        ClearLevel(e);
+        return;
+    }
+    BeforeChange(e);
+    const int32_t at = e.level - 1;
+    memmove(w.pack.records[at], w.pack.records[at + 1], static_cast<size_t>(w.levelCount - at - 1) * LEVEL_RECORD_SIZE);
+    for (int32_t n = at; n < w.levelCount - 1; n++) w.looks[n] = w.looks[n + 1];
+    w.levelCount--;
+    memset(w.pack.records[w.levelCount], LEVEL_END_MARKER, LEVEL_RECORD_SIZE);
+    w.looks[w.levelCount] = DefaultLevelLook(w.levelCount + 1);
+    if (e.level > w.levelCount) e.level = w.levelCount;
+}
+
+// Swaps the current level with its neighbour (by -1 or +1) and follows it.
+void MoveLevel(Editor& e, int32_t by)
+{
+    CustomWorld& w = e.world;
+    const int32_t a = e.level - 1, b = a + by;
+    if (b < 0 || b >= w.levelCount) return;
+    BeforeChange(e);
+    uint8_t record[LEVEL_RECORD_SIZE];
+    memcpy(record, w.pack.records[a], LEVEL_RECORD_SIZE);
+    memcpy(w.pack.records[a], w.pack.records[b], LEVEL_RECORD_SIZE);
+    memcpy(w.pack.records[b], record, LEVEL_RECORD_SIZE);
+    const CustomLevelLook look = w.looks[a];
+    w.looks[a] = w.looks[b];
+    w.looks[b] = look;
+    e.level = b + 1;
+}
+
+// The title entry: letters, digits and the font's signs type (capitals small);
+// Backspace takes the last one back; Enter, Escape or T... only Enter and Escape end it.
+void StepTitleEntry(Editor& e, const EditorInput& in)
+{
+    char* title = e.world.looks[e.level - 1].title;
+    if (in.enter || in.back) {
+        e.titleEntry = 0;
+        return;
+    }
+    if (in.backspace) {
+        const size_t n = strlen(title);
+        if (n > 0) title[n - 1] = '\0';
+        return;
+    }
+    for (int32_t i = 0; i < in.typedCount; i++) {
+        int32_t c = in.typed[i];
+        if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+        const size_t n = strlen(title);
+        if (c < 128 && IsTitleChar(static_cast<char>(c)) && n < static_cast<size_t>(CUSTOM_TITLE_CHARS)) {
+            title[n] = static_cast<char>(c);
+            title[n + 1] = '\0';
+        }
+    }
+}
+
+// The pointer on the wall: the cell under it, or 0 when it is elsewhere.
+int32_t PointerCell(const EditorInput& in, int32_t& column, int32_t& row)
+{
+    if (!in.pointerInside) return 0;
+    if (in.pointerX < EDITOR_GRID_X || in.pointerX >= EDITOR_GRID_X + EDITOR_COLUMNS * CELL_WIDTH) return 0;
+    if (in.pointerY < EDITOR_GRID_Y || in.pointerY >= EDITOR_GRID_Y + EDITOR_ROWS * CELL_HEIGHT) return 0;
+    column = (in.pointerX - EDITOR_GRID_X) / CELL_WIDTH;
+    row = (in.pointerY - EDITOR_GRID_Y) / CELL_HEIGHT;
+    return 1;
+}
+
+int32_t Wrap(int32_t v, int32_t n)
+{
+    return ((v % n) + n) % n;
+}
+
+}  // namespace
+
+EditorOutcome StepEditor(Editor& e, const EditorInput& in)
+{
+    EditorOutcome out;
+    if (e.messageFrames > 0 && --e.messageFrames == 0) e.messageText = -1;
+    if (e.world.levelCount < 1) OpenEditor(e, e.world);
+
+    if (e.titleEntry) {
+        StepTitleEntry(e, in);
+        RefreshEditor(e);
+        return out;
+    }
+
+    // Escape: closes the help, or leaves; with changes not saved it asks once first.
+    if (in.back) {
+        if (e.help) {
+            e.help = 0;
+        } else if (e.dirty && !e.leaveAsked) {
+            e.leaveAsked = 1;
+            SetEditorMessage(e, TEXT_EDITOR_LEAVE, nullptr);
+        } else {
+            e.leaveAsked = 0;
+            out.action = EDITOR_ACTION_LEAVE;
+        }
+        return out;
+    }
+    if (in.help) e.help = !e.help;
+
+    // The mouse: the palette takes a click; on the wall the left button paints and the
+    // right one erases along the drag, one undo step per stroke.
+    int32_t column = 0, row = 0;
+    const int32_t onWall = PointerCell(in, column, row);
+    if (onWall && (in.pointerMoved || in.leftPressed || in.rightPressed)) {
+        e.cursorColumn = column;
+        e.cursorRow = row;
+    }
+    if (in.leftPressed && in.pointerInside) {
+        const int32_t k = EditorPaletteAt(in.pointerX, in.pointerY);
+        if (k >= 0) e.brick = k;
+    }
+    if (!in.leftDown && !in.rightDown) {
+        e.stroke = 0;
+        e.strokeSaved = 0;
+    }
+    if (onWall && e.stroke == 0 && (in.leftPressed || in.rightPressed)) {
+        e.stroke = in.leftPressed ? 1 : 2;
+        e.strokeSaved = 0;
+    }
+    if (onWall && e.stroke == 1 && in.leftDown) SetCell(e, column, row, EDITOR_PALETTE[e.brick]);
+    if (onWall && e.stroke == 2 && in.rightDown) SetCell(e, column, row, 0);
+
+    // Keys and pad.
+    if (in.shift && (in.up || in.down)) {
+        ShiftLevel(e, in.up ? -1 : 1);
+    } else {
+        e.cursorColumn = Wrap(e.cursorColumn + in.right - in.left, EDITOR_COLUMNS);
+        e.cursorRow = Wrap(e.cursorRow + in.down - in.up, EDITOR_ROWS);
+    }
+    if (in.brickPrev) e.brick = Wrap(e.brick - 1, EDITOR_PALETTE_SIZE);
+    if (in.brickNext) e.brick = Wrap(e.brick + 1, EDITOR_PALETTE_SIZE);
+    if (in.paint) SetCell(e, e.cursorColumn, e.cursorRow, EDITOR_PALETTE[e.brick]);
+    if (in.erase) SetCell(e, e.cursorColumn, e.cursorRow, 0);
+    if (in.undo) Undo(e);
+    if (in.redo) Redo(e);
+    if (in.clear) ClearLevel(e);
+    if (in.mirror) MirrorLevel(e);
+    if (in.levelPrev || in.levelNext) {
+        const int32_t by = in.levelNext - in.levelPrev;
+        if (in.shift) {
+            MoveLevel(e, by);
+        } else {
+            e.level = e.level + by < 1 ? 1 : (e.level + by > e.world.levelCount ? e.world.levelCount : e.level + by);
+        }
+    }
+    if (in.newLevel) InsertLevel(e, 0);
+    if (in.duplicate) InsertLevel(e, 1);
+    if (in.deleteLevel) DeleteLevel(e);
+    if (in.picture) {
+        BeforeChange(e);
+        CustomLevelLook& look = e.world.looks[e.level - 1];
+        look.picture = Wrap(look.picture - 1 + (in.shift ? -1 : 1), CUSTOM_PICTURES) + 1;
+    }
+    if (in.sheet) {
+        BeforeChange(e);
+        CustomLevelLook& look = e.world.looks[e.level - 1];
+        look.sheet = 1 - (look.sheet == 1 ? 1 : 0);
+    }
+    if (in.title) {
+        BeforeChange(e);
+        e.titleEntry = 1;
+    }
+    if (in.test) out.action = EDITOR_ACTION_TEST;
+    else if (in.save) out.action = EDITOR_ACTION_SAVE;
+    else if (in.exportText) out.action = EDITOR_ACTION_EXPORT;
+    else if (in.importText) out.action = EDITOR_ACTION_IMPORT;
+
+    // Any answer but a second Escape takes the question away.
+    if (e.leaveAsked && (in.paint || in.erase || in.leftPressed || in.save || in.test)) {
+        e.leaveAsked = 0;
+        if (e.messageText == TEXT_EDITOR_LEAVE) e.messageText = -1;
+    }
+    RefreshEditor(e);
+    return out;
+}
+
+void EditorSaved(Editor& e)
+{
+    e.dirty = 0;
+    e.leaveAsked = 0;
+}
+
+void EditorImported(Editor& e, const CustomWorld& world)
+{
+    TakeUndoStep(e);
+    e.world = world;
+    if (e.world.levelCount < 1) OpenEditor(e, world);
+    e.level = 1;
+    e.dirty = 1;
+    RefreshEditor(e);
+}
+
+//----------------------------------------------------------------------------------
+// Edge: devices, files, drawing
+//----------------------------------------------------------------------------------
+
+static EditorInput ReadEditorInput(int32_t click)
+{
+    const int32_t shift = InputKeyDown(KEY_LEFT_SHIFT) || InputKeyDown(KEY_RIGHT_SHIFT);
+    const int32_t ctrl = InputKeyDown(KEY_LEFT_CONTROL) || InputKeyDown(KEY_RIGHT_CONTROL);
+    EditorInput in = EditorKeysFromDevices(ReadScreenDevices(), shift, ctrl);
+    const Vector2 p = GetMousePosition();
+    const Vector2 delta = GetMouseDelta();
+    in.pointerMoved = (delta.x != 0.0f || delta.y != 0.0f) ? 1 : 0;
+    float cx = 0.0f, cy = 0.0f;
+    in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy);
+    in.pointerX = static_cast<int32_t>(cx);
+    in.pointerY = static_cast<int32_t>(cy);
+    in.leftDown = InputMouseDown(MOUSE_BUTTON_LEFT);
+    in.rightDown = InputMouseDown(MOUSE_BUTTON_RIGHT);
+    in.leftPressed = click || InputMousePressed(MOUSE_BUTTON_LEFT);
+    in.rightPressed = InputMousePressed(MOUSE_BUTTON_RIGHT);
+    return in;
+}
+
+int32_t UpdateEditor(Editor& e, TextureSet& textures, int32_t click)
+{
+    const EditorOutcome out = StepEditor(e, ReadEditorInput(click));
+    char message[LEVEL_FILE_MESSAGE_CHARS] = {};
+    switch (out.action) {
+    case EDITOR_ACTION_SAVE:
+        if (SaveCustomWorld(e.packPath, e.looksPath, e.world, message, sizeof message)) {
+            EditorSaved(e);
+            ForgetLevelCount(CUSTOM_WORLD);  // the menu and the game count the new pack
+            int32_t unfinishable = 0;
+            for (int32_t n = 0; n < e.world.levelCount; n++) unfinishable += e.checks[n].finishable ? 0 : 1;
+            char detail[64] = {};
+            if (unfinishable > 0) snprintf(detail, sizeof detail, "%d level(s) cannot be finished", unfinishable);
+            SetEditorMessage(e, TEXT_EDITOR_SAVED, detail);
+            TraceLog(LOG_INFO, "EDITOR: saved %d levels to %s", e.world.levelCount, e.packPath);
+        } else {
+            SetEditorMessage(e, TEXT_EDITOR_NOT_SAVED, message);
+            TraceLog(LOG_WARNING, "EDITOR: %s", message);
+        }
+        break;
+    case EDITOR_ACTION_EXPORT:
+        if (ExportCustomWorld(e.exportPath, e.world, message, sizeof message)) {
+            SetEditorMessage(e, TEXT_EDITOR_EXPORTED, e.exportPath);
+        } else {
+            SetEditorMessage(e, TEXT_EDITOR_NOT_SAVED, message);
+            TraceLog(LOG_WARNING, "EDITOR: %s", message);
+        }
+        break;
+    case EDITOR_ACTION_IMPORT: {
+        static CustomWorld imported;  // 34 kB: kept off the stack
+        if (ImportCustomWorld(e.exportPath, imported, message, sizeof message)) {
+            EditorImported(e, imported);
+            SetEditorMessage(e, TEXT_EDITOR_IMPORTED, e.exportPath);
+        } else {
+            SetEditorMessage(e, TEXT_EDITOR_NOT_IMPORTED, message);
+            TraceLog(LOG_WARNING, "EDITOR: %s", message);
+        }
+        break;
+    }
+    default: break;
+    }
+    const int32_t sheet = e.world.looks[e.level - 1].sheet;
+    if (textures.currentWorld != sheet) SelectWorldSheet(textures, sheet);
+    return (out.action == EDITOR_ACTION_LEAVE || out.action == EDITOR_ACTION_TEST) ? out.action : EDITOR_ACTION_NONE;
+}
+
+namespace {
+
+constexpr Color BACKING = {0, 0, 0, 170};
+constexpr Color WARN = {255, 90, 80, 255};
+constexpr Color DIM = {190, 190, 210, 255};
+
+void Backing(int x, int y, int w, int h)
+{
+    DrawRectangleRounded(Rectangle{(float)x, (float)y, (float)w, (float)h}, 0.3f, 6, BACKING);
+}
+
+// A line of bitmap text centred on the canvas, on a backing.
+void CentredLine(const BitmapFont& font, const char* text, int y, Color colour)
+{
+    const int w = MeasureBitmapText(font, text);
+    Backing(320 - w / 2 - 6, y - 3, w + 12, FONT_GLYPH_HEIGHT + 6);
+    DrawBitmapText(font, text, 320 - w / 2, y, colour);
+}
+
+void DrawPalette(const Editor& e, const TextureSet& textures)
+{
+    Backing(EDITOR_PALETTE_X - 8, EDITOR_PALETTE_Y - 8, CELL_WIDTH + 16, EDITOR_PALETTE_SIZE * EDITOR_PALETTE_STEP + 6);
+    for (int32_t k = 0; k < EDITOR_PALETTE_SIZE; k++) {
+        const int x = EDITOR_PALETTE_X, y = EDITOR_PALETTE_Y + k * EDITOR_PALETTE_STEP;
+        const uint8_t code = EDITOR_PALETTE[k];
+        if (code == 0) {
+            DrawRectangleLines(x, y, CELL_WIDTH, CELL_HEIGHT, DIM);
+            DrawLine(x + 3, y + 3, x + CELL_WIDTH - 3, y + CELL_HEIGHT - 3, DIM);
+            DrawLine(x + CELL_WIDTH - 3, y + 3, x + 3, y + CELL_HEIGHT - 3, DIM);
+        } else if (textures.currentLoaded) {
+            BrickCell cell;
+            SetUpCell(cell, code, 0);
+            const SpriteRect r = BrickSourceRect(cell);
+            DrawTextureRec(textures.current, Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h},
+                           Vector2{(float)x, (float)y}, WHITE);
+        }
+        if (k == e.brick) {
+            DrawRectangleLinesEx(Rectangle{(float)(x - 3), (float)(y - 3), (float)(CELL_WIDTH + 6), (float)(CELL_HEIGHT + 6)},
+                                 2.0f, WHITE);
+        }
+    }
+}
+
+// The level list: the numbers around the current level, one that cannot be finished
+// in red, the current one framed.
+void DrawLevelList(const Editor& e, const BitmapFont& font)
+{
+    const int32_t shown = 7;
+    int32_t first = e.level - shown / 2;
+    if (first > e.world.levelCount - shown + 1) first = e.world.levelCount - shown + 1;
+    if (first < 1) first = 1;
+    const int y = 358;
+    Backing(PLAYFIELD_LEFT + 4, y - 4, PLAYFIELD_WIDTH - 8, FONT_GLYPH_HEIGHT + 8);
+    char count[16];
+    snprintf(count, sizeof count, "%02d", static_cast<int>(e.world.levelCount));
+    DrawBitmapText(font, count, PLAYFIELD_RIGHT - 40, y, DIM);
+    for (int32_t i = 0; i < shown && first + i <= e.world.levelCount; i++) {
+        const int32_t n = first + i;
+        char text[16];
+        snprintf(text, sizeof text, "%02d", static_cast<int>(n));
+        const int x = PLAYFIELD_LEFT + 14 + i * 50;
+        const Color c = e.checks[n - 1].finishable ? WHITE : WARN;
+        DrawBitmapText(font, text, x, y, c);
+        if (n == e.level) DrawRectangleLinesEx(Rectangle{(float)(x - 5), (float)(y - 3), 40.0f, 28.0f}, 2.0f, WHITE);
+    }
+}
+
+}  // namespace
+
+void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textures)
+{
+    // The wall's frame, the bricks out of reach and the cursor.
+    DrawRectangleLines(EDITOR_GRID_X, EDITOR_GRID_Y, EDITOR_COLUMNS * CELL_WIDTH, EDITOR_ROWS * CELL_HEIGHT,
+                       Color{255, 255, 255, 70});
+    const LevelCheck& check = e.checks[e.level - 1];
+    for (int32_t i = 0; i < CELL_COUNT; i++) {
+        if (!check.unreachable[i]) continue;
+        const int x = PLAYFIELD_LEFT + (i % GRID_COLUMNS) * CELL_WIDTH, y = (i / GRID_COLUMNS) * CELL_HEIGHT;
+        DrawRectangleLinesEx(Rectangle{(float)x + 1, (float)y + 1, CELL_WIDTH - 2.0f, CELL_HEIGHT - 2.0f}, 2.0f, WARN);
+        DrawLine(x + 4, y + 4, x + CELL_WIDTH - 4, y + CELL_HEIGHT - 4, WARN);
+    }
+    const int cx = EDITOR_GRID_X + e.cursorColumn * CELL_WIDTH, cy = EDITOR_GRID_Y + e.cursorRow * CELL_HEIGHT;
+    const unsigned char pulse = (unsigned char)(170 + (int)(GetTime() * 6.0) % 2 * 85);
+    DrawRectangleLinesEx(Rectangle{(float)cx - 1, (float)cy - 1, CELL_WIDTH + 2.0f, CELL_HEIGHT + 2.0f}, 2.0f,
+                         Color{255, 255, 120, pulse});
+
+    DrawPalette(e, textures);
+    DrawLevelList(e, font);
+
+    // The title (with its cursor while typed), or the message, and the hint line.
+    const CustomLevelLook& look = e.world.looks[e.level - 1];
+    char title[CUSTOM_TITLE_CHARS + 2];
+    snprintf(title, sizeof title, "%s%s", look.title, e.titleEntry ? "-" : "");
+    if (e.messageText >= 0) {
+        const int32_t warn = e.messageText == TEXT_EDITOR_NOT_SAVED || e.messageText == TEXT_EDITOR_NOT_IMPORTED ||
+                             e.messageText == TEXT_EDITOR_FULL || e.messageText == TEXT_EDITOR_LEAVE;
+        CentredLine(font, LocalText(e.messageText), 388, warn ? WARN : WHITE);
+        if (e.messageDetail[0] != '\0') {
+            const int w = MeasureText(e.messageDetail, 10);
+            Backing(320 - w / 2 - 6, 332, w + 12, 16);
+            DrawText(e.messageDetail, 320 - w / 2, 335, 10, warn ? WARN : WHITE);
+        }
+    } else {
+        CentredLine(font, title, 388, e.titleEntry ? Color{255, 255, 120, 255} : WHITE);
+    }
+    if (!check.finishable) {
+        const char* text = LocalText(TEXT_EDITOR_UNFINISHABLE);
+        const int w = MeasureBitmapText(font, text);
+        Backing(320 - w / 2 - 6, 306, w + 12, FONT_GLYPH_HEIGHT + 6);
+        DrawBitmapText(font, text, 320 - w / 2, 309, WARN);
+    }
+    CentredLine(font, LocalText(TEXT_EDITOR_HINT), 446, DIM);
+
+    // The picture and sheet of the level, in the band right of the right wall.
+    char look2[16];
+    snprintf(look2, sizeof look2, "b%d", static_cast<int>(look.picture));
+    Backing(574, 40, 62, 56);
+    DrawBitmapText(font, look2, 582, 44, WHITE);
+    snprintf(look2, sizeof look2, "g%d", static_cast<int>(look.sheet + 1));
+    DrawBitmapText(font, look2, 582, 68, WHITE);
+
+    if (e.help) {
+        const int lines = TEXT_EDITOR_HELP_LAST - TEXT_EDITOR_HELP_FIRST + 1;
+        Backing(12, 60, 616, lines * 26 + 16);
+        for (int i = 0; i < lines; i++) DrawBitmapText(font, LocalText(TEXT_EDITOR_HELP_FIRST + i), 22, 68 + 26 * i, WHITE);
+    }
+}

@@ -1,0 +1,248 @@
+// editor_test.cpp — the level editor's rules on input snapshots: painting by key and
+// mouse stroke, undo and redo, clear, mirror and shift, the level list, titles and
+// looks, the question before leaving, and the marks of the finishability check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "render/texts.h"  // TEXT_EDITOR_*
+#include "screens/editor.h"
+
+namespace {
+
+using Edit = std::function<void(EditorInput&)>;
+
+std::unique_ptr<Editor> NewEditor(int32_t levels = 1)
+{
+    auto e = std::make_unique<Editor>();
+    auto w = std::make_unique<CustomWorld>();
+    ClearCustomWorld(*w);
+    for (int32_t n = 0; n < levels; n++) memset(w->pack.records[n], 0, LEVEL_RECORD_SIZE);
+    w->levelCount = levels;
+    OpenEditor(*e, *w);
+    return e;
+}
+
+EditorOutcome Step(Editor& e, const Edit& edit)
+{
+    EditorInput in;
+    edit(in);
+    return StepEditor(e, in);
+}
+
+// Pointer on the centre of wall cell (column, row of the editor's 20).
+Edit Pointer(int32_t column, int32_t row, int32_t pressed, int32_t down, int32_t right = 0)
+{
+    return [=](EditorInput& in) {
+        in.pointerInside = 1;
+        in.pointerMoved = 1;
+        in.pointerX = EDITOR_GRID_X + column * CELL_WIDTH + 16;
+        in.pointerY = EDITOR_GRID_Y + row * CELL_HEIGHT + 8;
+        (right ? in.rightPressed : in.leftPressed) = pressed;
+        (right ? in.rightDown : in.leftDown) = down;
+    };
+}
+
+uint8_t Cell(const Editor& e, int32_t column, int32_t row)
+{
+    return e.world.pack.records[e.level - 1][EditorCell(column, row)];
+}
+
+}  // namespace
+
+TEST(Editor, PaintEraseUndoRedoOnSnapshots)
+{
+    const uint8_t red = EDITOR_PALETTE[0], steel = EDITOR_PALETTE[9];
+    struct Case {
+        const char* what;
+        std::vector<Edit> steps;
+        int32_t column, row;
+        uint8_t code;  // the cell afterwards
+        int32_t undoSteps;
+    } cases[] = {
+        {"space paints the cursor cell", {[](EditorInput& in) { in.paint = 1; }}, 6, 10, red, 1},
+        {"arrows wrap the cursor, then paint",
+         {[](EditorInput& in) { in.left = 1; }, [](EditorInput& in) { in.paint = 1; }}, 5, 10, red, 1},
+        {"e steps the palette to steel",
+         {[](EditorInput& in) { in.brickPrev = 1; }, [](EditorInput& in) { in.brickPrev = 1; },
+          [](EditorInput& in) { in.brickPrev = 1; }, [](EditorInput& in) { in.paint = 1; }},
+         6, 10, steel, 1},
+        {"painting what is there takes no undo step",
+         {[](EditorInput& in) { in.erase = 1; }}, 6, 10, 0, 0},
+        {"a drag paints every cell it crosses in one undo step",
+         {Pointer(1, 3, 1, 1), Pointer(2, 3, 0, 1), Pointer(3, 3, 0, 1), Pointer(3, 3, 0, 0)}, 2, 3, red, 1},
+        {"right drag erases",
+         {Pointer(4, 4, 1, 1), Pointer(4, 4, 0, 0), Pointer(4, 4, 1, 1, 1), Pointer(4, 4, 0, 0, 1)}, 4, 4, 0, 2},
+        {"undo takes the stroke back, redo brings it again",
+         {Pointer(1, 1, 1, 1), Pointer(1, 1, 0, 0), [](EditorInput& in) { in.undo = 1; },
+          [](EditorInput& in) { in.redo = 1; }},
+         1, 1, red, 1},
+        {"undo of two paints", {[](EditorInput& in) { in.paint = 1; }, [](EditorInput& in) { in.right = 1; in.paint = 1; },
+          [](EditorInput& in) { in.undo = 1; }, [](EditorInput& in) { in.undo = 1; }}, 6, 10, 0, 0},
+        {"a click on the palette chooses; the wall is untouched",
+         {[](EditorInput& in) {
+              in.pointerInside = 1;
+              in.pointerX = EDITOR_PALETTE_X + 4;
+              in.pointerY = EDITOR_PALETTE_Y + 9 * EDITOR_PALETTE_STEP + 4;
+              in.leftPressed = in.leftDown = 1;
+          },
+          [](EditorInput& in) { in.paint = 1; }},
+         6, 10, steel, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = NewEditor();
+        for (const Edit& s : c.steps) Step(*e, s);
+        EXPECT_EQ(Cell(*e, c.column, c.row), c.code);
+        EXPECT_EQ(e->undoCount, c.undoSteps);
+    }
+}
+
+TEST(Editor, UndoKeepsTheLastHundredSteps)
+{
+    auto e = NewEditor();
+    for (int32_t i = 0; i < 130; i++) {
+        Step(*e, [i](EditorInput& in) {
+            in.paint = i % 2 == 0;
+            in.erase = i % 2 == 1;
+        });
+    }
+    EXPECT_EQ(e->undoCount, EDITOR_UNDO_STEPS);
+    for (int32_t i = 0; i < 150; i++) Step(*e, [](EditorInput& in) { in.undo = 1; });
+    EXPECT_EQ(e->undoCount, 0);
+    EXPECT_EQ(e->redoCount, EDITOR_UNDO_STEPS);
+    EXPECT_EQ(Cell(*e, 6, 10), 0) << "step 30 (erased) is the oldest kept";
+}
+
+TEST(Editor, ClearMirrorAndShift)
+{
+    auto e = NewEditor();
+    Step(*e, Pointer(0, 0, 1, 1));
+    Step(*e, Pointer(1, 19, 0, 1));  // a drag across jumps: only the cells it is on
+    Step(*e, Pointer(1, 19, 0, 0));
+    ASSERT_EQ(Cell(*e, 0, 0), EDITOR_PALETTE[0]);
+    ASSERT_EQ(Cell(*e, 1, 19), EDITOR_PALETTE[0]);
+
+    Step(*e, [](EditorInput& in) { in.mirror = 1; });
+    EXPECT_EQ(Cell(*e, 12, 0), EDITOR_PALETTE[0]);
+    EXPECT_EQ(Cell(*e, 0, 0), 0);
+    EXPECT_EQ(Cell(*e, 11, 19), EDITOR_PALETTE[0]);
+
+    const int32_t cursorRow = e->cursorRow;
+    Step(*e, [](EditorInput& in) { in.shift = 1; in.up = 1; });  // row 0 wraps to row 19
+    EXPECT_EQ(Cell(*e, 12, 19), EDITOR_PALETTE[0]);
+    EXPECT_EQ(Cell(*e, 11, 18), EDITOR_PALETTE[0]);
+    EXPECT_EQ(e->cursorRow, cursorRow) << "Shift+Up moves the wall, not the cursor";
+    Step(*e, [](EditorInput& in) { in.shift = 1; in.down = 1; });
+    EXPECT_EQ(Cell(*e, 12, 0), EDITOR_PALETTE[0]);
+
+    Step(*e, [](EditorInput& in) { in.clear = 1; });
+    for (int32_t i = 0; i < LEVEL_RECORD_SIZE; i++) ASSERT_EQ(e->world.pack.records[0][i], 0);
+    // Rows outside 2..21 never take a brick, so the first byte is never an end mark.
+    Step(*e, [](EditorInput& in) { in.undo = 1; });
+    EXPECT_EQ(Cell(*e, 12, 0), EDITOR_PALETTE[0]);
+}
+
+TEST(Editor, LevelListEdits)
+{
+    auto e = NewEditor();
+    Step(*e, [](EditorInput& in) { in.paint = 1; });                 // level 1: one brick
+    Step(*e, [](EditorInput& in) { in.duplicate = 1; });             // level 2: its copy
+    EXPECT_EQ(e->world.levelCount, 2);
+    EXPECT_EQ(e->level, 2);
+    EXPECT_EQ(Cell(*e, 6, 10), EDITOR_PALETTE[0]);
+    Step(*e, [](EditorInput& in) { in.newLevel = 1; });              // level 3: empty
+    EXPECT_EQ(e->level, 3);
+    EXPECT_EQ(Cell(*e, 6, 10), 0);
+    Step(*e, [](EditorInput& in) { in.shift = 1; in.levelPrev = 1; });  // moved to 2
+    EXPECT_EQ(e->level, 2);
+    EXPECT_EQ(Cell(*e, 6, 10), 0);
+    Step(*e, [](EditorInput& in) { in.levelNext = 1; });
+    EXPECT_EQ(e->level, 3);
+    EXPECT_EQ(Cell(*e, 6, 10), EDITOR_PALETTE[0]);
+    Step(*e, [](EditorInput& in) { in.deleteLevel = 1; });
+    EXPECT_EQ(e->world.levelCount, 2);
+    EXPECT_EQ(e->level, 2);
+    EXPECT_EQ(e->world.pack.records[2][0], LEVEL_END_MARKER) << "the record after the last level ends the pack";
+    EXPECT_EQ(CountPackLevels(&e->world.pack.records[0][0], LEVEL_PACK_SIZE), 2);
+
+    // At most 80 levels.
+    for (int32_t i = 0; i < 90; i++) Step(*e, [](EditorInput& in) { in.newLevel = 1; });
+    EXPECT_EQ(e->world.levelCount, LEVEL_PACK_LEVELS);
+    EXPECT_EQ(e->messageText, TEXT_EDITOR_FULL);
+
+    // The only level is emptied, not removed.
+    auto one = NewEditor();
+    Step(*one, [](EditorInput& in) { in.paint = 1; });
+    Step(*one, [](EditorInput& in) { in.deleteLevel = 1; });
+    EXPECT_EQ(one->world.levelCount, 1);
+    EXPECT_EQ(Cell(*one, 6, 10), 0);
+}
+
+TEST(Editor, TitleLooksAndLeaving)
+{
+    auto e = NewEditor();
+    Step(*e, [](EditorInput& in) { in.title = 1; });
+    Step(*e, [](EditorInput& in) { in.backspace = 1; in.erase = 1; });  // "level ": the key only types
+    EXPECT_STREQ(e->world.looks[0].title, "level ");
+    EXPECT_EQ(Cell(*e, 6, 10), 0);
+    // A real keyboard: the key and its character together; letters type, commands wait.
+    Step(*e, [](EditorInput& in) {
+        in.newLevel = 1;
+        in.typed[0] = 'N';
+        in.typed[1] = '/';  // not in the font: dropped
+        in.typed[2] = '1';
+        in.typedCount = 3;
+    });
+    EXPECT_STREQ(e->world.looks[0].title, "level n1");
+    EXPECT_EQ(e->world.levelCount, 1);
+    Step(*e, [](EditorInput& in) { in.enter = 1; in.paint = 1; });
+    EXPECT_EQ(e->titleEntry, 0);
+    EXPECT_EQ(Cell(*e, 6, 10), 0) << "Enter ends the title and paints nothing";
+
+    Step(*e, [](EditorInput& in) { in.picture = 1; });
+    EXPECT_EQ(e->world.looks[0].picture, 2);
+    Step(*e, [](EditorInput& in) { in.picture = 1; in.shift = 1; });
+    Step(*e, [](EditorInput& in) { in.picture = 1; in.shift = 1; });
+    EXPECT_EQ(e->world.looks[0].picture, 8);
+    Step(*e, [](EditorInput& in) { in.sheet = 1; });
+    EXPECT_EQ(e->world.looks[0].sheet, 1);
+    EXPECT_EQ(e->preview.picture, 8);
+    EXPECT_EQ(e->preview.pictureWorld, 1);
+
+    // Changes not saved: the first Escape asks, the second leaves.
+    EXPECT_EQ(Step(*e, [](EditorInput& in) { in.back = 1; }).action, EDITOR_ACTION_NONE);
+    EXPECT_EQ(e->messageText, TEXT_EDITOR_LEAVE);
+    EXPECT_EQ(Step(*e, [](EditorInput& in) { in.back = 1; }).action, EDITOR_ACTION_LEAVE);
+    EditorSaved(*e);
+    EXPECT_EQ(Step(*e, [](EditorInput& in) { in.back = 1; }).action, EDITOR_ACTION_LEAVE);
+    EXPECT_EQ(Step(*e, [](EditorInput& in) { in.test = 1; }).action, EDITOR_ACTION_TEST);
+    EXPECT_EQ(Step(*e, [](EditorInput& in) { in.save = 1; }).action, EDITOR_ACTION_SAVE);
+}
+
+TEST(Editor, UnreachableBricksAreMarkedAsTheyAreDrawn)
+{
+    auto e = NewEditor();
+    // A brick in a steel box: the box drawn round cell (6, 5) of the editor's rows.
+    e->brick = 9;  // steel
+    for (int32_t c = 5; c <= 7; c++) {
+        Step(*e, Pointer(c, 4, 1, 1));
+        Step(*e, Pointer(c, 4, 0, 0));
+        Step(*e, Pointer(c, 6, 1, 1));
+        Step(*e, Pointer(c, 6, 0, 0));
+    }
+    Step(*e, Pointer(5, 5, 1, 1));
+    Step(*e, Pointer(5, 5, 0, 0));
+    e->brick = 0;
+    Step(*e, Pointer(6, 5, 1, 1));
+    Step(*e, Pointer(6, 5, 0, 0));
+    EXPECT_EQ(e->checks[0].finishable, 1) << "open on the right";
+    e->brick = 9;
+    Step(*e, Pointer(7, 5, 1, 1));
+    Step(*e, Pointer(7, 5, 0, 0));
+    EXPECT_EQ(e->checks[0].finishable, 0);
+    EXPECT_EQ(e->checks[0].unreachable[EditorCell(6, 5)], 1);
+}
