@@ -1,0 +1,64 @@
+// replay_viewer.h — the replay screen's rules: a replay is watched at 1x, 2x or 4x,
+// paused and stepped one frame at a time, left with Escape (or the pad's B), and at
+// its end the replayed game's digest is held against the recorded one. A replay whose
+// format version or level pack differs is refused before it plays, with the reason.
+// Built as main_menu.*: the keys of a frame gathered into a ReplayViewerInput at the
+// edge, a pure StepReplayViewer that says how many game steps the edge runs, and the
+// drawing (the playfield and panels as in play, the REPLAY sign) from const records.
+//
+// Not yet reached from the high-score table or the menu: the dispatcher's state, the
+// texts and the drawing are the next step.
+#pragma once
+
+#include <cstdint>  // int32_t
+
+#include "screens/screen_devices.h"  // ScreenDevices
+
+constexpr int32_t REPLAY_VIEW_SPEEDS = 3;
+constexpr int32_t REPLAY_VIEW_SPEED[REPLAY_VIEW_SPEEDS] = {1, 2, 4};  // game steps per frame
+
+// Why a replay does not play.
+enum ReplayViewRefusal : int32_t {
+    REPLAY_VIEW_PLAYS = 0,
+    REPLAY_VIEW_NO_FILE = 1,      // no replay of that row or of a last game
+    REPLAY_VIEW_DAMAGED = 2,      // not a replay, or a damaged one
+    REPLAY_VIEW_VERSION = 3,      // recorded by another version of the game
+    REPLAY_VIEW_OTHER_PACK = 4,   // recorded on another level pack
+};
+
+struct ReplayViewer {
+    int32_t refusal = REPLAY_VIEW_PLAYS;
+    int32_t speed = 0;         // index into REPLAY_VIEW_SPEED
+    int32_t paused = 0;
+    int32_t finished = 0;      // 1 once the replay reached the game's end
+    int32_t digestMatches = 0; // at the end: 1 when the replayed game is the recorded one
+    int32_t frames = 0;        // frames shown on the screen
+};
+
+// The presses of one frame.
+struct ReplayViewerInput {
+    int32_t back = 0;    // Escape or pad B
+    int32_t pause = 0;   // Space, P or pad A / START: pause or go on
+    int32_t step = 0;    // Right, "." or d-pad right while paused: one frame
+    int32_t faster = 0;  // Up, + or d-pad up
+    int32_t slower = 0;  // Down, - or d-pad down
+    int32_t speedKey = 0;  // 1, 2 or 4 typed: that speed; 0 none
+    int32_t exportGif = 0; // G: the whole replay into a GIF
+    int32_t anyPress = 0;  // any key, click or pad button (leaves a finished or refused replay)
+};
+
+ReplayViewerInput ReplayViewerKeysFromDevices(const ScreenDevices& devices, int32_t click);
+
+// What a frame of the screen asks of the edge.
+struct ReplayViewerOutcome {
+    int32_t steps = 0;      // game steps to play in this frame (0 .. 4)
+    int32_t leave = 0;      // back to the screen the replay was chosen on
+    int32_t exportGif = 0;  // write the replay as a GIF
+};
+
+// A replay starts: 1x, running; or refused with the reason.
+void BeginReplayView(ReplayViewer& viewer, int32_t refusal);
+// One frame of rules.
+ReplayViewerOutcome StepReplayViewer(ReplayViewer& viewer, const ReplayViewerInput& input);
+// The edge reports that the player reached the end, and whether the digests agree.
+void EndReplayView(ReplayViewer& viewer, int32_t digestMatches);
