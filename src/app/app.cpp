@@ -5,6 +5,7 @@
 #include <cstring>  // memcpy
 
 #include "app/canvas.h"                // Canvas, PresentCanvas
+#include "app/fullscreen.h"            // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
 #include "app/user_dirs.h"             // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
 #include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
 #include "audio/sfx_bank.h"            // SfxBank
@@ -82,6 +83,8 @@ static int32_t testPlay = 0;  // 1 while the editor's level is played; its end r
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
 static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
 static int32_t lastMusicVolume = -1;  // music volume last applied to the music player
+static int32_t wasFocused = 1;        // the window had the keyboard focus in the last frame
+static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
 
 //----------------------------------------------------------------------------------
 // App
@@ -155,6 +158,16 @@ int32_t GameOverLeaves(const ScreenPresses& p, int32_t frames)
 //----------------------------------------------------------------------------------
 // Drawing helpers of the dispatcher
 //----------------------------------------------------------------------------------
+// Empties the library's queues of this frame's key and character presses, so that no
+// screen reads them (the screens read their presses from these queues).
+static void DropQueuedPresses()
+{
+    while (GetKeyPressed() != 0) {
+    }
+    while (GetCharPressed() != 0) {
+    }
+}
+
 static void OpenCanvas()
 {
     BeginTextureMode(canvas.target);
@@ -278,6 +291,15 @@ static void StepAndDrawPlayfield()
     OpenCanvas();
 }
 
+// A game pauses in its first frame after the window lost the keyboard focus (as the
+// pause key does); a demo plays on. Getting the focus back resumes nothing.
+static int32_t TakeFocusLoss()
+{
+    const int32_t lost = focusLost;
+    focusLost = 0;
+    return (lost && !game.demo) ? 1 : 0;
+}
+
 // Any input ends a demo game and returns to the menu, Escape too (a demo is never
 // paused); the input does not act on the menu (the screen change holds it over).
 // Returns 1 when the demo ended; nothing is drawn in that frame.
@@ -304,7 +326,7 @@ static void RunServeState()
         return;
     }
     if (!app.gameStarted) StartGame();
-    if (input.pause) {
+    if (input.pause || TakeFocusLoss()) {
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
         return;
@@ -319,7 +341,7 @@ static void RunPlayState()
 {
     if (!app.gameStarted) StartGame();
     if (EndDemoOnInput()) return;
-    if (input.pause) {
+    if (input.pause || TakeFocusLoss()) {
         game.state = STATE_PAUSE;
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
@@ -505,6 +527,16 @@ void RunFrame()
     //      screens move on with. Inputs held over from the last screen change that have
     //      been let go since count again from this frame on.
     ForgetReleasedPresses();
+    // F11 or Alt+Enter switch fullscreen on every screen. The keys are taken: the Enter
+    // of Alt+Enter does not also confirm on the screen below.
+    if (FullscreenToggleAsked(ReadFullscreenKeys())) {
+        app.fullscreen = SetFullscreen(!IsFullscreen());
+        WaitForRelease();
+        DropQueuedPresses();
+    }
+    const int32_t focused = IsWindowFocused() ? 1 : 0;
+    if (wasFocused && !focused) focusLost = 1;
+    wasFocused = focused;
     const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
                               app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE) ? 1 : 0;
     const int32_t twoKeyboard = (app.players > 1 && app.player2Control == 1) ? 1 : 0;
@@ -554,6 +586,8 @@ void RunFrame()
     // One press, one screen: what is down when the player is taken to another screen
     // counts as up there until it has been let go.
     if (IsScreenChange(stateAtStart, app.state)) WaitForRelease();
+    // A focus lost outside a game is no reason to pause the next one.
+    if (ScreenOfState(stateAtStart) != STATE_PLAY) focusLost = 0;
 
     // 10. While recording: the canvas to the recorder, and the sign in the window.
     if (recorder.recording) {
@@ -641,7 +675,9 @@ static void FrameLoop()
     double t0 = GetTime();
     while (!WindowShouldClose() && app.quit == 0) {
         if (IsWindowMinimized()) {
-            // No frame of the game runs: music, simulation and counters stand still.
+            // No frame of the game runs: music, simulation and counters stand still. A
+            // game pauses in its first frame after the window comes back.
+            focusLost = 1;
             PollInputEvents();
             SwapScreenBuffer();
             WaitTime(MINIMISED_PERIOD);
