@@ -10,12 +10,14 @@ alike. Prints, per run, how many frames the game fell behind the 60 Hz schedule 
 run without recording of its round; and the main thread's time in the recorder per
 capture (from the game's KORVANE_GIF_TIMING log).
 
-usage: bench/gif_ingame.py RUN_DIR [--rounds N] [--readback MODE[,MODE...]]
+usage: bench/gif_ingame.py RUN_DIR [--rounds N] [--readback MODE[,MODE...]] [--nice N]
 
 MODE is "default" (what the game picks), "copy", "pack" or "now" (the synchronous
 read-back), passed to the game as KORVANE_GIF_READBACK. Frames are timed by a small
 preloaded library that wraps glXSwapBuffers (the game asks for it by name, so the wrapper
-hooks that lookup). Figures only; nothing fails on a number.
+hooks that lookup). On a busy machine, --nice N (negative needs root) runs every thread of
+the game and its X server at that niceness, the same in every run, to shield the figures
+from the machine's other work. Figures only; nothing fails on a number.
 """
 import argparse
 import os
@@ -112,7 +114,17 @@ def read_timing(path):
     return captures, others
 
 
-def run(game_dir, lib, work, mode):
+def renice(pids, niceness):
+    """Every thread of these processes (a thread started later inherits its starter's)."""
+    for pid in pids:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            try:
+                os.setpriority(os.PRIO_PROCESS, int(tid), niceness)
+            except OSError:
+                pass
+
+
+def run(game_dir, lib, work, mode, niceness=None):
     """One game: title, menu, ten idle seconds until the demo starts, then 30 s timed from
     the same moment, with (mode not None) or without a recording of 900 images."""
     log = os.path.join(work, "frames.txt")
@@ -128,6 +140,8 @@ def run(game_dir, lib, work, mode):
     path = None
     with harness.Game(game_dir, env=env) as g:
         g.wait_frames_visible()
+        if niceness is not None:
+            renice([g.proc.pid, g.xvfb.pid], niceness)
         time.sleep(0.6)
         g.key("Return", after=0.5)  # title -> menu
         time.sleep(11.0)            # ten idle seconds start the demo
@@ -169,6 +183,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("game_dir", help="the built run folder")
     ap.add_argument("--rounds", type=int, default=3, help="interleaved rounds (default 3)")
+    ap.add_argument("--nice", type=int, default=None, help="niceness of the game and its X server")
     ap.add_argument("--readback", default="default",
                     help="read-back modes to record with, comma-separated: default, copy, pack, now")
     args = ap.parse_args()
@@ -183,12 +198,13 @@ def main():
     kinds = [None] + modes
     results = {k: [] for k in kinds}
     print("the same 30 s after the demo starts (demo, then the menu), without and with a")
-    print("recording of 900 images (ideal: 1800 frames in 30.0 s, 0 behind); %d rounds" % args.rounds)
+    print("recording of 900 images (ideal: 1800 frames in 30.0 s, 0 behind); %d rounds%s" % (
+        args.rounds, "" if args.nice is None else ", game and X server at niceness %d" % args.nice))
     for r in range(args.rounds):
         order = kinds[r % len(kinds):] + kinds[:r % len(kinds)]
         print("round %d (load %.1f):" % (r + 1, os.getloadavg()[0]))
         for kind in order:
-            f = run(args.game_dir, lib, work, kind)
+            f = run(args.game_dir, lib, work, kind, args.nice)
             results[kind].append(f)
             show("no recording" if kind is None else "recording " + kind, f)
 

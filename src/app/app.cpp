@@ -14,6 +14,7 @@
 #include "content/config.h"            // GameConfig, LoadConfigFile
 #include "content/high_scores.h"       // HighScoreTables, InsertHighScore
 #include "content/level_pack.h"        // CountLevels
+#include "content/settings_file.h"     // UserSettings, LoadSettingsFile, SaveSettingsFile
 #include "content/user_prefs.h"        // LoadUserPrefs, SaveUserPrefs
 #include "game/game.h"                 // Game
 #include "game/setup.h"                // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
@@ -28,11 +29,12 @@
 #include "replay/replay_store.h"       // ReplayFolder
 #include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
 #include "render/playfield.h"          // DrawPlayfield
-#include "render/texts.h"              // ChooseLanguage
+#include "render/texts.h"              // SetLanguageSetting
 #include "render/texture_set.h"        // TextureSet, SelectWorldSheet
 #include "screens/animations.h"        // intro player, ending, duel result
 #include "screens/high_score_screen.h" // HighScoreScreen, BeginNameEntry
 #include "screens/main_menu.h"         // MainMenu
+#include "screens/settings.h"          // SettingsScreen, SETTINGS_PAGE
 #include "screens/menu_layout.h"       // MENU_CUSTOM_PAGE
 #include "screens/title.h"             // TitleSequence
 #include "screens/editor.h"            // Editor, UpdateEditor, DrawEditor
@@ -77,6 +79,9 @@ static ScreenPresses presses;  // this frame's presses for the screens, read aft
 static GifRecorder recorder;
 static ReplayRecorder replayRecorder;  // the replay of the game being played
 static UserDirs userDirs;  // the folders of the player's files, decided at start-up
+static SettingsScreen settingsScreen;
+static SettingsFile settingsFile;           // korvane.ini as read, for the next save
+static char settingsPath[USER_PATH_MAX];    // in the data folder
 static Editor editor;      // the level editor (large: its undo steps are whole worlds)
 static int32_t testPlay = 0;  // 1 while the editor's level is played; its end returns there
 
@@ -425,10 +430,42 @@ static void RunPauseState()
     Present();
 }
 
+// Fullscreen, the steering speed and the language into korvane.ini, the volumes into
+// korvane.usr: when the settings page is left, and at shutdown.
+static void SaveSettings()
+{
+    UserSettings s;
+    s.fullscreen = app.fullscreen;
+    s.padSpeed = app.padSpeed;
+    s.language = app.language;
+    SaveSettingsFile(settingsPath, s, settingsFile);
+    SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile);
+}
+
+// The settings page of the menu. Fullscreen is switched here at the edge; leaving the
+// page saves, and the frame draws the page it leads to.
+static void RunSettingsPage()
+{
+    const SettingsOutcome out = UpdateSettingsScreen(app, settingsScreen, &sfxBank, input);
+    if (out.toggleFullscreen) app.fullscreen = SetFullscreen(!IsFullscreen());
+    if (out.leave) SaveSettings();
+    OpenCanvas();
+    if (app.menuPage == SETTINGS_PAGE) {
+        DrawSettingsScreen(app, settingsScreen);
+    } else {
+        DrawMainMenu(&app, &mainMenu);
+    }
+    Present();
+}
+
 static void RunMenuState()
 {
     app.gameStarted = 0;
     app.demo = 0;
+    if (app.menuPage == SETTINGS_PAGE) {
+        RunSettingsPage();
+        return;
+    }
     UpdateMainMenu(&app, &mainMenu, &sfxBank, input);
     OpenCanvas();
     DrawMainMenu(&app, &mainMenu);
@@ -620,6 +657,11 @@ static void StartUp()
     recorder.folder = userDirs.gifDir;
     if (userDirs.dataUsable) replayRecorder.folder = ReplayFolder(userDirs.dataDir);
     highScoreScreen.savePath = userDirs.highScoreFile;
+    // The player's settings: the language is needed before the first text, fullscreen
+    // once the window has its own size and place.
+    JoinPath(settingsPath, sizeof settingsPath, userDirs.dataDir, SETTINGS_NAME);
+    UserSettings settings;
+    LoadSettingsFile(settingsPath, settings, settingsFile);
     // The player's own world (2) lives in the data folder, with its editor's files.
     JoinPath(editor.packPath, sizeof editor.packPath, userDirs.dataDir, CUSTOM_PACK_NAME);
     JoinPath(editor.looksPath, sizeof editor.looksPath, userDirs.dataDir, CUSTOM_LOOKS_NAME);
@@ -645,8 +687,10 @@ static void StartUp()
     }
     SetExitKey(KEY_NULL);
     InitAudioDevice();
-    ChooseLanguage();
+    SetLanguageSetting(settings.language);  // the environment's unless the player chose
     InitApp(app);
+    app.padSpeed = settings.padSpeed;
+    app.language = settings.language;
     LoadTextureSet(textures);
     LoadSfxBank(&sfxBank);
     InitCanvas(canvas, textures);
@@ -655,6 +699,7 @@ static void StartUp()
         MakeEndingFont(endingFont, textures);
     }
     InitMainMenu(mainMenu, textures);
+    InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     InitHighScoreScreen(highScoreScreen, textures);
     SetUpCreditsScreen(intro);
     LoadMusic(&music);
@@ -667,6 +712,7 @@ static void StartUp()
     LoadUserPrefs(&musicVolume, &sfxVolume, userDirs.prefsFile);
     app.musicVolume = musicVolume;
     app.sfxVolume = sfxVolume;
+    if (settings.fullscreen) app.fullscreen = SetFullscreen(1);
     app.state = STATE_TITLE;
 }
 
@@ -697,7 +743,7 @@ static void ShutDown()
     FinishGifRecording(recorder);
     FinishReplayRecorder(replayRecorder, game, highScores);  // a game left by closing the window
     SaveHighScores(highScores, userDirs.highScoreFile);
-    SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile);
+    SaveSettings();
     UnloadTitleSequence(title);
     UnloadMainMenu(mainMenu);
     UnloadHighScoreScreen(highScoreScreen);

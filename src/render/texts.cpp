@@ -178,6 +178,18 @@ constexpr TextRow TEXT_TABLE[ALL_TEXT_COUNT] = {
           "f3 exportar  f4 importar  esc volver", "f3 esporta  f4 importa  esc indietro", "f3 exportar  f4 importar  esc voltar"}},
     {135, {"pad: a paints  x erases  start test", "manette: a peint  x efface  start essai", "pad: a malt  x löscht  start test",
           "mando: a pinta  x borra  start probar", "pad: a colora  x cancella  start prova", "comando: a pinta  x apaga  start testar"}},
+    {136, {"LANGUAGE", "LANGUE", "SPRACHE", "IDIOMA", "LINGUA", "IDIOMA"}},
+    {137, {"AUTOMATIC", "AUTOMATIQUE", "AUTOMATISCH", "AUTOMÁTICO", "AUTOMATICA", "AUTOMÁTICO"}},
+    {138, {"PLAYER 2 ON THE KEYBOARD", "JOUEUR 2 AU CLAVIER", "SPIELER 2 AN DER TASTATUR",
+          "JUGADOR 2 CON EL TECLADO", "GIOCATORE 2 CON LA TASTIERA", "JOGADOR 2 NO TECLADO"}},
+    {139, {"LEFT", "GAUCHE", "LINKS", "IZQUIERDA", "SINISTRA", "ESQUERDA"}},
+    {140, {"RIGHT", "DROITE", "RECHTS", "DERECHA", "DESTRA", "DIREITA"}},
+    {141, {"ENGLISH", "ENGLISH", "ENGLISH", "ENGLISH", "ENGLISH", "ENGLISH"}},
+    {142, {"FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS"}},
+    {143, {"DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH"}},
+    {144, {"ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL"}},
+    {145, {"ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO"}},
+    {146, {"PORTUGUÊS", "PORTUGUÊS", "PORTUGUÊS", "PORTUGUÊS", "PORTUGUÊS", "PORTUGUÊS"}},
 };
 // clang-format on
 
@@ -200,7 +212,7 @@ constexpr bool TableIsWellFormed() {
 static_assert(sizeof(TEXT_TABLE) / sizeof(TEXT_TABLE[0]) == ALL_TEXT_COUNT, "one row per text id");
 static_assert(TableIsWellFormed(), "text rows in id order, ids 36..68 are 18 glyphs, screen texts within their length");
 
-// The language chosen at start-up (process-wide, written once by ChooseLanguage).
+// The language of the texts (process-wide: ChooseLanguage at start-up, SetLanguageSetting).
 int32_t language = LANG_ENGLISH;
 
 }  // namespace
@@ -217,6 +229,14 @@ int32_t LanguageFromEnvironment(const char* lang, const char* languageVar) {
 
 void ChooseLanguage() {
     language = LanguageFromEnvironment(std::getenv("LANG"), std::getenv("LANGUAGE"));
+}
+
+void SetLanguageSetting(int32_t setting) {
+    if (setting >= 0 && setting < LANGUAGE_COUNT) {
+        language = setting;
+    } else {
+        ChooseLanguage();
+    }
 }
 
 int32_t CurrentLanguage() { return language; }

@@ -7,7 +7,7 @@
 
 constexpr int32_t LANGUAGE_COUNT = 6;
 constexpr int32_t TEXT_COUNT = 105;      // ids 0..104: the menu, overlay and option texts
-constexpr int32_t ALL_TEXT_COUNT = 136;  // with the screen texts 105..135 below
+constexpr int32_t ALL_TEXT_COUNT = 147;  // with the screen texts 105..146 below
 
 // Language numbers.
 enum LanguageNumber : int32_t {
@@ -29,6 +29,17 @@ constexpr int32_t TEXT_CENTRED_FIRST = 36; // ids 36..68 are 18 characters, cent
 constexpr int32_t TEXT_CENTRED_LAST = 68;
 constexpr int32_t TEXT_CENTRED_LENGTH = 18;  // glyphs (code points), not bytes
 constexpr int32_t TEXT_GAME_OVER_SHORT = 31;  // "GAME OVER" without the centring spaces, to centre oneself
+// The settings page's words from the first rows of the table.
+constexpr int32_t TEXT_SETTINGS = 3;      // the page's title and the menu label that opens it
+constexpr int32_t TEXT_MUSIC = 5;
+constexpr int32_t TEXT_SFX = 6;
+constexpr int32_t TEXT_ON = 7;
+constexpr int32_t TEXT_OFF = 8;
+constexpr int32_t TEXT_PAD_SPEED = 9;
+constexpr int32_t TEXT_SPEED_FIRST = 13;  // "very low" .. "very high": steering speed 1..5
+constexpr int32_t TEXT_BACK = 18;
+constexpr int32_t TEXT_FULLSCREEN = 19;
+constexpr int32_t TEXT_FIRE = 33;
 
 // Texts of the high-score screen and of the quit question, ids 105..113. The number
 // after each is the most glyphs any language may use, so that the text fits the
@@ -58,11 +69,21 @@ constexpr int32_t TEXT_EDITOR_LEAVE = 124;          // 40: Escape with changes n
 constexpr int32_t TEXT_EDITOR_HINT = 125;           // 40: the keys that matter most
 constexpr int32_t TEXT_EDITOR_HELP_FIRST = 126;     // 40 each: the help panel, lines 126..135
 constexpr int32_t TEXT_EDITOR_HELP_LAST = 135;
+// The settings page (136..146): a label, a value, player 2's keys and the names of the
+// six languages, each written in its own language whatever the current one.
+constexpr int32_t TEXT_SETTINGS_LANGUAGE = 136;     // 22: the label, before the values
+constexpr int32_t TEXT_SETTINGS_AUTOMATIC = 137;    // 12: the language from the environment
+constexpr int32_t TEXT_SETTINGS_PLAYER2_KEYS = 138; // 38: heading of player 2's keys
+constexpr int32_t TEXT_SETTINGS_LEFT = 139;         // 10: actions beside the key caps
+constexpr int32_t TEXT_SETTINGS_RIGHT = 140;        // 10
+constexpr int32_t TEXT_LANGUAGE_NAME_FIRST = 141;   // 12: 141 + LanguageNumber
 constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {
     30, 30, 7, 3, 15, 40, 40, 24, 36,                // 105..113
     24, 24, 16,                                      // 114..116 (the menu measures them too)
     24, 24, 24, 24, 24, 24, 24, 40, 40,              // 117..125
-    40, 40, 40, 40, 40, 40, 40, 40, 40, 40};         // 126..135
+    40, 40, 40, 40, 40, 40, 40, 40, 40, 40,          // 126..135
+    22, 12, 38, 10, 10,                              // 136..140
+    12, 12, 12, 12, 12, 12};                         // 141..146
 
 // UTF-8. Decodes the code point at s (which must not point at the terminator) and
 // stores the bytes it takes in *length. A malformed or truncated sequence, an overlong
@@ -113,6 +134,11 @@ int32_t LanguageFromEnvironment(const char* lang, const char* language);
 
 // Reads LANG and LANGUAGE once at start-up and sets the current language.
 void ChooseLanguage();
+
+// The language of the player's setting: 0..5 that language; any other value
+// (SETTINGS_LANGUAGE_AUTOMATIC, -1) reads LANG and LANGUAGE as ChooseLanguage does.
+// Start-up and the settings page call it; every text drawn afterwards is in it.
+void SetLanguageSetting(int32_t setting);
 
 // The current language number (0 until ChooseLanguage ran).
 int32_t CurrentLanguage();

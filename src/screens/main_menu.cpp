@@ -53,11 +53,12 @@ int32_t MenuBackPage(const App& app, int32_t page) {
     case 6: return 1;
     case 7: return 3;
     case 8: return 4;
+    case MENU_SETTINGS_PAGE: return 1;
     default: return 0;  // page 1: quit
     }
 }
 
-// The demo of the page-1 button and of the idle timer: the players draw comes first.
+// The demo of the idle timer: the players draw comes first.
 static void StartMenuDemo(App& app) {
     app.demo = 1;
     app.players = 1 + (int32_t)RandomUpTo(1);
@@ -70,7 +71,7 @@ static void StartMenuDemo(App& app) {
 void ApplyMenuChoice(App& app, int32_t page, int32_t button) {
     switch (page * 10 + button) {
     case 10: app.demo = 0; app.menuPage = 2; break;
-    case 11: StartMenuDemo(app); break;
+    case 11: app.menuPage = MENU_SETTINGS_PAGE; break;
     case 12: app.menuPage = 6; break;
     case 13: app.quit = 1; break;
     case 20: app.players = 1; app.duel = 0; app.menuPage = 4; break;
@@ -210,7 +211,7 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
     } else {
         menu.idleFrames++;
         if (menu.idleFrames >= MENU_IDLE_DEMO_FRAMES) {
-            app.player2Control = 0;  // the idle demo, unlike the button's, resets player 2's control
+            app.player2Control = 0;  // the computer plays player 2 too
             StartMenuDemo(app);
             menu.idleFrames = 0;
             menu.quitAsked = 0;
@@ -288,8 +289,8 @@ void UnloadMainMenu(MainMenu& menu) {
     }
 }
 
-// Reads this frame's keys, gamepad 0 and pointer into the snapshot.
-static MenuInput ReadMenuInput(const InputFrame& frame) {
+// Reads this frame's keys, gamepad 0 and pointer into the snapshot (main_menu.h).
+MenuInput ReadMenuInput(const InputFrame& frame) {
     MenuInput in = MenuKeysFromDevices(ReadScreenDevices());
     const int touches = GetTouchPointCount();
     const Vector2 p = touches > 0 ? GetTouchPosition(0) : GetMousePosition();

@@ -61,6 +61,10 @@ struct MenuInput {
 // fields stay 0 (the edge fills them).
 MenuInput MenuKeysFromDevices(const ScreenDevices& devices);
 
+// The edge: this frame's keys, gamepad 0 and pointer (mouse, or touch 0) as the menu
+// and the settings page see them; frame gives the click.
+MenuInput ReadMenuInput(const InputFrame& frame);
+
 // What a menu frame asks of the edge.
 struct MenuOutcome {
     int32_t chosen = 0;  // 1: a button was confirmed (play SFX_OPTIONON, then WaitForRelease)
@@ -87,8 +91,8 @@ void UnloadMainMenu(MainMenu& menu);
 // when it moves, is pressed or touches, so a key's choice holds until then.
 MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input);
 
-// The page that Escape leads back to from page 1..8 (0 on page 1, meaning the
-// question before quitting).
+// The page that Escape leads back to from page 1..8 and from the settings page (0 on
+// page 1, meaning the question before quitting).
 int32_t MenuBackPage(const App& app, int32_t page);
 
 // Applies the choice of button 0..3 on page 1..8 (the choice table).

@@ -71,9 +71,13 @@ constexpr int32_t MENU_TEXT_CUSTOM_PAGE = 116;   // page 8 title
 constexpr int32_t MENU_TEXT_PLAY = 75;
 constexpr int32_t MENU_TEXT_EDITOR = 94;
 constexpr int32_t MENU_CUSTOM_PAGE = 8;
+// The settings page (screens/settings.h) follows the picture pages: "settings" on page
+// 1 opens it, and its back leads there.
+constexpr int32_t MENU_SETTINGS_PAGE = MENU_PAGE_COUNT + 1;
+constexpr int32_t MENU_TEXT_SETTINGS = 3;
 constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {98, 99, 100, 101, 102, 103, 104, MENU_TEXT_CUSTOM_PAGE};
 constexpr int32_t MENU_PAGE_LABELS[MENU_PAGE_COUNT][MENU_BUTTON_COUNT] = {
-    {75, 76, 77, 78},                // main menu: play, demo, miscellaneous, quit
+    {75, MENU_TEXT_SETTINGS, 77, 78},  // main menu: play, settings, miscellaneous, quit
     {79, 80, 81, 82},                // players: one, coop, dual, cancel
     {83, 84, 85, 82},                // ctrl player 2: computer, keyboard, joystick, cancel
     {86, 87, MENU_TEXT_CUSTOM, 82},  // select world: space, arcade, custom, cancel
@@ -109,6 +113,7 @@ enum MenuIcon : int32_t {
     MENU_ICON_DIGITAL,
     MENU_ICON_CUSTOM,  // the player's world: a brick wall and a pencil
     MENU_ICON_EDITOR,  // the level editor: a grid of cells, one being painted
+    MENU_ICON_SETTINGS,  // the settings page: three sliders
 };
 
 // The icon of a label text id.
@@ -136,6 +141,7 @@ constexpr MenuIcon MenuIconForText(int32_t textId) {
     case 95: return MENU_ICON_ANALOG;
     case 96: return MENU_ICON_DIGITAL;
     case MENU_TEXT_EDITOR: return MENU_ICON_EDITOR;
+    case MENU_TEXT_SETTINGS: return MENU_ICON_SETTINGS;
     case MENU_TEXT_CUSTOM: return MENU_ICON_CUSTOM;
     case MENU_TEXT_CUSTOM_EMPTY: return MENU_ICON_PLAY;
     default: return MENU_ICON_NONE;

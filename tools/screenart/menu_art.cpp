@@ -33,6 +33,17 @@ void Trophy(Raster& r, float x, float y, Rgba c) {
     FillRoundRect(r, x - 11, y + 12, 22, 6, 2, c);
 }
 
+// Three sliders, their knobs at different places: the settings page.
+void SettingsIcon(Raster& r, float x, float y, Rgba accent) {
+    const float knobs[3] = {-9.0f, 11.0f, -2.0f};
+    for (int i = 0; i < 3; i++) {
+        const float yy = y - 16.0f + 16.0f * (float)i;
+        StrokeLine(r, x - 23, yy, x + 23, yy, 4, ICON);
+        FillDisc(r, x + knobs[i], yy, 7, accent);
+        StrokeRing(r, x + knobs[i], yy, 7, 2, ICON);
+    }
+}
+
 void DrawIcon(Raster& r, MenuIcon icon, float x, float y, Rgba accent) {
     switch (icon) {
     case MENU_ICON_NONE: break;
@@ -179,6 +190,7 @@ void DrawIcon(Raster& r, MenuIcon icon, float x, float y, Rgba accent) {
         FillPolygon(r, tip, 3, ICON_DARK);
         break;
     }
+    case MENU_ICON_SETTINGS: SettingsIcon(r, x, y, accent); break;
     case MENU_ICON_DIGITAL:
         FillRoundRect(r, x - 8, y - 24, 16, 48, 3, ICON);
         FillRoundRect(r, x - 24, y - 8, 48, 16, 3, ICON);

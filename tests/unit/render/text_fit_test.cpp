@@ -11,6 +11,7 @@
 #include "render/overlays.h"      // OVERLAY_X
 #include "render/texts.h"
 #include "screens/menu_layout.h"  // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
+#include "screens/settings.h"     // the settings page's rows and values
 
 namespace {
 
@@ -45,6 +46,12 @@ const Place HS_ENTRY = {"name-entry prompt", AT_X, 50, 0, CANVAS_WIDTH - EDGE};
 const Place HS_CONTINUE = {"continue prompt", AT_X, 200, 0, CANVAS_WIDTH - EDGE};
 const Place CENTRED_LINE = {"line centred on the canvas", CENTRED_ON_X, 320, EDGE, CANVAS_WIDTH - EDGE};
 const Place ENDING_LINE = {"ending or duel result line", AT_X, ENDING_TEXT_X, 0, CANVAS_WIDTH - EDGE};
+// The settings page: labels from the left end before the value zone and its arrows;
+// values are centred between the arrows; headings centred in the row highlight.
+const Place SETTINGS_LABEL = {"settings label", AT_X, SETTINGS_LABEL_X, 0, SETTINGS_VALUE_LEFT - 4};
+const Place SETTINGS_VALUE = {"settings value", CENTRED_ON_X, SETTINGS_VALUE_CENTRE,
+                              SETTINGS_VALUE_CENTRE - SETTINGS_VALUE_ROOM / 2, SETTINGS_VALUE_CENTRE + SETTINGS_VALUE_ROOM / 2};
+const Place SETTINGS_LINE = {"settings heading", CENTRED_ON_X, 320, SETTINGS_ROW_LEFT, SETTINGS_ROW_RIGHT};
 
 struct TextPlace {
     int32_t id;
@@ -71,6 +78,13 @@ std::vector<TextPlace> ShownTexts() {
     texts.push_back({TEXT_QUIT_QUESTION, &CENTRED_LINE});
     texts.push_back({TEXT_QUIT_HINT, &CENTRED_LINE});
     texts.push_back({TEXT_GAME_OVER_SHORT, &CENTRED_LINE});
+    for (int32_t row = 0; row < SETTINGS_ROW_BACK; ++row) texts.push_back({SettingsLabelText(row), &SETTINGS_LABEL});
+    for (int32_t id : {TEXT_ON, TEXT_OFF, TEXT_SETTINGS_AUTOMATIC}) texts.push_back({id, &SETTINGS_VALUE});
+    for (int32_t i = 0; i < 5; ++i) texts.push_back({TEXT_SPEED_FIRST + i, &SETTINGS_VALUE});
+    for (int32_t i = 0; i < LANGUAGE_COUNT; ++i) texts.push_back({TEXT_LANGUAGE_NAME_FIRST + i, &SETTINGS_VALUE});
+    texts.push_back({TEXT_SETTINGS_PLAYER2_KEYS, &SETTINGS_LINE});
+    texts.push_back({SettingsLabelText(SETTINGS_ROW_BACK), &SETTINGS_LINE});
+    texts.push_back({TEXT_SETTINGS, &CENTRED_LINE});
     return texts;
 }
 
@@ -117,6 +131,20 @@ TEST(TextFit, EveryEndingAndDuelLineFitsInEveryLanguage) {
                 EXPECT_EQ(Misfit(line, ENDING_LINE), "") << "duel line " << i << " language " << lang;
             }
         }
+}
+
+// Player 2's keys on the settings page: the key caps and the three words in one line
+// within the row highlight, and the words made of glyphs the font has.
+TEST(TextFit, PlayerTwoKeysOnTheSettingsPageFitInEveryLanguage) {
+    const Place line = {"player 2 keys line", CENTRED_ON_X, 320, SETTINGS_ROW_LEFT, SETTINGS_ROW_RIGHT};
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
+        const char* left = LocalTextIn(lang, TEXT_SETTINGS_LEFT);
+        const char* right = LocalTextIn(lang, TEXT_SETTINGS_RIGHT);
+        const char* fire = LocalTextIn(lang, TEXT_FIRE);
+        const int32_t width = SettingsKeysLineWidth(left, right, fire);
+        EXPECT_LE(width, line.right - line.left) << "language " << lang;
+        for (const char* word : {left, right, fire}) EXPECT_EQ(Misfit(word, line), "") << "language " << lang;
+    }
 }
 
 // The check itself: a text one glyph too wide, a centred title reaching the meter and a

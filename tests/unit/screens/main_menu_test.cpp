@@ -346,6 +346,7 @@ TEST(MainMenu, ChoiceTable)
         int state, menuPage, appPlayers, duel, control, world, skill, coop, quit;
     } cases[] = {
         {1, 0, 1, STATE_MENU, 2, 1, 0, 1, 0, 2, 0, 0},
+        {1, 1, 1, STATE_MENU, MENU_SETTINGS_PAGE, 1, 0, 1, 0, 2, 0, 0},
         {1, 2, 1, STATE_MENU, 6, 1, 0, 1, 0, 2, 0, 0},
         {1, 3, 1, STATE_MENU, 1, 1, 0, 1, 0, 2, 0, 1},
         {2, 0, 2, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},
@@ -420,26 +421,19 @@ static void SeedWithDifferentDraws(int& first, int& second) {
     FAIL() << "no differing draws";
 }
 
-TEST(MainMenu, DemoButtonDrawsPlayersBeforeWorldAndKeepsPlayerTwoControl)
+TEST(MainMenu, SettingsOnPageOneOpenTheSettingsPageWhoseBackLeadsThere)
 {
-    int first = 0, second = 0;
-    SeedWithDifferentDraws(first, second);
     App app = MenuApp(1);
-    app.player2Control = 2;
-    app.skill = 4;
-    app.duel = 1;
     MainMenu menu;
     menu.selection = 1;
     MenuInput in;
     in.confirm = 1;
-    StepMainMenu(app, menu, in);
-    EXPECT_EQ(app.state, STATE_PLAY);
-    EXPECT_EQ(app.demo, 1);
-    EXPECT_EQ(app.players, 1 + first);
-    EXPECT_EQ(app.world, second);
-    EXPECT_EQ(app.skill, 2);
-    EXPECT_EQ(app.duel, 0);
-    EXPECT_EQ(app.player2Control, 2);
+    EXPECT_EQ(StepMainMenu(app, menu, in).chosen, 1);
+    EXPECT_EQ(app.menuPage, MENU_SETTINGS_PAGE);
+    EXPECT_EQ(app.state, STATE_MENU);
+    EXPECT_EQ(app.demo, 0);
+    EXPECT_EQ(MenuBackPage(app, MENU_SETTINGS_PAGE), 1);
+    EXPECT_EQ(MENU_PAGE_LABELS[0][1], MENU_TEXT_SETTINGS);
 }
 
 TEST(MainMenu, IdleDemoAfter600QuietFrames)
