@@ -22,12 +22,13 @@ constexpr int32_t LANGUAGE_SETTINGS = LANGUAGE_COUNT + 1;  // automatic, then th
 constexpr int32_t PAD_SPEED_MIN = 1, PAD_SPEED_MAX = 5;
 constexpr int32_t VOLUME_MAX = 64;
 
-constexpr Color PANEL_FILL = {8, 10, 28, 205};
+constexpr Color PANEL_FILL = {8, 10, 28, 235};
 constexpr Color PANEL_EDGE = {110, 190, 255, 210};
 constexpr Color LABEL_DIM = {190, 196, 220, 255};
 constexpr Color KEY_CAP_FILL = {40, 46, 80, 255};
 constexpr Color KEY_CAP_EDGE = {170, 180, 220, 255};
-constexpr Color BAR_SOCKET = {0, 0, 0, 160};
+constexpr Color BAR_SOCKET = {0, 0, 0, 200};
+constexpr Color BAR_EDGE = {90, 100, 150, 255};
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
 {
@@ -270,6 +271,7 @@ void DrawCentred(const BitmapFont& font, const char* text, int32_t centre, int32
 void DrawVolumeBar(const SettingsScreen& screen, int32_t volume, int32_t y)
 {
     DrawRectangle(SETTINGS_BAR_X - 2, y, SETTINGS_BAR_WIDTH + 4, 22, BAR_SOCKET);
+    DrawRectangleLines(SETTINGS_BAR_X - 3, y - 1, SETTINGS_BAR_WIDTH + 6, 24, BAR_EDGE);
     const int32_t v = Clamp(volume, 0, VOLUME_MAX);
     if (v > 0 && screen.sheets != nullptr && screen.sheets->menuLoaded) {
         MenuRect strip = MENU_VOLUME_SOURCE;
