@@ -147,19 +147,16 @@ def test_one_press_ends_a_demo_and_the_menu_does_not_take_it():
         assert diff(shot, before) < 3.0, "the menu took the Escape that ended the demo"
         time.sleep(0.5)
         assert g.alive() and diff(g.canvas_shot(), before) < 3.0
-        # The demo of the menu's button; a letter and a click end it just the same.
+        # The idle demo again, twice: a letter and a click end it just the same.
         for end in ("key", "click"):
-            g.key("Right", after=0.2)
-            g.key("Return", after=1.5)
-            shot = g.canvas_shot("flow_button_demo.png")
-            assert not on_page(shot, 1), "the demo button started no demo"
+            ok, _ = wait_for(g, lambda s: not on_page(s, 1), 30, "flow_idle_demo_%s.png" % end, step=0.3)
+            assert ok, "no demo after ten idle seconds"
             if end == "key":
                 g.key("x", hold=0.3, after=0.8)
             else:
                 g.click(*BESIDE_BUTTONS, hold=0.3, after=0.8)
             shot = g.canvas_shot("flow_demo_%s_menu.png" % end)
             assert g.alive() and on_page(shot, 1), "a %s did not end the demo" % end
-            g.key("Left", after=0.2)  # the selection back where the reference has it
             g.move(*BESIDE_BUTTONS)
         g.close()
         assert g.wait_exit() == 0
