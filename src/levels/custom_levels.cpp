@@ -4,7 +4,7 @@
 #include <cstdarg>  // va_list
 #include <cstdio>   // snprintf, vsnprintf, sscanf
 #include <cstdlib>  // free
-#include <cstring>  // memset, memcpy, strlen, strcmp, strchr
+#include <cstring>  // memset, memcpy, strlen, strnlen, strcmp, strchr
 
 #include "content/file_io.h"      // WriteFileAtomically
 #include "levels/level_files.h"   // LoadLevelPackFile, SaveLevelPack, level text files
@@ -82,6 +82,33 @@ void CleanTitle(const char* text, char out[CUSTOM_TITLE_CHARS + 1])
     out[n] = '\0';
 }
 
+int32_t LooksFromBytes(const uint8_t* bytes, size_t size, CustomLevelLook looks[LEVEL_PACK_LEVELS])
+{
+    for (int32_t n = 0; n < LEVEL_PACK_LEVELS; n++) looks[n] = DefaultLevelLook(n + 1);
+    if (bytes == nullptr || size != static_cast<size_t>(CUSTOM_LOOKS_SIZE)) return 0;
+    for (int32_t n = 0; n < LEVEL_PACK_LEVELS; n++) {
+        const uint8_t* r = bytes + n * CUSTOM_LOOK_RECORD;
+        CustomLevelLook& look = looks[n];
+        if (r[0] >= 1 && r[0] <= CUSTOM_PICTURES) look.picture = r[0];
+        if (r[1] < CUSTOM_SHEETS) look.sheet = r[1];
+        char title[CUSTOM_TITLE_CHARS + 1] = {};  // the record's title need not end in a zero byte
+        memcpy(title, r + 2, CUSTOM_TITLE_CHARS);
+        CleanTitle(title, look.title);
+    }
+    return 1;
+}
+
+void LooksToBytes(const CustomLevelLook looks[LEVEL_PACK_LEVELS], uint8_t bytes[CUSTOM_LOOKS_SIZE])
+{
+    memset(bytes, 0, CUSTOM_LOOKS_SIZE);
+    for (int32_t n = 0; n < LEVEL_PACK_LEVELS; n++) {
+        uint8_t* r = bytes + n * CUSTOM_LOOK_RECORD;
+        r[0] = static_cast<uint8_t>(looks[n].picture);
+        r[1] = static_cast<uint8_t>(looks[n].sheet);
+        memcpy(r + 2, looks[n].title, strnlen(looks[n].title, CUSTOM_TITLE_CHARS));
+    }
+}
+
 int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld& world, char* message,
                         int32_t capacity)
 {
@@ -98,18 +125,7 @@ int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld
     free(bytes);
     world.levelCount = CountPackLevels(&world.pack.records[0][0], sizeof world.pack);
     uint8_t* looks = ReadWholeFile(looksPath, &size);
-    if (looks != nullptr && size == static_cast<size_t>(CUSTOM_LOOKS_SIZE)) {
-        for (int32_t n = 0; n < LEVEL_PACK_LEVELS; n++) {
-            const uint8_t* r = looks + n * CUSTOM_LOOK_RECORD;
-            CustomLevelLook look = DefaultLevelLook(n + 1);
-            if (r[0] >= 1 && r[0] <= CUSTOM_PICTURES) look.picture = r[0];
-            if (r[1] < CUSTOM_SHEETS) look.sheet = r[1];
-            char title[CUSTOM_TITLE_CHARS + 1] = {};
-            memcpy(title, r + 2, CUSTOM_TITLE_CHARS);
-            CleanTitle(title, look.title);
-            world.looks[n] = look;
-        }
-    }
+    if (looks != nullptr) LooksFromBytes(looks, size, world.looks);
     free(looks);
     return 1;
 }
@@ -118,13 +134,8 @@ int32_t SaveCustomWorld(const char* packPath, const char* looksPath, const Custo
                         int32_t capacity)
 {
     if (!SaveLevelPack(packPath, world.pack, message, capacity)) return 0;
-    uint8_t bytes[CUSTOM_LOOKS_SIZE] = {};
-    for (int32_t n = 0; n < LEVEL_PACK_LEVELS; n++) {
-        uint8_t* r = bytes + n * CUSTOM_LOOK_RECORD;
-        r[0] = static_cast<uint8_t>(world.looks[n].picture);
-        r[1] = static_cast<uint8_t>(world.looks[n].sheet);
-        memcpy(r + 2, world.looks[n].title, strlen(world.looks[n].title));
-    }
+    uint8_t bytes[CUSTOM_LOOKS_SIZE];
+    LooksToBytes(world.looks, bytes);
     if (!WriteFileAtomically(looksPath, bytes, sizeof bytes))
         return Say(message, capacity, "%s: cannot be written", looksPath);
     return 1;
@@ -190,15 +201,11 @@ int32_t ImportCustomWorld(const char* path, CustomWorld& world, char* message, i
 
 CustomLevelLook ReadLevelLook(const char* looksPath, int32_t n)
 {
-    CustomLevelLook look = DefaultLevelLook(n);
-    if (n < 1 || n > LEVEL_PACK_LEVELS) return look;
+    if (n < 1 || n > LEVEL_PACK_LEVELS) return DefaultLevelLook(n);
+    static CustomLevelLook looks[LEVEL_PACK_LEVELS];  // 2.9 kB: kept off the stack
     size_t size = 0;
     uint8_t* bytes = ReadWholeFile(looksPath, &size);
-    if (bytes != nullptr && size == static_cast<size_t>(CUSTOM_LOOKS_SIZE)) {
-        const uint8_t* r = bytes + (n - 1) * CUSTOM_LOOK_RECORD;
-        if (r[0] >= 1 && r[0] <= CUSTOM_PICTURES) look.picture = r[0];
-        if (r[1] < CUSTOM_SHEETS) look.sheet = r[1];
-    }
+    LooksFromBytes(bytes, bytes ? size : 0, looks);
     free(bytes);
-    return look;
+    return looks[n - 1];
 }

@@ -6,6 +6,7 @@
 // dispatcher when a level of world 2 starts.
 #pragma once
 
+#include <cstddef>  // size_t
 #include <cstdint>  // int32_t, uint8_t
 
 #include "content/level_pack.h"   // LevelPack, LEVEL_PACK_LEVELS
@@ -51,6 +52,14 @@ int32_t IsTitleChar(char c);
 // cut to CUSTOM_TITLE_CHARS.
 void CleanTitle(const char* text, char out[CUSTOM_TITLE_CHARS + 1]);
 
+// The looks file's bytes (any bytes: it is read from outside) as the looks of the 80
+// levels: each record's picture and sheet where they are in range, the default look's
+// otherwise, and its title cleaned. Bytes of any other size than CUSTOM_LOOKS_SIZE give
+// the default looks and return 0; 1 when the records were read.
+int32_t LooksFromBytes(const uint8_t* bytes, size_t size, CustomLevelLook looks[LEVEL_PACK_LEVELS]);
+// The looks as the file holds them: titles cut to CUSTOM_TITLE_CHARS, zero-padded.
+void LooksToBytes(const CustomLevelLook looks[LEVEL_PACK_LEVELS], uint8_t bytes[CUSTOM_LOOKS_SIZE]);
+
 // Reads the pack and the looks from the data folder's two files. A missing pack is an
 // empty world (returns 1, message ""). A pack of the wrong size returns 0 with the
 // reason and an empty world. A missing or wrong-sized looks file leaves default looks.
@@ -80,6 +89,6 @@ int32_t ExportCustomWorld(const char* path, const CustomWorld& world, char* mess
 // on failure.
 int32_t ImportCustomWorld(const char* path, CustomWorld& world, char* message, int32_t capacity);
 
-// The look of level n (1..80) of the looks file at path; the default look when the
-// file or the record is missing or out of range.
+// The look of level n (1..80) of the looks file at path, as LooksFromBytes reads it;
+// the default look when the file is missing or n is out of range.
 CustomLevelLook ReadLevelLook(const char* looksPath, int32_t n);
