@@ -576,9 +576,11 @@ void RunFrame()
     wasFocused = focused;
     const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
                               app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE) ? 1 : 0;
-    const int32_t twoKeyboard = (app.players > 1 && app.player2Control == 1) ? 1 : 0;
+    // A test-play of the editor's level is one player's game, whatever the menu chose.
+    const int32_t players = testPlay ? 1 : app.players;
+    const int32_t twoKeyboard = (players > 1 && app.player2Control == 1) ? 1 : 0;
     SampleInput(input, app.padSpeed, app.tiltSpeed, gameplay, twoKeyboard);
-    if (app.players > 1) {
+    if (players > 1) {
         SamplePlayer2(input, app.player2Control);
         if (app.player2Control == 0 && app.gameStarted == 1) ComputerPlayer2(game, input);
     }

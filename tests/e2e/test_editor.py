@@ -131,9 +131,103 @@ def test_simrun_plays_the_saved_pack(game_dir):
     assert re.search(r"summary end cleared .* bricks_left 0", out.stdout), "simrun did not clear the saved level"
 
 
+def tool(game_dir, folder, name):
+    """A tool built beside the run folder (or on the PATH)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(game_dir)), "tools", folder, name)
+    return path if os.path.exists(path) else (shutil.which(name) or path)
+
+
+def open_editor(g, players_clicks=((0,),)):
+    """From the title to the editor of world 2: play, the players page's button (and for
+    two players the control page's), the world page's third button, then "editor"."""
+    g.wait_frames_visible()
+    time.sleep(0.6)
+    g.key("Return", after=0.5)
+    g.click(*BUTTON[0], after=0.3)  # play
+    for button in players_clicks:
+        g.click(*BUTTON[button[0]], after=0.3)
+    g.click(*BUTTON[2], after=0.4)  # the player's own world
+    g.click(*BUTTON[1], after=0.6)  # the editor
+
+
+def test_export_edit_import(game_dir):
+    """F3 writes the level text, which korvane_levelpack reads into the very pack F2
+    saved; a brick added to the text by hand comes in with F4 and is saved with F2; a
+    text broken at a known line is refused with file:line: reason and changes nothing."""
+    with harness.Game(game_dir) as g:
+        open_editor(g)
+        drag(g, BRICKS[0], BRICKS[-1])
+        g.move(320, 420)
+        g.key("F2", after=0.4)
+        g.key("F3", after=0.4)
+        data = os.path.join(g.run_dir, "data")
+        pack_path, text_path = os.path.join(data, "korvane.lv2"), os.path.join(data, "korvane_custom.lvl")
+        saved = open(pack_path, "rb").read()
+        text = open(text_path, encoding="ascii").read()
+        assert re.search(r'^world 2 "custom"$', text, re.M), "the export is no level text of world 2"
+        assert re.search(r"^note picture 1 sheet space$", text, re.M), "the export holds no look note"
+        repacked = os.path.join(harness.OUT_DIR, "editor_repacked.lv2")
+        out = subprocess.run([tool(game_dir, "levelpack", "korvane_levelpack"), text_path, repacked],
+                             capture_output=True, text=True)
+        assert out.returncode == 0, out.stdout + out.stderr
+        assert open(repacked, "rb").read() == saved, "korvane_levelpack reads the export into another pack"
+
+        # By hand: a brick of the legend's first brick letter at the left end of row 15.
+        letter = re.search(r"^legend (\S)\s+normal", text, re.M).group(1)
+        assert "\n 15 |.............|\n" in text
+        edited = text.replace("\n 15 |.............|\n", "\n 15 |%s............|\n" % letter, 1)
+        open(text_path, "w").write(edited)
+        before = g.canvas_shot("editor_before_import.png")
+        g.key("F4", after=0.5)
+        imported = g.canvas_shot("editor_imported.png")
+        x, y = cell_centre(0, 13)
+        assert differs(before, imported, (x - 14, y - 6, x + 14, y + 6)) > 10, "the imported brick is not on the wall"
+        g.key("F2", after=0.4)
+        pack = open(pack_path, "rb").read()
+        assert pack[15 * 13] == saved[7 * 13 + 4] and pack[15 * 13] != 0, "the saved pack lacks the imported brick"
+        assert pack[:15 * 13] == saved[:15 * 13] and pack[15 * 13 + 1:] == saved[15 * 13 + 1:]
+
+        # A row one cell short: refused at its line, on screen and in the log.
+        lines = edited.split("\n")
+        bad_line = next(i for i, line in enumerate(lines) if line.startswith(" 10 |")) + 1
+        lines[bad_line - 1] = " 10 |............|"
+        open(text_path, "w").write("\n".join(lines))
+        g.key("F4", after=0.5)
+        refused = g.canvas_shot("editor_import_refused.png")
+        assert differs(imported, refused, (150, 330, 490, 350)) > 3, "no reason in small print on screen"
+        said = "korvane_custom.lvl:%d: " % bad_line
+        assert said in g.log(), "the log does not name the file and line: " + g.log()[-600:]
+        assert differs(imported, refused, (112, 32, 528, 300)) < 3, "the refused import changed the wall"
+        g.key("F2", after=0.4)
+        assert open(pack_path, "rb").read() == pack, "the refused import changed the levels"
+        g.close()
+        assert g.wait_exit() == 0
+
+
+def test_test_play_is_one_player(game_dir):
+    """Two players on the keyboard chosen in the menu: the test-play is one player's game
+    all the same, so D moves its ship."""
+    with harness.Game(game_dir) as g:
+        open_editor(g, players_clicks=((1,), (1,)))  # two players co-op, player 2 on the keyboard
+        g.move(320, 420)
+        time.sleep(0.2)
+        g.key("space", after=0.2)  # a brick under the cursor: the level can be played
+        g.key("F5", after=0.8)
+        still = g.canvas_shot("editor_two_players_test_play.png")
+        g.keydown("d")
+        time.sleep(0.6)
+        g.keyup("d")
+        time.sleep(0.2)
+        moved = g.canvas_shot("editor_two_players_test_play_d.png")
+        assert differs(still, moved, (112, 400, 528, 445)) > 2, "D did not move the test-play's ship"
+        g.close()
+        assert g.wait_exit() == 0
+
+
 def main():
     args = harness.parse_args()
-    cases = [test_draw_save_test_play, test_restart_finds_it_in_world_two, test_simrun_plays_the_saved_pack]
+    cases = [test_draw_save_test_play, test_restart_finds_it_in_world_two, test_simrun_plays_the_saved_pack,
+             test_export_edit_import, test_test_play_is_one_player]
     failed = 0
     for case in cases:
         try:
