@@ -2,9 +2,10 @@
 // edge, and what a save makes of them: the saved text has one line for every line of
 // the input, and every line that sets no known key is copied byte for byte; reading
 // the saved text gives what was read; saving it again gives the same bytes.
+#include "content/settings_file.h"
+
 #include <cstring>  // memcmp
 
-#include "content/settings_file.h"
 #include "fuzz_util.h"
 
 namespace {
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(NextLine(out, n, &b, &bLen, &bNext));
         const int32_t key = SettingsLineKey(in + a, aLen);
         FUZZ_CHECK(SettingsLineKey(out + b, bLen) == key);
-        if (key == SETTINGS_KEY_NONE) FUZZ_CHECK(aLen == bLen && memcmp(in + a, out + b, aLen) == 0);
+        if (key == SETTINGS_KEY_NONE)
+            FUZZ_CHECK(aLen == bLen && memcmp(in + a, out + b, aLen) == 0);
         a = aNext;
         b = bNext;
     }

@@ -23,7 +23,8 @@ constexpr int32_t SWITCH_WORD_COUNT = 8;  // the first half means 1
 // The first lines of a new file.
 constexpr const char* NEW_FILE_HEADER =
     "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
-    "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto, en, fr, de, es, it or pt\n";
+    "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto, en, fr, de, es, it "
+    "or pt\n";
 
 //----------------------------------------------------------------------------------
 // Lines
@@ -79,7 +80,8 @@ LineParts SplitLine(const char* line, size_t length)
     while (v < length && IsBlank(line[v])) v++;
     // A '#' or ';' that starts the value or follows a blank starts a comment.
     size_t end = v;
-    while (end < length && !((line[end] == '#' || line[end] == ';') && (end == v || IsBlank(line[end - 1]))))
+    while (end < length &&
+           !((line[end] == '#' || line[end] == ';') && (end == v || IsBlank(line[end - 1]))))
         end++;
     const int32_t comment = end < length ? 1 : 0;
     while (end > v && IsBlank(line[end - 1])) end--;
@@ -94,20 +96,21 @@ constexpr int32_t NOT_A_VALUE = -2;
 int32_t ParseValue(int32_t key, const char* p, size_t n)
 {
     switch (key) {
-    case SETTINGS_KEY_FULLSCREEN:
-        for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
-            if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
-        }
-        return NOT_A_VALUE;
-    case SETTINGS_KEY_PAD_SPEED:
-        return (n == 1 && p[0] >= '1' && p[0] <= '5') ? p[0] - '0' : NOT_A_VALUE;
-    case SETTINGS_KEY_LANGUAGE:
-        if (SameWord(p, n, LANGUAGE_AUTO)) return SETTINGS_LANGUAGE_AUTOMATIC;
-        for (int32_t l = 0; l < LANGUAGE_CODE_COUNT; l++) {
-            if (SameWord(p, n, LANGUAGE_CODES[l])) return l;
-        }
-        return NOT_A_VALUE;
-    default: return NOT_A_VALUE;
+        case SETTINGS_KEY_FULLSCREEN:
+            for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
+                if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
+            }
+            return NOT_A_VALUE;
+        case SETTINGS_KEY_PAD_SPEED:
+            return (n == 1 && p[0] >= '1' && p[0] <= '5') ? p[0] - '0' : NOT_A_VALUE;
+        case SETTINGS_KEY_LANGUAGE:
+            if (SameWord(p, n, LANGUAGE_AUTO)) return SETTINGS_LANGUAGE_AUTOMATIC;
+            for (int32_t l = 0; l < LANGUAGE_CODE_COUNT; l++) {
+                if (SameWord(p, n, LANGUAGE_CODES[l])) return l;
+            }
+            return NOT_A_VALUE;
+        default:
+            return NOT_A_VALUE;
     }
 }
 
@@ -123,11 +126,16 @@ const char* ValueText(const UserSettings& s, int32_t key)
 {
     static constexpr const char* SPEEDS[] = {"1", "2", "3", "4", "5"};
     switch (key) {
-    case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
-    case SETTINGS_KEY_PAD_SPEED: return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
-    case SETTINGS_KEY_LANGUAGE:
-        return (s.language >= 0 && s.language < LANGUAGE_CODE_COUNT) ? LANGUAGE_CODES[s.language] : LANGUAGE_AUTO;
-    default: return "";
+        case SETTINGS_KEY_FULLSCREEN:
+            return s.fullscreen ? "on" : "off";
+        case SETTINGS_KEY_PAD_SPEED:
+            return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
+        case SETTINGS_KEY_LANGUAGE:
+            return (s.language >= 0 && s.language < LANGUAGE_CODE_COUNT)
+                       ? LANGUAGE_CODES[s.language]
+                       : LANGUAGE_AUTO;
+        default:
+            return "";
     }
 }
 
@@ -166,8 +174,8 @@ int32_t Append(char* out, size_t cap, size_t* len, const char* bytes, size_t n)
 int32_t AppendKeyLine(char* out, size_t cap, size_t* len, const UserSettings& s, int32_t key)
 {
     const char* value = ValueText(s, key);
-    return Append(out, cap, len, KEY_NAMES[key], strlen(KEY_NAMES[key])) && Append(out, cap, len, " = ", 3) &&
-           Append(out, cap, len, value, strlen(value));
+    return Append(out, cap, len, KEY_NAMES[key], strlen(KEY_NAMES[key])) &&
+           Append(out, cap, len, " = ", 3) && Append(out, cap, len, value, strlen(value));
 }
 
 }  // namespace
@@ -181,7 +189,8 @@ int32_t SettingsLineKey(const char* line, size_t length, int32_t* valid)
     if (line == nullptr) return SETTINGS_KEY_NONE;
     const LineParts parts = SplitLine(line, length);
     if (parts.key == SETTINGS_KEY_NONE) return SETTINGS_KEY_NONE;
-    const int32_t ok = ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart) != NOT_A_VALUE;
+    const int32_t ok = ParseValue(parts.key, line + parts.valueStart,
+                                  parts.valueEnd - parts.valueStart) != NOT_A_VALUE;
     if (valid != nullptr) *valid = ok;
     return parts.key;
 }
@@ -193,7 +202,8 @@ int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings
     ForEachLine(text, length, [&](const char* line, size_t n, size_t) {
         const LineParts parts = SplitLine(line, n);
         if (parts.key == SETTINGS_KEY_NONE) return;
-        const int32_t value = ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart);
+        const int32_t value =
+            ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart);
         if (value == NOT_A_VALUE) return;
         StoreValue(settings, parts.key, value);
         read++;
@@ -201,7 +211,8 @@ int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings
     return read;
 }
 
-size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& settings, char* out, size_t cap)
+size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& settings, char* out,
+                         size_t cap)
 {
     if (out == nullptr || (old == nullptr && oldLength > 0)) return 0;
     size_t len = 0;
@@ -265,7 +276,8 @@ int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile&
 int32_t SaveSettingsFile(const char* path, const UserSettings& settings, SettingsFile& file)
 {
     if (path == nullptr || file.tooLarge) return 0;
-    const size_t n = WriteSettingsText(file.text, file.length, settings, file.scratch, sizeof file.scratch);
+    const size_t n =
+        WriteSettingsText(file.text, file.length, settings, file.scratch, sizeof file.scratch);
     if (n == 0) return 0;
     if (file.onDisk && n == file.length && memcmp(file.scratch, file.text, n) == 0) return 1;
     if (!WriteFileAtomically(path, file.scratch, n)) return 0;

@@ -13,7 +13,7 @@
 
 constexpr const char* SETTINGS_NAME = "korvane.ini";  // in the data folder (user_dirs.h)
 // A larger file is neither read nor overwritten: it is not one the game wrote.
-constexpr size_t SETTINGS_FILE_MAX = 65536;  // bytes
+constexpr size_t SETTINGS_FILE_MAX = 65536;          // bytes
 constexpr int32_t SETTINGS_LANGUAGE_AUTOMATIC = -1;  // the language from LANG / LANGUAGE
 
 // What the file holds; a default UserSettings is what a missing file gives.
@@ -25,7 +25,7 @@ struct UserSettings {
 
 // The keys, in the order a save adds the missing ones.
 enum SettingsKey : int32_t {
-    SETTINGS_KEY_NONE = -1,  // a comment, a blank line, or a line the game does not know
+    SETTINGS_KEY_NONE = -1,       // a comment, a blank line, or a line the game does not know
     SETTINGS_KEY_FULLSCREEN = 0,  // fullscreen = on | off (also 1 0 yes no true false)
     SETTINGS_KEY_PAD_SPEED,       // pad_speed = 1 .. 5
     SETTINGS_KEY_LANGUAGE,        // language = auto | en | fr | de | es | it | pt
@@ -59,8 +59,8 @@ int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings
 // replaced by the value in settings (its comment after the value kept), then a line for
 // each key the text lacks. Every other line is copied byte for byte. An empty old text
 // starts with two comment lines that explain the keys. A steering speed or language
-// outside its range is written as the default. Returns the length written into out, or 0 when it would not
-// fit in cap bytes.
+// outside its range is written as the default. Returns the length written into out, or 0 when it
+// would not fit in cap bytes.
 size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& settings, char* out,
                          size_t cap);
 

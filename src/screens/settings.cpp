@@ -5,13 +5,13 @@
 
 #include <cmath>  // cosf
 
-#include "app/app.h"              // App
-#include "audio/sfx_bank.h"       // PlaySfx, SetSfxVolume, SFX_OPTIONON
+#include "app/app.h"                // App
+#include "audio/sfx_bank.h"         // PlaySfx, SetSfxVolume, SFX_OPTIONON
 #include "content/settings_file.h"  // SETTINGS_LANGUAGE_AUTOMATIC
-#include "input/input.h"          // WaitForRelease
-#include "input/input_frame.h"    // InputFrame
-#include "render/texts.h"         // LocalText, SetLanguageSetting, TEXT_*
-#include "render/texture_set.h"   // TextureSet
+#include "input/input.h"            // WaitForRelease
+#include "input/input_frame.h"      // InputFrame
+#include "render/texts.h"           // LocalText, SetLanguageSetting, TEXT_*
+#include "render/texture_set.h"     // TextureSet
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -41,35 +41,37 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
 int32_t StepRow(App& app, int32_t row, int32_t dir, SettingsOutcome& out)
 {
     switch (row) {
-    case SETTINGS_ROW_FULLSCREEN:
-        out.toggleFullscreen = 1;
-        return 1;
-    case SETTINGS_ROW_MUSIC: {
-        const int32_t v = Clamp(app.musicVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
-        const int32_t changed = v != app.musicVolume;
-        app.musicVolume = v;
-        return changed;
-    }
-    case SETTINGS_ROW_SFX: {
-        const int32_t v = Clamp(app.sfxVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
-        const int32_t changed = v != app.sfxVolume;
-        app.sfxVolume = v;
-        return changed;
-    }
-    case SETTINGS_ROW_PAD_SPEED: {
-        const int32_t v = Clamp(app.padSpeed + dir, PAD_SPEED_MIN, PAD_SPEED_MAX);
-        const int32_t changed = v != app.padSpeed;
-        app.padSpeed = v;
-        return changed;
-    }
-    case SETTINGS_ROW_LANGUAGE: {
-        // Settings -1 (automatic) .. 5, as 0 .. 6 round the circle.
-        const int32_t at = Clamp(app.language, SETTINGS_LANGUAGE_AUTOMATIC, LANGUAGE_COUNT - 1) + 1;
-        app.language = (at + dir + LANGUAGE_SETTINGS) % LANGUAGE_SETTINGS - 1;
-        out.languageChanged = 1;
-        return 1;
-    }
-    default: return 0;  // back has no value
+        case SETTINGS_ROW_FULLSCREEN:
+            out.toggleFullscreen = 1;
+            return 1;
+        case SETTINGS_ROW_MUSIC: {
+            const int32_t v = Clamp(app.musicVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
+            const int32_t changed = v != app.musicVolume;
+            app.musicVolume = v;
+            return changed;
+        }
+        case SETTINGS_ROW_SFX: {
+            const int32_t v = Clamp(app.sfxVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
+            const int32_t changed = v != app.sfxVolume;
+            app.sfxVolume = v;
+            return changed;
+        }
+        case SETTINGS_ROW_PAD_SPEED: {
+            const int32_t v = Clamp(app.padSpeed + dir, PAD_SPEED_MIN, PAD_SPEED_MAX);
+            const int32_t changed = v != app.padSpeed;
+            app.padSpeed = v;
+            return changed;
+        }
+        case SETTINGS_ROW_LANGUAGE: {
+            // Settings -1 (automatic) .. 5, as 0 .. 6 round the circle.
+            const int32_t at =
+                Clamp(app.language, SETTINGS_LANGUAGE_AUTOMATIC, LANGUAGE_COUNT - 1) + 1;
+            app.language = (at + dir + LANGUAGE_SETTINGS) % LANGUAGE_SETTINGS - 1;
+            out.languageChanged = 1;
+            return 1;
+        }
+        default:
+            return 0;  // back has no value
     }
 }
 
@@ -123,12 +125,15 @@ int32_t SettingsVolumeAt(int32_t x)
 int32_t SettingsValueText(const App& app, int32_t row)
 {
     switch (row) {
-    case SETTINGS_ROW_FULLSCREEN: return app.fullscreen ? TEXT_ON : TEXT_OFF;
-    case SETTINGS_ROW_PAD_SPEED: return TEXT_SPEED_FIRST + Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1;
-    case SETTINGS_ROW_LANGUAGE:
-        if (app.language < 0 || app.language >= LANGUAGE_COUNT) return TEXT_SETTINGS_AUTOMATIC;
-        return TEXT_LANGUAGE_NAME_FIRST + app.language;
-    default: return -1;
+        case SETTINGS_ROW_FULLSCREEN:
+            return app.fullscreen ? TEXT_ON : TEXT_OFF;
+        case SETTINGS_ROW_PAD_SPEED:
+            return TEXT_SPEED_FIRST + Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1;
+        case SETTINGS_ROW_LANGUAGE:
+            if (app.language < 0 || app.language >= LANGUAGE_COUNT) return TEXT_SETTINGS_AUTOMATIC;
+            return TEXT_LANGUAGE_NAME_FIRST + app.language;
+        default:
+            return -1;
     }
 }
 
@@ -190,8 +195,9 @@ SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& 
 
     // -/+ and the shoulders set the music volume, as on every page.
     if (input.volumeDown || input.volumeUp) {
-        app.musicVolume = Clamp(app.musicVolume + (input.volumeUp - input.volumeDown) * SETTINGS_VOLUME_STEP, 0,
-                                VOLUME_MAX);
+        app.musicVolume =
+            Clamp(app.musicVolume + (input.volumeUp - input.volumeDown) * SETTINGS_VOLUME_STEP, 0,
+                  VOLUME_MAX);
     }
 
     // A click acts on the row under the cursor: on a value it steps the value back or on
@@ -216,7 +222,8 @@ SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& 
 //----------------------------------------------------------------------------------
 // Edge: devices, sound and drawing
 //----------------------------------------------------------------------------------
-void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures, const Texture2D& background)
+void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures,
+                        const Texture2D& background)
 {
     screen.sheets = &textures;
     screen.background = &background;
@@ -230,7 +237,8 @@ void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures, cons
     }
 }
 
-SettingsOutcome UpdateSettingsScreen(App& app, SettingsScreen& screen, SfxBank* sfx, const InputFrame& input)
+SettingsOutcome UpdateSettingsScreen(App& app, SettingsScreen& screen, SfxBank* sfx,
+                                     const InputFrame& input)
 {
     const MenuInput in = ReadMenuInput(input);
     const SettingsOutcome out = StepSettings(app, screen, in);
@@ -245,7 +253,8 @@ SettingsOutcome UpdateSettingsScreen(App& app, SettingsScreen& screen, SfxBank* 
 
 namespace {
 
-void DrawSheetPart(const Texture2D& sheet, MenuRect src, float x, float y, float width, float height)
+void DrawSheetPart(const Texture2D& sheet, MenuRect src, float x, float y, float width,
+                   float height)
 {
     const Rectangle s = {(float)src.x, (float)src.y, (float)src.width, (float)src.height};
     DrawTexturePro(sheet, s, Rectangle{x, y, width, height}, Vector2{0.0f, 0.0f}, 0.0f, WHITE);
@@ -256,9 +265,11 @@ void DrawArrow(int32_t x, int32_t y, int32_t dir, Color c)
 {
     const float fx = (float)x, fy = (float)y, d = (float)(SETTINGS_ARROW_HALF * dir);
     if (dir < 0) {
-        DrawTriangle(Vector2{fx + d, fy}, Vector2{fx - d, fy + 7.0f}, Vector2{fx - d, fy - 7.0f}, c);
+        DrawTriangle(Vector2{fx + d, fy}, Vector2{fx - d, fy + 7.0f}, Vector2{fx - d, fy - 7.0f},
+                     c);
     } else {
-        DrawTriangle(Vector2{fx + d, fy}, Vector2{fx - d, fy - 7.0f}, Vector2{fx - d, fy + 7.0f}, c);
+        DrawTriangle(Vector2{fx + d, fy}, Vector2{fx - d, fy - 7.0f}, Vector2{fx - d, fy + 7.0f},
+                     c);
     }
 }
 
@@ -276,14 +287,16 @@ void DrawVolumeBar(const SettingsScreen& screen, int32_t volume, int32_t y)
     if (v > 0 && screen.sheets != nullptr && screen.sheets->menuLoaded) {
         MenuRect strip = MENU_VOLUME_SOURCE;
         strip.width = v;
-        DrawSheetPart(screen.sheets->menu, strip, (float)SETTINGS_BAR_X, (float)(y + 2), (float)(2 * v), 18.0f);
+        DrawSheetPart(screen.sheets->menu, strip, (float)SETTINGS_BAR_X, (float)(y + 2),
+                      (float)(2 * v), 18.0f);
     }
 }
 
 // [Q][A] left  [D] right  [F] fire, centred on the canvas.
 void DrawPlayerTwoKeys(const BitmapFont& font)
 {
-    const char* words[3] = {LocalText(TEXT_SETTINGS_LEFT), LocalText(TEXT_SETTINGS_RIGHT), LocalText(TEXT_FIRE)};
+    const char* words[3] = {LocalText(TEXT_SETTINGS_LEFT), LocalText(TEXT_SETTINGS_RIGHT),
+                            LocalText(TEXT_FIRE)};
     const char* caps[3] = {"qa", "d", "f"};
     int32_t x = 320 - SettingsKeysLineWidth(words[0], words[1], words[2]) / 2;
     const int32_t y = SETTINGS_KEYS_Y;
@@ -309,14 +322,15 @@ void DrawSettingsScreen(const App& app, const SettingsScreen& screen)
     ClearBackground(Color{0, 0, 0, 255});
     if (screen.background != nullptr && screen.background->id != 0) {
         const Texture2D& bg = *screen.background;
-        DrawSheetPart(bg, MenuRect{0, 0, bg.width, bg.height}, 0.0f, 0.0f, (float)bg.width, (float)bg.height);
+        DrawSheetPart(bg, MenuRect{0, 0, bg.width, bg.height}, 0.0f, 0.0f, (float)bg.width,
+                      (float)bg.height);
     }
     if (menuLoaded) {
         const MenuRect h = MENU_HEADER_SOURCE;
         DrawSheetPart(screen.sheets->menu, h, 0.0f, 0.0f, (float)h.width, (float)h.height);
     }
-    const Rectangle panel = {(float)SETTINGS_PANEL_X, (float)SETTINGS_PANEL_Y, (float)SETTINGS_PANEL_WIDTH,
-                             (float)SETTINGS_PANEL_HEIGHT};
+    const Rectangle panel = {(float)SETTINGS_PANEL_X, (float)SETTINGS_PANEL_Y,
+                             (float)SETTINGS_PANEL_WIDTH, (float)SETTINGS_PANEL_HEIGHT};
     DrawRectangleRounded(panel, 0.08f, 8, PANEL_FILL);
     DrawRectangleRoundedLinesEx(panel, 0.08f, 8, 2.0f, PANEL_EDGE);
 
@@ -326,7 +340,8 @@ void DrawSettingsScreen(const App& app, const SettingsScreen& screen)
     const int32_t sel = screen.selection;
     if (sel >= 0 && sel < SETTINGS_ROW_COUNT) {
         const Rectangle bar = {(float)SETTINGS_ROW_LEFT, (float)(SETTINGS_ROW_TEXT_Y[sel] - 5),
-                               (float)(SETTINGS_ROW_RIGHT - SETTINGS_ROW_LEFT), (float)SETTINGS_ROW_HEIGHT};
+                               (float)(SETTINGS_ROW_RIGHT - SETTINGS_ROW_LEFT),
+                               (float)SETTINGS_ROW_HEIGHT};
         DrawRectangleRounded(bar, 0.35f, 6, Color{120, 190, 255, glow});
         DrawRectangleRoundedLinesEx(bar, 0.35f, 6, 1.0f, Color{200, 230, 255, 200});
     }
@@ -343,21 +358,25 @@ void DrawSettingsScreen(const App& app, const SettingsScreen& screen)
             }
             DrawBitmapText(font, label, SETTINGS_LABEL_X, y, c);
             if (IsVolumeRow(row)) {
-                DrawVolumeBar(screen, row == SETTINGS_ROW_MUSIC ? app.musicVolume : app.sfxVolume, y);
+                DrawVolumeBar(screen, row == SETTINGS_ROW_MUSIC ? app.musicVolume : app.sfxVolume,
+                              y);
             } else {
-                DrawCentred(font, LocalText(SettingsValueText(app, row)), SETTINGS_VALUE_CENTRE, y, WHITE);
+                DrawCentred(font, LocalText(SettingsValueText(app, row)), SETTINGS_VALUE_CENTRE, y,
+                            WHITE);
             }
             if (row == sel) {
                 DrawArrow(SETTINGS_VALUE_LEFT + SETTINGS_ARROW_HALF, y + 11, -1, WHITE);
                 DrawArrow(SETTINGS_VALUE_RIGHT - SETTINGS_ARROW_HALF, y + 11, +1, WHITE);
             }
         }
-        DrawCentred(font, LocalText(TEXT_SETTINGS_PLAYER2_KEYS), 320, SETTINGS_KEYS_TITLE_Y, LABEL_DIM);
+        DrawCentred(font, LocalText(TEXT_SETTINGS_PLAYER2_KEYS), 320, SETTINGS_KEYS_TITLE_Y,
+                    LABEL_DIM);
         DrawPlayerTwoKeys(font);
         DrawCentred(font, LocalText(TEXT_SETTINGS), 320, SETTINGS_TITLE_Y, WHITE);
     }
     if (menuLoaded && screen.cursorShown) {
-        DrawSheetPart(screen.sheets->menu, MENU_CURSOR_SOURCE, (float)(screen.cursorX - 7), (float)(screen.cursorY - 9),
-                      (float)MENU_CURSOR_SOURCE.width, (float)MENU_CURSOR_SOURCE.height);
+        DrawSheetPart(screen.sheets->menu, MENU_CURSOR_SOURCE, (float)(screen.cursorX - 7),
+                      (float)(screen.cursorY - 9), (float)MENU_CURSOR_SOURCE.width,
+                      (float)MENU_CURSOR_SOURCE.height);
     }
 }

@@ -45,15 +45,15 @@ enum SettingsRow : int32_t {
 // One process-wide instance, made at start-up by InitSettingsScreen. The page, its
 // selection and its cursor persist across visits, as the menu's do.
 struct SettingsScreen {
-    const TextureSet* sheets = nullptr;      // menu sheet (header, cursor, volume strip), font
-    const Texture2D* background = nullptr;   // the menu's background picture, not owned
+    const TextureSet* sheets = nullptr;     // menu sheet (header, cursor, volume strip), font
+    const Texture2D* background = nullptr;  // the menu's background picture, not owned
     BitmapFont font = {};
-    int32_t textsEnabled = 0;                // 1 when the font sheet loaded
+    int32_t textsEnabled = 0;  // 1 when the font sheet loaded
     int32_t selection = SETTINGS_ROW_FULLSCREEN;
-    int32_t cursorX = 320;                   // canvas pixels
+    int32_t cursorX = 320;  // canvas pixels
     int32_t cursorY = 240;
-    int32_t cursorShown = 0;                 // 1 once the pointer moved on the page; a key hides it
-    int32_t dragRow = -1;                    // the volume row whose bar the held button sets, or -1
+    int32_t cursorShown = 0;  // 1 once the pointer moved on the page; a key hides it
+    int32_t dragRow = -1;     // the volume row whose bar the held button sets, or -1
 };
 
 // What a frame of the page asks of the edge.
@@ -61,25 +61,32 @@ struct SettingsOutcome {
     int32_t toggleFullscreen = 0;  // switch fullscreen (the edge sets App.fullscreen)
     int32_t languageChanged = 0;   // App.language changed: apply it to the texts
     int32_t sound = 0;             // play SFX_OPTIONON (at the effect volume now set)
-    int32_t leave = 0;             // App.menuPage is SETTINGS_BACK_PAGE again: wait for release, save
+    int32_t leave = 0;  // App.menuPage is SETTINGS_BACK_PAGE again: wait for release, save
 };
 
 //----------------------------------------------------------------------------------
 // Layout, canvas pixels (shared with the tests that check every language fits)
 //----------------------------------------------------------------------------------
-constexpr int32_t SETTINGS_PANEL_X = 20, SETTINGS_PANEL_Y = 122;  // the dark panel
-constexpr int32_t SETTINGS_PANEL_WIDTH = 600, SETTINGS_PANEL_HEIGHT = 316;
-constexpr int32_t SETTINGS_ROW_LEFT = 24, SETTINGS_ROW_RIGHT = 616;  // a row's highlight and hit area
+// The dark panel.
+constexpr int32_t SETTINGS_PANEL_X = 20;
+constexpr int32_t SETTINGS_PANEL_Y = 122;
+constexpr int32_t SETTINGS_PANEL_WIDTH = 600;
+constexpr int32_t SETTINGS_PANEL_HEIGHT = 316;
+// A row's highlight and hit area.
+constexpr int32_t SETTINGS_ROW_LEFT = 24;
+constexpr int32_t SETTINGS_ROW_RIGHT = 616;
 constexpr int32_t SETTINGS_ROW_HEIGHT = 32;  // from 5 pixels above its text
 constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230, 262, 398};
-static_assert(sizeof(SETTINGS_ROW_TEXT_Y) / sizeof(SETTINGS_ROW_TEXT_Y[0]) == SETTINGS_ROW_COUNT, "one y a row");
-constexpr int32_t SETTINGS_LABEL_X = 36;       // labels start here and end 4 pixels before the values
-constexpr int32_t SETTINGS_VALUE_LEFT = 408;   // the value's zone, its arrows at either end:
-constexpr int32_t SETTINGS_VALUE_CENTRE = 512; // clicks left of the centre step back
+static_assert(sizeof(SETTINGS_ROW_TEXT_Y) / sizeof(SETTINGS_ROW_TEXT_Y[0]) == SETTINGS_ROW_COUNT,
+              "one y a row");
+constexpr int32_t SETTINGS_LABEL_X = 36;  // labels start here, end 4 pixels before the values
+// The value's zone, its arrows at either end; clicks left of its centre step back.
+constexpr int32_t SETTINGS_VALUE_LEFT = 408;
+constexpr int32_t SETTINGS_VALUE_CENTRE = 512;
 constexpr int32_t SETTINGS_VALUE_RIGHT = 616;
-constexpr int32_t SETTINGS_ARROW_HALF = 6;     // an arrow is 12 pixels wide, inside the zone
-constexpr int32_t SETTINGS_VALUE_ROOM = 184;   // between the arrows: 12 glyphs
-constexpr int32_t SETTINGS_BAR_X = 448;        // volume bar: 2 pixels a step, 0..64, centred
+constexpr int32_t SETTINGS_ARROW_HALF = 6;    // an arrow is 12 pixels wide, inside the zone
+constexpr int32_t SETTINGS_VALUE_ROOM = 184;  // between the arrows: 12 glyphs
+constexpr int32_t SETTINGS_BAR_X = 448;       // volume bar: 2 pixels a step, 0..64, centred
 constexpr int32_t SETTINGS_BAR_WIDTH = 128;
 constexpr int32_t SETTINGS_KEYS_TITLE_Y = 304;  // "player 2 on the keyboard"
 constexpr int32_t SETTINGS_KEYS_Y = 340;        // the key caps and their actions
@@ -97,20 +104,28 @@ int32_t SettingsVolumeAt(int32_t x);
 constexpr int32_t SettingsKeysLineWidth(const char* left, const char* right, const char* fire)
 {
     const int32_t caps = 4 * SETTINGS_KEY_CAP + 4;
-    const int32_t words = (Utf8GlyphCount(left) + Utf8GlyphCount(right) + Utf8GlyphCount(fire)) * FONT_ADVANCE;
+    const int32_t words =
+        (Utf8GlyphCount(left) + Utf8GlyphCount(right) + Utf8GlyphCount(fire)) * FONT_ADVANCE;
     return caps + 3 * SETTINGS_KEY_WORD_GAP + words + 2 * SETTINGS_KEY_GROUP_GAP;
 }
 // The text id of a row's label.
 constexpr int32_t SettingsLabelText(int32_t row)
 {
     switch (row) {
-    case SETTINGS_ROW_FULLSCREEN: return TEXT_FULLSCREEN;
-    case SETTINGS_ROW_MUSIC: return TEXT_MUSIC;
-    case SETTINGS_ROW_SFX: return TEXT_SFX;
-    case SETTINGS_ROW_PAD_SPEED: return TEXT_PAD_SPEED;
-    case SETTINGS_ROW_LANGUAGE: return TEXT_SETTINGS_LANGUAGE;
-    case SETTINGS_ROW_BACK: return TEXT_BACK;
-    default: return -1;
+        case SETTINGS_ROW_FULLSCREEN:
+            return TEXT_FULLSCREEN;
+        case SETTINGS_ROW_MUSIC:
+            return TEXT_MUSIC;
+        case SETTINGS_ROW_SFX:
+            return TEXT_SFX;
+        case SETTINGS_ROW_PAD_SPEED:
+            return TEXT_PAD_SPEED;
+        case SETTINGS_ROW_LANGUAGE:
+            return TEXT_SETTINGS_LANGUAGE;
+        case SETTINGS_ROW_BACK:
+            return TEXT_BACK;
+        default:
+            return -1;
     }
 }
 // The text id of a row's value for the settings in app (-1 for the rows whose value is
@@ -125,12 +140,14 @@ int32_t SettingsValueText(const App& app, int32_t row);
 SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& input);
 
 // Start-up, after the main menu (whose background it shows).
-void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures, const Texture2D& background);
+void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures,
+                        const Texture2D& background);
 
 // The dispatcher's update in STATE_MENU on the settings page: reads the devices as the
 // menu does, steps the page, applies the language and plays the sound; a leave waits
 // for the release of what is held. The caller switches fullscreen and saves.
-SettingsOutcome UpdateSettingsScreen(App& app, SettingsScreen& screen, SfxBank* sfx, const InputFrame& input);
+SettingsOutcome UpdateSettingsScreen(App& app, SettingsScreen& screen, SfxBank* sfx,
+                                     const InputFrame& input);
 
 // The dispatcher's draw on the settings page, inside the canvas.
 void DrawSettingsScreen(const App& app, const SettingsScreen& screen);

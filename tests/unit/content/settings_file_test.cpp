@@ -35,11 +35,11 @@ UserSettings Read(const std::string& text, UserSettings start = UserSettings{})
     return start;
 }
 
-#define EXPECT_SETTINGS(s, f, p, l)    \
-    do {                               \
-        EXPECT_EQ((s).fullscreen, f);  \
-        EXPECT_EQ((s).padSpeed, p);    \
-        EXPECT_EQ((s).language, l);    \
+#define EXPECT_SETTINGS(s, f, p, l)   \
+    do {                              \
+        EXPECT_EQ((s).fullscreen, f); \
+        EXPECT_EQ((s).padSpeed, p);   \
+        EXPECT_EQ((s).language, l);   \
     } while (0)
 
 TEST(SettingsText, ReadsHandWrittenValuesAndLeavesTheRestAsItWas)
@@ -50,16 +50,18 @@ TEST(SettingsText, ReadsHandWrittenValuesAndLeavesTheRestAsItWas)
         int32_t read, fullscreen, padSpeed, language;
     } cases[] = {
         {"", 0, 1, 4, 2},
-        {"fullscreen = off\npad_speed = 5\nlanguage = auto\n", 3, 0, 5, SETTINGS_LANGUAGE_AUTOMATIC},
+        {"fullscreen = off\npad_speed = 5\nlanguage = auto\n", 3, 0, 5,
+         SETTINGS_LANGUAGE_AUTOMATIC},
         {"  FullScreen=NO \r\nPAD_SPEED=1\r\nLanguage =\tPT\r\n", 3, 0, 1, 5},
         {"fullscreen = false ; set by hand\nlanguage = fr # french\n", 2, 0, 4, 1},
-        {"fullscreen = 0", 1, 0, 4, 2},  // no newline at the end
+        {"fullscreen = 0", 1, 0, 4, 2},                  // no newline at the end
         {"language = en\nlanguage = es\n", 2, 1, 4, 3},  // the last line wins
         // Values that are not valid leave the key alone.
         {"pad_speed = 6\npad_speed = 0\npad_speed = 3x\npad_speed = 33\npad_speed =\n", 0, 1, 4, 2},
         {"pad_speed = 2#x\nlanguage = english\nfullscreen = maybe\n", 0, 1, 4, 2},
         // Comments, sections, lines without '=' and keys of other names.
-        {"# fullscreen = off\n; pad_speed = 1\n[video]\nfullscreen off\npad speed = 1\n", 0, 1, 4, 2},
+        {"# fullscreen = off\n; pad_speed = 1\n[video]\nfullscreen off\npad speed = 1\n", 0, 1, 4,
+         2},
         {std::string("fullscreen\0 = off\nlanguage = \0en\n", 33), 0, 1, 4, 2},
     };
     for (const Case& c : cases) {
@@ -95,7 +97,8 @@ TEST(SettingsText, ANewFileExplainsItsKeys)
 {
     EXPECT_EQ(Write("", Settings(1, 2, 4)),
               "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
-              "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto, en, fr, de, es, it or pt\n"
+              "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto, en, fr, "
+              "de, es, it or pt\n"
               "fullscreen = on\npad_speed = 2\nlanguage = it\n");
 }
 
@@ -105,18 +108,21 @@ TEST(SettingsText, ASaveRewritesOnlyTheLinesOfItsKeys)
         const char* what;
         std::string old, written;
     } cases[] = {
-        {"comments, blank lines, other keys and CRLF endings kept; values replaced in place with their comments",
-         "# mine\r\n\r\n[window]\r\nFULLSCREEN=yes   # big\r\nwidth = 1920\r\n  language=fr ;x\r\npad_speed = 2",
-         "# mine\r\n\r\n[window]\r\nfullscreen = off   # big\r\nwidth = 1920\r\nlanguage = de ;x\r\npad_speed = 5"},
-        {"missing keys added after a last line without its newline",
-         "volume_hint = 3", "volume_hint = 3\nfullscreen = off\npad_speed = 5\nlanguage = de\n"},
+        {"comments, blank lines, other keys and CRLF endings kept; values replaced in place with "
+         "their comments",
+         "# mine\r\n\r\n[window]\r\nFULLSCREEN=yes   # big\r\nwidth = 1920\r\n  language=fr "
+         ";x\r\npad_speed = 2",
+         "# mine\r\n\r\n[window]\r\nfullscreen = off   # big\r\nwidth = 1920\r\nlanguage = de "
+         ";x\r\npad_speed = 5"},
+        {"missing keys added after a last line without its newline", "volume_hint = 3",
+         "volume_hint = 3\nfullscreen = off\npad_speed = 5\nlanguage = de\n"},
         {"every line of a key rewritten, also one whose value was not valid",
          "language = xx\nfullscreen = on\nlanguage = en\npad_speed = 9\n",
          "language = de\nfullscreen = off\nlanguage = de\npad_speed = 5\n"},
         {"bytes that are no text copied as they are",
          std::string("\xff\xfe\0x\n", 5) + "fullscreen = 1\n" + std::string("pad_speed\0=1\n", 13),
-         std::string("\xff\xfe\0x\n", 5) + "fullscreen = off\n" + std::string("pad_speed\0=1\n", 13) +
-             "pad_speed = 5\nlanguage = de\n"},
+         std::string("\xff\xfe\0x\n", 5) + "fullscreen = off\n" +
+             std::string("pad_speed\0=1\n", 13) + "pad_speed = 5\nlanguage = de\n"},
     };
     const UserSettings s = Settings(0, 5, 2);
     for (const Case& c : cases) {
@@ -130,7 +136,8 @@ TEST(SettingsText, ASaveRewritesOnlyTheLinesOfItsKeys)
 
 TEST(SettingsText, SettingsOutOfRangeAreWrittenAsTheDefaultsAndATooSmallRoomWritesNothing)
 {
-    EXPECT_EQ(Write("pad_speed = 1\nlanguage = de\n", Settings(7, 0, 9)), "pad_speed = 3\nlanguage = auto\nfullscreen = on\n");
+    EXPECT_EQ(Write("pad_speed = 1\nlanguage = de\n", Settings(7, 0, 9)),
+              "pad_speed = 3\nlanguage = auto\nfullscreen = on\n");
     char out[16];
     const std::string old = "fullscreen = on\n";
     EXPECT_EQ(WriteSettingsText(old.data(), old.size(), UserSettings{}, out, sizeof out), 0u);

@@ -132,10 +132,14 @@ TEST(Settings, LeftAndRightStepTheSelectedValueWithinItsRange)
         {SETTINGS_ROW_PAD_SPEED, SPEED, 3, Key(KEY_RIGHT), 4, 1, 0, 0},
         {SETTINGS_ROW_PAD_SPEED, SPEED, 5, Key(KEY_RIGHT), 5, 0, 0, 0},
         {SETTINGS_ROW_PAD_SPEED, SPEED, 1, Key(KEY_LEFT), 1, 0, 0, 0},
-        {SETTINGS_ROW_PAD_SPEED, SPEED, 9, Key(KEY_LEFT), 5, 1, 0, 0},  // an odd value comes back into range
-        {SETTINGS_ROW_LANGUAGE, LANGUAGE, SETTINGS_LANGUAGE_AUTOMATIC, Key(KEY_RIGHT), LANG_ENGLISH, 1, 0, 1},
-        {SETTINGS_ROW_LANGUAGE, LANGUAGE, SETTINGS_LANGUAGE_AUTOMATIC, Key(KEY_LEFT), LANG_PORTUGUESE, 1, 0, 1},
-        {SETTINGS_ROW_LANGUAGE, LANGUAGE, LANG_PORTUGUESE, Key(KEY_RIGHT), SETTINGS_LANGUAGE_AUTOMATIC, 1, 0, 1},
+        {SETTINGS_ROW_PAD_SPEED, SPEED, 9, Key(KEY_LEFT), 5, 1, 0,
+         0},  // an odd value comes back into range
+        {SETTINGS_ROW_LANGUAGE, LANGUAGE, SETTINGS_LANGUAGE_AUTOMATIC, Key(KEY_RIGHT), LANG_ENGLISH,
+         1, 0, 1},
+        {SETTINGS_ROW_LANGUAGE, LANGUAGE, SETTINGS_LANGUAGE_AUTOMATIC, Key(KEY_LEFT),
+         LANG_PORTUGUESE, 1, 0, 1},
+        {SETTINGS_ROW_LANGUAGE, LANGUAGE, LANG_PORTUGUESE, Key(KEY_RIGHT),
+         SETTINGS_LANGUAGE_AUTOMATIC, 1, 0, 1},
         {SETTINGS_ROW_LANGUAGE, LANGUAGE, LANG_FRENCH, Key(KEY_LEFT), LANG_ENGLISH, 1, 0, 1},
         {SETTINGS_ROW_FULLSCREEN, NONE, 0, Key(KEY_RIGHT), 0, 1, 1, 0},
         {SETTINGS_ROW_FULLSCREEN, NONE, 0, Key(KEY_LEFT), 0, 1, 1, 0},
@@ -162,8 +166,9 @@ TEST(Settings, LeftAndRightStepTheSelectedValueWithinItsRange)
 
 TEST(Settings, EnterSpaceAOrStartActOnTheSelectedRow)
 {
-    for (const MenuInput& confirm : {Key(KEY_ENTER), Key(KEY_SPACE), Key(KEY_KP_ENTER), Pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN),
-                                     Pad(GAMEPAD_BUTTON_MIDDLE_RIGHT)}) {
+    for (const MenuInput& confirm :
+         {Key(KEY_ENTER), Key(KEY_SPACE), Key(KEY_KP_ENTER), Pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN),
+          Pad(GAMEPAD_BUTTON_MIDDLE_RIGHT)}) {
         App app = SettingsApp();
         SettingsScreen screen;
         screen.selection = SETTINGS_ROW_FULLSCREEN;
@@ -224,13 +229,15 @@ TEST(Settings, APointerSelectsTheRowItMovesOverButNotAtRest)
     StepSettings(app, screen, Key(KEY_DOWN));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE);
     StepSettings(app, screen, RestingAt(100, RowY(SETTINGS_ROW_PAD_SPEED)));
-    EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE) << "a resting pointer leaves the key's choice";
+    EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE)
+        << "a resting pointer leaves the key's choice";
     StepSettings(app, screen, PointerAt(320, 290));  // between the language row and the keys
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE);
     MenuInput outside = PointerAt(100, RowY(SETTINGS_ROW_MUSIC));
     outside.pointerInside = 0;
     StepSettings(app, screen, outside);
-    EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE) << "a pointer off the canvas selects nothing";
+    EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE)
+        << "a pointer off the canvas selects nothing";
     StepSettings(app, screen, PointerAt(320, RowY(SETTINGS_ROW_BACK)));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_BACK);
 }
@@ -241,9 +248,10 @@ TEST(Settings, ClicksStepAValueEitherSideOfItsCentreAndActOnALabel)
         int row, x;
         int padSpeed, language, fullscreen, leave;
     } cases[] = {
-        {SETTINGS_ROW_PAD_SPEED, SETTINGS_VALUE_CENTRE - 1, 2, -1, 0, 0},  // left of the value's centre: back
+        {SETTINGS_ROW_PAD_SPEED, SETTINGS_VALUE_CENTRE - 1, 2, -1, 0,
+         0},  // left of the value's centre: back
         {SETTINGS_ROW_PAD_SPEED, SETTINGS_VALUE_CENTRE, 4, -1, 0, 0},
-        {SETTINGS_ROW_PAD_SPEED, SETTINGS_LABEL_X + 10, 4, -1, 0, 0},     // the label: as Enter
+        {SETTINGS_ROW_PAD_SPEED, SETTINGS_LABEL_X + 10, 4, -1, 0, 0},  // the label: as Enter
         {SETTINGS_ROW_LANGUAGE, SETTINGS_VALUE_LEFT, 3, LANG_PORTUGUESE, 0, 0},
         {SETTINGS_ROW_LANGUAGE, SETTINGS_ROW_RIGHT - 1, 3, LANG_ENGLISH, 0, 0},
         {SETTINGS_ROW_FULLSCREEN, SETTINGS_VALUE_CENTRE, 3, -1, 1, 0},
@@ -285,7 +293,8 @@ TEST(Settings, AVolumeBarFollowsTheHeldButtonUntilItIsLetGo)
     EXPECT_EQ(app.musicVolume, 10);
     EXPECT_EQ(screen.selection, SETTINGS_ROW_MUSIC);
     // Held, the pointer wanders over the next row and past the bar's end: still the music.
-    StepSettings(app, screen, HeldAt(SETTINGS_BAR_X + SETTINGS_BAR_WIDTH + 40, RowY(SETTINGS_ROW_SFX)));
+    StepSettings(app, screen,
+                 HeldAt(SETTINGS_BAR_X + SETTINGS_BAR_WIDTH + 40, RowY(SETTINGS_ROW_SFX)));
     EXPECT_EQ(app.musicVolume, 64);
     EXPECT_EQ(app.sfxVolume, 40);
     EXPECT_EQ(screen.selection, SETTINGS_ROW_MUSIC);
@@ -296,10 +305,12 @@ TEST(Settings, AVolumeBarFollowsTheHeldButtonUntilItIsLetGo)
     EXPECT_EQ(app.musicVolume, 0);
     EXPECT_EQ(screen.dragRow, -1);
     // The effects' bar clicks at every new level, so the player hears it.
-    const SettingsOutcome first = StepSettings(app, screen, ClickAt(SETTINGS_BAR_X + 64, RowY(SETTINGS_ROW_SFX)));
+    const SettingsOutcome first =
+        StepSettings(app, screen, ClickAt(SETTINGS_BAR_X + 64, RowY(SETTINGS_ROW_SFX)));
     EXPECT_EQ(app.sfxVolume, 32);
     EXPECT_EQ(first.sound, 1);
-    EXPECT_EQ(StepSettings(app, screen, HeldAt(SETTINGS_BAR_X + 63, RowY(SETTINGS_ROW_SFX))).sound, 0)
+    EXPECT_EQ(StepSettings(app, screen, HeldAt(SETTINGS_BAR_X + 63, RowY(SETTINGS_ROW_SFX))).sound,
+              0)
         << "the same level again";
     // A held button from elsewhere (not pressed on a bar) drags nothing.
     App other = SettingsApp();
@@ -323,11 +334,13 @@ TEST(Settings, MinusAndPlusSetTheMusicVolumeAsOnEveryPage)
 
 TEST(Settings, RowsAndBarsUnderThePointer)
 {
-    EXPECT_EQ(SettingsRowAt(SETTINGS_ROW_LEFT, SETTINGS_ROW_TEXT_Y[0] - 5), SETTINGS_ROW_FULLSCREEN);
+    EXPECT_EQ(SettingsRowAt(SETTINGS_ROW_LEFT, SETTINGS_ROW_TEXT_Y[0] - 5),
+              SETTINGS_ROW_FULLSCREEN);
     EXPECT_EQ(SettingsRowAt(SETTINGS_ROW_LEFT - 1, SETTINGS_ROW_TEXT_Y[0]), -1);
     EXPECT_EQ(SettingsRowAt(SETTINGS_ROW_RIGHT, SETTINGS_ROW_TEXT_Y[0]), -1);
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[0] - 6), -1);
-    EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 6), SETTINGS_ROW_FULLSCREEN);  // rows touch
+    EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 6),
+              SETTINGS_ROW_FULLSCREEN);  // rows touch
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 5), SETTINGS_ROW_MUSIC);
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_KEYS_Y), -1) << "player 2's keys are shown, not chosen";
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_BACK] + 26), SETTINGS_ROW_BACK);
@@ -350,7 +363,8 @@ TEST(Settings, AChosenLanguageShowsAtOnceAndAutomaticGoesBackToTheEnvironment)
     SetLanguageSetting(app.language);
     EXPECT_EQ(CurrentLanguage(), LANG_GERMAN);
     EXPECT_STREQ(LocalText(SettingsLabelText(SETTINGS_ROW_LANGUAGE)), "SPRACHE");
-    EXPECT_EQ(SettingsValueText(app, SETTINGS_ROW_LANGUAGE), TEXT_LANGUAGE_NAME_FIRST + LANG_GERMAN);
+    EXPECT_EQ(SettingsValueText(app, SETTINGS_ROW_LANGUAGE),
+              TEXT_LANGUAGE_NAME_FIRST + LANG_GERMAN);
     SetLanguageSetting(SETTINGS_LANGUAGE_AUTOMATIC);
     EXPECT_EQ(CurrentLanguage(), LANG_ITALIAN);
     app.language = SETTINGS_LANGUAGE_AUTOMATIC;
