@@ -3,6 +3,8 @@
 #include "app/app.h"
 
 #include <cstring>  // memcpy
+#include <string>   // std::string (replay paths)
+#include <vector>   // std::vector (the replay folder's list)
 
 #include "app/canvas.h"                // Canvas, PresentCanvas
 #include "app/fullscreen.h"            // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
@@ -26,7 +28,8 @@
 #include "rlgl.h"                      // rlDrawRenderBatchActive (the recording sign)
 #include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
 #include "replay/replay_recorder.h"    // ReplayRecorder: every game recorded, saved at its end
-#include "replay/replay_store.h"       // ReplayFolder
+#include "replay/replay_player.h"      // ReplayPlayer, StartReplayGame, StepReplay
+#include "replay/replay_store.h"       // ReplayFolder, ListReplayFolder, LoadReplayFile
 #include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
 #include "render/playfield.h"          // DrawPlayfield
 #include "render/texts.h"              // SetLanguageSetting
@@ -38,6 +41,8 @@
 #include "screens/menu_layout.h"       // MENU_CUSTOM_PAGE
 #include "screens/title.h"             // TitleSequence
 #include "screens/editor.h"            // Editor, UpdateEditor, DrawEditor
+#include "screens/replay_viewer.h"     // ReplayViewer, StepReplayViewer, DrawReplayViewer
+#include "game/options.h"              // LastPickedOption, SetLastPickedOption (the replay's own)
 #include "levels/custom_levels.h"      // CUSTOM_WORLD, ReadLevelLook, LoadCustomWorld
 
 //----------------------------------------------------------------------------------
@@ -84,6 +89,18 @@ static SettingsFile settingsFile;           // korvane.ini as read, for the next
 static char settingsPath[USER_PATH_MAX];    // in the data folder
 static Editor editor;      // the level editor (large: its undo steps are whole worlds)
 static int32_t testPlay = 0;  // 1 while the editor's level is played; its end returns there
+// The replay screen: the file watched, its Game (apart from the game in play), and the
+// generator as the replayed game left it, swapped in only while its steps run.
+static ReplayViewer replayViewer;
+static Replay replayWatched;
+static ReplayPlayer replayPlayer;
+static Game replayGame;
+static RandomState replayRandom = {0, 0, 0};
+static int32_t replayOption = 0;   // the replayed game's last picked option
+static int32_t replayOpen = 0;     // 1 once the file of app.replayRow was read
+static int32_t replayLookLevel = 0;  // level whose look (player's world) is applied
+static std::vector<ReplayName> replayEntries;  // the replay folder, listed now and then
+static int32_t replayListFrames = 0;           // frames since it was listed
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
 static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
@@ -131,7 +148,8 @@ WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight)
 int32_t GameStateHasHandler(int32_t state)
 {
     return (state == STATE_SERVE || state == STATE_PLAY ||
-            (state >= STATE_GAME_OVER && state <= STATE_TITLE) || state == STATE_EDITOR) ? 1 : 0;
+            (state >= STATE_GAME_OVER && state <= STATE_TITLE) || state == STATE_EDITOR ||
+            state == STATE_REPLAY) ? 1 : 0;
 }
 
 int32_t ScreenOfState(int32_t state)
@@ -458,6 +476,120 @@ static void RunSettingsPage()
     Present();
 }
 
+//----------------------------------------------------------------------------------
+// The replay screen and its entries
+//----------------------------------------------------------------------------------
+constexpr int32_t REPLAY_LIST_FRAMES = 30;  // the folder is listed again after 0.5 s
+
+// The replay folder's files, listed again when the list is older than half a second
+// (a game's file is written on a thread of its own while its high-score row shows).
+static void RefreshReplayList(int32_t now)
+{
+    if (!now && replayListFrames < REPLAY_LIST_FRAMES) {
+        replayListFrames++;
+        return;
+    }
+    replayListFrames = 0;
+    replayEntries.clear();
+    if (!replayRecorder.folder.empty()) replayEntries = ListReplayFolder(replayRecorder.folder);
+}
+
+// The entry of app.replayRow's game (a row of table app.coopScores, or the last game).
+static int32_t WatchedReplayEntry()
+{
+    if (app.replayRow < 0) return LastReplayEntry(replayEntries);
+    return RowReplayEntry(replayEntries, highScores, app.coopScores == 1 ? 1 : 0, app.replayRow);
+}
+
+// A level of the player's world is shown with its own look, as in play.
+static void ApplyReplayLook()
+{
+    if (replayLookLevel == replayGame.level) return;
+    replayLookLevel = replayGame.level;
+    replayGame.picture = 0;
+    if ((uint32_t)replayGame.world != CUSTOM_WORLD) return;
+    const CustomLevelLook look = ReadLevelLook(editor.looksPath, replayGame.level);
+    replayGame.picture = look.picture;
+    replayGame.pictureWorld = look.sheet;
+    SelectWorldSheet(textures, look.sheet);
+}
+
+// The first frame: the file read, refused or started at 1x.
+static void OpenReplay()
+{
+    RefreshReplayList(1);
+    const int32_t entry = WatchedReplayEntry();
+    int32_t refusal = REPLAY_VIEW_NO_FILE;
+    if (entry >= 0) {
+        const std::string path = replayRecorder.folder + "/" + replayEntries[(size_t)entry].name;
+        replayWatched = Replay{};
+        const int32_t read = LoadReplayFile(path.c_str(), replayWatched);
+        refusal = ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
+        if (refusal != REPLAY_VIEW_PLAYS) TraceLog(LOG_WARNING, "REPLAY: %s refused (%d)", path.c_str(), refusal);
+    }
+    BeginReplayView(replayViewer, refusal);
+    replayOpen = 1;
+    if (refusal != REPLAY_VIEW_PLAYS) return;
+    // The replay's generator is its own: the frame's outside draws stay out of it.
+    const RandomState outside = GetRandomState();
+    const int32_t outsideOption = LastPickedOption();
+    StartReplayGame(replayPlayer, replayWatched, replayGame, &sfxBank);
+    replayRandom = GetRandomState();
+    replayOption = LastPickedOption();
+    SetRandomState(outside);
+    SetLastPickedOption(outsideOption);
+    SelectWorldSheet(textures, replayGame.world);
+    replayLookLevel = 0;
+    ApplyReplayLook();
+}
+
+// Plays steps of the replayed game with its own generator; the end gives the verdict.
+static void PlayReplaySteps(int32_t steps)
+{
+    const RandomState outside = GetRandomState();
+    const int32_t outsideOption = LastPickedOption();
+    SetRandomState(replayRandom);
+    SetLastPickedOption(replayOption);
+    for (int32_t i = 0; i < steps && !replayViewer.finished; i++) {
+        if (!StepReplay(replayPlayer, replayGame)) EndReplayView(replayViewer, replayPlayer.digestMatches);
+    }
+    replayRandom = GetRandomState();
+    replayOption = LastPickedOption();
+    SetRandomState(outside);
+    SetLastPickedOption(outsideOption);
+    ApplyReplayLook();
+}
+
+// STATE_REPLAY: a recorded game, watched at 1x, 2x or 4x with its sounds and music,
+// left to the state it was opened from.
+static void RunReplayState()
+{
+    if (!replayOpen) OpenReplay();
+    const ReplayViewerOutcome out = StepReplayViewer(replayViewer, ReplayViewerKeysFromDevices(ReadScreenDevices(), input.click));
+    if (out.leave) {
+        replayOpen = 0;
+        replayGame.sfx = nullptr;
+        app.state = app.replayFrom;
+        SelectWorldSheet(textures, app.world);
+        return;
+    }
+    const int32_t plays = replayViewer.refusal == REPLAY_VIEW_PLAYS;
+    if (plays) {
+        SwitchMusicTrack(&music, replayGame.world == 0 ? MUSIC_THELAST : MUSIC_LODE);
+        PlayReplaySteps(out.steps);
+        DrawPlayfield(canvas, replayGame);
+        OpenCanvas();
+        const int32_t s = replayGame.state;
+        if (s == STATE_SERVE || s == STATE_LIFE_LOST) DrawReadyOverlay();
+        if (s == STATE_GAME_OVER && replayGame.mode != 2) DrawGameOverOverlay();
+    } else {
+        OpenCanvas();
+        ClearBackground(Color{0, 0, 0, 255});
+    }
+    DrawReplayViewer(replayViewer, canvas.hudFont);
+    Present();
+}
+
 static void RunMenuState()
 {
     app.gameStarted = 0;
@@ -466,6 +598,8 @@ static void RunMenuState()
         RunSettingsPage();
         return;
     }
+    RefreshReplayList(0);
+    mainMenu.lastReplay = LastReplayEntry(replayEntries) >= 0 ? 1 : 0;
     UpdateMainMenu(&app, &mainMenu, &sfxBank, input);
     OpenCanvas();
     DrawMainMenu(&app, &mainMenu);
@@ -474,6 +608,11 @@ static void RunMenuState()
 
 static void RunHighScoreState()
 {
+    RefreshReplayList(0);
+    for (int32_t r = 0; r < HIGH_SCORE_ROWS; r++) {
+        highScoreScreen.rowReplay[r] =
+            RowReplayEntry(replayEntries, highScores, app.coopScores == 1 ? 1 : 0, r) >= 0 ? 1 : 0;
+    }
     UpdateHighScoreScreen(&app, &highScoreScreen, &highScores, input);
     OpenCanvas();
     ClearBackground(Color{0, 0, 0, 255});
@@ -614,6 +753,7 @@ void RunFrame()
     case STATE_PAUSE: RunPauseState(); break;
     case STATE_TITLE: RunTitleState(); break;
     case STATE_EDITOR: RunEditorState(); break;
+    case STATE_REPLAY: RunReplayState(); break;
     }
     if (!GameStateHasHandler(app.state)) {
         TraceLog(LOG_ERROR, "Unknown game state: %d", app.state);

@@ -27,6 +27,9 @@ struct App {
     int32_t gameStarted = 0;      // 1 once StartGame has built the current Game
     int32_t fullscreen = 0;       // 1 while the window is in borderless fullscreen
     int32_t language = -1;        // language setting: -1 from the environment, else 0..5
+    int32_t replayRow = -1;       // the game the replay screen opens: a row 0..14 of table
+                                  // coopScores, or -1 the last game
+    int32_t replayFrom = STATE_MENU;  // the state the replay screen returns to
 };
 
 // The window fitted to the monitor it opened on, with 32 pixels of width and 96 of
@@ -60,7 +63,7 @@ void StartGame();
 constexpr int32_t GAME_OVER_GUARD_FRAMES = 30;  // the game over takes a press from here on
 constexpr int32_t GAME_OVER_FRAMES = 180;       // and leaves by itself after 3 s
 
-// 1 for the GameState numbers that have a handler (2, 3 and 5 .. 13). Any other value
+// 1 for the GameState numbers that have a handler (2, 3 and 5 .. 15). Any other value
 // is reported ("Unknown game state: %d") and replaced by the main menu.
 int32_t GameStateHasHandler(int32_t state);
 

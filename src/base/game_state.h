@@ -18,4 +18,5 @@ enum GameStateNumber : int32_t {
     STATE_PAUSE = 12,
     STATE_TITLE = 13,     // title screen; the first state after start-up
     STATE_EDITOR = 14,    // level editor of the player's own world (its test-play is a game)
+    STATE_REPLAY = 15,    // a recorded game watched (from the high-score table or the menu)
 };

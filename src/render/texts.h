@@ -7,7 +7,7 @@
 
 constexpr int32_t LANGUAGE_COUNT = 6;
 constexpr int32_t TEXT_COUNT = 105;      // ids 0..104: the menu, overlay and option texts
-constexpr int32_t ALL_TEXT_COUNT = 147;  // with the screen texts 105..146 below
+constexpr int32_t ALL_TEXT_COUNT = 158;  // with the screen texts 105..157 below
 
 // Language numbers.
 enum LanguageNumber : int32_t {
@@ -77,13 +77,26 @@ constexpr int32_t TEXT_SETTINGS_PLAYER2_KEYS = 138; // 38: heading of player 2's
 constexpr int32_t TEXT_SETTINGS_LEFT = 139;         // 10: actions beside the key caps
 constexpr int32_t TEXT_SETTINGS_RIGHT = 140;        // 10
 constexpr int32_t TEXT_LANGUAGE_NAME_FIRST = 141;   // 12: 141 + LanguageNumber
+// The replay screen (147..155) and the entries that open it (156, 157).
+constexpr int32_t TEXT_REPLAY_SIGN = 147;           // 10: over the playfield, red
+constexpr int32_t TEXT_REPLAY_PAUSED = 148;         // 10: after the sign while paused
+constexpr int32_t TEXT_REPLAY_MATCH = 149;          // 30: the verdict at the end
+constexpr int32_t TEXT_REPLAY_MISMATCH = 150;       // 30
+constexpr int32_t TEXT_REPLAY_NO_FILE = 151;        // 30: the refusals
+constexpr int32_t TEXT_REPLAY_DAMAGED = 152;        // 30
+constexpr int32_t TEXT_REPLAY_VERSION = 153;        // 30
+constexpr int32_t TEXT_REPLAY_OTHER_PACK = 154;     // 30
+constexpr int32_t TEXT_REPLAY_HINT = 155;           // 32: the keys, under the sign
+constexpr int32_t TEXT_REPLAY_WATCH_ROW = 156;      // 40: under the high-score table
+constexpr int32_t TEXT_REPLAY_WATCH_LAST = 157;     // 26: on the menu's first page
 constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {
     30, 30, 7, 3, 15, 40, 40, 24, 36,                // 105..113
     24, 24, 16,                                      // 114..116 (the menu measures them too)
     24, 24, 24, 24, 24, 24, 24, 40, 40,              // 117..125
     40, 40, 40, 40, 40, 40, 40, 40, 40, 40,          // 126..135
     22, 12, 38, 10, 10,                              // 136..140
-    12, 12, 12, 12, 12, 12};                         // 141..146
+    12, 12, 12, 12, 12, 12,                          // 141..146
+    10, 10, 30, 30, 30, 30, 30, 30, 32, 40, 26};     // 147..157
 
 // UTF-8. Decodes the code point at s (which must not point at the terminator) and
 // stores the bytes it takes in *length. A malformed or truncated sequence, an overlong

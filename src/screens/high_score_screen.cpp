@@ -10,6 +10,8 @@
 #include "render/texts.h"          // LocalText, TEXT_HS_*
 #include "render/texture_set.h"    // TextureSet
 
+static_assert(sizeof(HighScoreScreen::rowReplay) / sizeof(int32_t) == HIGH_SCORE_ROWS, "a replay flag per row");
+
 // Touch buttons under the table, canvas pixels: "<<", ">>", "-", "+", "OK".
 static constexpr int32_t TOUCH_BUTTON_X = 175;
 static constexpr int32_t TOUCH_BUTTON_STEP = 60;
@@ -76,12 +78,69 @@ static void EraseChar(HighScoreScreen& s) {
     if (s.cursor > 0) s.cursor--;
 }
 
+int32_t MarkedReplayRow(const HighScoreScreen& s) {
+    const int32_t marked = s.replaySelection;
+    if (marked >= 0 && marked < HIGH_SCORE_ROWS && s.rowReplay[marked]) return marked;
+    if (s.row >= 0 && s.row < HIGH_SCORE_ROWS && s.rowReplay[s.row]) return s.row;
+    for (int32_t r = 0; r < HIGH_SCORE_ROWS; r++) {
+        if (s.rowReplay[r]) return r;
+    }
+    return -1;
+}
+
+// The next row up (step -1) or down (+1) from the marked one that has a replay.
+static void MoveReplayMark(HighScoreScreen& s, int32_t step) {
+    const int32_t from = MarkedReplayRow(s);
+    for (int32_t r = from + step; r >= 0 && r < HIGH_SCORE_ROWS; r += step) {
+        if (s.rowReplay[r]) {
+            s.replaySelection = r;
+            return;
+        }
+    }
+    s.replaySelection = from;
+}
+
+// The table row under a click (canvas pixels), -1 outside the rows.
+static int32_t RowAt(float x, float y) {
+    if (x < 136.0f || x >= 136.0f + 427.0f) return -1;
+    const float top = (float)(HIGH_SCORE_ROW_Y - 2);
+    if (y < top) return -1;
+    const int32_t r = (int32_t)((y - top) / (float)HIGH_SCORE_ROW_PITCH);
+    return r < HIGH_SCORE_ROWS ? r : -1;
+}
+
+// View mode: a row's replay is opened, the mark moved, or the screen left. Returns 1
+// when the frame was used.
+static int32_t StepReplayEntry(App& app, HighScoreScreen& screen, const HighScoreInput& input) {
+    int32_t watched = -1;
+    if (input.click) {
+        const int32_t r = RowAt(input.clickX, input.clickY);
+        if (r >= 0 && screen.rowReplay[r]) watched = r;
+    } else if (input.watch) {
+        watched = MarkedReplayRow(screen);
+    }
+    if (watched >= 0) {
+        screen.replaySelection = watched;
+        app.replayRow = watched;
+        app.replayFrom = STATE_HIGH_SCORES;
+        app.state = STATE_REPLAY;
+        return 1;
+    }
+    if (MarkedReplayRow(screen) < 0) return 0;
+    if (input.up || input.down) {
+        MoveReplayMark(screen, input.up ? -1 : 1);
+        return 1;
+    }
+    return 0;
+}
+
 HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,
                                      const HighScoreInput& input) {
     HighScoreOutcome outcome;
     screen.frames++;
 
     if (!screen.entering) {
+        if (StepReplayEntry(app, screen, input)) return outcome;
         if (input.anyKey || input.click || input.padA || input.padB || input.padStart) {
             LeaveHighScores(app);
             outcome.left = 1;
@@ -172,6 +231,7 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d) {
     in.backspace = key(KEY_BACKSPACE);
     in.confirm = (key(KEY_ENTER) || key(KEY_KP_ENTER)) ? 1 : 0;
     in.cancel = key(KEY_ESCAPE);
+    in.watch = (key(KEY_R) || pad(GAMEPAD_BUTTON_RIGHT_FACE_LEFT) || pad(GAMEPAD_BUTTON_RIGHT_FACE_UP)) ? 1 : 0;
     return in;
 }
 
@@ -281,10 +341,18 @@ void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* t
     }
 
     const int32_t table = coopScores == 1 ? 1 : 0;
+    const int32_t marked = screen->entering ? -1 : MarkedReplayRow(*screen);
     for (int32_t i = 0; i < HIGH_SCORE_ROWS; i++) {
         const int y = HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * i;
         const int edited = screen->entering && i == screen->row;
         if (edited) DrawRectangle(136, y - 2, 427, 24, Color{80, 50, 120, 200});
+        // A row whose game can be watched: a small play mark before its place, and the
+        // marked one framed.
+        if (screen->rowReplay[i]) {
+            const Vector2 a = {118.0f, (float)y + 4.0f}, b = {118.0f, (float)y + 18.0f}, c = {130.0f, (float)y + 11.0f};
+            DrawTriangle(a, b, c, i == marked ? Color{255, 80, 80, 255} : Color{170, 170, 200, 255});
+        }
+        if (i == marked) DrawRectangleLinesEx(Rectangle{112.0f, (float)(y - 2), 451.0f, 24.0f}, 1.0f, Color{255, 80, 80, 200});
         if (!texts || tables == nullptr) continue;
         HighScoreRowText row;
         FormatHighScoreRow(tables->rows[table][i], i, row);
@@ -307,6 +375,10 @@ void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* t
         }
     }
 
+    if (texts && marked >= 0) {
+        const char* hint = LocalText(TEXT_REPLAY_WATCH_ROW);
+        DrawBitmapText(font, hint, 320 - MeasureBitmapText(font, hint) / 2, HIGH_SCORE_TOUCH_Y, Color{200, 200, 200, 255});
+    }
     if (screen->entering) {
         for (int32_t k = 0; k < 5; k++) {
             const Rectangle box = {(float)(TOUCH_BUTTON_X + TOUCH_BUTTON_STEP * k), (float)TOUCH_BUTTON_Y,

@@ -32,6 +32,11 @@ struct HighScoreScreen {
     BitmapFont font = {};
     int32_t textsEnabled = 0;         // 1 when the font sheet loaded
     const char* savePath = "data/korvane.scr";  // start-up points it into the player's data folder
+    // The rows whose game can be watched (1: its replay file exists; the dispatcher
+    // fills them from the replay folder), and the one marked for R and the pad's X or Y
+    // (-1: the row just entered when it has one, else the first that has one).
+    int32_t rowReplay[15] = {};
+    int32_t replaySelection = -1;
 };
 
 // The devices of one frame on this screen, decoded from its presses by
@@ -54,6 +59,7 @@ struct HighScoreInput {
     int32_t backspace = 0;  // Backspace pressed
     int32_t confirm = 0;    // Enter or keypad Enter pressed (the pad's A and START come apart)
     int32_t cancel = 0;     // Escape pressed
+    int32_t watch = 0;      // R, or the pad's X or Y pressed: watch the marked row's game
 };
 
 // The key and gamepad fields of the snapshot from the frame's presses. A real keyboard
@@ -84,9 +90,15 @@ void BeginNameEntry(HighScoreScreen& screen, int32_t row);
 // At the end of a game whose score earned no row: the table is only shown.
 void SkipNameEntry(HighScoreScreen& screen);
 
-// One frame of rules on a snapshot: view mode leaves on any key, a click, or the pad's
-// A, B or START; entry mode edits, confirms (name into the row of table app.coopScores)
-// or cancels, then leaves: into a new game when app.fromGame is 1, else to menu page 6.
+// The row the watch keys open: the marked one, else the row just entered when its
+// game can be watched, else the first that can; -1 when none can.
+int32_t MarkedReplayRow(const HighScoreScreen& screen);
+
+// One frame of rules on a snapshot: view mode opens a row's replay (R or the pad's X
+// or Y on the marked row, a click on any row that has one; Up and Down move the mark
+// while a row has one), else leaves on any key, a click, or the pad's A, B or START;
+// entry mode edits, confirms (name into the row of table app.coopScores) or cancels,
+// then leaves: into a new game when app.fromGame is 1, else to menu page 6.
 // A pad player edits with the d-pad, confirms with A or START, and erases with B as
 // with Backspace; B on a name that is all blank cancels.
 HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,

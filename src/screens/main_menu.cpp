@@ -123,6 +123,7 @@ MenuInput MenuKeysFromDevices(const ScreenDevices& d) {
     in.volumeDown = (key(KEY_MINUS) || key(KEY_KP_SUBTRACT) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1)) ? 1 : 0;
     in.volumeUp = (key(KEY_EQUAL) || key(KEY_KP_ADD) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1)) ? 1 : 0;
     in.anyPress = (ScreenAnyKeyPressed(d) || ScreenAnyPadPressed(d)) ? 1 : 0;
+    in.watchLast = key(KEY_R);
     return in;
 }
 
@@ -157,6 +158,15 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
         const int32_t back = MenuBackPage(app, app.menuPage);
         if (back == 0) menu.quitAsked = 1;
         else app.menuPage = back;
+        return outcome;
+    }
+
+    // R on the first page: the last game's replay, back here when it is left.
+    if (input.watchLast && app.menuPage == 1 && menu.lastReplay) {
+        menu.idleFrames = 0;
+        app.replayRow = -1;
+        app.replayFrom = STATE_MENU;
+        app.state = STATE_REPLAY;
         return outcome;
     }
 
@@ -378,6 +388,12 @@ void DrawMainMenu(const App* app, const MainMenu* menu) {
     if (menu->textsEnabled) {
         const char* title = LocalText(MENU_PAGE_TITLE[page - 1]);
         DrawBitmapText(menu->font, title, MenuTitleX(MeasureBitmapText(menu->font, title)), MENU_TITLE_Y, WHITE);
+        if (page == 1 && menu->lastReplay && !menu->quitAsked) {
+            const char* watch = LocalText(TEXT_REPLAY_WATCH_LAST);
+            const int w = MeasureBitmapText(menu->font, watch);
+            DrawTextBacking(320 - w / 2, MENU_WATCH_LAST_Y, w);
+            DrawBitmapText(menu->font, watch, 320 - w / 2, MENU_WATCH_LAST_Y, Color{255, 200, 200, 255});
+        }
         if (menu->quitAsked) {
             DrawQuitQuestion(menu->font);
         } else if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {

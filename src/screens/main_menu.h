@@ -33,6 +33,7 @@ struct MainMenu {
     int32_t lastCursorY = 0;
     int32_t quitAsked = 0;               // 1 while "quit the game ?" waits for an answer
     int32_t customLevels = 0;            // levels of the player's own pack (world 2), read by the edge
+    int32_t lastReplay = 0;              // 1 when the last game's replay exists (the dispatcher reads it)
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
@@ -53,6 +54,7 @@ struct MenuInput {
     int32_t pointerY = 0;
     int32_t mouseDown = 0;      // left mouse button held
     int32_t click = 0;          // InputFrame.click: a press or a new touch in this frame
+    int32_t watchLast = 0;      // R pressed: watch the last game (page 1)
 };
 
 // The key and gamepad fields of the snapshot from the frame's presses: arrows and
@@ -85,7 +87,8 @@ void InitMainMenu(MainMenu& menu, const TextureSet& textures);
 // Shutdown.
 void UnloadMainMenu(MainMenu& menu);
 
-// One frame of menu rules on a snapshot: the quit question, back, pointer, keys,
+// One frame of menu rules on a snapshot: the quit question, back, R on page 1 (the last
+// game's replay, when there is one; the page says so under its header), pointer, keys,
 // volume, slider, idle demo, confirm and the choice. Writes every decision into app.
 // A resting pointer neither moves the cursor nor selects: it takes the selection only
 // when it moves, is pressed or touches, so a key's choice holds until then.
@@ -116,6 +119,8 @@ constexpr int32_t MENU_LABEL_BELOW_CENTRE = 18;
 // it is as wide as its longer line plus 32.
 constexpr int32_t MENU_QUIT_BOX_Y = 232;
 constexpr int32_t MENU_QUIT_BOX_HEIGHT = 78;
+// The line that offers the last game's replay on page 1, centred on the canvas.
+constexpr int32_t MENU_WATCH_LAST_Y = 112;
 
 // The dispatcher's update in STATE_MENU: reads keyboard, gamepad 0, mouse and touch,
 // steps the menu, plays SFX_OPTIONON and waits for release after a choice.

@@ -6,12 +6,13 @@
 // edge, a pure StepReplayViewer that says how many game steps the edge runs, and the
 // drawing (the playfield and panels as in play, the REPLAY sign) from const records.
 //
-// Not yet reached from the high-score table or the menu: the dispatcher's state, the
-// texts and the drawing are the next step.
+// The dispatcher runs it as STATE_REPLAY (RunReplayState in app.cpp), opened from a
+// row of the high-score table or from the menu's first page (the last game).
 #pragma once
 
 #include <cstdint>  // int32_t
 
+#include "render/bitmap_font.h"      // BitmapFont
 #include "screens/screen_devices.h"  // ScreenDevices
 
 constexpr int32_t REPLAY_VIEW_SPEEDS = 3;
@@ -62,3 +63,27 @@ void BeginReplayView(ReplayViewer& viewer, int32_t refusal);
 ReplayViewerOutcome StepReplayViewer(ReplayViewer& viewer, const ReplayViewerInput& input);
 // The edge reports that the player reached the end, and whether the digests agree.
 void EndReplayView(ReplayViewer& viewer, int32_t digestMatches);
+
+// Why a replay file that was found does not play: a ReplayReadResult of its reading
+// (replay_file.h) and whether its level pack is the world's as it stands (1 or 0).
+int32_t ReplayRefusalOf(int32_t readResult, int32_t packMatches);
+
+// The text id that tells a refusal (REPLAY_VIEW_NO_FILE .. REPLAY_VIEW_OTHER_PACK).
+int32_t ReplayRefusalText(int32_t refusal);
+
+// Where the drawing puts the screen's texts (canvas pixels), shared with the test that
+// checks every language fits: the sign and the speed under the panel's top line, the
+// keys under them (for the first seconds and while paused), the verdict or the refusal
+// in a box at mid-height. The bricks start lower (y 95).
+constexpr int32_t REPLAY_SIGN_X = 120;         // just inside the left wall
+constexpr int32_t REPLAY_SIGN_Y = 32;
+constexpr int32_t REPLAY_HINT_Y = 62;
+constexpr int32_t REPLAY_HINT_FRAMES = 300;    // the keys show for 5 s, and while paused
+constexpr int32_t REPLAY_BOX_Y = 200;
+constexpr int32_t REPLAY_BOX_HEIGHT = 78;
+constexpr int32_t REPLAY_PLAYFIELD_CENTRE_X = 320;
+
+// The screen over the playfield drawn by the playfield code, inside the canvas: the
+// REPLAY sign with the speed or the pause, the keys, and at the end the verdict (or
+// before anything plays, the refusal) with the prompt to go on.
+void DrawReplayViewer(const ReplayViewer& viewer, const BitmapFont& font);

@@ -1,7 +1,9 @@
 """Replays of the games played: a game left with Escape from the pause and a game
 ended by closing the window each leave a replay file in data/replays/, written at the
 end of the game; the newest stays, and korvane_simrun plays each file back to the
-digest the game recorded (frames with pauses, keys and mouse steering)."""
+digest the game recorded (frames with pauses, keys and mouse steering). A game that
+earned a high-score row is watched from the table: REPLAY over the playfield, and at
+the end the verdict that the replayed game is the recorded one."""
 import os
 import subprocess
 import time
@@ -70,5 +72,73 @@ def test_abandoned_and_closed_games_replay_to_their_digest():
         print(replay_matches(g.run_dir, names[0]))
 
 
+def one_life(run_dir):
+    """No spare life: the first lost ball ends the game."""
+    with open(os.path.join(run_dir, "data", "korvane.cfg"), "w") as f:
+        f.write("nbs_life (1)\n")
+
+
+def count(shot, box, test):
+    px = shot.convert("RGB").crop(box).getdata()
+    return sum(1 for p in px if test(p))
+
+
+def sign_shown(shot):
+    """The red REPLAY sign at the playfield's top left (x 120.., y 32..54)."""
+    return count(shot, (116, 30, 250, 56), lambda p: p[0] > 200 and p[1] < 120 and p[2] < 120) > 40
+
+
+def match_shown(shot):
+    """The verdict box's green line (y 212..234): the replayed game is the recorded one."""
+    return count(shot, (100, 208, 540, 236), lambda p: p[1] > 220 and p[0] < 160 and p[2] < 180) > 40
+
+
+def wait_shot(g, test, seconds, name):
+    end = time.time() + seconds
+    while time.time() < end:
+        shot = g.canvas_shot()
+        if test(shot):
+            g.canvas_shot(name)
+            return True
+        time.sleep(0.2)
+    g.canvas_shot(name)
+    return False
+
+
+def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
+    with harness.Game(ARGS.game_dir, prepare=one_life) as g:
+        to_menu(g)
+        for b in (0, 0, 0, 1):  # play, one player, space, medium
+            g.click(*BUTTONS[b], after=0.5)
+        time.sleep(0.5)
+        # Served from the middle the ball breaks a brick or two; the ship then waits at
+        # the left wall and the ball is lost, served again, lost again: the score earns
+        # a row (the spaces that serve or leave the game over are typed into the name).
+        g.keydown("Left")
+        end = time.time() + 120
+        while time.time() < end and not any("_t0_" in n for n in replays(g.run_dir)):
+            g.key("space", after=1.5)
+        g.keyup("Left")
+        rows = [n for n in replays(g.run_dir) if "_t0_" in n]
+        assert rows, replays(g.run_dir)
+        time.sleep(0.5)
+        g.key("Return", after=1.0)  # the name as it stands; the next game starts...
+        g.key("Escape", after=1.0)  # ...and is left at its serve: that is the last game
+        g.canvas_shot("replay_menu_offers_last_game.png")
+        g.click(*BUTTONS[2], after=0.6)  # miscellaneous
+        g.click(*BUTTONS[0], after=1.0)  # high scores
+        g.canvas_shot("replay_table_marks.png")
+        g.key("r", after=0.3)
+        assert wait_shot(g, sign_shown, 5, "replay_playing.png"), "no REPLAY sign"
+        g.key("4", after=0.2)  # 4x
+        assert wait_shot(g, match_shown, 60, "replay_verdict.png"), "no matching verdict"
+        g.key("Escape", after=1.0)  # back to the table
+        g.canvas_shot("replay_back_to_table.png")
+        assert not sign_shown(g.canvas_shot())
+        g.close()
+        assert g.wait_exit() == 0
+
+
 if __name__ == "__main__":
-    harness.run_cases([test_abandoned_and_closed_games_replay_to_their_digest])
+    harness.run_cases([test_abandoned_and_closed_games_replay_to_their_digest,
+                       test_a_rows_game_is_watched_from_the_table_to_its_verdict])

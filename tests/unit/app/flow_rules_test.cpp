@@ -39,7 +39,7 @@ TEST(FlowRules, StatesWithoutAHandlerAreReportedAndGoToTheMenu)
     } cases[] = {
         {INT32_MIN, 0}, {-1, 0}, {0, 0},  {1, 0},  {2, 1},  {3, 1},  {4, 0},         {5, 1},
         {6, 1},         {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1},        {13, 1},
-        {14, 1},        {15, 0}, {99, 0}, {INT32_MAX, 0},
+        {14, 1},        {15, 1}, {16, 0}, {99, 0}, {INT32_MAX, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(GameStateHasHandler(c.state), c.handled) << c.state;
 }

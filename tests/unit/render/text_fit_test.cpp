@@ -12,6 +12,7 @@
 #include "render/texts.h"
 #include "screens/menu_layout.h"  // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
 #include "screens/settings.h"     // the settings page's rows and values
+#include "screens/replay_viewer.h"  // REPLAY_SIGN_X, REPLAY_PLAYFIELD_CENTRE_X
 
 namespace {
 
@@ -53,6 +54,9 @@ const Place SETTINGS_VALUE = {"settings value", CENTRED_ON_X, SETTINGS_VALUE_CEN
                               SETTINGS_VALUE_CENTRE - SETTINGS_VALUE_ROOM / 2, SETTINGS_VALUE_CENTRE + SETTINGS_VALUE_ROOM / 2};
 const Place SETTINGS_LINE = {"settings heading", CENTRED_ON_X, 320, SETTINGS_ROW_LEFT, SETTINGS_ROW_RIGHT};
 
+// The replay screen: the keys centred over the playfield and its walls (x 70 .. 570).
+const Place REPLAY_HINT = {"replay keys line", CENTRED_ON_X, REPLAY_PLAYFIELD_CENTRE_X, 70, 570};
+
 struct TextPlace {
     int32_t id;
     const Place* place;
@@ -85,6 +89,10 @@ std::vector<TextPlace> ShownTexts() {
     texts.push_back({TEXT_SETTINGS_PLAYER2_KEYS, &SETTINGS_LINE});
     texts.push_back({SettingsLabelText(SETTINGS_ROW_BACK), &SETTINGS_LINE});
     texts.push_back({TEXT_SETTINGS, &CENTRED_LINE});
+    for (int32_t id = TEXT_REPLAY_MATCH; id <= TEXT_REPLAY_OTHER_PACK; ++id) texts.push_back({id, &CENTRED_LINE});
+    texts.push_back({TEXT_REPLAY_HINT, &REPLAY_HINT});
+    texts.push_back({TEXT_REPLAY_WATCH_ROW, &CENTRED_LINE});
+    texts.push_back({TEXT_REPLAY_WATCH_LAST, &CENTRED_LINE});
     return texts;
 }
 
@@ -161,3 +169,12 @@ TEST(TextFit, MisfitsAreCaught) {
 }
 
 }  // namespace
+// The replay sign and, after it, the speed or the pause stay inside the playfield's
+// walls (the right wall from x 528).
+TEST(TextFit, TheReplaySignAndItsStateFitInEveryLanguage) {
+    const Place sign = {"replay sign and its state", AT_X, REPLAY_SIGN_X, 0, 528};
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
+        const std::string line = std::string(LocalTextIn(lang, TEXT_REPLAY_SIGN)) + "  " + LocalTextIn(lang, TEXT_REPLAY_PAUSED);
+        EXPECT_EQ(Misfit(line.c_str(), sign), "") << "language " << lang;
+    }
+}

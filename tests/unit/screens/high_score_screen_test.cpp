@@ -442,3 +442,62 @@ TEST(HighScoreLayout, TextsFitAndTheLastRowEndsAboveTheTouchButtons)
     const int lastBarEnd = HIGH_SCORE_ROW_Y - 2 + HIGH_SCORE_ROW_PITCH * (HIGH_SCORE_ROWS - 1) + 24;
     EXPECT_LE(lastBarEnd, HIGH_SCORE_TOUCH_Y - 4);
 }
+
+// The table in view mode opens a row's game: R or the pad's X or Y the marked row (the
+// row just entered, else the first that has a replay), a click the row under it; Up and
+// Down move the mark among rows that have one. Without a replay every key leaves.
+TEST(HighScoreScreen, ARowsGameIsWatchedFromTheTable)
+{
+    const float rowX = 200.0f;
+    const auto rowY = [](int r) { return (float)(HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * r + 5); };
+    const auto click = [](float x, float y) {
+        HighScoreInput in;
+        in.click = 1;
+        in.clickX = x;
+        in.clickY = y;
+        return in;
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<int> replays;  // rows with a file
+        int entered;                         // the row just entered (-1: opened from the menu)
+        std::initializer_list<HighScoreInput> frames;
+        int state;                           // after the frames
+        int row;                             // app.replayRow when watched
+    };
+    const Case cases[] = {
+        {"R: the first row that has one", {3, 7}, -1, {Keys({KEY_R})}, STATE_REPLAY, 3},
+        {"R: the row just entered", {3, 7}, 7, {Keys({KEY_R})}, STATE_REPLAY, 7},
+        {"pad X", {5}, -1, {Pad({GAMEPAD_BUTTON_RIGHT_FACE_LEFT})}, STATE_REPLAY, 5},
+        {"pad Y", {5}, -1, {Pad({GAMEPAD_BUTTON_RIGHT_FACE_UP})}, STATE_REPLAY, 5},
+        {"down moves the mark, then R", {3, 7, 9}, -1, {Keys({KEY_DOWN}), Keys({KEY_R})}, STATE_REPLAY, 7},
+        {"down stops at the last", {3, 7}, -1, {Keys({KEY_DOWN}), Keys({KEY_DOWN}), Keys({KEY_R})}, STATE_REPLAY, 7},
+        {"up from the entered row", {3, 7}, 7, {Keys({KEY_UP}), Keys({KEY_R})}, STATE_REPLAY, 3},
+        {"a click on a row that has one", {3, 7}, -1, {click(rowX, rowY(7))}, STATE_REPLAY, 7},
+        {"a click on a row without leaves", {3}, -1, {click(rowX, rowY(4))}, STATE_MENU, -1},
+        {"a click beside the rows leaves", {3}, -1, {click(20.0f, rowY(3))}, STATE_MENU, -1},
+        {"no replay: R leaves", {}, -1, {Keys({KEY_R})}, STATE_MENU, -1},
+        {"no replay: down leaves", {}, -1, {Keys({KEY_DOWN})}, STATE_MENU, -1},
+        {"with one, another key still leaves", {3}, -1, {Keys({KEY_X})}, STATE_MENU, -1},
+    };
+    for (const Case& c : cases) {
+        Fixture f(0, 0);
+        f.app.fromGame = 0;
+        SkipNameEntry(f.screen);
+        f.screen.row = c.entered < 0 ? 0 : c.entered;
+        if (c.entered < 0) f.screen.row = -1;
+        for (int r : c.replays) f.screen.rowReplay[r] = 1;
+        for (const HighScoreInput& in : c.frames) f.Step(in);
+        EXPECT_EQ(f.app.state, c.state) << c.what;
+        if (c.state == STATE_REPLAY) {
+            EXPECT_EQ(f.app.replayRow, c.row) << c.what;
+            EXPECT_EQ(f.app.replayFrom, STATE_HIGH_SCORES) << c.what;
+        }
+    }
+    // While a name is typed, R is a letter of it.
+    Fixture typing(2, 0);
+    typing.screen.rowReplay[2] = 1;
+    typing.TypeText("r");
+    EXPECT_EQ(typing.app.state, STATE_HIGH_SCORES);
+    EXPECT_EQ(typing.Name()[0], 'r');
+}

@@ -638,3 +638,35 @@ TEST(MainMenu, CustomWorldPage)
     EXPECT_EQ(MenuLabelText(menu, 8, 0), MENU_TEXT_PLAY);
     EXPECT_EQ(MenuLabelText(menu, 4, 2), MENU_TEXT_CUSTOM);
 }
+
+// R on the first page opens the last game's replay when there is one, and the replay
+// comes back to the menu; elsewhere, or without a last game, R does nothing.
+TEST(MainMenu, RWatchesTheLastGameFromPageOne)
+{
+    struct {
+        int page, lastReplay, quitAsked, state;
+    } cases[] = {
+        {1, 1, 0, STATE_REPLAY},
+        {1, 0, 0, STATE_MENU},
+        {2, 1, 0, STATE_MENU},
+        {6, 1, 0, STATE_MENU},
+        {1, 1, 1, STATE_MENU},  // R only takes the quit question away
+    };
+    for (const auto& c : cases) {
+        App app = MenuApp(c.page);
+        MainMenu menu;
+        menu.lastReplay = c.lastReplay;
+        menu.quitAsked = c.quitAsked;
+        ScreenDevices d;
+        d.keys[d.keyCount++] = KEY_R;
+        const MenuInput in = MenuKeysFromDevices(d);
+        EXPECT_EQ(in.watchLast, 1);
+        StepMainMenu(app, menu, in);
+        EXPECT_EQ(app.state, c.state) << c.page << " " << c.lastReplay << " " << c.quitAsked;
+        EXPECT_EQ(app.menuPage, c.page);
+        if (c.state == STATE_REPLAY) {
+            EXPECT_EQ(app.replayRow, -1);
+            EXPECT_EQ(app.replayFrom, STATE_MENU);
+        }
+    }
+}

@@ -2,6 +2,8 @@
 // refused replay, fed frame by frame.
 #include <gtest/gtest.h>
 
+#include "replay/replay_file.h"
+#include "render/texts.h"
 #include "screens/replay_viewer.h"
 
 namespace {
@@ -83,4 +85,27 @@ TEST(ReplayViewer, KeysFromTheDevices)
     f12.keys[f12.keyCount++] = KEY_F12;  // the GIF recorder's key is no press here either
     EXPECT_EQ(ReplayViewerKeysFromDevices(f12, 0).anyPress, 0);
     EXPECT_EQ(ReplayViewerKeysFromDevices(f12, 1).anyPress, 1);
+}
+
+// A file that reads plays only on the pack it was recorded on; every other reading is
+// refused with its own reason, each told by its own text.
+TEST(ReplayViewer, RefusalsOfAFileAndTheirTexts)
+{
+    struct {
+        int32_t read, packMatches, refusal, text;
+    } cases[] = {
+        {REPLAY_READ_OK, 1, REPLAY_VIEW_PLAYS, -1},
+        {REPLAY_READ_OK, 0, REPLAY_VIEW_OTHER_PACK, TEXT_REPLAY_OTHER_PACK},
+        {REPLAY_READ_VERSION, 1, REPLAY_VIEW_VERSION, TEXT_REPLAY_VERSION},
+        {REPLAY_READ_NOT_A_REPLAY, 1, REPLAY_VIEW_DAMAGED, TEXT_REPLAY_DAMAGED},
+        {REPLAY_READ_BAD_VALUES, 0, REPLAY_VIEW_DAMAGED, TEXT_REPLAY_DAMAGED},
+        {99, 1, REPLAY_VIEW_DAMAGED, TEXT_REPLAY_DAMAGED},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplayRefusalOf(c.read, c.packMatches), c.refusal) << c.read << " " << c.packMatches;
+        if (c.text >= 0) {
+            EXPECT_EQ(ReplayRefusalText(c.refusal), c.text) << c.refusal;
+        }
+    }
+    EXPECT_EQ(ReplayRefusalText(REPLAY_VIEW_NO_FILE), TEXT_REPLAY_NO_FILE);
 }
