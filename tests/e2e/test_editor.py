@@ -137,6 +137,20 @@ def tool(game_dir, folder, name):
     return path if os.path.exists(path) else (shutil.which(name) or path)
 
 
+def save_and_read(g, path, old=None, timeout=4.0):
+    """F2, then the pack's bytes once the file differs from old (a loaded machine may
+    take a while); old itself when nothing changed in time."""
+    g.key("F2", after=0.2)
+    end = time.time() + timeout
+    while time.time() < end:
+        if os.path.exists(path):
+            data = open(path, "rb").read()
+            if data != old:
+                return data
+        time.sleep(0.1)
+    return old
+
+
 def open_editor(g, players_clicks=((0,),)):
     """From the title to the editor of world 2: play, the players page's button (and for
     two players the control page's), the world page's third button, then "editor"."""
@@ -158,11 +172,15 @@ def test_export_edit_import(game_dir):
         open_editor(g)
         drag(g, BRICKS[0], BRICKS[-1])
         g.move(320, 420)
-        g.key("F2", after=0.4)
-        g.key("F3", after=0.4)
         data = os.path.join(g.run_dir, "data")
         pack_path, text_path = os.path.join(data, "korvane.lv2"), os.path.join(data, "korvane_custom.lvl")
-        saved = open(pack_path, "rb").read()
+        saved = save_and_read(g, pack_path)
+        assert saved is not None, "F2 saved no pack"
+        g.key("F3", after=0.2)
+        for _ in range(40):
+            if os.path.exists(text_path):
+                break
+            time.sleep(0.1)
         text = open(text_path, encoding="ascii").read()
         assert re.search(r'^world 2 "custom"$', text, re.M), "the export is no level text of world 2"
         assert re.search(r"^note picture 1 sheet space$", text, re.M), "the export holds no look note"
@@ -182,8 +200,7 @@ def test_export_edit_import(game_dir):
         imported = g.canvas_shot("editor_imported.png")
         x, y = cell_centre(0, 13)
         assert differs(before, imported, (x - 14, y - 6, x + 14, y + 6)) > 10, "the imported brick is not on the wall"
-        g.key("F2", after=0.4)
-        pack = open(pack_path, "rb").read()
+        pack = save_and_read(g, pack_path, saved)
         assert pack[15 * 13] == saved[7 * 13 + 4] and pack[15 * 13] != 0, "the saved pack lacks the imported brick"
         assert pack[:15 * 13] == saved[:15 * 13] and pack[15 * 13 + 1:] == saved[15 * 13 + 1:]
 
@@ -198,7 +215,7 @@ def test_export_edit_import(game_dir):
         said = "korvane_custom.lvl:%d: " % bad_line
         assert said in g.log(), "the log does not name the file and line: " + g.log()[-600:]
         assert differs(imported, refused, (112, 32, 528, 300)) < 3, "the refused import changed the wall"
-        g.key("F2", after=0.4)
+        g.key("F2", after=0.6)
         assert open(pack_path, "rb").read() == pack, "the refused import changed the levels"
         g.close()
         assert g.wait_exit() == 0
