@@ -210,6 +210,10 @@ constexpr TextRow TEXT_TABLE[ALL_TEXT_COUNT] = {
           "r o clic: ver la partida marcada", "r o clic: rivedi la partita segnata", "r ou clique: ver a partida marcada"}},
     {157, {"r: watch the last game", "r: revoir la partie", "r: letzte partie ansehen",
           "r: ver la última partida", "r: ultima partita", "r: ver a última partida"}},
+    {158, {"x again: delete this level", "x encore: supprimer ce niveau", "x nochmal: level löschen",
+          "x otra vez: borrar el nivel", "x ancora: elimina il livello", "x de novo: apagar o nível"}},
+    {159, {"levels that cannot be finished:", "niveaux impossibles à finir:", "nicht zu schaffende level:",
+          "niveles imposibles de acabar:", "livelli impossibili da finire:", "níveis impossíveis de terminar:"}},
 };
 // clang-format on
 

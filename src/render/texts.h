@@ -7,7 +7,7 @@
 
 constexpr int32_t LANGUAGE_COUNT = 6;
 constexpr int32_t TEXT_COUNT = 105;      // ids 0..104: the menu, overlay and option texts
-constexpr int32_t ALL_TEXT_COUNT = 158;  // with the screen texts 105..157 below
+constexpr int32_t ALL_TEXT_COUNT = 160;  // with the screen texts 105..159 below
 
 // Language numbers.
 enum LanguageNumber : int32_t {
@@ -89,6 +89,10 @@ constexpr int32_t TEXT_REPLAY_OTHER_PACK = 154;     // 30
 constexpr int32_t TEXT_REPLAY_HINT = 155;           // 32: the keys, under the sign
 constexpr int32_t TEXT_REPLAY_WATCH_ROW = 156;      // 40: under the high-score table
 constexpr int32_t TEXT_REPLAY_WATCH_LAST = 157;     // 26: on the menu's first page
+// The level editor's delete question and the start of the small print after a save
+// ("<text> <count>"), both centred on the canvas.
+constexpr int32_t TEXT_EDITOR_DELETE_ASK = 158;       // 40: X on a level holding bricks
+constexpr int32_t TEXT_EDITOR_UNFINISHED_COUNT = 159; // 36: the levels that cannot be finished
 constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {
     30, 30, 7, 3, 15, 40, 40, 24, 36,                // 105..113
     24, 24, 16,                                      // 114..116 (the menu measures them too)
@@ -96,7 +100,8 @@ constexpr int32_t SCREEN_TEXT_MAX_GLYPHS[ALL_TEXT_COUNT - TEXT_COUNT] = {
     40, 40, 40, 40, 40, 40, 40, 40, 40, 40,          // 126..135
     22, 12, 38, 10, 10,                              // 136..140
     12, 12, 12, 12, 12, 12,                          // 141..146
-    10, 10, 30, 30, 30, 30, 30, 30, 32, 40, 26};     // 147..157
+    10, 10, 30, 30, 30, 30, 30, 30, 32, 40, 26,      // 147..157
+    40, 36};                                         // 158..159
 
 // UTF-8. Decodes the code point at s (which must not point at the terminator) and
 // stores the bytes it takes in *length. A malformed or truncated sequence, an overlong

@@ -118,7 +118,7 @@ void OpenEditor(Editor& e, const CustomWorld& world)
     e.cursorRow = EDITOR_ROWS / 2;
     e.dirty = 0;
     e.stroke = e.strokeSaved = 0;
-    e.titleEntry = e.help = e.leaveAsked = 0;
+    e.titleEntry = e.help = e.leaveAsked = e.deleteAsked = 0;
     e.messageText = -1;
     e.messageDetail[0] = '\0';
     e.messageFrames = 0;
@@ -288,6 +288,39 @@ void DeleteLevel(Editor& e)
     if (e.level > w.levelCount) e.level = w.levelCount;
 }
 
+// 1 when the current level holds a brick of any kind.
+int32_t LevelHasBricks(Editor& e)
+{
+    const uint8_t* r = Record(e);
+    for (int32_t i = 0; i < LEVEL_RECORD_SIZE; i++)
+        if (r[i] != 0) return 1;
+    return 0;
+}
+
+// X: a level with bricks is deleted by a second X while the question shows; an empty
+// one at once. Undo takes either back.
+void AskOrDeleteLevel(Editor& e)
+{
+    if (!e.deleteAsked && LevelHasBricks(e)) {
+        e.deleteAsked = 1;
+        SetEditorMessage(e, TEXT_EDITOR_DELETE_ASK, nullptr);
+        return;
+    }
+    e.deleteAsked = 0;
+    if (e.messageText == TEXT_EDITOR_DELETE_ASK) e.messageText = -1;
+    DeleteLevel(e);
+}
+
+// 1 when the frame holds a press of any key, button or pad of the editor's (a pointer
+// that only moves is none): what answers "no" to the delete question.
+int32_t AnyPress(const EditorInput& in)
+{
+    return in.left || in.right || in.up || in.down || in.paint || in.erase || in.brickPrev || in.brickNext ||
+           in.undo || in.redo || in.clear || in.mirror || in.levelPrev || in.levelNext || in.newLevel ||
+           in.duplicate || in.deleteLevel || in.title || in.picture || in.sheet || in.help || in.test || in.save ||
+           in.exportText || in.importText || in.back || in.leftPressed || in.rightPressed;
+}
+
 // Swaps the current level with its neighbour (by -1 or +1) and follows it.
 void MoveLevel(Editor& e, int32_t by)
 {
@@ -353,6 +386,18 @@ EditorOutcome StepEditor(Editor& e, const EditorInput& in)
     EditorOutcome out;
     if (e.messageFrames > 0 && --e.messageFrames == 0) e.messageText = -1;
     if (e.world.levelCount < 1) OpenEditor(e, e.world);
+    // The delete question lasts as long as it shows; any press but X answers no, and an
+    // Escape that answers does nothing more.
+    if (e.deleteAsked) {
+        const int32_t showing = e.messageText == TEXT_EDITOR_DELETE_ASK;
+        if (!showing || (AnyPress(in) && !in.deleteLevel)) {
+            e.deleteAsked = 0;
+            if (showing) {
+                e.messageText = -1;
+                if (in.back) return out;
+            }
+        }
+    }
 
     if (e.titleEntry) {
         StepTitleEntry(e, in);
@@ -423,7 +468,7 @@ EditorOutcome StepEditor(Editor& e, const EditorInput& in)
     }
     if (in.newLevel) InsertLevel(e, 0);
     if (in.duplicate) InsertLevel(e, 1);
-    if (in.deleteLevel) DeleteLevel(e);
+    if (in.deleteLevel) AskOrDeleteLevel(e);
     if (in.picture) {
         BeforeChange(e);
         CustomLevelLook& look = e.world.looks[e.level - 1];
@@ -502,8 +547,9 @@ int32_t UpdateEditor(Editor& e, TextureSet& textures, int32_t click)
             ForgetLevelCount(CUSTOM_WORLD);  // the menu and the game count the new pack
             int32_t unfinishable = 0;
             for (int32_t n = 0; n < e.world.levelCount; n++) unfinishable += e.checks[n].finishable ? 0 : 1;
-            char detail[64] = {};
-            if (unfinishable > 0) snprintf(detail, sizeof detail, "%d level(s) cannot be finished", unfinishable);
+            char detail[LEVEL_FILE_MESSAGE_CHARS] = {};
+            if (unfinishable > 0)
+                snprintf(detail, sizeof detail, "%s %d", LocalText(TEXT_EDITOR_UNFINISHED_COUNT), unfinishable);
             SetEditorMessage(e, TEXT_EDITOR_SAVED, detail);
             TraceLog(LOG_INFO, "EDITOR: saved %d levels to %s", e.world.levelCount, e.packPath);
         } else {
@@ -540,12 +586,15 @@ int32_t UpdateEditor(Editor& e, TextureSet& textures, int32_t click)
 namespace {
 
 constexpr Color BACKING = {0, 0, 0, 170};
+// Under the palette and the help panel: nearly opaque, so that the wall's art and the
+// editor's marks beneath do not show through the bricks and the lines of text.
+constexpr Color PANEL_BACKING = {10, 10, 22, 240};
 constexpr Color WARN = {255, 90, 80, 255};
 constexpr Color DIM = {190, 190, 210, 255};
 
-void Backing(int x, int y, int w, int h)
+void Backing(int x, int y, int w, int h, Color colour = BACKING)
 {
-    DrawRectangleRounded(Rectangle{(float)x, (float)y, (float)w, (float)h}, 0.3f, 6, BACKING);
+    DrawRectangleRounded(Rectangle{(float)x, (float)y, (float)w, (float)h}, 0.3f, 6, colour);
 }
 
 // A line of bitmap text centred on the canvas, on a backing.
@@ -558,7 +607,8 @@ void CentredLine(const BitmapFont& font, const char* text, int y, Color colour)
 
 void DrawPalette(const Editor& e, const TextureSet& textures)
 {
-    Backing(EDITOR_PALETTE_X - 8, EDITOR_PALETTE_Y - 8, CELL_WIDTH + 16, EDITOR_PALETTE_SIZE * EDITOR_PALETTE_STEP + 6);
+    Backing(EDITOR_PALETTE_X - 8, EDITOR_PALETTE_Y - 8, CELL_WIDTH + 16, EDITOR_PALETTE_SIZE * EDITOR_PALETTE_STEP + 6,
+            PANEL_BACKING);
     for (int32_t k = 0; k < EDITOR_PALETTE_SIZE; k++) {
         const int x = EDITOR_PALETTE_X, y = EDITOR_PALETTE_Y + k * EDITOR_PALETTE_STEP;
         const uint8_t code = EDITOR_PALETTE[k];
@@ -632,7 +682,8 @@ void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textu
     snprintf(title, sizeof title, "%s%s", look.title, e.titleEntry ? "-" : "");
     if (e.messageText >= 0) {
         const int32_t warn = e.messageText == TEXT_EDITOR_NOT_SAVED || e.messageText == TEXT_EDITOR_NOT_IMPORTED ||
-                             e.messageText == TEXT_EDITOR_FULL || e.messageText == TEXT_EDITOR_LEAVE;
+                             e.messageText == TEXT_EDITOR_FULL || e.messageText == TEXT_EDITOR_LEAVE ||
+                             e.messageText == TEXT_EDITOR_DELETE_ASK;
         CentredLine(font, LocalText(e.messageText), 388, warn ? WARN : WHITE);
         if (e.messageDetail[0] != '\0') {
             const int w = MeasureText(e.messageDetail, 10);
@@ -660,7 +711,10 @@ void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textu
 
     if (e.help) {
         const int lines = TEXT_EDITOR_HELP_LAST - TEXT_EDITOR_HELP_FIRST + 1;
-        Backing(12, 60, 616, lines * 26 + 16);
-        for (int i = 0; i < lines; i++) DrawBitmapText(font, LocalText(TEXT_EDITOR_HELP_FIRST + i), 22, 68 + 26 * i, WHITE);
+        Backing(EDITOR_HELP_X - 10, EDITOR_HELP_Y - 8, EDITOR_HELP_WIDTH, lines * EDITOR_HELP_STEP + 16, PANEL_BACKING);
+        for (int i = 0; i < lines; i++) {
+            const int y = EDITOR_HELP_Y + EDITOR_HELP_STEP * i;
+            DrawBitmapText(font, LocalText(TEXT_EDITOR_HELP_FIRST + i), EDITOR_HELP_X, y, WHITE);
+        }
     }
 }

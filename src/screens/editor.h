@@ -37,6 +37,12 @@ constexpr uint8_t EDITOR_PALETTE[EDITOR_PALETTE_SIZE] = {
 constexpr int32_t EDITOR_PALETTE_X = 19;
 constexpr int32_t EDITOR_PALETTE_Y = 40;
 constexpr int32_t EDITOR_PALETTE_STEP = 26;
+// The help panel (F1): its lines from (EDITOR_HELP_X, EDITOR_HELP_Y), EDITOR_HELP_STEP
+// apart, on a backing EDITOR_HELP_WIDTH wide from 10 pixels left of the lines.
+constexpr int32_t EDITOR_HELP_X = 22;
+constexpr int32_t EDITOR_HELP_Y = 68;
+constexpr int32_t EDITOR_HELP_STEP = 26;
+constexpr int32_t EDITOR_HELP_WIDTH = 616;
 // The wall being edited on the canvas: grid row 2 starts at y 32.
 constexpr int32_t EDITOR_GRID_X = PLAYFIELD_LEFT;
 constexpr int32_t EDITOR_GRID_Y = SOURCE_FIRST_ROW * CELL_HEIGHT;
@@ -56,7 +62,7 @@ struct EditorInput {
     int32_t levelNext = 0;      // Page Down (with Shift: move it later)
     int32_t newLevel = 0;       // N: an empty level after this one
     int32_t duplicate = 0;      // D: a copy of this level after it
-    int32_t deleteLevel = 0;    // X
+    int32_t deleteLevel = 0;    // X (a level holding bricks asks first: X again deletes it)
     int32_t title = 0;          // T: type the title
     int32_t picture = 0;        // B: the next background picture (Shift: the one before)
     int32_t sheet = 0;          // G: the other sheet
@@ -112,6 +118,7 @@ struct Editor {
     int32_t titleEntry = 0;      // 1 while the title is typed
     int32_t help = 0;            // 1 while the help panel shows
     int32_t leaveAsked = 0;      // 1 after an Escape with changes not saved
+    int32_t deleteAsked = 0;     // 1 while the question after an X on a level with bricks shows
     int32_t messageText = -1;    // text id of the message line, -1 none
     char messageDetail[LEVEL_FILE_MESSAGE_CHARS] = {};  // file:line: reason, in small print
     int32_t messageFrames = 0;

@@ -10,6 +10,7 @@
 #include "render/closing_texts.h"
 #include "render/overlays.h"      // OVERLAY_X
 #include "render/texts.h"
+#include "screens/editor.h"       // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
 #include "screens/menu_layout.h"  // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
 #include "screens/settings.h"     // the settings page's rows and values
 #include "screens/replay_viewer.h"  // REPLAY_SIGN_X, REPLAY_PLAYFIELD_CENTRE_X
@@ -47,6 +48,17 @@ const Place HS_ENTRY = {"name-entry prompt", AT_X, 50, 0, CANVAS_WIDTH - EDGE};
 const Place HS_CONTINUE = {"continue prompt", AT_X, 200, 0, CANVAS_WIDTH - EDGE};
 const Place CENTRED_LINE = {"line centred on the canvas", CENTRED_ON_X, 320, EDGE, CANVAS_WIDTH - EDGE};
 const Place ENDING_LINE = {"ending or duel result line", AT_X, ENDING_TEXT_X, 0, CANVAS_WIDTH - EDGE};
+// The level editor: its messages, the question before a delete, the small print after a
+// save (with its count, "<text> 80", measured as the wider bitmap font) and the hint line
+// are centred on the canvas on a backing of their own; the warning that a level cannot
+// be finished also shows centred at the height of the palette, so it keeps clear of the
+// palette's backing (which ends at x 59) on both sides; the help lines run from
+// EDITOR_HELP_X inside the help panel.
+constexpr int32_t EDITOR_PALETTE_RIGHT = EDITOR_PALETTE_X - 8 + CELL_WIDTH + 16;
+const Place EDITOR_BESIDE_PALETTE = {"editor warning beside the palette", CENTRED_ON_X, 320,
+                                     EDITOR_PALETTE_RIGHT + EDGE, CANVAS_WIDTH - EDITOR_PALETTE_RIGHT - EDGE};
+const Place EDITOR_HELP_LINE = {"editor help line (inside the panel)", AT_X, EDITOR_HELP_X, 0,
+                                EDITOR_HELP_X - 10 + EDITOR_HELP_WIDTH - EDGE};
 // The settings page: labels from the left end before the value zone and its arrows;
 // values are centred between the arrows; headings centred in the row highlight.
 const Place SETTINGS_LABEL = {"settings label", AT_X, SETTINGS_LABEL_X, 0, SETTINGS_VALUE_LEFT - 4};
@@ -82,6 +94,11 @@ std::vector<TextPlace> ShownTexts() {
     texts.push_back({TEXT_QUIT_QUESTION, &CENTRED_LINE});
     texts.push_back({TEXT_QUIT_HINT, &CENTRED_LINE});
     texts.push_back({TEXT_GAME_OVER_SHORT, &CENTRED_LINE});
+    for (int32_t id = TEXT_EDITOR_SAVED; id <= TEXT_EDITOR_HINT; ++id) texts.push_back({id, &CENTRED_LINE});
+    texts.push_back({TEXT_EDITOR_UNFINISHABLE, &EDITOR_BESIDE_PALETTE});
+    for (int32_t id = TEXT_EDITOR_HELP_FIRST; id <= TEXT_EDITOR_HELP_LAST; ++id)
+        texts.push_back({id, &EDITOR_HELP_LINE});
+    texts.push_back({TEXT_EDITOR_DELETE_ASK, &CENTRED_LINE});
     for (int32_t row = 0; row < SETTINGS_ROW_BACK; ++row) texts.push_back({SettingsLabelText(row), &SETTINGS_LABEL});
     for (int32_t id : {TEXT_ON, TEXT_OFF, TEXT_SETTINGS_AUTOMATIC}) texts.push_back({id, &SETTINGS_VALUE});
     for (int32_t i = 0; i < 5; ++i) texts.push_back({TEXT_SPEED_FIRST + i, &SETTINGS_VALUE});
@@ -128,6 +145,13 @@ TEST(TextFit, EveryShownTextFitsWhereItIsDrawnInEveryLanguage) {
         }
 }
 
+TEST(TextFit, TheEditorsCountOfUnfinishableLevelsFitsInEveryLanguage) {
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
+        const std::string line = std::string(LocalTextIn(lang, TEXT_EDITOR_UNFINISHED_COUNT)) + " 80";
+        EXPECT_EQ(Misfit(line.c_str(), CENTRED_LINE), "") << "language " << lang;
+    }
+}
+
 TEST(TextFit, EveryEndingAndDuelLineFitsInEveryLanguage) {
     char line[ENDING_LINE_BYTES];
     for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang)
@@ -169,6 +193,7 @@ TEST(TextFit, MisfitsAreCaught) {
 }
 
 }  // namespace
+
 // The replay sign and, after it, the speed or the pause stay inside the playfield's
 // walls (the right wall from x 528).
 TEST(TextFit, TheReplaySignAndItsStateFitInEveryLanguage) {

@@ -1,6 +1,7 @@
 // editor_test.cpp — the level editor's rules on input snapshots: painting by key and
 // mouse stroke, undo and redo, clear, mirror and shift, the level list, titles and
-// looks, the question before leaving, and the marks of the finishability check.
+// looks, the questions before leaving and before a delete, and the marks of the
+// finishability check.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -163,6 +164,7 @@ TEST(Editor, LevelListEdits)
     Step(*e, [](EditorInput& in) { in.levelNext = 1; });
     EXPECT_EQ(e->level, 3);
     EXPECT_EQ(Cell(*e, 6, 10), EDITOR_PALETTE[0]);
+    Step(*e, [](EditorInput& in) { in.deleteLevel = 1; });  // it holds a brick: asks first
     Step(*e, [](EditorInput& in) { in.deleteLevel = 1; });
     EXPECT_EQ(e->world.levelCount, 2);
     EXPECT_EQ(e->level, 2);
@@ -178,8 +180,76 @@ TEST(Editor, LevelListEdits)
     auto one = NewEditor();
     Step(*one, [](EditorInput& in) { in.paint = 1; });
     Step(*one, [](EditorInput& in) { in.deleteLevel = 1; });
+    EXPECT_EQ(Cell(*one, 6, 10), EDITOR_PALETTE[0]) << "the first X only asks";
+    Step(*one, [](EditorInput& in) { in.deleteLevel = 1; });
     EXPECT_EQ(one->world.levelCount, 1);
     EXPECT_EQ(Cell(*one, 6, 10), 0);
+}
+
+// X on a level holding bricks asks; a second X while the question shows deletes it,
+// any other press (Escape included, which then does nothing else) answers no, and the
+// question goes when its message does. An empty level goes at once. Undo takes a
+// delete back.
+TEST(Editor, DeleteAsksFirstWhenTheLevelHoldsBricks)
+{
+    struct Case {
+        const char* what;
+        Edit answer;
+        int32_t frames;  // empty frames between the question and the answer
+        int32_t deleted;
+    };
+    const Case cases[] = {
+        {"x again", [](EditorInput& in) { in.deleteLevel = 1; }, 0, 1},
+        {"x again a little later", [](EditorInput& in) { in.deleteLevel = 1; }, 60, 1},
+        {"escape", [](EditorInput& in) { in.back = 1; }, 0, 0},
+        {"a paint", [](EditorInput& in) { in.paint = 1; }, 0, 0},
+        {"another level", [](EditorInput& in) { in.levelPrev = 1; }, 0, 0},
+        {"a click", Pointer(0, 0, 1, 1), 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto e = NewEditor(2);
+        e->level = 2;
+        Step(*e, [](EditorInput& in) { in.paint = 1; });
+        e->cursorColumn = 0;  // so that a paint answer lands elsewhere
+        Step(*e, [](EditorInput& in) { in.deleteLevel = 1; });
+        ASSERT_EQ(e->world.levelCount, 2) << c.what;
+        EXPECT_EQ(e->messageText, TEXT_EDITOR_DELETE_ASK) << c.what;
+        for (int32_t f = 0; f < c.frames; f++) Step(*e, [](EditorInput&) {});
+        const EditorOutcome out = Step(*e, c.answer);
+        EXPECT_EQ(out.action, EDITOR_ACTION_NONE) << c.what << ": the answer did more";
+        EXPECT_EQ(e->world.levelCount, c.deleted ? 1 : 2) << c.what;
+        EXPECT_EQ(e->deleteAsked, 0) << c.what;
+        if (c.deleted) {
+            EXPECT_NE(e->messageText, TEXT_EDITOR_DELETE_ASK) << c.what << ": the question still shows";
+            Step(*e, [](EditorInput& in) { in.undo = 1; });
+            EXPECT_EQ(e->world.levelCount, 2) << c.what << ": undo";
+            EXPECT_EQ(e->world.pack.records[1][EditorCell(6, 10)], EDITOR_PALETTE[0]) << c.what << ": undo";
+        } else if (e->messageText == TEXT_EDITOR_DELETE_ASK) {
+            ADD_FAILURE() << c.what << ": the question still shows";
+        }
+    }
+    // An X after the question faded asks again.
+    auto e = NewEditor(2);
+    e->level = 2;
+    Step(*e, [](EditorInput& in) { in.paint = 1; });
+    Step(*e, [](EditorInput& in) { in.deleteLevel = 1; });
+    for (int32_t f = 0; f < EDITOR_MESSAGE_FRAMES; f++) Step(*e, [](EditorInput&) {});
+    EXPECT_EQ(e->deleteAsked, 0);
+    Step(*e, [](EditorInput& in) { in.deleteLevel = 1; });
+    EXPECT_EQ(e->world.levelCount, 2);
+    EXPECT_EQ(e->messageText, TEXT_EDITOR_DELETE_ASK);
+
+    // Escape that answered the question asks nothing more: the next one asks to leave.
+    Step(*e, [](EditorInput& in) { in.back = 1; });
+    EXPECT_EQ(e->leaveAsked, 0);
+    Step(*e, [](EditorInput& in) { in.back = 1; });
+    EXPECT_EQ(e->messageText, TEXT_EDITOR_LEAVE);
+
+    // An empty level goes at once.
+    auto empty = NewEditor(3);
+    Step(*empty, [](EditorInput& in) { in.deleteLevel = 1; });
+    EXPECT_EQ(empty->world.levelCount, 2);
+    EXPECT_NE(empty->messageText, TEXT_EDITOR_DELETE_ASK);
 }
 
 TEST(Editor, TitleLooksAndLeaving)
