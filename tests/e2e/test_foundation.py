@@ -73,7 +73,8 @@ def test_close_writes_both_files_and_keeps_the_configuration():
         assert len(scr) == 960
         assert unscramble(scr) == placeholder_tables()
         assert open(os.path.join(data, "korvane.cfg"), "rb").read() == cfg
-        leftovers = [n for n in os.listdir(data) if n not in ("korvane.usr", "korvane.scr", "korvane.cfg")]
+        assert "pad_speed = 3" in open(os.path.join(data, "korvane.ini")).read().splitlines()
+        leftovers = [n for n in os.listdir(data) if n not in ("korvane.usr", "korvane.scr", "korvane.cfg", "korvane.ini")]
         assert not leftovers, leftovers
 
 
