@@ -2,6 +2,9 @@
 // frame dispatcher RunFrame with its per-state handlers, and StartGame.
 #include "app/app.h"
 
+#include <spawn.h>     // posix_spawn (the replay screen's GIF export)
+#include <sys/wait.h>  // waitpid
+
 #include <cstring>  // memcpy
 #include <string>   // std::string (replay paths)
 #include <vector>   // std::vector (the replay folder's list)
@@ -100,6 +103,8 @@ static int32_t replayOption = 0;   // the replayed game's last picked option
 static int32_t replayOpen = 0;     // 1 once the file of app.replayRow was read
 static int32_t replayLookLevel = 0;  // level whose look (player's world) is applied
 static std::vector<ReplayName> replayEntries;  // the replay folder, listed now and then
+static std::string replayWatchedPath;          // the file of the replay being watched
+static pid_t replayExportPid = 0;              // a running korvane --export-gif, 0 none
 static int32_t replayListFrames = 0;           // frames since it was listed
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
@@ -522,6 +527,7 @@ static void OpenReplay()
     int32_t refusal = REPLAY_VIEW_NO_FILE;
     if (entry >= 0) {
         const std::string path = replayRecorder.folder + "/" + replayEntries[(size_t)entry].name;
+        replayWatchedPath = path;
         replayWatched = Replay{};
         const int32_t read = LoadReplayFile(path.c_str(), replayWatched);
         refusal = ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
@@ -560,12 +566,35 @@ static void PlayReplaySteps(int32_t steps)
     ApplyReplayLook();
 }
 
+// G on the replay screen: the whole replay into the GIF folder, by this program run
+// again as korvane --export-gif (its progress bar goes to the terminal), so the game
+// plays on. One export at a time; a finished one is reaped here.
+extern char** environ;
+static void StartReplayExport()
+{
+    if (replayExportPid > 0 && waitpid(replayExportPid, nullptr, WNOHANG) == 0) return;  // still running
+    replayExportPid = 0;
+    if (replayWatchedPath.empty()) return;
+    MakeFolders(userDirs.gifDir, 0755);
+    std::string name = replayWatchedPath.substr(replayWatchedPath.find_last_of('/') + 1);
+    if (name.size() > 4) name = name.substr(0, name.size() - 4);
+    const std::string gif = std::string(userDirs.gifDir[0] ? userDirs.gifDir : ".") + "/kv_replay_" + name + ".gif";
+    const std::string exe = std::string(GetApplicationDirectory()) + "korvane";
+    const char* argv[] = {exe.c_str(), "--export-gif", replayWatchedPath.c_str(), gif.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+        replayExportPid = pid;
+        TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
+    }
+}
+
 // STATE_REPLAY: a recorded game, watched at 1x, 2x or 4x with its sounds and music,
 // left to the state it was opened from.
 static void RunReplayState()
 {
     if (!replayOpen) OpenReplay();
     const ReplayViewerOutcome out = StepReplayViewer(replayViewer, ReplayViewerKeysFromDevices(ReadScreenDevices(), input.click));
+    if (out.exportGif) StartReplayExport();
     if (out.leave) {
         replayOpen = 0;
         replayGame.sfx = nullptr;

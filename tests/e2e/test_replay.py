@@ -3,10 +3,16 @@ ended by closing the window each leave a replay file in data/replays/, written a
 end of the game; the newest stays, and korvane_simrun plays each file back to the
 digest the game recorded (frames with pauses, keys and mouse steering). A game that
 earned a high-score row is watched from the table: REPLAY over the playfield, and at
-the end the verdict that the replayed game is the recorded one."""
+the end the verdict that the replayed game is the recorded one; `korvane --export-gif`
+then writes that game into a GIF that Pillow, ffmpeg and gifsicle read, and refuses a
+damaged replay."""
 import os
+import re
+import shutil
 import subprocess
 import time
+
+from PIL import Image
 
 import harness
 
@@ -130,13 +136,75 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
         g.canvas_shot("replay_table_marks.png")
         g.key("r", after=0.3)
         assert wait_shot(g, sign_shown, 5, "replay_playing.png"), "no REPLAY sign"
+        g.key("g", after=0.2)  # the export, run beside the game
         g.key("4", after=0.2)  # 4x
         assert wait_shot(g, match_shown, 60, "replay_verdict.png"), "no matching verdict"
         g.key("Escape", after=1.0)  # back to the table
         g.canvas_shot("replay_back_to_table.png")
         assert not sign_shown(g.canvas_shot())
+        export_checks(g, os.path.join(g.run_dir, "data", "replays", rows[0]))
+        assert wait_for_file(g.tmp, "kv_replay_" + rows[0][:-4] + ".gif", 60), "G wrote no GIF"
         g.close()
         assert g.wait_exit() == 0
+
+
+def wait_for_file(top, name, seconds):
+    """A GIF that is complete: found under top, ending with the trailer byte."""
+    end = time.time() + seconds
+    while time.time() < end:
+        for d, _, files in os.walk(top):
+            if name in files:
+                path = os.path.join(d, name)
+                with open(path, "rb") as f:
+                    data = f.read()
+                if data.endswith(b"\x3b") and Image.open(path).size == (640, 480):
+                    return True
+        time.sleep(0.5)
+    return False
+
+
+def export(g, replay, gif):
+    return subprocess.run([os.path.join(g.run_dir, "korvane"), "--export-gif", replay, gif], cwd=g.tmp,
+                          env=g._xenv(), capture_output=True, text=True, timeout=300)
+
+
+def export_checks(g, replay):
+    """The row's game into a GIF: every second of its frames an image, each decoded."""
+    steps = int(re.search(r" frames (\d+) ", replay_matches(g.run_dir, os.path.basename(replay))).group(1))
+    gif = os.path.join(g.tmp, "row.gif")
+    out = export(g, replay, gif)
+    assert out.returncode == 0, (out.stdout, out.stderr)
+    last = out.stdout.strip().splitlines()[-1]
+    images = (steps + 1) // 2
+    assert last == "%s: %d images, %d bytes" % (gif, images, os.path.getsize(gif)), last
+    assert "100 %%  %d/%d images" % (images, images) in out.stderr, out.stderr[-300:]
+    im = Image.open(gif)
+    assert im.size == (640, 480)
+    frames = 0
+    try:
+        while True:
+            frames += 1
+            if frames == images // 2:
+                im.convert("RGB").save(os.path.join(harness.OUT_DIR, "replay_export_middle.png"))
+            im.seek(im.tell() + 1)
+    except EOFError:
+        pass
+    assert frames == images, (frames, images)
+    if shutil.which("ffprobe"):
+        probe = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", gif],
+                               capture_output=True, text=True, timeout=120)
+        assert probe.returncode == 0 and int(probe.stdout.strip()) == images, (probe.stdout, probe.stderr)
+    if shutil.which("gifsicle"):
+        info = subprocess.run(["gifsicle", "--info", gif], capture_output=True, text=True, timeout=120)
+        assert info.returncode == 0 and ("%d images" % images) in info.stdout, info.stdout[:300]
+    # A damaged replay is refused, and says so.
+    damaged = os.path.join(g.tmp, "damaged.kvr")
+    data = bytearray(open(replay, "rb").read())
+    data[len(data) // 2] ^= 0x55
+    open(damaged, "wb").write(bytes(data))
+    out = export(g, damaged, os.path.join(g.tmp, "damaged.gif"))
+    assert out.returncode == 1 and "damaged.kvr:" in out.stderr, (out.returncode, out.stderr)
 
 
 if __name__ == "__main__":

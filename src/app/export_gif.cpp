@@ -1,0 +1,188 @@
+// export_gif.cpp — korvane --export-gif (see export_gif.h): the replay's Game stepped as
+// the replay screen steps it, silent, drawn into the canvas by the playfield code with
+// the overlays of play, and every second frame read back and queued to the recorder's
+// writer thread, which codes it with the recorder's encoder while the next frames draw.
+#include "app/export_gif.h"
+
+#include <sys/stat.h>  // stat (the size of the file written)
+#include <unistd.h>    // getcwd
+
+#include <cstdio>   // fprintf, snprintf, fopen
+#include <cstdlib>  // free
+#include <string>   // std::string
+
+#include "app/canvas.h"             // Canvas, InitCanvas
+#include "app/user_dirs.h"          // UserDirs, FindUserDirs, JoinPath
+#include "content/level_pack.h"     // SetWorldPackPath
+#include "content/settings_file.h"  // UserSettings, LoadSettingsFile, SETTINGS_NAME
+#include "levels/custom_levels.h"   // CUSTOM_WORLD, CUSTOM_PACK_NAME, ReadLevelLook
+#include "raylib.h"                 // the hidden window, LoadImageFromTexture, GetTime
+#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame
+#include "recorder/gif_writer.h"    // NewGifWriter, QueueGifImage, DrainGifWriter
+#include "render/overlays.h"        // MakeOverlayFont, DrawReadyOverlay, DrawGameOverOverlay
+#include "render/playfield.h"       // DrawPlayfield
+#include "render/texts.h"           // SetLanguageSetting
+#include "render/texture_set.h"     // TextureSet, LoadTextureSet, SelectWorldSheet
+#include "replay/replay_player.h"   // ReplayPlayer, StartReplayGame, StepReplay
+#include "replay/replay_store.h"    // LoadReplayFile
+
+constexpr int PROGRESS_WIDTH = 30;        // characters of the bar
+constexpr double PROGRESS_PERIOD = 0.25;  // seconds between progress lines
+
+int32_t ExportImageCount(uint32_t steps)
+{
+    return (int32_t)((steps + 1u) / 2u);
+}
+
+void FormatExportProgress(char* out, size_t cap, int32_t done, int32_t total, double seconds)
+{
+    if (total < 1) total = 1;
+    if (done > total) done = total;
+    if (done < 0) done = 0;
+    char bar[PROGRESS_WIDTH + 1];
+    const int filled = (int)((int64_t)done * PROGRESS_WIDTH / total);
+    for (int i = 0; i < PROGRESS_WIDTH; i++) bar[i] = i < filled ? '#' : '-';
+    bar[PROGRESS_WIDTH] = '\0';
+    const int percent = (int)((int64_t)done * 100 / total);
+    char left[32] = "-:--";
+    if (done > 0) {
+        const int s = (int)(seconds * (double)(total - done) / (double)done + 0.5);
+        snprintf(left, sizeof left, "%d:%02d", s / 60, s % 60);
+    }
+    snprintf(out, cap, "[%s] %3d %%  %d/%d images  %s left", bar, percent, (int)done, (int)total,
+             left);
+}
+
+// A path as given on the command line, made absolute before the program moves into
+// its own folder (where the assets are).
+static std::string AbsolutePath(const char* path)
+{
+    if (path[0] == '/') return path;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+static void ReleasePixels(void*, uint8_t* pixels)
+{
+    free(pixels);  // LoadImageFromTexture's buffer
+}
+
+// The playfield of the Game with the overlays of play, into the canvas.
+static void DrawExportFrame(const Canvas& canvas, const Game& game)
+{
+    DrawPlayfield(canvas, game);
+    BeginTextureMode(canvas.target);
+    if (game.state == STATE_SERVE || game.state == STATE_LIFE_LOST) DrawReadyOverlay();
+    if (game.state == STATE_GAME_OVER && game.mode != 2) DrawGameOverOverlay();
+    EndTextureMode();
+}
+
+int RunGifExport(const char* replayArg, const char* gifArg)
+{
+    SetTraceLogLevel(LOG_WARNING);  // stdout keeps to the summary line
+    const std::string replayPath = AbsolutePath(replayArg);
+    const std::string gifPath = AbsolutePath(gifArg);
+    static Replay replay;
+    const int32_t read = LoadReplayFile(replayPath.c_str(), replay);
+    if (read != REPLAY_READ_OK) {
+        fprintf(stderr, "korvane: %s: %s\n", replayArg, ReplayReadMessage(read));
+        return 1;
+    }
+
+    // The folders and the player's world as the game finds them, from the game's folder.
+    ChangeDirectory(GetApplicationDirectory());
+    static UserDirs dirs;
+    FindUserDirs(dirs);
+    char packPath[USER_PATH_MAX], looksPath[USER_PATH_MAX], settingsPath[USER_PATH_MAX];
+    JoinPath(packPath, sizeof packPath, dirs.dataDir, CUSTOM_PACK_NAME);
+    JoinPath(looksPath, sizeof looksPath, dirs.dataDir, CUSTOM_LOOKS_NAME);
+    JoinPath(settingsPath, sizeof settingsPath, dirs.dataDir, SETTINGS_NAME);
+    SetWorldPackPath(CUSTOM_WORLD, packPath);
+    if (!ReplayPackMatches(replay)) {
+        fprintf(stderr, "korvane: %s: recorded on another level pack than world %d has now\n",
+                replayArg, (int)replay.start.world);
+        return 1;
+    }
+    UserSettings settings;
+    SettingsFile settingsFile;
+    LoadSettingsFile(settingsPath, settings, settingsFile);
+    SetLanguageSetting(settings.language);  // the overlays' words as the player reads them
+
+    FILE* file = fopen(gifPath.c_str(), "wb");
+    if (file == nullptr) {
+        fprintf(stderr, "korvane: %s: cannot be written\n", gifArg);
+        return 1;
+    }
+    static GifRecorder recorder;
+    if (!StartGifFile(recorder, file)) {
+        fclose(file);
+        fprintf(stderr, "korvane: %s: out of memory\n", gifArg);
+        return 1;
+    }
+
+    SetConfigFlags(FLAG_WINDOW_HIDDEN);
+    InitWindow(CANVAS_WIDTH, CANVAS_HEIGHT, "Korvane export");
+    static TextureSet textures;
+    static Canvas canvas;
+    LoadTextureSet(textures);
+    InitCanvas(canvas, textures);
+    if (textures.fontLoaded) MakeOverlayFont(textures);
+
+    static Game game;
+    static ReplayPlayer player;
+    StartReplayGame(player, replay, game, nullptr);  // silent
+    SelectWorldSheet(textures, game.world);
+    GifWriter* writer = NewGifWriter();
+
+    const int32_t total = ExportImageCount(replay.stepCount);
+    const double t0 = GetTime();
+    double lastProgress = -1.0;
+    int32_t images = 0;
+    int32_t lookLevel = 0;
+    char line[160];
+    for (uint32_t frame = 0; StepReplay(player, game); frame++) {
+        // A level of the player's world in its own look, as in play.
+        if (lookLevel != game.level) {
+            lookLevel = game.level;
+            game.picture = 0;
+            if ((uint32_t)game.world == CUSTOM_WORLD) {
+                const CustomLevelLook look = ReadLevelLook(looksPath, game.level);
+                game.picture = look.picture;
+                game.pictureWorld = look.sheet;
+                SelectWorldSheet(textures, look.sheet);
+            }
+        }
+        if (frame % 2 != 0) continue;  // every second frame, the first included
+        DrawExportFrame(canvas, game);
+        Image image = LoadImageFromTexture(canvas.target.texture);
+        if (image.data == nullptr) continue;
+        uint8_t* pixels = static_cast<uint8_t*>(image.data);
+        if (writer) {
+            QueueGifImage(*writer, recorder, pixels, ReleasePixels, nullptr);
+        } else {
+            WriteGifFrame(recorder, pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
+            free(pixels);
+        }
+        images++;
+        const double now = GetTime() - t0;
+        if (now - lastProgress >= PROGRESS_PERIOD) {
+            lastProgress = now;
+            FormatExportProgress(line, sizeof line, images, total, now);
+            fprintf(stderr, "\r%s", line);
+        }
+    }
+    if (writer) FreeGifWriter(writer);  // writes what is still queued
+    EndGifFile(recorder);
+    FormatExportProgress(line, sizeof line, images, images, GetTime() - t0);
+    fprintf(stderr, "\r%s\n", line);
+
+    UnloadCanvas(canvas);
+    UnloadTextureSet(textures);
+    CloseWindow();
+
+    struct stat st = {};
+    const long long bytes = stat(gifPath.c_str(), &st) == 0 ? (long long)st.st_size : -1;
+    printf("%s: %d images, %lld bytes\n", gifPath.c_str(), (int)images, bytes);
+    return bytes > 0 ? 0 : 1;
+}

@@ -1,0 +1,64 @@
+// program_options.cpp — the game binary's options (see program_options.h).
+#include "app/program_options.h"
+
+#include <cstring>  // strcmp
+
+std::string DefaultGifPath(const std::string& replayPath)
+{
+    const size_t slash = replayPath.find_last_of('/');
+    const size_t dot = replayPath.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 &&
+        replayPath.compare(dot, std::string::npos, ".kvr") == 0) {
+        return replayPath.substr(0, dot) + ".gif";
+    }
+    return replayPath + ".gif";
+}
+
+ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
+{
+    ProgramOptions o;
+    const auto bad = [&o](const std::string& why) {
+        o.action = PROGRAM_BAD_OPTION;
+        o.error = why;
+        return o;
+    };
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+            o.action = PROGRAM_HELP;
+            return o;
+        }
+        if (strcmp(a, "--export-gif") == 0) {
+            if (o.action == PROGRAM_EXPORT_GIF) return bad("--export-gif given twice");
+            if (i + 1 >= argc || argv[i + 1][0] == '-')
+                return bad("--export-gif needs a replay file");
+            o.action = PROGRAM_EXPORT_GIF;
+            o.replayPath = argv[++i];
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.gifPath = argv[++i];
+            continue;
+        }
+        return bad(std::string("unknown option or argument: ") + a);
+    }
+    if (o.action == PROGRAM_EXPORT_GIF && o.gifPath.empty())
+        o.gifPath = DefaultGifPath(o.replayPath);
+    return o;
+}
+
+const char* ProgramHelpText()
+{
+    return "Usage: korvane [--help] [--export-gif REPLAY [OUT.gif]]\n"
+           "\n"
+           "Without an option the game starts.\n"
+           "\n"
+           "  --help, -h                  this text\n"
+           "  --export-gif REPLAY [OUT.gif]\n"
+           "                              play the replay file REPLAY (a .kvr file of the data\n"
+           "                              folder's replays/) in a hidden window and write the\n"
+           "                              whole game into OUT.gif (default: REPLAY with .gif),\n"
+           "                              every second frame, with the in-game recorder's\n"
+           "                              encoder; a progress bar on stderr, and a last line\n"
+           "                              on stdout: the file, the images and the bytes.\n"
+           "                              Exit status 0 when written, 1 when the replay is\n"
+           "                              refused or the file cannot be written, 2 for a bad\n"
+           "                              option.\n";
+}
