@@ -51,6 +51,11 @@ int32_t InputKeyDown(int key)
     return (IsKeyDown(key) && !KeyHeldOver(pressGuard, key)) ? 1 : 0;
 }
 
+int32_t InputKeysHeldOver()
+{
+    return AnyKeyHeldOver(pressGuard);
+}
+
 int32_t InputMousePressed(int button)
 {
     return (IsMouseButtonPressed(button) && !MouseHeldOver(pressGuard, button)) ? 1 : 0;

@@ -48,6 +48,8 @@ int32_t InputMousePressed(int button);
 int32_t InputMouseDown(int button);
 int32_t InputPadPressed(int gamepad, int button);
 int32_t InputPadDown(int gamepad, int button);
+// 1 while a key held over from the last screen change is still down.
+int32_t InputKeysHeldOver();
 
 // This frame's presses for the screens (input_decode.h); frame is this frame's
 // InputFrame, whose click it carries over (with the click's canvas position).

@@ -60,6 +60,15 @@ int32_t KeyHeldOver(const PressGuard& guard, int32_t key)
     return guard.held.keys[key];
 }
 
+int32_t AnyKeyHeldOver(const PressGuard& guard)
+{
+    if (guard.count == 0) return 0;
+    for (int32_t key = 0; key < GUARD_KEY_CODES; key++) {
+        if (guard.held.keys[key]) return 1;
+    }
+    return 0;
+}
+
 int32_t MouseHeldOver(const PressGuard& guard, int32_t button)
 {
     if (button < 0 || button >= GUARD_MOUSE_BUTTONS) return 0;

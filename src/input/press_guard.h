@@ -36,6 +36,8 @@ void ForgetReleased(PressGuard& guard, const DownSnapshot& down);
 
 // 1 while the input is held over; codes outside the tables are never held over.
 int32_t KeyHeldOver(const PressGuard& guard, int32_t key);
+// 1 while any key is held over (the keyboard may still be repeating it).
+int32_t AnyKeyHeldOver(const PressGuard& guard);
 int32_t MouseHeldOver(const PressGuard& guard, int32_t button);
 int32_t PadHeldOver(const PressGuard& guard, int32_t gamepad, int32_t button);
 int32_t TouchHeldOver(const PressGuard& guard);

@@ -7,6 +7,7 @@
 
 #include <cstdint>  // int32_t, uint8_t
 
+#include "input/input.h"         // InputKeysHeldOver
 #include "input/input_decode.h"  // KeyMovesOn
 #include "raylib.h"  // GetKeyPressed, GetCharPressed, IsGamepadButtonPressed, KEY_*, GAMEPAD_*
 
@@ -60,8 +61,12 @@ inline ScreenDevices ReadScreenDevices() {
     for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
         if (d.keyCount < SCREEN_KEYS_MAX) d.keys[d.keyCount++] = key;
     }
+    // A key held over from the last screen keeps sending its character while the
+    // keyboard repeats it; in a frame in which no key went down, those characters are
+    // that key's repeats and type nothing.
+    const int32_t repeatsOnly = (d.keyCount == 0 && InputKeysHeldOver()) ? 1 : 0;
     for (int code = GetCharPressed(); code != 0; code = GetCharPressed()) {
-        if (d.typedCount < SCREEN_TYPED_MAX) d.typed[d.typedCount++] = code;
+        if (!repeatsOnly && d.typedCount < SCREEN_TYPED_MAX) d.typed[d.typedCount++] = code;
     }
     d.padAvailable = IsGamepadAvailable(0) ? 1 : 0;
     if (d.padAvailable) {

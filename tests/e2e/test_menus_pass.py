@@ -219,8 +219,34 @@ def test_resting_pointer_keys_quit_question_and_the_table_key():
         assert g.wait_exit(timeout=10) == 0
 
 
+def test_a_key_held_into_the_name_editor_types_nothing():
+    """Space held down from the game through the game over into the name editor: the
+    keyboard repeats it there, and none of those repeats may type into the name."""
+    with harness.Game(ARGS.game_dir, prepare=quick_defeat) as g:
+        to_menu(g)
+        for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
+            g.click(*CENTRES[b], after=0.4)
+            expect_page(g, page, "menus_held_page%d.png" % page)
+        g.click(*CENTRES[0], after=0.4)  # easy
+        g.keydown("space")
+        try:
+            lose_until_name_entry(g, "held")
+            time.sleep(1.5)  # well past the keyboard's repeat delay
+        finally:
+            g.keyup("space")
+        time.sleep(0.3)
+        g.type_text("held")
+        g.key("Return", after=0.5)
+        names = table_names(g)
+        assert any(n.startswith("held") for n in names), \
+            "the held Space typed into the name: the table holds %r" % names
+        g.close()
+        assert g.wait_exit() == 0
+
+
 if __name__ == "__main__":
     harness.run_cases([
         test_two_names_type_every_letter_through_the_keyboard,
         test_resting_pointer_keys_quit_question_and_the_table_key,
+        test_a_key_held_into_the_name_editor_types_nothing,
     ])

@@ -362,6 +362,7 @@ TEST(PressGuard, InputsDownAtAScreenChangeCountAgainOnlyOnceLetGo)
     ForgetReleased(guard, later);
     EXPECT_EQ(guard.count, 1);
     EXPECT_EQ(KeyHeldOver(guard, 32), 1);
+    EXPECT_EQ(AnyKeyHeldOver(guard), 1) << "Space may still be repeating";
     EXPECT_EQ(KeyHeldOver(guard, 257), 0);
     EXPECT_EQ(MouseHeldOver(guard, 0), 0);
     EXPECT_EQ(PadHeldOver(guard, 0, 7), 0);
@@ -371,6 +372,15 @@ TEST(PressGuard, InputsDownAtAScreenChangeCountAgainOnlyOnceLetGo)
     ForgetReleased(guard, DownSnapshot{});
     EXPECT_EQ(guard.count, 0);
     EXPECT_EQ(KeyHeldOver(guard, 32), 0);
+    EXPECT_EQ(AnyKeyHeldOver(guard), 0);
+
+    // Only a mouse button held over: no key repeats.
+    DownSnapshot mouseOnly;
+    mouseOnly.mouse[0] = 1;
+    HoldOverDown(guard, mouseOnly);
+    EXPECT_EQ(guard.count, 1);
+    EXPECT_EQ(AnyKeyHeldOver(guard), 0);
+    ForgetReleased(guard, DownSnapshot{});
 
     // Codes outside the tables are never held over (and do not crash).
     EXPECT_EQ(KeyHeldOver(guard, -1), 0);
