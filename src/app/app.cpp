@@ -216,13 +216,13 @@ static void Present()
 //----------------------------------------------------------------------------------
 // A level of the player's world is played with its own sheet and picture; the other
 // worlds' levels with theirs. Called after every level set-up.
-static void ApplyLevelLook()
+static void ApplyLevelLookTo(Game& g)
 {
-    game.picture = 0;
-    if ((uint32_t)game.world != CUSTOM_WORLD) return;
-    const CustomLevelLook look = ReadLevelLook(editor.looksPath, game.level);
-    game.picture = look.picture;
-    game.pictureWorld = look.sheet;
+    g.picture = 0;
+    if ((uint32_t)g.world != CUSTOM_WORLD) return;
+    const CustomLevelLook look = ReadLevelLook(editor.looksPath, g.level);
+    g.picture = look.picture;
+    g.pictureWorld = look.sheet;
     SelectWorldSheet(textures, look.sheet);
 }
 
@@ -274,7 +274,7 @@ void StartGame()
         if (n > 0) level = 1 + (int32_t)RandomUpTo((uint32_t)(n - 1));
     }
     StartLevel(game, level);
-    ApplyLevelLook();
+    ApplyLevelLookTo(game);
     PlaceServeBalls(game);
     app.gameStarted = 1;
     if (app.demo) game.state = STATE_PLAY;
@@ -297,7 +297,7 @@ static int32_t AdvanceLevel()
         game.level = 1;
     }
     StartLevel(game, game.level);
-    ApplyLevelLook();
+    ApplyLevelLookTo(game);
     PlaceServeBalls(game);
     const int32_t s = game.demo ? STATE_PLAY : STATE_SERVE;
     game.state = s;
@@ -511,12 +511,7 @@ static void ApplyReplayLook()
 {
     if (replayLookLevel == replayGame.level) return;
     replayLookLevel = replayGame.level;
-    replayGame.picture = 0;
-    if ((uint32_t)replayGame.world != CUSTOM_WORLD) return;
-    const CustomLevelLook look = ReadLevelLook(editor.looksPath, replayGame.level);
-    replayGame.picture = look.picture;
-    replayGame.pictureWorld = look.sheet;
-    SelectWorldSheet(textures, look.sheet);
+    ApplyLevelLookTo(replayGame);
 }
 
 // The first frame: the file read, refused or started at 1x.
