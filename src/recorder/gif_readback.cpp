@@ -9,6 +9,8 @@
 // pixel-pack buffer or not, waits for the canvas to be drawn and copies it on the calling
 // thread. The draw goes into the window's own framebuffer with colour writes off when that
 // is large enough, so that the frame's pass is not split (a split flushes the rasteriser).
+// The ring's buffers stay mapped for good (GL 4.4 buffer storage), so handing one over
+// and taking it back cost no GL call; an older context reads the canvas back at once.
 #include "recorder/gif_readback.h"
 
 #include <GL/glcorearb.h>  // GLuint, GLsync, GL_* numbers, PFNGL*PROC
@@ -59,9 +61,8 @@ struct GlCalls {
     PFNGLGENBUFFERSPROC GenBuffers;
     PFNGLDELETEBUFFERSPROC DeleteBuffers;
     PFNGLBINDBUFFERPROC BindBuffer;
-    PFNGLBUFFERDATAPROC BufferData;
+    PFNGLBUFFERSTORAGEPROC BufferStorage;
     PFNGLMAPBUFFERRANGEPROC MapBufferRange;
-    PFNGLUNMAPBUFFERPROC UnmapBuffer;
     PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
     PFNGLREADPIXELSPROC ReadPixels;
     PFNGLFENCESYNCPROC FenceSync;
@@ -92,6 +93,10 @@ struct GlCalls {
     PFNGLMEMORYBARRIERPROC MemoryBarrier;
 };
 
+// Read by the writer's thread while the card may write other buffers: kept in ordinary
+// memory (client storage) and coherent, so a done fence or query is all it takes.
+constexpr GLbitfield MAPPING = GL_MAP_READ_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+
 template <typename F>
 bool Load(F& call, const char* name) {
     call = reinterpret_cast<F>(rlGetProcAddress(name));
@@ -105,9 +110,8 @@ bool LoadRingCalls(GlCalls& gl) {
     ok &= Load(gl.GenBuffers, "glGenBuffers");
     ok &= Load(gl.DeleteBuffers, "glDeleteBuffers");
     ok &= Load(gl.BindBuffer, "glBindBuffer");
-    ok &= Load(gl.BufferData, "glBufferData");
+    ok &= Load(gl.BufferStorage, "glBufferStorage");
     ok &= Load(gl.MapBufferRange, "glMapBufferRange");
-    ok &= Load(gl.UnmapBuffer, "glUnmapBuffer");
     ok &= Load(gl.BindFramebuffer, "glBindFramebuffer");
     ok &= Load(gl.ReadPixels, "glReadPixels");
     ok &= Load(gl.FenceSync, "glFenceSync");
@@ -151,11 +155,11 @@ enum SlotState : int32_t {
 
 struct Slot {
     SlotState state = SLOT_FREE;
-    GLuint buffer = 0;         // the ring's buffer, made on first use (none in the NOW mode)
-    GLuint query = 0;          // software rasteriser: the timestamp after the copy
-    GLsync fence = nullptr;    // otherwise: the fence after the copy
-    uint8_t* pixels = nullptr; // taken: the mapped buffer, or an image read at once
-    int32_t mapped = 0;        // 1: pixels are the mapped buffer; 0: MemFree them
+    GLuint buffer = 0;           // the ring's buffer, made on first use (none in the NOW mode)
+    uint8_t* mapping = nullptr;  // where the buffer stays mapped
+    GLuint query = 0;            // software rasteriser: the timestamp after the copy
+    GLsync fence = nullptr;      // otherwise: the fence after the copy
+    uint8_t* image = nullptr;    // or an image read at once, to MemFree once released
     std::atomic<int32_t> released{0};  // set by the writer's thread
 };
 
@@ -198,10 +202,7 @@ bool SoftwareRenderer(const GlCalls& gl) {
 }
 
 bool SetUpCopy(GifReadback& rb) {
-    GLint major = 0, minor = 0;
-    rb.gl.GetIntegerv(GL_MAJOR_VERSION, &major);
-    rb.gl.GetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 43 || !LoadCopyCalls(rb.gl)) return false;
+    if (!LoadCopyCalls(rb.gl)) return false;
     rb.program = rlLoadShaderProgram(COPY_VERTEX_SHADER, COPY_FRAGMENT_SHADER);
     // rlgl answers a shader that fails with its default one.
     if (rb.program == 0 || rb.program == rlGetShaderIdDefault()) {
@@ -214,13 +215,21 @@ bool SetUpCopy(GifReadback& rb) {
 
 bool MakeBuffer(GifReadback& rb, Slot& slot) {
     const GlCalls& gl = rb.gl;
-    gl.GenBuffers(1, &slot.buffer);
-    if (!slot.buffer) return false;
-    gl.BindBuffer(GL_COPY_WRITE_BUFFER, slot.buffer);
-    gl.BufferData(GL_COPY_WRITE_BUFFER, CANVAS_BYTES, nullptr, GL_STREAM_READ);
+    GLuint buffer = 0;
+    gl.GenBuffers(1, &buffer);
+    if (!buffer) return false;
+    gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+    gl.BufferStorage(GL_COPY_WRITE_BUFFER, CANVAS_BYTES, nullptr, MAPPING | GL_CLIENT_STORAGE_BIT);
+    void* mapping = gl.MapBufferRange(GL_COPY_WRITE_BUFFER, 0, CANVAS_BYTES, MAPPING);
     gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
-    if (rb.software) gl.GenQueries(1, &slot.query);
-    return !rb.software || slot.query != 0;
+    if (rb.software && !slot.query) gl.GenQueries(1, &slot.query);
+    if (!mapping || (rb.software && !slot.query)) {
+        gl.DeleteBuffers(1, &buffer);  // unmaps it too
+        return false;
+    }
+    slot.buffer = buffer;
+    slot.mapping = static_cast<uint8_t*>(mapping);
+    return true;
 }
 
 void ReadIntoPackBuffer(const GifReadback& rb, const Slot& slot, const RenderTexture& canvas) {
@@ -286,8 +295,8 @@ bool CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTextur
     for (int i = 0; i < 3; i++) {
         if (enabled[i]) gl.Enable(tests[i]);
     }
-    // The shader's stores must reach the buffer before it is mapped.
-    if (!rb.software) gl.MemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    // The shader's stores must reach the mapped buffer before the fence.
+    if (!rb.software) gl.MemoryBarrier(GL_CLIENT_MAPPED_BUFFER_BARRIER_BIT);
     return true;
 }
 
@@ -302,7 +311,7 @@ void MarkDone(GifReadback& rb, Slot& slot) {
 
 // Whether the card has come past the slot's mark; with `wait`, waits until it has.
 bool Done(GifReadback& rb, Slot& slot, int32_t wait) {
-    if (!slot.buffer) return true;  // read at once
+    if (slot.image) return true;  // read at once
     const GlCalls& gl = rb.gl;
     if (rb.software) {
         GLint available = 0;
@@ -320,34 +329,23 @@ bool Done(GifReadback& rb, Slot& slot, int32_t wait) {
     return true;
 }
 
-uint8_t* MapBuffer(const GlCalls& gl, GLuint buffer) {
-    gl.BindBuffer(GL_COPY_READ_BUFFER, buffer);
-    void* pixels = gl.MapBufferRange(GL_COPY_READ_BUFFER, 0, CANVAS_BYTES, GL_MAP_READ_BIT);
-    gl.BindBuffer(GL_COPY_READ_BUFFER, 0);
-    return static_cast<uint8_t*>(pixels);
-}
-
-void UnmapBuffer(const GlCalls& gl, GLuint buffer) {
-    gl.BindBuffer(GL_COPY_READ_BUFFER, buffer);
-    gl.UnmapBuffer(GL_COPY_READ_BUFFER);
-    gl.BindBuffer(GL_COPY_READ_BUFFER, 0);
-}
-
-// Gives back a slot's pixels (unmaps or frees them) and makes it free.
+// Frees an image read at once and makes the slot free; its buffer stays for later.
 void EmptySlot(GifReadback& rb, Slot& slot) {
-    if (slot.pixels) {
-        if (slot.mapped) {
-            UnmapBuffer(rb.gl, slot.buffer);
-        } else {
-            MemFree(slot.pixels);
-        }
-    }
+    if (slot.image) MemFree(slot.image);
     if (slot.fence) rb.gl.DeleteSync(slot.fence);
     slot.fence = nullptr;
-    slot.pixels = nullptr;
-    slot.mapped = 0;
+    slot.image = nullptr;
     slot.released.store(0, std::memory_order_relaxed);
     slot.state = SLOT_FREE;
+}
+
+// The ring needs GL 4.4 (buffer storage) and every call above.
+bool RingUsable(GifReadback& rb) {
+    if (!LoadRingCalls(rb.gl)) return false;
+    GLint major = 0, minor = 0;
+    rb.gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    rb.gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    return major * 10 + minor >= 44;
 }
 
 }  // namespace
@@ -360,7 +358,7 @@ GifReadback* NewGifReadback() {
     if (!rb) return nullptr;
     int32_t wanted = g_requestedMode >= 0 ? g_requestedMode : ModeFromEnvironment();
     if (wanted < 0) wanted = GIF_READBACK_COPY;
-    if (wanted == GIF_READBACK_NOW || !LoadRingCalls(rb->gl)) return rb;
+    if (wanted == GIF_READBACK_NOW || !RingUsable(*rb)) return rb;
     rb->software = (g_requestedFences != 1 && SoftwareRenderer(rb->gl)) ? 1 : 0;
     rb->mode = (wanted == GIF_READBACK_COPY && SetUpCopy(*rb)) ? GIF_READBACK_COPY : GIF_READBACK_PACK;
     return rb;
@@ -370,7 +368,7 @@ void FreeGifReadback(GifReadback* rb) {
     if (!rb) return;
     for (Slot& slot : rb->slots) {
         EmptySlot(*rb, slot);
-        if (slot.buffer) rb->gl.DeleteBuffers(1, &slot.buffer);
+        if (slot.buffer) rb->gl.DeleteBuffers(1, &slot.buffer);  // unmaps it too
         if (slot.query) rb->gl.DeleteQueries(1, &slot.query);
     }
     if (rb->framebuffer) rb->gl.DeleteFramebuffers(1, &rb->framebuffer);
@@ -388,10 +386,11 @@ int32_t StartGifReadback(GifReadback& rb, const RenderTexture& canvas) {
     while (rb.slots[index].state != SLOT_FREE) index++;
     Slot& slot = rb.slots[index];
 
+    // A canvas of another format or size, or a buffer the card cannot give, is read at once.
     const bool direct = rb.mode != GIF_READBACK_NOW && canvas.texture.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 &&
-                        canvas.texture.width == GIF_WIDTH && canvas.texture.height == GIF_HEIGHT;
+                        canvas.texture.width == GIF_WIDTH && canvas.texture.height == GIF_HEIGHT &&
+                        (slot.buffer || MakeBuffer(rb, slot));
     if (direct) {
-        if (!slot.buffer && !MakeBuffer(rb, slot)) return 0;
         if (rb.mode == GIF_READBACK_COPY) {
             CopyIntoStorageBuffer(rb, slot, canvas);
         } else {
@@ -399,8 +398,8 @@ int32_t StartGifReadback(GifReadback& rb, const RenderTexture& canvas) {
         }
         MarkDone(rb, slot);
     } else {
-        slot.pixels = ReadGifCanvasNow(canvas);
-        if (!slot.pixels) return 0;
+        slot.image = ReadGifCanvasNow(canvas);
+        if (!slot.image) return 0;
     }
     slot.state = SLOT_PENDING;
     rb.order[(rb.head + rb.count) % GIF_READBACK_SLOTS] = index;
@@ -408,22 +407,13 @@ int32_t StartGifReadback(GifReadback& rb, const RenderTexture& canvas) {
     return 1;
 }
 
-GifReadbackImage TakeGifReadback(GifReadback& rb, int32_t wait, int32_t& lost) {
-    while (rb.taken < rb.count) {
-        Slot& slot = rb.slots[rb.order[(rb.head + rb.taken) % GIF_READBACK_SLOTS]];
-        if (!slot.pixels) {
-            if (!Done(rb, slot, wait)) return {nullptr, nullptr};
-            slot.pixels = MapBuffer(rb.gl, slot.buffer);
-            slot.mapped = slot.pixels ? 1 : 0;
-        }
-        slot.state = SLOT_TAKEN;
-        rb.taken++;
-        if (slot.pixels) return {slot.pixels, &slot};
-        // Not mapped: dropped, and reclaimed in its turn.
-        lost++;
-        slot.released.store(1, std::memory_order_relaxed);
-    }
-    return {nullptr, nullptr};
+GifReadbackImage TakeGifReadback(GifReadback& rb, int32_t wait) {
+    if (rb.taken == rb.count) return {nullptr, nullptr};
+    Slot& slot = rb.slots[rb.order[(rb.head + rb.taken) % GIF_READBACK_SLOTS]];
+    if (!Done(rb, slot, wait)) return {nullptr, nullptr};
+    slot.state = SLOT_TAKEN;
+    rb.taken++;
+    return {slot.image ? slot.image : slot.mapping, &slot};
 }
 
 void ReleaseGifReadback(void* slot, uint8_t*) {

@@ -14,8 +14,8 @@ struct GifReadback;
 // How the canvas comes back.
 enum GifReadbackMode : int32_t {
     GIF_READBACK_NOW = 0,   // LoadImageFromTexture in the capture itself: waits for the card
-    GIF_READBACK_PACK = 1,  // glReadPixels into a pixel-pack buffer, mapped when its frame is done
-    GIF_READBACK_COPY = 2,  // a draw copies the canvas into a storage buffer, mapped when done
+    GIF_READBACK_PACK = 1,  // glReadPixels into a pixel-pack buffer, read once its frame is done
+    GIF_READBACK_COPY = 2,  // a draw copies the canvas into a storage buffer, read once done
 };
 
 // Buffers of the ring: more than the writer can hold (its queue and the image it codes),
@@ -34,7 +34,7 @@ void SetGifReadbackMode(int32_t mode);
 void SetGifReadbackFences(int32_t fences);
 
 // Sets up a read-back for the current context (null only when out of memory); the ring's
-// buffers come later. FreeGifReadback deletes what it made on the card and frees the
+// buffers come later. The ring needs GL 4.4; an older context reads back at once. FreeGifReadback deletes what it made on the card and frees the
 // pixels still held: the writer must be done with them.
 GifReadback* NewGifReadback();
 void FreeGifReadback(GifReadback* readback);
@@ -46,13 +46,12 @@ int32_t StartGifReadback(GifReadback& readback, const RenderTexture& canvas);
 
 // The oldest read-back not yet taken, once the card has written it: its pixels and the
 // slot to give to ReleaseGifReadback. Pixels are null while the card has not written them
-// or when nothing is queued; wait = 1 waits for them (at a stop). `lost` counts the
-// read-backs dropped on the way because their buffer could not be mapped.
+// or when nothing is queued; wait = 1 waits for them (at a stop).
 struct GifReadbackImage {
     uint8_t* pixels;
     void* slot;
 };
-GifReadbackImage TakeGifReadback(GifReadback& readback, int32_t wait, int32_t& lost);
+GifReadbackImage TakeGifReadback(GifReadback& readback, int32_t wait);
 
 // The writer is done with taken pixels (any thread may call it, with the slot that came
 // with them). ReclaimGifReadbacks, on the main thread, makes released buffers free again.

@@ -24,9 +24,8 @@ namespace {
 void HandOverReadbacks(GifRecorder& recorder, int32_t wait) {
     GifReadback& readback = *recorder.readback;
     ReclaimGifReadbacks(readback);
-    int32_t lost = 0;
     for (;;) {
-        const GifReadbackImage image = TakeGifReadback(readback, wait, lost);
+        const GifReadbackImage image = TakeGifReadback(readback, wait);
         if (!image.pixels) break;
         if (recorder.writer) {
             QueueGifImage(*recorder.writer, recorder, image.pixels, ReleaseGifReadback, image.slot);
@@ -35,8 +34,6 @@ void HandOverReadbacks(GifRecorder& recorder, int32_t wait) {
             ReleaseGifReadback(image.slot, image.pixels);
         }
     }
-    // A read-back that gave no pixels was no image of the file.
-    recorder.frameCount -= lost;
     ReclaimGifReadbacks(readback);
 }
 

@@ -215,15 +215,13 @@ TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack) {
             EXPECT_EQ((std::vector<int>{shown.r, shown.g, shown.b}), (std::vector<int>{200, 100, 50}));
         }
         EXPECT_EQ(PendingGifReadbacks(*rb), 5);
-        int32_t lost = 0;
         for (int frame = 0; frame < 5; frame++) {
-            GifReadbackImage image = TakeGifReadback(*rb, 1, lost);
+            GifReadbackImage image = TakeGifReadback(*rb, 1);
             ASSERT_TRUE(image.pixels);
             EXPECT_EQ(memcmp(image.pixels, expected[frame].data(), BYTES), 0) << "frame " << frame;
             ReleaseGifReadback(image.slot, image.pixels);
         }
-        EXPECT_EQ(lost, 0);
-        EXPECT_FALSE(TakeGifReadback(*rb, 1, lost).pixels);
+        EXPECT_FALSE(TakeGifReadback(*rb, 1).pixels);
         ReclaimGifReadbacks(*rb);
         EXPECT_EQ(HeldGifReadbacks(*rb), 0);
         FreeGifReadback(rb);
