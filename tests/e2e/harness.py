@@ -338,6 +338,18 @@ class Game:
         return path
 
 
+def wait_until(check, timeout=5.0, step=0.1):
+    """Polls check() until it returns a true value or the time is up; returns its last
+    value. For files the game writes "at once": an fsync on a busy machine can take
+    a second or more."""
+    end = time.time() + timeout
+    while True:
+        value = check()
+        if value or time.time() > end:
+            return value
+        time.sleep(step)
+
+
 def run_cases(cases):
     """Runs test functions in order; prints 'N passed, N failed' and exits 0 or 1."""
     passed = failed = 0

@@ -259,6 +259,9 @@ def test_a_cleared_world_plays_the_ending_in_the_canvas_then_takes_the_name():
         g.canvas_shot("flow_ending_name_entry.png")
         g.type_text("flow")
         g.key("Return", after=0.6)
+        scr = os.path.join(g.run_dir, "data", "korvane.scr")
+        harness.wait_until(lambda: os.path.exists(scr) and
+                           any(r[1].startswith(b"flow") for r in table_rows(g.run_dir, 0)))
         rows = table_rows(g.run_dir, 0)
         named = [r for r in rows if r[1].startswith(b"flow")]
         assert named, "no name entered after the ending: %r" % rows

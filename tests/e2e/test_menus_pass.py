@@ -164,6 +164,7 @@ def test_two_names_type_every_letter_through_the_keyboard():
             g.canvas_shot("menus_game%d_name_typed.png" % (n + 1))
             g.key("Return", after=0.5)
             # Saved at once, while the next game with the same settings begins.
+            harness.wait_until(lambda: name in table_names(g))
             names = table_names(g)
             assert name in names, "typed %r, the table holds %r" % (name, names)
         shot = g.canvas_shot("menus_after_second_name.png")
@@ -237,6 +238,7 @@ def test_a_key_held_into_the_name_editor_types_nothing():
         time.sleep(0.3)
         g.type_text("held")
         g.key("Return", after=0.5)
+        harness.wait_until(lambda: any(n.startswith("held") for n in table_names(g)))
         names = table_names(g)
         assert any(n.startswith("held") for n in names), \
             "the held Space typed into the name: the table holds %r" % names

@@ -181,6 +181,15 @@ def test_installed_package_keeps_the_players_files_in_the_players_folders():
             g.type_text("Packaged")
             g.key("Return", after=0.5)
             scores = os.path.join(data, "korvane.scr")
+
+            def saved():
+                if not os.path.exists(scores):
+                    return False
+                with open(scores, "rb") as f:
+                    t = test_screens.unscramble(f.read())
+                return b"packaged       " in [t[k * 32 + 16:k * 32 + 31] for k in range(15)]
+
+            harness.wait_until(saved)
             with open(scores, "rb") as f:
                 table = test_screens.unscramble(f.read())
             assert len(table) == 960

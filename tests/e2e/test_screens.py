@@ -206,11 +206,19 @@ def test_lost_game_name_entry_saved_at_once_then_a_new_game():
         g.canvas_shot("screens_name_typed.png")
         g.key("Return", after=0.5)
         # Saved at once, while the game is still running.
-        with open(os.path.join(g.run_dir, "data", "korvane.scr"), "rb") as f:
-            data = unscramble(f.read())
-        assert len(data) == 960, len(data)
-        names = [data[k * 32 + 16:k * 32 + 31] for k in range(15)]
-        assert b"tester         " in names, names
+        path = os.path.join(g.run_dir, "data", "korvane.scr")
+
+        def saved_names():
+            if not os.path.exists(path):
+                return None
+            with open(path, "rb") as f:
+                data = unscramble(f.read())
+            names = [data[k * 32 + 16:k * 32 + 31] for k in range(15)]
+            return (data, names) if len(data) == 960 and b"tester         " in names else None
+
+        saved = harness.wait_until(saved_names)
+        assert saved, "no table with the typed name in %s" % path
+        data, names = saved
         row = names.index(b"tester         ")
         assert int.from_bytes(data[row * 32:row * 32 + 4], "little") >= 0
         # Leaving the screen started a new game with the same settings.

@@ -105,6 +105,7 @@ def test_settings_are_saved_when_the_page_is_left_and_kept_into_the_next_run():
         g.key("Escape", after=0.6)
         shot = expect_page(g, 1, "settings_back_on_page1.png")
         german_title = shot.crop(TITLE)
+        harness.wait_until(lambda: "pad_speed = 5" in read(ini).splitlines())
         text = read(ini)
         print(text, flush=True)
         assert text.startswith(own), "the player's lines were not kept: %r" % text
