@@ -1,14 +1,11 @@
-// animations.cpp — FrameAnimation (parallel PNG decoding, upload on the main thread),
-// the credits slideshow, the ending with its closing text and the duel result text
-// (the lines themselves come from render/closing_texts).
+// animations.cpp — FrameAnimation (frames decoded ahead on a worker, uploaded into a
+// ring of textures on the main thread), the credits slideshow, the ending with its
+// closing text and the duel result text (the lines themselves come from
+// render/closing_texts).
 #include "screens/animations.h"
 
-#include <condition_variable>  // std::condition_variable: a decoded frame is ready
-#include <cstdio>              // snprintf
-#include <cstdlib>             // calloc, free
-#include <mutex>               // std::mutex
-#include <thread>              // std::thread, hardware_concurrency
-#include <atomic>              // std::atomic: next frame to decode, abort flag
+#include <cstdio>   // snprintf, fopen, fread
+#include <cstring>  // memcmp
 
 #include "app/app.h"             // App
 #include "base/canvas_size.h"    // CANVAS_WIDTH, CANVAS_HEIGHT
@@ -21,119 +18,113 @@
 // FrameAnimation
 //----------------------------------------------------------------------------------
 
-namespace {
-
-// Shared by the decoding threads and the uploading thread of one load.
-struct DecodeJob {
-    const char* dir = nullptr;
-    int32_t count = 0;
-    Image* images = nullptr;          // decoded frames, filled out of order
-    unsigned char* ready = nullptr;   // 1 when images[i] is final (data may be null on failure)
-    std::atomic<int32_t> next{0};     // next frame number (0-based) to decode
-    std::atomic<int32_t> abort{0};    // set by the uploader after a failure
-    std::mutex lock;
-    std::condition_variable changed;
-};
-
-void DecodeFrames(DecodeJob* job) {
-    char path[512];
-    for (;;) {
-        if (job->abort.load()) return;
-        const int32_t i = job->next.fetch_add(1);
-        if (i >= job->count) return;
-        snprintf(path, sizeof path, "%s/frame_%04d.png", job->dir, (int)(i + 1));
-        // File read, PNG decode and the conversion to RGBA (which the driver takes
-        // fastest) touch no graphics state: safe off the main thread.
-        Image image = LoadImage(path);
-        if (image.data != nullptr && image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
-            ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        }
-        {
-            std::lock_guard<std::mutex> guard(job->lock);
-            job->images[i] = image;
-            job->ready[i] = 1;
-        }
-        job->changed.notify_all();
-    }
+// A frame file that is there and starts as a PNG with a picture of some size: the
+// signature, then the IHDR chunk with a width and height that are not 0. Reads 24
+// bytes, so the 384 frames of the finale are checked in a few milliseconds.
+static int32_t FrameFileLooksWhole(const char* path) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    FILE* f = fopen(path, "rb");
+    if (f == nullptr) return 0;
+    unsigned char head[24];
+    const size_t n = fread(head, 1, sizeof head, f);
+    fclose(f);
+    if (n != sizeof head || memcmp(head, signature, 8) != 0 || memcmp(head + 12, "IHDR", 4) != 0) return 0;
+    const int32_t zeroWidth = (head[16] | head[17] | head[18] | head[19]) == 0;
+    const int32_t zeroHeight = (head[20] | head[21] | head[22] | head[23]) == 0;
+    return (zeroWidth || zeroHeight) ? 0 : 1;
 }
 
-}  // namespace
+static int32_t AllFramesPresent(const char* dir, int32_t count) {
+    char path[IMAGE_STREAM_PATH_MAX];
+    for (int32_t i = 1; i <= count; i++) {
+        snprintf(path, sizeof path, "%s/frame_%04d.png", dir, (int)i);
+        if (!FrameFileLooksWhole(path)) return 0;
+    }
+    return 1;
+}
 
-int32_t LoadFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate) {
-    anim = FrameAnimation{};
-    if (dir == nullptr || count <= 0) return 0;
-    Texture2D* frames = (Texture2D*)calloc((size_t)count, sizeof(Texture2D));
-    Image* images = (Image*)calloc((size_t)count, sizeof(Image));
-    unsigned char* ready = (unsigned char*)calloc((size_t)count, 1);
-    if (frames == nullptr || images == nullptr || ready == nullptr) {
-        free(frames);
-        free(images);
-        free(ready);
+// An image into a texture: updated in place when the size and format match (every
+// frame of a play after the first few), made anew otherwise. The image is released.
+static void UploadInto(Texture2D& t, Image& image) {
+    if (t.id != 0 && t.width == image.width && t.height == image.height && t.format == image.format &&
+        t.mipmaps == 1 && image.mipmaps == 1) {
+        UpdateTexture(t, image.data);
+    } else {
+        if (t.id != 0) UnloadTexture(t);
+        t = LoadTextureFromImage(image);
+    }
+    UnloadImage(image);
+    image = Image{};
+}
+
+// The next frame of the decoder into its slot of the ring. A frame that cannot be
+// decoded or uploaded ends the animation there. Returns 1 when the frame is on the card.
+static int32_t UploadNextFrame(FrameAnimation& anim) {
+    const int32_t f = anim.uploaded;
+    Image image = TakeStreamImage(anim.stream);
+    const int32_t slot = f % FRAME_RING_SIZE;
+    Texture2D& t = anim.ring[slot];
+    anim.ringFrame[slot] = -1;
+    const int32_t decoded = image.data != nullptr;
+    if (decoded) UploadInto(t, image);
+    if (!decoded || t.id == 0) {
+        anim.count = f;  // the animation runs out at the frame that failed
+        StopFrameStream(anim);
         return 0;
     }
+    anim.ringFrame[slot] = f;
+    anim.uploaded = f + 1;
+    if (anim.uploaded >= anim.count) StopFrameStream(anim);  // every frame is on the card
+    return 1;
+}
+
+int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate, Image* firstFrame) {
+    CloseFrameAnimation(anim);
+    anim.prepared = 1;
+    Image image = {};
+    if (firstFrame != nullptr) {
+        image = *firstFrame;
+        *firstFrame = Image{};
+    }
+    const int32_t usable = dir != nullptr && count > 0 && strlen(dir) < sizeof anim.dir;
+    if (usable && AllFramesPresent(dir, count)) {
+        if (image.data == nullptr && firstFrame == nullptr) {
+            char path[IMAGE_STREAM_PATH_MAX];
+            snprintf(path, sizeof path, "%s/frame_%04d.png", dir, 1);
+            image = LoadImage(path);
+            PrepareRgba8(image);
+        }
+        if (image.data != nullptr) UploadInto(anim.first, image);
+    }
+    if (image.data != nullptr) UnloadImage(image);
+    if (anim.first.id == 0) return 0;  // empty: a frame missing, or the first unreadable
+    snprintf(anim.dir, sizeof anim.dir, "%s", dir);
+    anim.count = count;
     anim.rate = rate;
     anim.frameTime = rate > 0.0f ? 1.0f / rate : 0.0f;
-
-    DecodeJob job;
-    job.dir = dir;
-    job.count = count;
-    job.images = images;
-    job.ready = ready;
-
-    // One core stays free for this thread, which uploads while the others decode.
-    int32_t workers = (int32_t)std::thread::hardware_concurrency() - 1;
-    if (workers < 1) workers = 1;
-    if (workers > count) workers = count;
-    if (workers > 64) workers = 64;
-    std::thread threads[64];
-    for (int32_t t = 0; t < workers; t++) threads[t] = std::thread(DecodeFrames, &job);
-
-    // Upload in order as the frames become ready; textures are made on this thread only.
-    int32_t uploaded = 0;
-    int32_t failed = 0;
-    for (int32_t i = 0; i < count && !failed; i++) {
-        {
-            std::unique_lock<std::mutex> guard(job.lock);
-            job.changed.wait(guard, [&] { return ready[i] != 0; });
-        }
-        if (images[i].data == nullptr) {
-            failed = 1;
-            break;
-        }
-        frames[i] = LoadTextureFromImage(images[i]);
-        UnloadImage(images[i]);
-        images[i] = Image{};
-        if (frames[i].id == 0) {
-            failed = 1;
-            break;
-        }
-        uploaded = i + 1;
-    }
-    if (failed) job.abort.store(1);
-    for (int32_t t = 0; t < workers; t++) threads[t].join();
-
-    if (failed) {
-        for (int32_t i = 0; i < uploaded; i++) UnloadTexture(frames[i]);
-        for (int32_t i = 0; i < count; i++) {
-            if (images[i].data != nullptr) UnloadImage(images[i]);
-        }
-        free(frames);
-        free(images);
-        free(ready);
-        anim = FrameAnimation{};
-        return 0;
-    }
-    free(images);
-    free(ready);
-    anim.frames = frames;
-    anim.count = count;
-    anim.current = 0;
-    anim.elapsed = 0.0f;
     return count;
 }
 
+void PlayFrameAnimation(FrameAnimation& anim) {
+    if (anim.count == 0 || anim.playing) return;
+    anim.playing = 1;
+    anim.uploaded = 1;  // frame 0 is the prepared first frame
+    anim.current = 0;
+    anim.elapsed = 0.0f;
+    // A failed start leaves the stream null: the animation then stops after its first
+    // frame, as at a frame that cannot be decoded.
+    if (anim.count > 1) anim.stream = OpenFrameStream(anim.dir, 2, anim.count - 1, FRAME_DECODE_AHEAD);
+    if (anim.stream == nullptr) anim.count = 1;
+}
+
+int32_t OpenFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate) {
+    if (PrepareFrameAnimation(anim, dir, count, rate, nullptr) == 0) return 0;
+    PlayFrameAnimation(anim);
+    return anim.count;
+}
+
 void AdvanceFrameAnimation(FrameAnimation& anim) {
-    if (anim.count == 0 || anim.frames == nullptr || anim.current >= anim.count) return;
+    if (anim.count == 0 || anim.current >= anim.count) return;
     anim.elapsed += 0.016666668f;  // one update at 60 frames per second
     if (anim.elapsed >= anim.frameTime) {
         anim.current += 1;
@@ -141,13 +132,54 @@ void AdvanceFrameAnimation(FrameAnimation& anim) {
     }
 }
 
+void FeedFrameAnimation(FrameAnimation& anim) {
+    // The frame due now, waited for: a late decoder costs time, never a wrong picture.
+    while (anim.stream != nullptr && anim.current < anim.count && anim.uploaded <= anim.current) {
+        if (!UploadNextFrame(anim)) return;
+    }
+    // One ahead when it is ready, into a slot whose frame has been shown already.
+    if (anim.stream != nullptr && anim.uploaded < anim.count && anim.uploaded < anim.current + FRAME_RING_SIZE &&
+        ImageStreamReady(anim.stream)) {
+        UploadNextFrame(anim);
+    }
+}
+
+void StopFrameStream(FrameAnimation& anim) {
+    CloseImageStream(anim.stream);
+    anim.stream = nullptr;
+}
+
+void EndFrameAnimationPlay(FrameAnimation& anim) {
+    StopFrameStream(anim);
+    for (int32_t s = 0; s < FRAME_RING_SIZE; s++) {
+        if (anim.ring[s].id != 0) UnloadTexture(anim.ring[s]);
+        anim.ring[s] = Texture2D{};
+        anim.ringFrame[s] = -1;
+    }
+    anim.playing = 0;
+    anim.uploaded = 0;
+    RewindFrameAnimation(anim);
+}
+
 int32_t FrameAnimationFinished(const FrameAnimation& anim) {
-    return (anim.count == 0 || anim.frames == nullptr || anim.current >= anim.count) ? 1 : 0;
+    return (anim.count == 0 || anim.current >= anim.count) ? 1 : 0;
+}
+
+const Texture2D* FrameAnimationFrame(const FrameAnimation& anim, int32_t i) {
+    if (anim.count == 0 || i < 0 || i >= anim.count) return nullptr;
+    if (i == 0) return anim.first.id != 0 ? &anim.first : nullptr;
+    const int32_t slot = i % FRAME_RING_SIZE;
+    if (anim.ringFrame[slot] != i || anim.ring[slot].id == 0) return nullptr;
+    return &anim.ring[slot];
+}
+
+const Texture2D* FrameAnimationTexture(const FrameAnimation& anim) {
+    return FrameAnimationFrame(anim, anim.current);
 }
 
 void DrawFrameAnimation(const FrameAnimation& anim, int x, int y) {
-    if (anim.count == 0 || anim.frames == nullptr || anim.current < 0 || anim.current >= anim.count) return;
-    DrawTexture(anim.frames[anim.current], x, y, WHITE);
+    const Texture2D* t = FrameAnimationTexture(anim);
+    if (t != nullptr) DrawTexture(*t, x, y, WHITE);
 }
 
 void RewindFrameAnimation(FrameAnimation& anim) {
@@ -155,13 +187,10 @@ void RewindFrameAnimation(FrameAnimation& anim) {
     anim.elapsed = 0.0f;
 }
 
-void UnloadFrameAnimation(FrameAnimation& anim) {
-    if (anim.frames != nullptr) {
-        for (int32_t i = 0; i < anim.count; i++) UnloadTexture(anim.frames[i]);
-        free(anim.frames);
-    }
-    anim.frames = nullptr;
-    anim.count = 0;
+void CloseFrameAnimation(FrameAnimation& anim) {
+    EndFrameAnimationPlay(anim);
+    if (anim.first.id != 0) UnloadTexture(anim.first);
+    anim = FrameAnimation{};
 }
 
 //----------------------------------------------------------------------------------
@@ -173,18 +202,38 @@ static constexpr const char* CREDIT_FILES[CREDIT_PICTURE_COUNT] = {
     "assets/credits/credit_c.png", "assets/credits/credit_w.png", "assets/credits/credit_e.png",
 };
 
-void SetUpCreditsScreen(CreditsScreen& credits) {
+const char* CreditPictureFile(int32_t i) {
+    return (i >= 0 && i < CREDIT_PICTURE_COUNT) ? CREDIT_FILES[i] : nullptr;
+}
+
+void BeginCreditsScreen(CreditsScreen& credits) {
     credits.creditCount = 0;
-    for (const char* file : CREDIT_FILES) {
-        const Texture2D t = LoadTexture(file);
-        if (t.id != 0) credits.credits[credits.creditCount++] = t;
-    }
-    credits.intro = FrameAnimation{};
     credits.creditIndex = 0;
     credits.frames = 0;
     credits.alpha = 0.0f;
     credits.stage = 0;
     credits.loaded = 1;
+}
+
+void AddCreditPicture(CreditsScreen& credits, Image& image) {
+    if (image.data != nullptr && credits.creditCount < CREDIT_PICTURE_COUNT) {
+        const Texture2D t = LoadTextureFromImage(image);
+        if (t.id != 0) credits.credits[credits.creditCount++] = t;
+    }
+    if (image.data != nullptr) UnloadImage(image);
+    image = Image{};
+}
+
+void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame) {
+    PrepareFrameAnimation(credits.intro, INTRO_DIR, INTRO_FRAME_COUNT, ANIMATION_RATE, firstFrame);
+}
+
+void SetUpCreditsScreen(CreditsScreen& credits) {
+    BeginCreditsScreen(credits);
+    for (const char* file : CREDIT_FILES) {
+        Image image = LoadImage(file);
+        AddCreditPicture(credits, image);
+    }
 }
 
 void UnloadCreditsScreen(CreditsScreen& credits) {
@@ -193,7 +242,7 @@ void UnloadCreditsScreen(CreditsScreen& credits) {
         credits.credits[i] = {};
     }
     credits.creditCount = 0;
-    UnloadFrameAnimation(credits.intro);
+    CloseFrameAnimation(credits.intro);
     credits.loaded = 0;
 }
 
@@ -221,12 +270,9 @@ void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave) {
     }
     if (credits.stage == 0) {
         if (credits.intro.count == 0) {
-            LoadFrameAnimation(credits.intro, "assets/intro", INTRO_FRAME_COUNT, ANIMATION_RATE);
-            if (credits.intro.count == 0) {
-                credits.stage = 1;
-                credits.frames = 0;
-                return;
-            }
+            credits.stage = 1;
+            credits.frames = 0;
+            return;
         }
         AdvanceFrameAnimation(credits.intro);
         if (!FrameAnimationFinished(credits.intro)) return;
@@ -261,7 +307,19 @@ void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave) {
 
 void UpdateCreditsScreen(App* app, CreditsScreen* credits, const ScreenPresses& presses) {
     if (app == nullptr || credits == nullptr) return;
+    FrameAnimation& intro = credits->intro;
+    if (credits->loaded && credits->stage == 0 && !intro.playing) {
+        if (!intro.prepared) PrepareCreditsIntro(*credits, nullptr);
+        PlayFrameAnimation(intro);
+    }
     StepCreditsScreen(*app, *credits, AnyMoveOnPress(presses));
+    // The intro is drawn only in stage 0: past it (or gone from the screen) its ring
+    // and decoder are let go, and the next visit plays it again from its first frame.
+    if (app->state == STATE_CREDITS && credits->stage == 0) {
+        FeedFrameAnimation(intro);
+    } else if (intro.playing) {
+        EndFrameAnimationPlay(intro);
+    }
 }
 
 void DrawCreditsScreen(const CreditsScreen* credits) {
@@ -269,11 +327,11 @@ void DrawCreditsScreen(const CreditsScreen* credits) {
     ClearBackground(Color{0, 0, 0, 255});
     if (credits->stage == 0) {
         const FrameAnimation& intro = credits->intro;
-        if (intro.count == 0 || intro.frames == nullptr) return;
+        if (intro.count == 0) return;
         int32_t i = intro.current;
         i = i < 0 ? 0 : (i > intro.count - 1 ? intro.count - 1 : i);
-        const Texture2D& t = intro.frames[i];
-        if (t.id != 0) DrawTexture(t, (640 - t.width) / 2, (480 - t.height) / 2, WHITE);
+        const Texture2D* t = FrameAnimationFrame(intro, i);
+        if (t != nullptr) DrawTexture(*t, (640 - t->width) / 2, (480 - t->height) / 2, WHITE);
         return;
     }
     if (credits->creditIndex < 0 || credits->creditIndex >= credits->creditCount) return;
@@ -301,19 +359,30 @@ void MakeEndingFont(EndingFont& font, const TextureSet& textures) {
     font.textsEnabled = 1;
 }
 
+void PrepareEndingScreen(EndingScreen& ending, Image* firstFrame) {
+    PrepareFrameAnimation(ending.finale, FINALE_DIR, FINALE_FRAME_COUNT, ANIMATION_RATE, firstFrame);
+}
+
 void SetUpEndingScreen(EndingScreen& ending) {
-    if (ending.loaded) return;
-    LoadFrameAnimation(ending.finale, "assets/final", FINALE_FRAME_COUNT, ANIMATION_RATE);
-    if (ending.finale.count > 0) {
-        ending.loaded = 1;
-        ending.stage = 0;
-    }
+    if (ending.loaded || ending.attempted) return;
+    ending.attempted = 1;
+    if (!ending.finale.prepared) PrepareEndingScreen(ending, nullptr);
+    if (ending.finale.count == 0) return;
+    PlayFrameAnimation(ending.finale);
+    ending.loaded = 1;
+    ending.stage = 0;
+}
+
+// The player has left: the next visit plays the finale again from its first frame.
+static void EndEndingVisit(EndingScreen& ending) {
+    EndFrameAnimationPlay(ending.finale);
+    ending.loaded = 0;
+    ending.attempted = 0;
 }
 
 void UnloadEndingScreen(EndingScreen& ending) {
-    if (!ending.loaded) return;
-    UnloadFrameAnimation(ending.finale);
-    ending.loaded = 0;
+    EndEndingVisit(ending);
+    CloseFrameAnimation(ending.finale);
 }
 
 int32_t StepEndingScreen(EndingScreen& ending, int32_t press) {
@@ -343,16 +412,26 @@ int32_t StepEndingScreen(EndingScreen& ending, int32_t press) {
 
 int32_t UpdateEndingScreen(EndingScreen* ending, const ScreenPresses& presses) {
     if (ending == nullptr) return 1;
-    return StepEndingScreen(*ending, AnyMoveOnPress(presses));
+    if (StepEndingScreen(*ending, AnyMoveOnPress(presses))) {
+        EndEndingVisit(*ending);  // the ring and the decoder are let go
+        return 1;
+    }
+    if (ending->stage == 0) {
+        FeedFrameAnimation(ending->finale);
+    } else {
+        StopFrameStream(ending->finale);  // the frame shown stays under the text
+    }
+    return 0;
 }
 
 // The finale's current frame fitted into the canvas and centred (the frames are made
 // at the canvas size; another size is scaled as the credit pictures are); nothing once
 // the animation has run out.
 static void DrawFinaleFrame(const FrameAnimation& anim) {
-    if (anim.count == 0 || anim.frames == nullptr || anim.current < 0 || anim.current >= anim.count) return;
-    const Texture2D& t = anim.frames[anim.current];
-    if (t.id == 0 || t.width <= 0 || t.height <= 0) return;
+    const Texture2D* frame = FrameAnimationTexture(anim);
+    if (frame == nullptr) return;
+    const Texture2D& t = *frame;
+    if (t.width <= 0 || t.height <= 0) return;
     const float sx = (float)CANVAS_WIDTH / (float)t.width, sy = (float)CANVAS_HEIGHT / (float)t.height;
     const float s = sx < sy ? sx : sy;
     const float w = (float)t.width * s, h = (float)t.height * s;

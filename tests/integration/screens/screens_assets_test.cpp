@@ -1,16 +1,22 @@
-// The screens with the real run folder in a real window: the ending's 384 frames load
-// whole (and how long that takes), a missing frame empties an animation, and the menu
-// sheet's buttons sit where the menu's hit rectangles are.
+// The screens with the real run folder in a real window: the streamed finale and intro
+// show, at every frame number, the very pixels of the frame file due then, on every
+// visit; a missing or broken frame file empties an animation (looked for once); a frame
+// that cannot be decoded ends it there; and the menu sheet's buttons sit where the
+// menu's hit rectangles are.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // mkdtemp, unlink, rmdir
+#include <sys/stat.h>  // mkdir
+#include <unistd.h>    // mkdtemp, unlink, rmdir, chdir, getcwd
 
-#include <chrono>   // steady_clock: the load stall
-#include <cstdio>   // snprintf
+#include <cstdio>   // snprintf, fopen
+#include <cstring>  // memcmp
 #include <string>
 
+#include "app/app.h"
+#include "input/input_decode.h"
 #include "raylib.h"
 #include "screens/animations.h"
+#include "render/image_stream.h"
 #include "screens/menu_layout.h"
 
 namespace {
@@ -26,58 +32,298 @@ protected:
 
 std::string Asset(const char* rel) { return std::string(KORVANE_GAME_DIR) + "/assets/" + rel; }
 
-}  // namespace
-
-TEST_F(ScreensWindow, TheFinaleLoadsAll384FramesIntoGraphicsMemory)
-{
-    FrameAnimation finale;
-    const auto t0 = std::chrono::steady_clock::now();
-    const int32_t n = LoadFrameAnimation(finale, Asset("final").c_str(), FINALE_FRAME_COUNT, ANIMATION_RATE);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ASSERT_EQ(n, 384);
-    size_t bytes = 0;
-    for (int i = 0; i < finale.count; i++) {
-        ASSERT_NE(finale.frames[i].id, 0u);
-        EXPECT_EQ(finale.frames[i].width, 640);
-        EXPECT_EQ(finale.frames[i].height, 480);
-        bytes += (size_t)GetPixelDataSize(finale.frames[i].width, finale.frames[i].height, finale.frames[i].format);
-    }
-    printf("finale: %d frames loaded in %.3f s, %.1f MiB of texture data\n", n, seconds, (double)bytes / 1048576.0);
-    // The time is printed for the record; speed is judged by measurement, not here.
-    RecordProperty("finale_load_seconds", std::to_string(seconds));
-    UnloadFrameAnimation(finale);
-    EXPECT_EQ(finale.count, 0);
-    EXPECT_EQ(finale.frames, nullptr);
+// The canvas as RGBA8, top row first.
+Image CanvasPixels(const RenderTexture2D& canvas) {
+    Image image = LoadImageFromTexture(canvas.texture);
+    ImageFlipVertical(&image);
+    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    return image;
 }
 
-TEST_F(ScreensWindow, OneMissingFrameLeavesTheAnimationEmpty)
+// The picture a frame file holds, as the canvas shows it when drawn whole at (0, 0):
+// opaque RGBA8 of the canvas size.
+Image FilePixels(const std::string& dir, int32_t number) {
+    char path[512];
+    snprintf(path, sizeof path, "%s/frame_%04d.png", dir.c_str(), (int)number);
+    Image image = LoadImage(path);
+    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    return image;
+}
+
+int32_t SamePixels(const Image& a, const Image& b) {
+    return a.data != nullptr && b.data != nullptr && a.width == b.width && a.height == b.height &&
+           memcmp(a.data, b.data, (size_t)a.width * (size_t)a.height * 4) == 0;
+}
+
+int32_t AllBlack(const Image& image) {
+    const unsigned char* p = (const unsigned char*)image.data;
+    for (int i = 0; i < image.width * image.height; i++) {
+        if (p[4 * i] != 0 || p[4 * i + 1] != 0 || p[4 * i + 2] != 0) return 0;
+    }
+    return 1;
+}
+
+// The frame an animation at 12 pictures per second shows after n updates of 1/60 s:
+// the first picture for frames 1..4, every next one for five frames.
+int32_t FrameDueAt(int32_t n) { return n / 5; }
+
+void WritePng(const char* path, int w, int h, Color c) {
+    Image image = GenImageColor(w, h, c);
+    ASSERT_TRUE(ExportImage(image, path));
+    UnloadImage(image);
+}
+
+// A folder of count small frames "frame_0001.png".., each its own colour.
+void WriteFrames(const char* dir, int32_t count) {
+    char path[512];
+    for (int32_t f = 1; f <= count; f++) {
+        snprintf(path, sizeof path, "%s/frame_%04d.png", dir, (int)f);
+        WritePng(path, 32, 24, Color{(unsigned char)(f % 256), (unsigned char)(f / 256), 90, 255});
+    }
+}
+
+void RemoveFrames(const char* dir, int32_t count) {
+    char path[512];
+    for (int32_t f = 1; f <= count; f++) {
+        snprintf(path, sizeof path, "%s/frame_%04d.png", dir, (int)f);
+        unlink(path);
+    }
+}
+
+}  // namespace
+
+// One dispatcher frame of STATE_ENDING (set-up, update, draw into the canvas), without
+// a font: the closing text is not what is compared here. Returns the update's result.
+int32_t EndingFrame(EndingScreen& ending, const RenderTexture2D& canvas, const ScreenPresses& presses) {
+    App app;
+    SetUpEndingScreen(ending);
+    const int32_t left = UpdateEndingScreen(&ending, presses);
+    BeginTextureMode(canvas);
+    DrawEndingScreen(&app, &ending, nullptr, nullptr);
+    EndTextureMode();
+    return left;
+}
+
+TEST_F(ScreensWindow, TheStreamedFinaleShowsTheFilePictureDueAtEveryFrameNumber)
+{
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(KORVANE_GAME_DIR), 0);
+    const std::string dir = Asset("final");
+    RenderTexture2D canvas = LoadRenderTexture(640, 480);
+    EndingScreen ending;
+    // As start-up does it: the first frame decoded by a worker, handed over.
+    ImageStream* first = OpenFrameStream(FINALE_DIR, 1, 1, 1);
+    Image firstImage = TakeStreamImage(first);
+    CloseImageStream(first);
+    PrepareEndingScreen(ending, &firstImage);
+    ASSERT_EQ(ending.finale.count, FINALE_FRAME_COUNT);
+    ASSERT_NE(ending.finale.first.id, 0u);
+
+    const ScreenPresses none{};
+    const int32_t last = FINALE_FRAME_COUNT * 5;  // the frame number at which it runs out
+    Image expected = {};
+    int32_t expectedIndex = -1;
+    int32_t wrong = 0;
+    for (int32_t n = 1; n <= last + 3; n++) {
+        ASSERT_EQ(EndingFrame(ending, canvas, none), 0) << n;
+        Image shown = CanvasPixels(canvas);
+        if (n < last) {
+            ASSERT_EQ(ending.stage, 0) << n;
+            ASSERT_EQ(ending.finale.current, FrameDueAt(n)) << n;
+            if (FrameDueAt(n) != expectedIndex) {
+                UnloadImage(expected);
+                expectedIndex = FrameDueAt(n);
+                expected = FilePixels(dir, expectedIndex + 1);
+            }
+            if (!SamePixels(shown, expected)) {
+                ADD_FAILURE() << "frame number " << n << " does not show frame file " << expectedIndex + 1;
+                wrong++;
+            }
+        } else {
+            EXPECT_EQ(ending.stage, 1) << n;
+            EXPECT_TRUE(AllBlack(shown)) << "after the last picture, black under the text; frame number " << n;
+            EXPECT_EQ(ending.finale.stream, nullptr) << "the decoder stops with the text";
+        }
+        UnloadImage(shown);
+        if (wrong > 5) break;
+    }
+    // A press leaves the text; the next visit starts over with the first picture, and a
+    // press in the animation keeps the frame it stopped at under the text.
+    ScreenPresses press{};
+    press.anyKey = 1;
+    for (int32_t i = 0; i < ENDING_SKIP_GUARD_FRAMES; i++) EndingFrame(ending, canvas, none);
+    ASSERT_EQ(EndingFrame(ending, canvas, press), 1);
+    EXPECT_EQ(ending.finale.ring[0].id, 0u) << "the ring is let go with the ending";
+    EXPECT_NE(ending.finale.first.id, 0u) << "the first frame stays for the next time";
+    for (int32_t n = 1; n <= 60; n++) {
+        ASSERT_EQ(EndingFrame(ending, canvas, n == 43 ? press : none), 0);
+        Image shown = CanvasPixels(canvas);
+        const int32_t index = n < 43 ? FrameDueAt(n) : FrameDueAt(42);
+        Image file = FilePixels(dir, index + 1);
+        EXPECT_TRUE(SamePixels(shown, file)) << "second visit, frame number " << n;
+        UnloadImage(file);
+        UnloadImage(shown);
+    }
+    EXPECT_EQ(ending.stage, 1);
+    UnloadImage(expected);
+    UnloadEndingScreen(ending);
+    EXPECT_EQ(ending.finale.count, 0);
+    EXPECT_EQ(ending.finale.first.id, 0u);
+    UnloadRenderTexture(canvas);
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(ScreensWindow, TheStreamedIntroShowsTheFilePictureDueAtEveryFrameNumberCentred)
+{
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(KORVANE_GAME_DIR), 0);
+    const std::string dir = Asset("intro");
+    RenderTexture2D canvas = LoadRenderTexture(640, 480);
+    // Two visits (no start-up here: the first prepares the intro itself): leaving in the
+    // middle ends the play, and the next visit starts over with the first picture.
+    CreditsScreen credits;
+    credits.loaded = 1;  // no credit pictures: the slideshow is not looked at here
+    for (int32_t visit = 0; visit < 2; visit++) {
+        App app;
+        app.state = STATE_CREDITS;
+        const int32_t frames = visit == 0 ? 60 : INTRO_FRAME_COUNT * 5 - 1;
+        for (int32_t n = 1; n <= frames; n++) {
+            UpdateCreditsScreen(&app, &credits, ScreenPresses{});
+            ASSERT_EQ(credits.stage, 0) << n;
+            ASSERT_EQ(credits.intro.current, FrameDueAt(n)) << n;
+            BeginTextureMode(canvas);
+            DrawCreditsScreen(&credits);
+            EndTextureMode();
+            Image shown = CanvasPixels(canvas);
+            Image expected = FilePixels(dir, FrameDueAt(n) + 1);
+            // The intro frames are canvas-sized, so "centred at their own size" is the
+            // whole canvas.
+            ASSERT_TRUE(SamePixels(shown, expected)) << "visit " << visit << ", frame number " << n;
+            UnloadImage(shown);
+            UnloadImage(expected);
+        }
+        ScreenPresses leave{};
+        leave.anyKey = 1;
+        UpdateCreditsScreen(&app, &credits, leave);
+        EXPECT_EQ(app.state, STATE_MENU);
+        EXPECT_EQ(credits.intro.playing, 0) << "the play ends when the player leaves";
+        EXPECT_EQ(credits.intro.stream, nullptr);
+        EXPECT_EQ(credits.intro.ring[0].id, 0u);
+        EXPECT_NE(credits.intro.first.id, 0u) << "the first frame stays for the next visit";
+    }
+    UnloadCreditsScreen(credits);
+    UnloadRenderTexture(canvas);
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(ScreensWindow, AMissingOrBrokenFrameFileLeavesTheAnimationEmpty)
 {
     char dir[] = "/tmp/korvane-frames-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    char path[256];
-    for (int f = 1; f <= 3; f++) {
-        Image image = GenImageColor(32, 24, Color{(unsigned char)(f * 60), 0, 0, 255});
-        snprintf(path, sizeof path, "%s/frame_%04d.png", dir, f);
-        ASSERT_TRUE(ExportImage(image, path));
-        UnloadImage(image);
-    }
+    WriteFrames(dir, 3);
     FrameAnimation whole;
-    EXPECT_EQ(LoadFrameAnimation(whole, dir, 3, 12.0f), 3);
-    EXPECT_EQ(whole.frames[2].width, 32);
-    UnloadFrameAnimation(whole);
+    EXPECT_EQ(OpenFrameAnimation(whole, dir, 3, 12.0f), 3);
+    ASSERT_NE(FrameAnimationTexture(whole), nullptr) << "the first frame is on the card at once";
+    EXPECT_EQ(FrameAnimationTexture(whole)->width, 32);
+    CloseFrameAnimation(whole);
+    EXPECT_EQ(whole.count, 0);
 
+    char path[512];
     snprintf(path, sizeof path, "%s/frame_%04d.png", dir, 2);
-    unlink(path);
-    FrameAnimation gap;
-    EXPECT_EQ(LoadFrameAnimation(gap, dir, 3, 12.0f), 0);
-    EXPECT_EQ(gap.count, 0);
-    EXPECT_EQ(gap.frames, nullptr);
-    EXPECT_EQ(FrameAnimationFinished(gap), 1);
-    for (int f = 1; f <= 3; f++) {
-        snprintf(path, sizeof path, "%s/frame_%04d.png", dir, f);
+    struct Case {
+        const char* what;
+        const char* bytes;  // the content of frame 2, null for no file
+    } cases[] = {
+        {"frame 2 missing", nullptr},
+        {"frame 2 not a PNG", "frame two was lost"},
+        {"frame 2 a PNG signature only", "\x89PNG\r\n\x1a\n"},
+    };
+    for (const Case& c : cases) {
         unlink(path);
+        if (c.bytes != nullptr) {
+            FILE* f = fopen(path, "wb");
+            ASSERT_NE(f, nullptr);
+            fwrite(c.bytes, 1, strlen(c.bytes), f);
+            fclose(f);
+        }
+        FrameAnimation gap;
+        EXPECT_EQ(OpenFrameAnimation(gap, dir, 3, 12.0f), 0) << c.what;
+        EXPECT_EQ(gap.count, 0) << c.what;
+        EXPECT_EQ(gap.stream, nullptr) << c.what;
+        EXPECT_EQ(gap.ring[0].id, 0u) << c.what;
+        EXPECT_EQ(FrameAnimationFinished(gap), 1) << c.what;
     }
+    RemoveFrames(dir, 3);
     rmdir(dir);
+}
+
+TEST_F(ScreensWindow, AFrameThatCannotBeDecodedEndsTheAnimationThere)
+{
+    char dir[] = "/tmp/korvane-frames-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    WriteFrames(dir, 5);
+    // Frame 3 keeps a whole header, so the check at the start passes, and loses the
+    // rest of its bytes.
+    char path[512];
+    snprintf(path, sizeof path, "%s/frame_%04d.png", dir, 3);
+    ASSERT_EQ(truncate(path, 40), 0);
+    FrameAnimation anim;
+    ASSERT_EQ(OpenFrameAnimation(anim, dir, 5, 12.0f), 5);
+    int32_t updates = 0;
+    while (!FrameAnimationFinished(anim) && updates < 100) {
+        AdvanceFrameAnimation(anim);
+        FeedFrameAnimation(anim);
+        updates++;
+        if (!FrameAnimationFinished(anim)) {
+            ASSERT_NE(FrameAnimationTexture(anim), nullptr) << updates;
+        }
+    }
+    EXPECT_EQ(anim.count, 2) << "runs out at the frame that failed";
+    EXPECT_EQ(updates, 10);
+    EXPECT_EQ(anim.stream, nullptr);
+    CloseFrameAnimation(anim);
+    RemoveFrames(dir, 5);
+    rmdir(dir);
+}
+
+TEST_F(ScreensWindow, TheEndingLooksForItsFramesOnce)
+{
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    char root[] = "/tmp/korvane-ending-XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    ASSERT_EQ(chdir(root), 0);
+    ASSERT_EQ(mkdir("assets", 0755), 0);
+    ASSERT_EQ(mkdir("assets/final", 0755), 0);
+    WriteFrames("assets/final", FINALE_FRAME_COUNT);
+    unlink("assets/final/frame_0200.png");
+
+    EndingScreen ending;
+    SetUpEndingScreen(ending);
+    EXPECT_EQ(ending.loaded, 0) << "one frame missing: no finale";
+    EXPECT_EQ(ending.finale.count, 0);
+    EXPECT_EQ(UpdateEndingScreen(&ending, ScreenPresses{}), 1) << "without the finale the ending ends at once";
+    // The file comes back: neither the rest of this visit nor a later one looks again.
+    WritePng("assets/final/frame_0200.png", 32, 24, Color{1, 2, 3, 255});
+    SetUpEndingScreen(ending);
+    EXPECT_EQ(ending.loaded, 0);
+    EXPECT_EQ(UpdateEndingScreen(&ending, ScreenPresses{}), 1);
+    UnloadEndingScreen(ending);
+    // A program started now finds it whole.
+    EndingScreen next;
+    SetUpEndingScreen(next);
+    EXPECT_EQ(next.loaded, 1);
+    EXPECT_EQ(next.finale.count, FINALE_FRAME_COUNT);
+    EXPECT_NE(FrameAnimationTexture(next.finale), nullptr);
+    UnloadEndingScreen(next);
+
+    RemoveFrames("assets/final", FINALE_FRAME_COUNT);
+    rmdir("assets/final");
+    rmdir("assets");
+    ASSERT_EQ(chdir(cwd), 0);
+    rmdir(root);
 }
 
 TEST_F(ScreensWindow, MenuSheetButtonsLieUnderTheHitRectangles)

@@ -19,19 +19,14 @@ namespace {
 
 Texture2D FakeTexture(int w, int h) { return Texture2D{7, w, h, 1, 7}; }
 
-// An animation of count stand-in frames, as if loaded.
+// An animation of count frames as if opened, without a decoder: the rules only count.
 void FakeAnimation(FrameAnimation& anim, int count, float rate) {
     anim = FrameAnimation{};
-    anim.frames = (Texture2D*)calloc((size_t)count, sizeof(Texture2D));
-    for (int i = 0; i < count; i++) anim.frames[i] = FakeTexture(640, 480);
     anim.count = count;
     anim.rate = rate;
     anim.frameTime = 1.0f / rate;
 }
-void FreeFakeAnimation(FrameAnimation& anim) {
-    free(anim.frames);
-    anim = FrameAnimation{};
-}
+void FreeFakeAnimation(FrameAnimation& anim) { anim = FrameAnimation{}; }
 
 TitleSequence LoadedTitle(int title, int credit, int logo) {
     TitleSequence t;
@@ -154,15 +149,16 @@ TEST(FrameAnimation, EachPictureStandsFiveUpdatesAtTwelvePerSecond)
     EXPECT_EQ(FrameAnimationFinished(anim), 1) << "an empty animation counts as finished";
 }
 
-TEST(FrameAnimation, AMissingFrameLeavesTheAnimationEmpty)
+TEST(FrameAnimation, MissingFramesLeaveTheAnimationEmpty)
 {
     char dir[] = "/tmp/korvane-anim-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     FrameAnimation anim;
-    EXPECT_EQ(LoadFrameAnimation(anim, dir, 4, 12.0f), 0);
+    EXPECT_EQ(OpenFrameAnimation(anim, dir, 4, 12.0f), 0);
     EXPECT_EQ(anim.count, 0);
-    EXPECT_EQ(anim.frames, nullptr);
-    EXPECT_EQ(LoadFrameAnimation(anim, dir, 0, 12.0f), 0);
+    EXPECT_EQ(anim.stream, nullptr);
+    EXPECT_EQ(FrameAnimationTexture(anim), nullptr);
+    EXPECT_EQ(OpenFrameAnimation(anim, dir, 0, 12.0f), 0);
     rmdir(dir);
 }
 
