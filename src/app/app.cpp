@@ -5,12 +5,17 @@
 #include <spawn.h>     // posix_spawn (the replay screen's GIF export)
 #include <sys/wait.h>  // waitpid
 
+#include <time.h>      // clock_gettime: the start-up trace
+
+#include <cstdio>   // fprintf: the start-up trace
+#include <cstdlib>  // getenv: the start-up trace
 #include <cstring>  // memcpy
 #include <string>   // std::string (replay paths)
 #include <vector>   // std::vector (the replay folder's list)
 
 #include "app/canvas.h"                // Canvas, PresentCanvas
 #include "app/fullscreen.h"            // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
+#include "app/start_up_loads.h"        // StartUpLoads: what start-up leaves for the title's frames
 #include "app/user_dirs.h"             // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
 #include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
 #include "audio/sfx_bank.h"            // SfxBank
@@ -79,6 +84,7 @@ static EndingScreen ending;
 static EndingFont endingFont;
 static TitleSequence title;
 static MusicPlayer music;
+static StartUpLoads startUpLoads;  // the loads start-up leaves for the first frames
 static HighScoreTables highScores;
 static GameConfig config;
 static Game game;
@@ -714,6 +720,10 @@ void RunFrame()
 {
     const int32_t stateAtStart = app.state;
 
+    // 0. Start-up's loads go on while the title plays (the longer ones while its picture
+    //    stands still) and are finished before any other screen's first frame.
+    ContinueStartUpLoads(startUpLoads, app.state != STATE_TITLE ? 1 : 0, title.alpha >= 1.0f ? 1 : 0);
+
     // 1. The generator ticks every frame, so a game's draws depend on the player's timing.
     (void)RandomStep();
 
@@ -814,6 +824,15 @@ static void StartUp()
 {
     SeedRandom();
     ChangeDirectory(GetApplicationDirectory());
+    // A worker decodes the pictures from here on, while the window opens.
+    StartUpRecords loads;
+    loads.textures = &textures;
+    loads.title = &title;
+    loads.highScores = &highScoreScreen;
+    loads.credits = &intro;
+    loads.ending = &ending;
+    loads.music = &music;
+    BeginStartUpLoads(startUpLoads, loads);
     // The folders of the player's files, logged while information lines still show.
     FindUserDirs(userDirs);
     char filesLine[4 * USER_PATH_MAX];
@@ -857,7 +876,10 @@ static void StartUp()
     InitApp(app);
     app.padSpeed = settings.padSpeed;
     app.language = settings.language;
-    LoadTextureSet(textures);
+    // Only what the title and the menu show is loaded before the first frame; the rest of
+    // the textures, the high-score screen, the credit pictures, the animations' first
+    // frames and the other music tracks follow in the title's frames (RunFrame).
+    LoadFirstScreens(startUpLoads);
     LoadSfxBank(&sfxBank);
     InitCanvas(canvas, textures);
     if (textures.fontLoaded) {
@@ -866,9 +888,8 @@ static void StartUp()
     }
     InitMainMenu(mainMenu, textures);
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
-    InitHighScoreScreen(highScoreScreen, textures);
-    SetUpCreditsScreen(intro);
-    LoadMusic(&music);
+    BeginCreditsScreen(intro);
+    LoadTitleMusic(&music);
     ResetHighScores(highScores);
     LoadHighScores(highScores, userDirs.highScoreFile);
     SetConfigDefaults(&config);
@@ -880,6 +901,21 @@ static void StartUp()
     app.sfxVolume = sfxVolume;
     if (settings.fullscreen) app.fullscreen = SetFullscreen(1);
     app.state = STATE_TITLE;
+}
+
+// With KORVANE_TRACE_START in the environment, the wall-clock time at which the first
+// frame was presented goes to stderr, for scripts that time the start-up from the
+// moment they started the program (bench/start_time.py).
+static void TraceFirstFrame()
+{
+    static int32_t traced = 0;
+    if (traced) return;
+    traced = 1;
+    if (getenv("KORVANE_TRACE_START") == nullptr) return;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    fprintf(stderr, "KORVANE_TRACE_START first frame presented at %.6f\n",
+            (double)now.tv_sec + (double)now.tv_nsec * 1e-9);
 }
 
 static void FrameLoop()
@@ -897,6 +933,7 @@ static void FrameLoop()
             PollInputEvents();
             RunFrame();
             SwapScreenBuffer();
+            TraceFirstFrame();
             const double d = GetTime() - t0;
             if (d < FRAME_PERIOD) WaitTime(FRAME_PERIOD - d);  // a late frame is not made up
         }
@@ -910,6 +947,7 @@ static void ShutDown()
     FinishReplayRecorder(replayRecorder, game, highScores);  // a game left by closing the window
     SaveHighScores(highScores, userDirs.highScoreFile);
     SaveSettings();
+    EndStartUpLoads(startUpLoads);
     UnloadTitleSequence(title);
     UnloadMainMenu(mainMenu);
     UnloadHighScoreScreen(highScoreScreen);

@@ -34,18 +34,47 @@ Music OpenMusicTrack(const char* path)
     return music;
 }
 
-void LoadMusic(MusicPlayer* player)
+// Opens track t and gives it the player's level (a stream opens at 0.5, the level of
+// the default volume 32).
+static void OpenTrack(MusicPlayer* player, int32_t t)
+{
+    player->pending[t] = 0;
+    player->tracks[t] = OpenMusicTrack(kMusicFiles[t]);
+    player->loaded[t] = player->tracks[t].ctxData != nullptr ? 1 : 0;
+    if (player->loaded[t] == 1 && player->ready == 1) {
+        SetMusicVolume(player->tracks[t], (float)player->volume * 0.015625f);
+    }
+}
+
+void LoadTitleMusic(MusicPlayer* player)
 {
     if (player == nullptr) return;
     std::memset(player, 0, sizeof(*player));
-    for (int32_t t = 0; t < kMusicTrackCount; t++) {
-        player->tracks[t] = OpenMusicTrack(kMusicFiles[t]);
-        player->loaded[t] = player->tracks[t].ctxData != nullptr ? 1 : 0;
-    }
+    OpenTrack(player, 0);
+    for (int32_t t = 1; t < kMusicTrackCount; t++) player->pending[t] = 1;
     player->current = 0;
     player->ready = 1;
     player->volume = 32;
     if (player->loaded[0] == 1) PlayMusicStream(player->tracks[0]);
+}
+
+int32_t OpenNextMusicTrack(MusicPlayer* player)
+{
+    if (player == nullptr || player->ready == 0) return 0;
+    for (int32_t t = 0; t < kMusicTrackCount; t++) {
+        if (player->pending[t] == 1) {
+            OpenTrack(player, t);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void LoadMusic(MusicPlayer* player)
+{
+    LoadTitleMusic(player);
+    while (OpenNextMusicTrack(player)) {
+    }
 }
 
 void SetMusicLevel(MusicPlayer* player, int32_t level)
@@ -64,6 +93,7 @@ void SwitchMusicTrack(MusicPlayer* player, int32_t t)
 {
     if (player == nullptr || player->ready == 0) return;
     if (t < 0 || t >= kMusicTrackCount || t == player->current) return;
+    if (player->pending[t] == 1) OpenTrack(player, t);  // its first use
     // Stopping rewinds, so the next track (and this one, when it comes back) starts over.
     if (player->loaded[player->current] == 1) StopMusicStream(player->tracks[player->current]);
     player->current = t;
@@ -117,6 +147,7 @@ void UnloadMusic(MusicPlayer* player)
             UnloadMusicStream(player->tracks[t]);
             player->loaded[t] = 0;
         }
+        player->pending[t] = 0;
     }
     player->ready = 0;
 }

@@ -1,5 +1,6 @@
-// music_player.h — the five music tracks (MusicPlayer): opened once at start-up as
-// streams, one playing at a time, chosen every frame from the GameState.
+// music_player.h — the five music tracks (MusicPlayer): opened as streams once (the
+// title's at start-up, the others in the frames after it or at their first use), one
+// playing at a time, chosen every frame from the GameState.
 #pragma once
 
 #include <cstdint>  // int32_t
@@ -26,6 +27,7 @@ extern const char* const kMusicFiles[kMusicTrackCount];
 struct MusicPlayer {
     Music tracks[kMusicTrackCount];   // one stream per track number
     int32_t loaded[kMusicTrackCount]; // 1 when that stream opened (decoder context present)
+    int32_t pending[kMusicTrackCount];// 1 while that track is still to be opened
     int32_t current;                  // track playing or last asked for, 0..4
     int32_t ready;                    // 1 from the end of loading until release
     int32_t volume;                   // 0..64, 64 = full; 32 after loading
@@ -40,13 +42,20 @@ Music OpenMusicTrack(const char* path);
 // Start-up, after the audio device and the SfxBank: clears the player, opens the five
 // tracks in order, then current = 0, ready = 1, volume = 32, and starts track 0.
 void LoadMusic(MusicPlayer* player);
+// The same for a quick start: only track 0 (the title's) is opened and started; the
+// others are pending, opened by OpenNextMusicTrack in the frames after the first, or
+// when they are first switched to.
+void LoadTitleMusic(MusicPlayer* player);
+// Opens the lowest pending track, at the player's level. Returns 1 when one was
+// pending, 0 when none is left.
+int32_t OpenNextMusicTrack(MusicPlayer* player);
 
 // Limits level to 0..64, stores it and applies level / 64 to every opened track.
 void SetMusicLevel(MusicPlayer* player, int32_t level);
 
-// Stops the current track (which rewinds it) and starts track t from its beginning.
-// Nothing for t outside 0..4 or t == current. A track that failed to open still
-// becomes current, and the music is then silent.
+// Stops the current track (which rewinds it) and starts track t from its beginning,
+// opening it first if it is still pending. Nothing for t outside 0..4 or t == current.
+// A track that failed to open still becomes current, and the music is then silent.
 void SwitchMusicTrack(MusicPlayer* player, int32_t t);
 
 // Every frame: refills the current stream.

@@ -6,15 +6,23 @@
 
 namespace {
 
-// Loads one slot; a missing or unreadable file leaves it empty with its flag 0.
-void LoadSlot(Texture2D& slot, int32_t& loaded, const char* path) {
+// Makes one slot from an image decoded from path (data null when it could not be
+// read) and releases the image; a missing or unreadable file leaves the slot empty
+// with its flag 0.
+void SlotFromImage(Texture2D& slot, int32_t& loaded, const char* path, Image& image) {
     slot = Texture2D{};
     loaded = 0;
     if (!FileExists(path)) {
         TraceLog(LOG_WARNING, "ASSETS: missing texture: %s", path);
+        if (image.data != nullptr) UnloadImage(image);
+        image = Image{};
         return;
     }
-    slot = LoadTexture(path);
+    if (image.data != nullptr) {
+        slot = LoadTextureFromImage(image);
+        UnloadImage(image);
+        image = Image{};
+    }
     if (slot.id == 0) {
         TraceLog(LOG_WARNING, "ASSETS: failed to load texture: %s", path);
         slot = Texture2D{};
@@ -22,6 +30,12 @@ void LoadSlot(Texture2D& slot, int32_t& loaded, const char* path) {
     }
     TraceLog(LOG_INFO, "ASSETS: loaded %s (%dx%d)", path, slot.width, slot.height);
     loaded = 1;
+}
+
+// Loads one slot from its file.
+void LoadSlot(Texture2D& slot, int32_t& loaded, const char* path) {
+    Image image = FileExists(path) ? LoadImage(path) : Image{};
+    SlotFromImage(slot, loaded, path, image);
 }
 
 void UnloadSlot(Texture2D& slot, int32_t& loaded) {
@@ -32,6 +46,59 @@ void UnloadSlot(Texture2D& slot, int32_t& loaded) {
 }
 
 }  // namespace
+
+void TextureSetSlotPath(int32_t i, char path[256]) {
+    static constexpr const char* NAMED[6] = {
+        "assets/sprites/SPRITE0.png", "assets/sprites/SPRITE.png",  "assets/sprites/FONTE.png",
+        "assets/sprites/MENU.png",    "assets/sprites/MONSTER.png", "assets/sprites/Korvane.png",
+    };
+    if (i >= 0 && i < 6) {
+        snprintf(path, 256, "%s", NAMED[i]);
+    } else if (i >= 6 && i < TEXTURE_SET_SLOTS) {
+        const int32_t k = i - 6;
+        snprintf(path, 256, "assets/sprites/%02d_%02d.png", (int)(k / PICTURES_PER_WORLD),
+                 (int)(k % PICTURES_PER_WORLD + 1));
+    } else {
+        path[0] = '\0';
+    }
+}
+
+void FillTextureSetSlot(TextureSet& set, int32_t i, Image& image) {
+    char path[256];
+    TextureSetSlotPath(i, path);
+    switch (i) {
+    case 0: SlotFromImage(set.sheets[0], set.sheetLoaded[0], path, image); break;
+    case 1: SlotFromImage(set.sheets[1], set.sheetLoaded[1], path, image); break;
+    case TEXTURE_SLOT_FONT: SlotFromImage(set.font, set.fontLoaded, path, image); break;
+    case TEXTURE_SLOT_MENU: SlotFromImage(set.menu, set.menuLoaded, path, image); break;
+    case 4: SlotFromImage(set.monster, set.monsterLoaded, path, image); break;
+    case 5: SlotFromImage(set.title, set.titleLoaded, path, image); break;
+    default:
+        if (i >= 6 && i < TEXTURE_SET_SLOTS) {
+            const int32_t k = i - 6;
+            SlotFromImage(set.pictures[k / PICTURES_PER_WORLD][k % PICTURES_PER_WORLD],
+                          set.pictureLoaded[k / PICTURES_PER_WORLD][k % PICTURES_PER_WORLD], path, image);
+        } else if (image.data != nullptr) {
+            UnloadImage(image);
+            image = Image{};
+        }
+        break;
+    }
+    if (i == 0) {
+        set.currentWorld = 0;
+        set.current = set.sheets[0];
+        set.currentLoaded = set.sheetLoaded[0];
+    }
+}
+
+int32_t CountTextureSet(const TextureSet& set) {
+    int32_t total = set.sheetLoaded[0] + set.sheetLoaded[1] + set.fontLoaded + set.menuLoaded +
+                    set.monsterLoaded + set.titleLoaded;
+    for (int32_t w = 0; w < WORLD_COUNT; ++w)
+        for (int32_t k = 0; k < PICTURES_PER_WORLD; ++k) total += set.pictureLoaded[w][k];
+    TraceLog(LOG_INFO, "ASSETS: loaded %d textures total", total);
+    return total;
+}
 
 int32_t LoadTextureSet(TextureSet& set) {
     LoadSlot(set.sheets[0], set.sheetLoaded[0], "assets/sprites/SPRITE0.png");
@@ -50,12 +117,7 @@ int32_t LoadTextureSet(TextureSet& set) {
             LoadSlot(set.pictures[w][k], set.pictureLoaded[w][k], path);
         }
     }
-    int32_t total = set.sheetLoaded[0] + set.sheetLoaded[1] + set.fontLoaded + set.menuLoaded +
-                    set.monsterLoaded + set.titleLoaded;
-    for (int32_t w = 0; w < WORLD_COUNT; ++w)
-        for (int32_t k = 0; k < PICTURES_PER_WORLD; ++k) total += set.pictureLoaded[w][k];
-    TraceLog(LOG_INFO, "ASSETS: loaded %d textures total", total);
-    return total;
+    return CountTextureSet(set);
 }
 
 void SelectWorldSheet(TextureSet& set, int32_t world) {
@@ -107,11 +169,16 @@ void WhitenDarkPixels(unsigned char* rgba, int32_t pixelCount) {
     }
 }
 
-Texture2D LoadLogoTexture() {
-    Image image = LoadImage("assets/mavoki/Logo_Eng.png");
-    if (image.data == nullptr) return Texture2D{};
+void PrepareLogoImage(Image& image) {
+    if (image.data == nullptr) return;
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     WhitenDarkPixels(static_cast<unsigned char*>(image.data), image.width * image.height);
+}
+
+Texture2D LoadLogoTexture() {
+    Image image = LoadImage(LOGO_FILE);
+    if (image.data == nullptr) return Texture2D{};
+    PrepareLogoImage(image);
     Texture2D texture = LoadTextureFromImage(image);
     UnloadImage(image);
     return texture;

@@ -35,6 +35,19 @@ struct TextureSet {
 // from assets/sprites/ relative to the working directory; returns how many loaded (0..22).
 int32_t LoadTextureSet(TextureSet& set);
 
+// The same in steps, for a start-up that decodes the pictures elsewhere. Slot i
+// (0..TEXTURE_SET_SLOTS-1) in loading order: sheets 0 and 1, font, menu, monster,
+// title, then the pictures world by world. TextureSetSlotPath writes its file into
+// path (256 bytes); FillTextureSetSlot makes the slot from the image decoded from
+// that file (data null when it could not be read), with LoadTextureSet's warnings,
+// and releases the image. Slot 0 also becomes the current sheet.
+constexpr int32_t TEXTURE_SLOT_FONT = 2;
+constexpr int32_t TEXTURE_SLOT_MENU = 3;
+void TextureSetSlotPath(int32_t i, char path[256]);
+void FillTextureSetSlot(TextureSet& set, int32_t i, Image& image);
+// The total of loaded slots, logged as LoadTextureSet logs it; returns it.
+int32_t CountTextureSet(const TextureSet& set);
+
 // Makes the sheet of world current; keeps the previous one (with a warning) when the
 // world is out of range or its sheet did not load. Called when a game starts.
 void SelectWorldSheet(TextureSet& set, int32_t world);
@@ -53,3 +66,7 @@ void WhitenDarkPixels(unsigned char* rgba, int32_t pixelCount);
 // The publisher logo "assets/mavoki/Logo_Eng.png" with its dark pixels white, or an
 // empty texture (id 0) when it cannot be read. The caller owns the texture.
 Texture2D LoadLogoTexture();
+constexpr const char* LOGO_FILE = "assets/mavoki/Logo_Eng.png";
+// The logo's image made ready for its texture (RGBA8, dark pixels white); CPU only, so
+// a decoding thread may run it.
+void PrepareLogoImage(Image& image);

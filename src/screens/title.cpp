@@ -2,6 +2,8 @@
 // its three pictures.
 #include "screens/title.h"
 
+#include <initializer_list>  // the three images released in one loop
+
 #include "app/app.h"             // App, STATE_MENU
 #include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
 #include "render/texture_set.h"  // LoadLogoTexture
@@ -25,15 +27,44 @@ static void OpenMainMenu(App& app) {
     app.state = STATE_MENU;
 }
 
-void SetUpTitleSequence(TitleSequence& title) {
-    if (title.loaded) return;
-    title.title = LoadTexture("assets/title/media.png");
-    title.credit = LoadTexture("assets/credits/credit_b.png");
-    title.logo = LoadLogoTexture();
+static void MarkTitleLoaded(TitleSequence& title) {
     title.stage = 0;
     title.frames = 0;
     title.alpha = 0.0f;
     title.loaded = 1;
+}
+
+void SetUpTitleSequence(TitleSequence& title) {
+    if (title.loaded) return;
+    title.title = LoadTexture(TITLE_PICTURE_FILE);
+    title.credit = LoadTexture(TITLE_CREDIT_FILE);
+    title.logo = LoadLogoTexture();
+    MarkTitleLoaded(title);
+}
+
+// A texture from an image (id 0 when the image has no data); the image is released.
+static Texture2D TextureFrom(Image& image) {
+    Texture2D t = {};
+    if (image.data != nullptr) {
+        t = LoadTextureFromImage(image);
+        UnloadImage(image);
+    }
+    image = Image{};
+    return t;
+}
+
+void SetUpTitleSequenceFrom(TitleSequence& title, Image& picture, Image& credit, Image& logo) {
+    if (title.loaded) {  // nothing more to set up: the images are only released
+        for (Image* image : {&picture, &credit, &logo}) {
+            if (image->data != nullptr) UnloadImage(*image);
+            *image = Image{};
+        }
+        return;
+    }
+    title.title = TextureFrom(picture);
+    title.credit = TextureFrom(credit);
+    title.logo = TextureFrom(logo);
+    MarkTitleLoaded(title);
 }
 
 void UnloadTitleSequence(TitleSequence& title) {

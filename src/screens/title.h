@@ -4,7 +4,7 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"  // Texture2D
+#include "raylib.h"  // Texture2D, Image
 
 struct App;
 struct ScreenPresses;
@@ -28,8 +28,15 @@ struct TitleSequence {
 // out. Returns 1 when the fade has ended (n >= 160; alpha is then 0).
 int32_t TitleFade(int32_t n, float& alpha);
 
+constexpr const char* TITLE_PICTURE_FILE = "assets/title/media.png";
+constexpr const char* TITLE_CREDIT_FILE = "assets/credits/credit_b.png";
+
 // Called by the dispatcher on every frame of STATE_TITLE before the update; loads once.
 void SetUpTitleSequence(TitleSequence& title);
+// The same set-up from images decoded elsewhere (start-up decodes them while the window
+// opens): TITLE_PICTURE_FILE, TITLE_CREDIT_FILE and the logo made ready by
+// PrepareLogoImage; an image without data did not load. The images are released.
+void SetUpTitleSequenceFrom(TitleSequence& title, Image& picture, Image& credit, Image& logo);
 // Shutdown: unloads the textures that loaded.
 void UnloadTitleSequence(TitleSequence& title);
 

@@ -316,4 +316,53 @@ TEST(MusicPlayer, LoadingStartsTrackZeroAndTheStateChoosesTheTrack)
     });
 }
 
+TEST(MusicPlayer, AQuickStartOpensTheTitleTrackAndTheOthersLaterOrAtFirstUse)
+{
+    InRunFolder("music_later", [] {
+        MakeWav("assets/music/Korvane.wav", 3.0f);
+        MakeWav("assets/music/Thelast.wav", 3.0f);
+        MakeOgg("assets/music/Lode.ogg", 3.0f);
+        MakeWav("assets/music/Rain.wav", 3.0f);  // Credit.wav is missing
+        static MusicPlayer p;
+        testing::internal::CaptureStderr();
+        LoadTitleMusic(&p);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "only the title's track is opened";
+        const int loaded[5] = {1, 0, 0, 0, 0};
+        const int pending[5] = {0, 1, 1, 1, 1};
+        for (int t = 0; t < 5; t++) {
+            EXPECT_EQ(p.loaded[t], loaded[t]) << "track " << t;
+            EXPECT_EQ(p.pending[t], pending[t]) << "track " << t;
+        }
+        EXPECT_EQ(p.ready, 1);
+        EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[0]));
+
+        // A game in world 1 before the frames after the first have opened its track.
+        App app;
+        app.world = 1;
+        app.state = STATE_SERVE;
+        SelectMusicForState(app, &p);
+        EXPECT_EQ(p.current, 2);
+        EXPECT_EQ(p.loaded[2], 1) << "opened at its first use";
+        EXPECT_EQ(p.pending[2], 0);
+        EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2]));
+        EXPECT_GT(FeedUntilPlayed(&p, 2, 0.1f), 0.1f);
+
+        // The rest, one per call, in track order; the missing one says so, as at a full load.
+        EXPECT_EQ(OpenNextMusicTrack(&p), 1);
+        EXPECT_EQ(p.loaded[1], 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(OpenNextMusicTrack(&p), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Warning: Failed to load assets/music/Credit.wav (nor its .ogg variant)\n");
+        EXPECT_EQ(p.loaded[3], 0);
+        EXPECT_EQ(OpenNextMusicTrack(&p), 1);
+        EXPECT_EQ(p.loaded[4], 1);
+        EXPECT_EQ(OpenNextMusicTrack(&p), 0) << "nothing left";
+        EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2])) << "opening the others leaves the music playing";
+        EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[4]));
+        UnloadMusic(&p);
+        for (int t = 0; t < 5; t++) EXPECT_EQ(p.pending[t], 0) << "track " << t;
+    });
+}
+
 }  // namespace

@@ -1,0 +1,207 @@
+// start_up_loads.cpp — the plan of the loads start-up leaves for later (one list of
+// steps, the pictures among them decoded in the same order by one worker) and the
+// per-frame runner that works through it.
+#include "app/start_up_loads.h"
+
+#include <time.h>  // clock_gettime: the runner's budget
+
+#include <cstdio>  // snprintf
+
+#include "audio/music_player.h"   // LoadTitleMusic's pending tracks, OpenNextMusicTrack
+#include "raylib.h"               // Image, UnloadImage
+#include "render/image_stream.h"  // ImageStream, PrepareRgba8
+#include "render/texture_set.h"   // TextureSet slots, PrepareLogoImage
+#include "screens/animations.h"   // credit pictures, the intro's and the finale's first frames
+#include "screens/high_score_screen.h"  // InitHighScoreScreen
+#include "screens/title.h"              // SetUpTitleSequenceFrom
+
+namespace {
+
+enum StepKind : int32_t {
+    STEP_SLOT,         // a texture-set slot (index: the slot)
+    STEP_CREDIT,       // a credit picture of the slideshow (index: 0..5)
+    STEP_INTRO,        // the intro's first frame, its files checked
+    STEP_FINALE,       // the finale's first frame, its 384 files checked
+    STEP_HIGH_SCORES,  // the high-score screen, which loads its three backgrounds itself
+    STEP_MUSIC,        // the next pending music track
+};
+
+struct Step {
+    StepKind kind;
+    int32_t index;
+    int32_t item;      // the decoder's item of this step's picture, -1 for none
+    int32_t longStep;  // 1: may take more than a frame's budget; runs while the screen stands still
+};
+
+// The pictures of the first screens open the decoder's list, in this order.
+enum EarlyImage : int32_t {
+    EARLY_TITLE_PICTURE,
+    EARLY_TITLE_CREDIT,
+    EARLY_LOGO,
+    EARLY_FONT,
+    EARLY_MENU,
+    EARLY_IMAGE_COUNT,
+};
+
+constexpr int32_t PLAN_CAPACITY = 64;
+
+struct Plan {
+    ImageStreamItem items[PLAN_CAPACITY];
+    int32_t itemCount = 0;
+    Step steps[PLAN_CAPACITY];
+    int32_t stepCount = 0;
+};
+
+void AddItem(Plan& plan, const char* path, ImagePrepare prepare)
+{
+    ImageStreamItem& item = plan.items[plan.itemCount++];
+    snprintf(item.path, sizeof item.path, "%s", path);
+    item.prepare = prepare;
+}
+
+void AddStep(Plan& plan, StepKind kind, int32_t index, const char* path, ImagePrepare prepare,
+             int32_t longStep)
+{
+    int32_t item = -1;
+    if (path != nullptr) {
+        item = plan.itemCount;
+        AddItem(plan, path, prepare);
+    }
+    plan.steps[plan.stepCount++] = Step{kind, index, item, longStep};
+}
+
+// What the demo needs first (it starts after ten idle seconds in the menu), then the
+// screens the menu leads to, then the two animations.
+Plan MakePlan()
+{
+    Plan plan;
+    char path[256];
+    AddItem(plan, TITLE_PICTURE_FILE, nullptr);
+    AddItem(plan, TITLE_CREDIT_FILE, nullptr);
+    AddItem(plan, LOGO_FILE, PrepareLogoImage);
+    TextureSetSlotPath(TEXTURE_SLOT_FONT, path);
+    AddItem(plan, path, nullptr);
+    TextureSetSlotPath(TEXTURE_SLOT_MENU, path);
+    AddItem(plan, path, nullptr);
+    for (int32_t slot = 0; slot < TEXTURE_SET_SLOTS; slot++) {
+        if (slot == TEXTURE_SLOT_FONT || slot == TEXTURE_SLOT_MENU) continue;
+        TextureSetSlotPath(slot, path);
+        AddStep(plan, STEP_SLOT, slot, path, nullptr, 0);
+    }
+    AddStep(plan, STEP_MUSIC, 1, nullptr, nullptr, 0);
+    AddStep(plan, STEP_MUSIC, 2, nullptr, nullptr, 0);
+    AddStep(plan, STEP_HIGH_SCORES, 0, nullptr, nullptr, 1);
+    for (int32_t i = 0; i < CREDIT_PICTURE_COUNT; i++)
+        AddStep(plan, STEP_CREDIT, i, CreditPictureFile(i), nullptr, 0);
+    AddStep(plan, STEP_MUSIC, 3, nullptr, nullptr, 0);
+    AddStep(plan, STEP_MUSIC, 4, nullptr, nullptr, 0);
+    snprintf(path, sizeof path, "%s/frame_%04d.png", INTRO_DIR, 1);
+    AddStep(plan, STEP_INTRO, 0, path, PrepareRgba8, 0);
+    snprintf(path, sizeof path, "%s/frame_%04d.png", FINALE_DIR, 1);
+    AddStep(plan, STEP_FINALE, 0, path, PrepareRgba8, 1);
+    return plan;
+}
+
+const Plan& ThePlan()
+{
+    static const Plan plan = MakePlan();
+    return plan;
+}
+
+// Decoded images kept ahead of the runner: the first screens' five are ready when
+// the window has opened, and the others wait in a few megabytes.
+constexpr int32_t DECODE_AHEAD = 6;
+
+double NowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1.0e6;
+}
+
+// Item i's picture: from the decoder, or decoded here when the worker could not start.
+Image TakeImage(StartUpLoads& loads, int32_t i)
+{
+    if (loads.images != nullptr) return TakeStreamImage(loads.images);
+    const ImageStreamItem& item = ThePlan().items[i];
+    Image image = FileExists(item.path) ? LoadImage(item.path) : Image{};
+    if (image.data != nullptr && item.prepare != nullptr) item.prepare(image);
+    return image;
+}
+
+void RunStep(StartUpLoads& loads, const Step& step)
+{
+    Image image = step.item >= 0 ? TakeImage(loads, step.item) : Image{};
+    switch (step.kind) {
+        case STEP_SLOT:
+            FillTextureSetSlot(*loads.to.textures, step.index, image);
+            break;
+        case STEP_CREDIT:
+            AddCreditPicture(*loads.to.credits, image);
+            break;
+        case STEP_INTRO:
+            PrepareCreditsIntro(*loads.to.credits, &image);
+            break;
+        case STEP_FINALE:
+            PrepareEndingScreen(*loads.to.ending, &image);
+            break;
+        case STEP_HIGH_SCORES:
+            InitHighScoreScreen(*loads.to.highScores, *loads.to.textures);
+            break;
+        case STEP_MUSIC:
+            OpenNextMusicTrack(loads.to.music);
+            break;
+    }
+    if (image.data != nullptr) UnloadImage(image);
+}
+
+}  // namespace
+
+void BeginStartUpLoads(StartUpLoads& loads, const StartUpRecords& to)
+{
+    loads = StartUpLoads{};
+    loads.to = to;
+    const Plan& plan = ThePlan();
+    loads.images = OpenImageStream(plan.items, plan.itemCount, DECODE_AHEAD);
+}
+
+void LoadFirstScreens(StartUpLoads& loads)
+{
+    Image early[EARLY_IMAGE_COUNT];
+    for (int32_t i = 0; i < EARLY_IMAGE_COUNT; i++) early[i] = TakeImage(loads, i);
+    FillTextureSetSlot(*loads.to.textures, TEXTURE_SLOT_FONT, early[EARLY_FONT]);
+    FillTextureSetSlot(*loads.to.textures, TEXTURE_SLOT_MENU, early[EARLY_MENU]);
+    SetUpTitleSequenceFrom(*loads.to.title, early[EARLY_TITLE_PICTURE], early[EARLY_TITLE_CREDIT],
+                           early[EARLY_LOGO]);
+}
+
+int32_t ContinueStartUpLoads(StartUpLoads& loads, int32_t finish, int32_t quiet)
+{
+    if (loads.done) return 1;
+    loads.frames++;
+    if (!finish && loads.frames == 1) return 0;
+    const Plan& plan = ThePlan();
+    const double start = NowMs();
+    while (loads.step < plan.stepCount) {
+        const Step& step = plan.steps[loads.step];
+        if (!finish) {
+            if (NowMs() - start >= STEP_BUDGET_MS) break;
+            if (step.longStep && !quiet) break;
+            if (step.item >= 0 && loads.images != nullptr && !ImageStreamReady(loads.images)) break;
+        }
+        RunStep(loads, step);
+        loads.step++;
+    }
+    if (loads.step < plan.stepCount) return 0;
+    CountTextureSet(*loads.to.textures);
+    CloseImageStream(loads.images);
+    loads.images = nullptr;
+    loads.done = 1;
+    return 1;
+}
+
+void EndStartUpLoads(StartUpLoads& loads)
+{
+    CloseImageStream(loads.images);
+    loads.images = nullptr;
+}
