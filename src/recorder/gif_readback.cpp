@@ -2,13 +2,16 @@
 // points that rlgl does not wrap come through raylib's own loader (rlGetProcAddress), once
 // per read-back; types and numbers are those of the system's <GL/glcorearb.h>.
 //
-// The copy mode draws one triangle over a 640 x 480 viewport whose fragment shader stores
-// each canvas texel, as four bytes, at its place in a storage buffer: the card does the
-// copy in its own time, after the canvas and before the next frame draws over it. On a
-// software rasteriser (Mesa's llvmpipe) that matters most: there glReadPixels, into a
-// pixel-pack buffer or not, waits for the canvas to be drawn and copies it on the calling
-// thread. The draw goes into the window's own framebuffer with colour writes off when that
-// is large enough, so that the frame's pass is not split (a split flushes the rasteriser).
+// On a graphics card glReadPixels into a pixel-pack buffer only queues the copy (the pack
+// mode). On a software rasteriser (Mesa's llvmpipe) it waits for the canvas to be drawn and
+// copies it on the calling thread; there the copy mode draws one triangle over a 640 x 480
+// viewport whose fragment shader stores each canvas texel, as four bytes, at its place in a
+// storage buffer, so that the rasteriser's threads do the copy in their own time, after
+// the canvas and before the next frame draws over it. That costs them about as much as
+// drawing a full-screen layer (some 7 ms of processor time per capture on 16 threads), so
+// it is taken only where there are threads enough to spread it over. The draw goes into
+// the window's own framebuffer with colour writes off when that is large enough, so that
+// the frame's pass is not split (a split flushes the rasteriser).
 // The ring's buffers stay mapped for good (GL 4.4 buffer storage), so handing one over
 // and taking it back cost no GL call; an older context reads the canvas back at once.
 #include "recorder/gif_readback.h"
@@ -20,6 +23,8 @@
 #include <cstring>  // strcmp, strstr
 #include <new>      // std::nothrow
 
+#include <unistd.h>  // sysconf
+
 #include "raylib.h"                // LoadImageFromTexture, ImageFormat, UnloadImage, MemFree, GetRenderWidth
 #include "recorder/gif_encoder.h"  // GIF_WIDTH, GIF_HEIGHT
 #include "rlgl.h"                  // rlGetProcAddress, rlLoadShaderProgram, rlUnloadShaderProgram
@@ -30,6 +35,9 @@ constexpr GLsizeiptr CANVAS_BYTES = GLsizeiptr(GIF_WIDTH) * GIF_HEIGHT * 4;
 
 // How long a stop waits for the card at a time before asking again, nanoseconds.
 constexpr GLuint64 STOP_WAIT_NS = 100000000;
+
+// Processor threads from which a software rasteriser copies the canvas by drawing.
+constexpr long COPY_THREADS = 8;
 
 int32_t g_requestedMode = -1;
 int32_t g_requestedFences = -1;
@@ -357,9 +365,12 @@ GifReadback* NewGifReadback() {
     GifReadback* rb = new (std::nothrow) GifReadback;
     if (!rb) return nullptr;
     int32_t wanted = g_requestedMode >= 0 ? g_requestedMode : ModeFromEnvironment();
-    if (wanted < 0) wanted = GIF_READBACK_COPY;
     if (wanted == GIF_READBACK_NOW || !RingUsable(*rb)) return rb;
-    rb->software = (g_requestedFences != 1 && SoftwareRenderer(rb->gl)) ? 1 : 0;
+    const bool software = SoftwareRenderer(rb->gl);
+    rb->software = (software && g_requestedFences != 1) ? 1 : 0;
+    if (wanted < 0) {
+        wanted = (software && sysconf(_SC_NPROCESSORS_ONLN) >= COPY_THREADS) ? GIF_READBACK_COPY : GIF_READBACK_PACK;
+    }
     rb->mode = (wanted == GIF_READBACK_COPY && SetUpCopy(*rb)) ? GIF_READBACK_COPY : GIF_READBACK_PACK;
     return rb;
 }

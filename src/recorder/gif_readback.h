@@ -24,8 +24,9 @@ enum GifReadbackMode : int32_t {
 constexpr int32_t GIF_READBACK_SLOTS = 12;
 
 // The mode later read-backs start in: -1 (the default) takes KORVANE_GIF_READBACK from the
-// environment ("now", "pack" or "copy") or else the best the context offers; a mode the
-// context cannot do falls back to the next simpler one.
+// environment ("now", "pack" or "copy") or else the best the context offers (pack on a
+// graphics card, copy on a software rasteriser with threads to spare); a mode the context
+// cannot do falls back to the next simpler one.
 void SetGifReadbackMode(int32_t mode);
 
 // How later read-backs learn that the card is done: -1 (the default) as suits the renderer,
