@@ -254,7 +254,7 @@ void ReadIntoPackBuffer(const GifReadback& rb, const Slot& slot, const RenderTex
 
 // Draws the copy of the canvas into the slot's buffer and puts back the state it touched
 // (rlgl sets its program, vertex array and textures again for every batch it draws).
-bool CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTexture& canvas) {
+void CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTexture& canvas) {
     const GlCalls& gl = rb.gl;
     GLint drawFramebuffer = 0, viewport[4] = {}, activeTexture = 0;
     GLboolean colourMask[4] = {};
@@ -305,7 +305,6 @@ bool CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTextur
     }
     // The shader's stores must reach the mapped buffer before the fence.
     if (!rb.software) gl.MemoryBarrier(GL_CLIENT_MAPPED_BUFFER_BARRIER_BIT);
-    return true;
 }
 
 // Marks the end of the slot's read-back in the card's command stream.
