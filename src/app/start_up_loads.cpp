@@ -54,6 +54,7 @@ struct Plan {
 
 void AddItem(Plan& plan, const char* path, ImagePrepare prepare)
 {
+    if (plan.itemCount >= PLAN_CAPACITY) return;  // MakePlan's list holds 33
     ImageStreamItem& item = plan.items[plan.itemCount++];
     snprintf(item.path, sizeof item.path, "%s", path);
     item.prepare = prepare;
@@ -62,6 +63,7 @@ void AddItem(Plan& plan, const char* path, ImagePrepare prepare)
 void AddStep(Plan& plan, StepKind kind, int32_t index, const char* path, ImagePrepare prepare,
              int32_t longStep)
 {
+    if (plan.stepCount >= PLAN_CAPACITY || plan.itemCount >= PLAN_CAPACITY) return;
     int32_t item = -1;
     if (path != nullptr) {
         item = plan.itemCount;

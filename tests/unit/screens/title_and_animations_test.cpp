@@ -3,7 +3,7 @@
 // non-zero id: nothing here is drawn or uploaded.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // chdir, getcwd, mkdtemp
+#include <unistd.h>  // rmdir, mkdtemp
 
 #include <cstdlib>
 #include <cstring>
@@ -213,12 +213,7 @@ TEST(Credits, WithoutPicturesTheIntroEndsInTheMenuAndAMissingIntroGoesToTheSlide
     EXPECT_EQ(app.menuPage, 6);
     FreeFakeAnimation(c.intro);
 
-    // No intro files in the working directory: straight to the slideshow.
-    char cwd[1024];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    char dir[] = "/tmp/korvane-credits-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    // An empty intro (its files were found incomplete): straight to the slideshow.
     App app2;
     app2.state = STATE_CREDITS;
     CreditsScreen only;
@@ -231,8 +226,6 @@ TEST(Credits, WithoutPicturesTheIntroEndsInTheMenuAndAMissingIntroGoesToTheSlide
     for (int i = 0; i < 400; i++) StepCreditsScreen(app2, only, 0);
     EXPECT_EQ(only.creditIndex, 0) << "a single picture repeats";
     EXPECT_EQ(app2.state, STATE_CREDITS);
-    ASSERT_EQ(chdir(cwd), 0);
-    rmdir(dir);
 }
 
 TEST(Ending, PressesAfterHalfASecondShowTheTextThenLeave)
