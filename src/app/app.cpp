@@ -2,6 +2,9 @@
 // frame dispatcher RunFrame with its per-state handlers, and StartGame.
 #include "app/app.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>  // mallopt: big blocks from the system, not the heap
+#endif
 #include <spawn.h>     // posix_spawn (the replay screen's GIF export)
 #include <sys/wait.h>  // waitpid
 
@@ -822,6 +825,15 @@ void RunFrame()
 //----------------------------------------------------------------------------------
 static void StartUp()
 {
+#ifdef __GLIBC__
+    // Blocks of 256 KiB and more are mapped from the system and given back when freed,
+    // never carved from the heap. A software GL driver renews a 1 MiB upload buffer
+    // every two minutes or so while the old one is still in use; from the heap, the new
+    // one landed past the old one's hole, which small blocks then filled, and the
+    // resident memory grew by a megabyte each time (the default threshold rises to the
+    // largest block freed, the decoded pictures of start-up, so 1 MiB was a heap block).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SeedRandom();
     ChangeDirectory(GetApplicationDirectory());
     // A worker decodes the pictures from here on, while the window opens.
