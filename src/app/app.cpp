@@ -844,8 +844,6 @@ static void StartUp()
     loads.credits = &intro;
     loads.ending = &ending;
     loads.music = &music;
-    loads.sfx = &sfxBank;
-    loads.menu = &mainMenu;
     BeginStartUpLoads(startUpLoads, loads);
     // The folders of the player's files, logged while information lines still show.
     FindUserDirs(userDirs);
@@ -890,17 +888,18 @@ static void StartUp()
     InitApp(app);
     app.padSpeed = settings.padSpeed;
     app.language = settings.language;
-    // Only what the title shows, and the font and menu sheets, are loaded before the first
-    // frame; the sound effects, the rest of the textures, the main menu's and the
-    // high-score screen's pictures, the credit pictures, the animations' first frames and
-    // the other music tracks follow in the title's frames (RunFrame).
+    // Only what the title and the menu show is loaded before the first frame; the rest of
+    // the textures, the high-score screen, the credit pictures, the animations' first
+    // frames and the other music tracks follow in the title's frames (RunFrame).
     LoadFirstScreens(startUpLoads);
+    LoadSfxBank(&sfxBank);
     InitCanvas(canvas, textures);
     if (textures.fontLoaded) {
         MakeOverlayFont(textures);
         MakeEndingFont(endingFont, textures);
     }
-    InitSettingsScreen(settingsScreen, textures, mainMenu.background);  // the menu's, set up later
+    InitMainMenu(mainMenu, textures);
+    InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
     ResetHighScores(highScores);

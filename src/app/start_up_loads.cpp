@@ -8,13 +8,11 @@
 #include <cstdio>  // snprintf
 
 #include "audio/music_player.h"   // LoadTitleMusic's pending tracks, OpenNextMusicTrack
-#include "audio/sfx_bank.h"       // LoadSfxBank
 #include "raylib.h"               // Image, UnloadImage
 #include "render/image_stream.h"  // ImageStream, PrepareRgba8
 #include "render/texture_set.h"   // TextureSet slots, PrepareLogoImage
 #include "screens/animations.h"   // credit pictures, the intro's and the finale's first frames
 #include "screens/high_score_screen.h"  // InitHighScoreScreen
-#include "screens/main_menu.h"          // InitMainMenu
 #include "screens/title.h"              // SetUpTitleSequenceFrom
 
 namespace {
@@ -24,8 +22,6 @@ enum StepKind : int32_t {
     STEP_CREDIT,       // a credit picture of the slideshow (index: 0..5)
     STEP_INTRO,        // the intro's first frame, its files checked
     STEP_FINALE,       // the finale's first frame, its 384 files checked
-    STEP_SFX,          // the sound effects (the menu's clicks, the game's)
-    STEP_MAIN_MENU,    // the main menu, which loads its background picture itself
     STEP_HIGH_SCORES,  // the high-score screen, which loads its three backgrounds itself
     STEP_MUSIC,        // the next pending music track
 };
@@ -58,7 +54,7 @@ struct Plan {
 
 void AddItem(Plan& plan, const char* path, ImagePrepare prepare)
 {
-    if (plan.itemCount >= PLAN_CAPACITY) return;  // MakePlan's list holds 33 pictures
+    if (plan.itemCount >= PLAN_CAPACITY) return;  // MakePlan's list holds 33
     ImageStreamItem& item = plan.items[plan.itemCount++];
     snprintf(item.path, sizeof item.path, "%s", path);
     item.prepare = prepare;
@@ -76,9 +72,8 @@ void AddStep(Plan& plan, StepKind kind, int32_t index, const char* path, ImagePr
     plan.steps[plan.stepCount++] = Step{kind, index, item, longStep};
 }
 
-// What the menu and the demo need first (the demo starts after ten idle seconds in the
-// menu), then the screens the menu leads to, then the two animations. The longer steps
-// come after the quick ones, which thus run while the title's first picture fades in.
+// What the demo needs first (it starts after ten idle seconds in the menu), then the
+// screens the menu leads to, then the two animations.
 Plan MakePlan()
 {
     Plan plan;
@@ -90,7 +85,6 @@ Plan MakePlan()
     AddItem(plan, path, nullptr);
     TextureSetSlotPath(TEXTURE_SLOT_MENU, path);
     AddItem(plan, path, nullptr);
-    AddStep(plan, STEP_SFX, 0, nullptr, nullptr, 0);
     for (int32_t slot = 0; slot < TEXTURE_SET_SLOTS; slot++) {
         if (slot == TEXTURE_SLOT_FONT || slot == TEXTURE_SLOT_MENU) continue;
         TextureSetSlotPath(slot, path);
@@ -98,7 +92,6 @@ Plan MakePlan()
     }
     AddStep(plan, STEP_MUSIC, 1, nullptr, nullptr, 0);
     AddStep(plan, STEP_MUSIC, 2, nullptr, nullptr, 0);
-    AddStep(plan, STEP_MAIN_MENU, 0, nullptr, nullptr, 1);
     AddStep(plan, STEP_HIGH_SCORES, 0, nullptr, nullptr, 1);
     for (int32_t i = 0; i < CREDIT_PICTURE_COUNT; i++)
         AddStep(plan, STEP_CREDIT, i, CreditPictureFile(i), nullptr, 0);
@@ -153,12 +146,6 @@ void RunStep(StartUpLoads& loads, const Step& step)
             break;
         case STEP_FINALE:
             PrepareEndingScreen(*loads.to.ending, &image);
-            break;
-        case STEP_SFX:
-            LoadSfxBank(loads.to.sfx);
-            break;
-        case STEP_MAIN_MENU:
-            InitMainMenu(*loads.to.menu, *loads.to.textures);
             break;
         case STEP_HIGH_SCORES:
             InitHighScoreScreen(*loads.to.highScores, *loads.to.textures);

@@ -1,10 +1,9 @@
 // start_up_loads.h — the loading that start-up does not wait for. A worker starts
 // decoding the pictures as soon as the working directory is known, while the window
 // opens; before the first frame only what the title and the menu need goes on the card
-// (the title's three pictures, the font and menu sheets). The rest (the sound effects,
-// the other texture slots, the main menu's and the high-score screen's backgrounds, the
-// credit pictures, the first frames of the intro and the finale with their files
-// checked, the music after the title's) follows
+// (the title's three pictures, the font and menu sheets). The rest (the other texture
+// slots, the high-score backgrounds, the credit pictures, the first frames of the
+// intro and the finale with their files checked, the music after the title's) follows
 // in the frames of the title, a few milliseconds a frame, and whatever is left is done
 // at once before the first frame of any other screen.
 #pragma once
@@ -15,9 +14,7 @@ struct CreditsScreen;
 struct EndingScreen;
 struct HighScoreScreen;
 struct ImageStream;
-struct MainMenu;
 struct MusicPlayer;
-struct SfxBank;
 struct TextureSet;
 struct TitleSequence;
 
@@ -25,8 +22,6 @@ struct TitleSequence;
 struct StartUpRecords {
     TextureSet* textures = nullptr;
     TitleSequence* title = nullptr;
-    SfxBank* sfx = nullptr;
-    MainMenu* menu = nullptr;
     HighScoreScreen* highScores = nullptr;
     CreditsScreen* credits = nullptr;
     EndingScreen* ending = nullptr;

@@ -15,7 +15,6 @@
 #include "render/texture_set.h"
 #include "screens/animations.h"
 #include "screens/high_score_screen.h"
-#include "screens/main_menu.h"
 #include "screens/title.h"
 
 namespace {
@@ -52,12 +51,11 @@ bool SameTexture(const Texture2D& a, const Texture2D& b)
     return same;
 }
 
-// The records the loads fill. No audio device here: the music player is left unready
-// and the sound-effect bank out, so their steps do nothing.
+// The records the loads fill. The music player is left unready: no audio device here,
+// and its steps then do nothing.
 struct Records {
     TextureSet textures;
     TitleSequence title;
-    MainMenu menu;
     HighScoreScreen highScores;
     CreditsScreen credits;
     EndingScreen ending;
@@ -69,8 +67,6 @@ struct Records {
         StartUpRecords to;
         to.textures = &textures;
         to.title = &title;
-        to.sfx = nullptr;  // LoadSfxBank takes no bank as nothing to do
-        to.menu = &menu;
         to.highScores = &highScores;
         to.credits = &credits;
         to.ending = &ending;
@@ -83,7 +79,6 @@ struct Records {
     {
         EndStartUpLoads(loads);
         UnloadTitleSequence(title);
-        UnloadMainMenu(menu);
         UnloadHighScoreScreen(highScores);
         UnloadCreditsScreen(credits);
         UnloadEndingScreen(ending);
@@ -111,9 +106,7 @@ TEST_F(RunFolderWindow, WorkedThroughTheLoadsLeaveEveryRecordAsTheWholeLoadsDid)
         WaitTime(1.0 / 60.0);
     }
     EXPECT_EQ(late.highScores.loaded, 0);
-    EXPECT_EQ(late.menu.backgroundLoaded, 0);
     EXPECT_EQ(late.ending.finale.prepared, 0);
-    EXPECT_EQ(late.textures.pictureLoaded[1][7], 1) << "the quick steps have all run";
     while (!ContinueStartUpLoads(late.loads, 0, 1) && frames < 2000) {
         frames++;
         WaitTime(1.0 / 60.0);
@@ -126,10 +119,8 @@ TEST_F(RunFolderWindow, WorkedThroughTheLoadsLeaveEveryRecordAsTheWholeLoadsDid)
     static TitleSequence title;
     static HighScoreScreen highScores;
     static CreditsScreen credits;
-    static MainMenu menu;
     EXPECT_EQ(LoadTextureSet(textures), TEXTURE_SET_SLOTS);
     SetUpTitleSequence(title);
-    InitMainMenu(menu, textures);
     InitHighScoreScreen(highScores, textures);
     SetUpCreditsScreen(credits);
 
@@ -152,10 +143,6 @@ TEST_F(RunFolderWindow, WorkedThroughTheLoadsLeaveEveryRecordAsTheWholeLoadsDid)
     EXPECT_TRUE(SameTexture(late.title.credit, title.credit));
     EXPECT_TRUE(SameTexture(late.title.logo, title.logo))
         << "the logo whitened on the worker as on the main thread";
-    EXPECT_EQ(late.menu.backgroundLoaded, 1);
-    EXPECT_TRUE(SameTexture(late.menu.background, menu.background));
-    EXPECT_EQ(late.menu.textsEnabled, 1);
-    EXPECT_EQ(late.menu.sheets, &late.textures);
     EXPECT_EQ(late.highScores.loaded, 1);
     for (int32_t i = 0; i < 3; i++) {
         EXPECT_TRUE(SameTexture(late.highScores.backgrounds[i], highScores.backgrounds[i]))
@@ -181,7 +168,6 @@ TEST_F(RunFolderWindow, WorkedThroughTheLoadsLeaveEveryRecordAsTheWholeLoadsDid)
 
     UnloadTextureSet(textures);
     UnloadTitleSequence(title);
-    UnloadMainMenu(menu);
     UnloadHighScoreScreen(highScores);
     UnloadCreditsScreen(credits);
     late.Release();
@@ -197,7 +183,6 @@ TEST_F(RunFolderWindow, AnotherScreenFinishesEverythingAtOnce)
     EXPECT_EQ(late.loads.images, nullptr) << "the decoder has stopped";
     EXPECT_EQ(CountTextureSet(late.textures), TEXTURE_SET_SLOTS);
     EXPECT_EQ(late.highScores.loaded, 1);
-    EXPECT_EQ(late.menu.backgroundLoaded, 1);
     EXPECT_EQ(late.credits.creditCount, CREDIT_PICTURE_COUNT);
     EXPECT_EQ(late.ending.finale.count, FINALE_FRAME_COUNT);
     EXPECT_EQ(ContinueStartUpLoads(late.loads, 0, 0), 1) << "nothing is left";
