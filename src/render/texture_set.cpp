@@ -32,12 +32,6 @@ void SlotFromImage(Texture2D& slot, int32_t& loaded, const char* path, Image& im
     loaded = 1;
 }
 
-// Loads one slot from its file.
-void LoadSlot(Texture2D& slot, int32_t& loaded, const char* path) {
-    Image image = FileExists(path) ? LoadImage(path) : Image{};
-    SlotFromImage(slot, loaded, path, image);
-}
-
 void UnloadSlot(Texture2D& slot, int32_t& loaded) {
     if (loaded == 1) {
         UnloadTexture(slot);
@@ -101,21 +95,11 @@ int32_t CountTextureSet(const TextureSet& set) {
 }
 
 int32_t LoadTextureSet(TextureSet& set) {
-    LoadSlot(set.sheets[0], set.sheetLoaded[0], "assets/sprites/SPRITE0.png");
-    LoadSlot(set.sheets[1], set.sheetLoaded[1], "assets/sprites/SPRITE.png");
-    set.currentWorld = 0;
-    set.current = set.sheets[0];
-    set.currentLoaded = set.sheetLoaded[0];
-    LoadSlot(set.font, set.fontLoaded, "assets/sprites/FONTE.png");
-    LoadSlot(set.menu, set.menuLoaded, "assets/sprites/MENU.png");
-    LoadSlot(set.monster, set.monsterLoaded, "assets/sprites/MONSTER.png");
-    LoadSlot(set.title, set.titleLoaded, "assets/sprites/Korvane.png");
     char path[256];
-    for (int32_t w = 0; w < WORLD_COUNT; ++w) {
-        for (int32_t k = 0; k < PICTURES_PER_WORLD; ++k) {
-            snprintf(path, sizeof(path), "assets/sprites/%02d_%02d.png", w, k + 1);
-            LoadSlot(set.pictures[w][k], set.pictureLoaded[w][k], path);
-        }
+    for (int32_t i = 0; i < TEXTURE_SET_SLOTS; ++i) {
+        TextureSetSlotPath(i, path);
+        Image image = FileExists(path) ? LoadImage(path) : Image{};
+        FillTextureSetSlot(set, i, image);
     }
     return CountTextureSet(set);
 }
