@@ -1,0 +1,554 @@
+"""The web build in a real browser: Debian's chromium, headless, driven over its DevTools
+protocol (chromium.py). The build folder is served on 127.0.0.1 from this process.
+
+    /usr/bin/python3 web/tests/browser_test.py build-web [--out DIR] [--url URL]
+
+Cases, in one browser whose profile lives as long as the run:
+  title      the page loads and the canvas shows the title (many colours, no blank
+             canvas, no script error)
+  menu_game  a key leads from the title to the menu; the arrow keys move the menu's
+             selection ring from button to button; Enter goes page by page (each its own
+             picture) into a game on hard, where a held arrow moves the ship
+  high_score the game played to its end (the ship kept at the left wall, serves by
+             clicks) opens the name editor; a typed name and Enter put it into the
+             IndexedDB copy of data/korvane.scr; after a reload the high-score table
+             drawn from the stored file shows the same glyphs in that row
+  idle_demo  after ten idle seconds on the menu the demo plays; its frame rate over
+             10 s (the game's requestAnimationFrame callbacks, counted by a script put
+             in the page before its own) is reported
+
+Screenshots (the canvas, 640 x 480, and some whole pages) go to --out
+(default $KORVANE_BROWSER_OUT or /tmp/korvane-browser). Exit status 0 when every case
+passed. A case that needs an earlier one is reported as failed when that one failed.
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+
+W, H = 640, 480
+VIEWPORT = (1280, 960)
+
+# Menu layout (canvas pixels): the four buttons and the page picture.
+BUTTONS = [(192, 142, 317, 268), (322, 142, 447, 268), (192, 273, 317, 399), (322, 273, 447, 399)]
+PICTURE_BOX = (189, 141, 448, 401)
+# High-score table: first row's text at y 80, rows 24 apart, names from x 330, 15 px a
+# character, 22 px high; the edited row's band from x 136, 427 wide.
+ROW_Y, ROW_PITCH, NAME_X, ADVANCE, GLYPH_H = 80, 24, 330, 15, 22
+NAME = "webtest"
+
+# Runs in every document before the page's scripts: counts requestAnimationFrame
+# callbacks per callback function (the game's main loop hands the same runner every
+# frame) with the time spent in them, so the page needs no hook of ours.
+FRAME_COUNTER = r"""
+(() => {
+  const raf = window.requestAnimationFrame.bind(window);
+  const stats = new Map();
+  window.__frameStats = stats;
+  window.requestAnimationFrame = function (cb) {
+    return raf(function (t) {
+      let s = stats.get(cb);
+      if (!s) { s = {count: 0, busy: 0, worst: 0}; stats.set(cb, s); }
+      const start = performance.now();
+      try { return cb(t); } finally {
+        const d = performance.now() - start;
+        s.count++; s.busy += d; if (d > s.worst) s.worst = d;
+      }
+    });
+  };
+  // The busiest callback: {count, busy, worst} summed since the page started.
+  window.__gameFrames = function () {
+    let best = {count: 0, busy: 0, worst: 0};
+    for (const s of stats.values()) if (s.count > best.count) best = s;
+    return {count: best.count, busy: best.busy, worst: best.worst, now: performance.now()};
+  };
+})();
+"""
+
+# The canvas's place in the viewport: the largest canvas element, and inside it the
+# 640 x 480 picture letterboxed as the game letterboxes it.
+CANVAS_RECT = r"""
+(() => {
+  let best = null;
+  for (const c of document.querySelectorAll('canvas')) {
+    const r = c.getBoundingClientRect();
+    if (r.width * r.height > 0 && (!best || r.width * r.height > best.w * best.h))
+      best = {x: r.left, y: r.top, w: r.width, h: r.height, cw: c.width, ch: c.height};
+  }
+  return best;
+})()
+"""
+
+# Every IndexedDB record whose key ends with korvane.scr, its bytes as a list (IDBFS
+# keeps {timestamp, mode, contents}; a plain typed array is taken as well).
+READ_SCORES = r"""
+(async () => {
+  const req = (r) => new Promise((ok, bad) => { r.onsuccess = () => ok(r.result); r.onerror = () => bad(r.error); });
+  const out = [];
+  for (const d of await indexedDB.databases()) {
+    const db = await req(indexedDB.open(d.name));
+    for (const name of Array.from(db.objectStoreNames)) {
+      const store = db.transaction(name, 'readonly').objectStore(name);
+      for (const key of await req(store.getAllKeys())) {
+        if (!String(key).endsWith('korvane.scr')) continue;
+        const v = await req(store.get(key));
+        const c = v && v.contents !== undefined ? v.contents : v;
+        const bytes = c instanceof ArrayBuffer ? new Uint8Array(c)
+                    : new Uint8Array(c.buffer, c.byteOffset, c.byteLength);
+        out.push({db: d.name, store: name, key: String(key), bytes: Array.from(bytes)});
+      }
+    }
+    db.close();
+  }
+  return out;
+})()
+"""
+
+
+class CaseFailed(Exception):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise CaseFailed(message)
+
+
+# ---------------------------------------------------------------------- server
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"})
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# ---------------------------------------------------------------------- scores file
+def table_rows(image, table=0):
+    """(score, name) of the 15 rows of a table of the 960-byte high-score file."""
+    data = bytes(b ^ ((len(image) - i) & 0xFF) for i, b in enumerate(image))
+    rows = []
+    for k in range(15 * table, 15 * table + 15):
+        row = data[k * 32:(k + 1) * 32]
+        rows.append((int.from_bytes(row[0:4], "little"), row[16:31].decode("latin-1")))
+    return rows
+
+
+# ---------------------------------------------------------------------- the run
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.out = args.out
+        self.tmp = tempfile.mkdtemp(prefix="korvane-browser-")
+        self.profile = os.path.join(self.tmp, "profile")
+        self.browser = None
+        self.page = None
+        self.server = None
+        self.url = args.url
+        self.results = []
+        self.state = {}
+        self.figures = {}
+
+    # --------------------------------------------------------------- helpers
+    def shot(self, name=None, whole=None):
+        """The canvas as a 640 x 480 Image (each canvas pixel read at its centre)."""
+        png = self.page.screenshot()
+        if whole:
+            with open(os.path.join(self.out, whole), "wb") as f:
+                f.write(png)
+        img = chromium.decode_png(png)
+        r = self.page.eval(CANVAS_RECT)
+        check(r is not None, "the page has no canvas")
+        s = min(r["w"] / W, r["h"] / H)
+        x0 = r["x"] + (r["w"] - W * s) / 2
+        y0 = r["y"] + (r["h"] - H * s) / 2
+        canvas = img.crop((x0, y0, x0 + W * s, y0 + H * s)).scaled_down(W, H)
+        if name:
+            canvas.save(os.path.join(self.out, name))
+        return canvas
+
+    def wait_shot(self, cond, timeout, name=None, step=0.15):
+        end = time.monotonic() + timeout
+        while True:
+            s = self.shot()
+            ok = cond(s)
+            if ok or time.monotonic() > end:
+                if name:
+                    s.save(os.path.join(self.out, name))
+                return ok, s
+            time.sleep(step)
+
+    def settled(self, timeout=3.0, name=None):
+        """A canvas that holds still for two shots in a row (a static screen)."""
+        prev = self.shot()
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            time.sleep(0.2)
+            cur = self.shot()
+            if cur.diff(prev) < 0.3:
+                break
+            prev = cur
+        if name:
+            cur.save(os.path.join(self.out, name))
+        return cur
+
+    def canvas_point(self, cx, cy):
+        r = self.page.eval(CANVAS_RECT)
+        s = min(r["w"] / W, r["h"] / H)
+        return (r["x"] + (r["w"] - W * s) / 2 + (cx + 0.5) * s,
+                r["y"] + (r["h"] - H * s) / 2 + (cy + 0.5) * s)
+
+    def mouse(self, kind, cx, cy):
+        x, y = self.canvas_point(cx, cy)
+        p = {"type": kind, "x": x, "y": y, "button": "left" if kind != "mouseMoved" else "none",
+             "buttons": 1 if kind == "mousePressed" else 0}
+        if kind != "mouseMoved":
+            p["clickCount"] = 1
+        self.page.call("Input.dispatchMouseEvent", p)
+
+    def click(self, cx, cy, hold=0.1, after=0.2):
+        self.mouse("mouseMoved", cx, cy)
+        self.mouse("mousePressed", cx, cy)
+        time.sleep(hold)
+        self.mouse("mouseReleased", cx, cy)
+        time.sleep(after)
+
+    def game_frames(self):
+        return self.page.eval("window.__gameFrames ? window.__gameFrames() : null")
+
+    def scores_in_db(self):
+        return self.page.eval(READ_SCORES, await_promise=True)
+
+    def page_errors(self):
+        errs = []
+        for d in self.page.exceptions():
+            errs.append(d.get("exception", {}).get("description") or d.get("text") or "exception")
+        for line in self.page.console():
+            low = line.lower()
+            if "aborted(" in low or "runtimeerror" in low or "uncaught" in low:
+                errs.append(line)
+        return errs
+
+    def wait_for_game_loop(self, timeout):
+        """Waits until the game's frame callback has run a second's worth of frames."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            f = self.game_frames()
+            if f and f["count"] >= 60:
+                return f
+            errs = self.page_errors()
+            check(not errs, "the page failed while loading: %s" % errs[:3])
+            time.sleep(0.25)
+        raise CaseFailed("the game's frame loop did not start within %d s" % timeout)
+
+    # --------------------------------------------------------------- start, stop
+    def start(self):
+        os.makedirs(self.out, exist_ok=True)
+        if not self.url:
+            self.server = serve(os.path.abspath(self.args.build_dir))
+            self.url = "http://127.0.0.1:%d/%s" % (self.server.server_address[1], self.args.page)
+        self.browser = chromium.Browser(self.profile, size=VIEWPORT,
+                                        log_path=os.path.join(self.out, "chromium.log"))
+        self.browser.start()
+        t0 = time.monotonic()
+        self.page = self.browser.open_page("about:blank", init_script=FRAME_COUNTER)
+        self.page.call("Emulation.setDeviceMetricsOverride",
+                       {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": 1, "mobile": False})
+        self.page.navigate(self.url)
+        self.figures["page load event"] = "%.1f s" % (time.monotonic() - t0)
+
+    def stop(self):
+        try:
+            if self.page:
+                with open(os.path.join(self.out, "console.txt"), "w") as f:
+                    f.write("\n".join(self.page.console()) + "\n")
+        except Exception:
+            pass
+        if self.browser:
+            self.browser.stop()
+        if self.server:
+            self.server.shutdown()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def case(self, name, fn, needs=()):
+        missing = [n for n in needs if not self.state.get(n)]
+        t0 = time.monotonic()
+        if missing:
+            self.results.append((name, False))
+            print("case %s: FAILED (needs %s, which failed)" % (name, ", ".join(missing)), flush=True)
+            return
+        try:
+            detail = fn()
+            self.state[name] = True
+            self.results.append((name, True))
+            print("case %s: ok (%.1f s)%s" % (name, time.monotonic() - t0, (" — " + detail) if detail else ""),
+                  flush=True)
+        except (CaseFailed, chromium.BrowserError, AssertionError) as e:
+            self.results.append((name, False))
+            print("case %s: FAILED (%.1f s): %s" % (name, time.monotonic() - t0, e), flush=True)
+        except Exception:
+            self.results.append((name, False))
+            print("case %s: FAILED with an error:" % name, flush=True)
+            traceback.print_exc()
+
+    # --------------------------------------------------------------- cases
+    def case_title(self):
+        self.wait_for_game_loop(90)
+        self.figures["game loop running after"] = "%.1f s" % (self.game_frames()["now"] / 1000.0)
+
+        def drawn(s):
+            return len(s.colours()) >= 24 and s.mean() > 8
+        ok, title = self.wait_shot(drawn, 20, "title.png")
+        self.shot(whole="title_page.png")
+        check(ok, "the canvas stays blank: %d colours, mean %.1f" % (len(title.colours()), title.mean()))
+        # A drawn picture, not a fill: no single colour covers most of the canvas.
+        counts = {}
+        for i in range(0, len(title.rgb), 3 * 7):
+            c = title.rgb[i:i + 3]
+            counts[c] = counts.get(c, 0) + 1
+        top = max(counts.values()) / float(sum(counts.values()))
+        check(top < 0.8, "one colour covers %.0f%% of the canvas" % (100 * top))
+        errs = self.page_errors()
+        check(not errs, "script errors: %s" % errs[:3])
+        doc_title = self.page.eval("document.title")
+        check(doc_title, "the document has no title")
+        self.state["title_shot"] = title
+        return "%d colours, document title %r" % (len(title.colours()), doc_title)
+
+    def to_menu(self, title_shot, name):
+        """Enter on the title; returns the menu's settled canvas."""
+        time.sleep(0.7)  # the title's first frames take no press
+        self.page.key("Enter", after=0.3)
+        ok, _ = self.wait_shot(lambda s: s.changed_fraction(title_shot) > 0.3, 5)
+        check(ok, "Enter on the title changed nothing")
+        return self.settled(name=name)
+
+    def case_menu_game(self):
+        menu = self.to_menu(self.state["title_shot"], "menu_page1.png")
+        # The menu starts with no selection; Left selects the top right button, a
+        # second Left the top left one: the ring (and label) show where the key put it.
+        box = lambda s, b: s.crop(BUTTONS[b])
+        self.page.key("ArrowLeft", after=0.4)
+        sel1 = self.shot("menu_selection_1.png")
+        d1 = (box(sel1, 1).diff(box(menu, 1)), box(sel1, 0).diff(box(menu, 0)))
+        check(d1[0] > 3 * max(d1[1], 0.5), "Left did not select button 1 (changes %.2f at 1, %.2f at 0)" % d1)
+        self.page.key("ArrowLeft", after=0.4)
+        sel0 = self.shot("menu_selection_0.png")
+        d0 = (box(sel0, 0).diff(box(menu, 0)), box(sel0, 1).diff(box(menu, 1)))
+        check(d0[0] > 3 * max(d0[1], 0.5), "a second Left did not move the selection to button 0 (%.2f, %.2f)" % d0)
+        # Enter: play -> one player -> world 0 -> skill page; Down picks "hard".
+        prev = menu.crop(PICTURE_BOX)
+        for step in ("play", "one player", "world"):
+            self.page.key("Enter", after=0.3)
+            ok, s = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, 3,
+                                   "menu_after_%s.png" % step.replace(" ", "_"))
+            check(ok, "Enter on %r did not turn the page" % step)
+            prev = s.crop(PICTURE_BOX)
+        self.page.key("ArrowDown", after=0.3)
+        skill_page = self.settled()
+        self.page.key("Enter", after=0.3)
+        ok, game = self.wait_shot(lambda s: s.changed_fraction(skill_page) > 0.4, 5)
+        check(ok, "Enter on 'hard' did not start a game")
+        game = self.settled(name="game.png")
+        # A held arrow moves the ship (bottom strip) and leaves the wall (top) alone.
+        self.page.key("ArrowLeft", hold=0.6, after=0.2)
+        moved = self.shot("game_ship_left.png")
+        bottom = (0, 400, W, H)
+        d_bottom = moved.crop(bottom).diff(game.crop(bottom))
+        check(d_bottom > 0.5, "a held Left did not move the ship (bottom strip change %.2f)" % d_bottom)
+        return "menu ring moved by the arrows, four pages, game started, ship moved (%.2f)" % d_bottom
+
+    @staticmethod
+    def editing_row(s):
+        """The row (0..14) of the name editor's band, or -1: the band's colour
+        (80, 50, 120) over the darkened table fills the blank part of the name."""
+        for i in range(15):
+            y = ROW_Y + ROW_PITCH * i
+            band = s.crop((NAME_X + 3 * ADVANCE, y - 1, 555, y + 20))
+            n = purple = 0
+            for k in range(0, len(band.rgb), 3):
+                r, g, b = band.rgb[k], band.rgb[k + 1], band.rgb[k + 2]
+                n += 1
+                if b > g + 30 and r > g + 8 and b > r + 10 and b < 180:
+                    purple += 1
+            if n and purple > 0.8 * n:
+                return i
+        return -1
+
+    @staticmethod
+    def name_mask(s, row, chars):
+        """Bright pixels of the first `chars` character cells of a row's name."""
+        y = ROW_Y + ROW_PITCH * row
+        cells = s.crop((NAME_X, y, NAME_X + ADVANCE * chars, y + GLYPH_H))
+        return set(k // 3 for k in range(0, len(cells.rgb), 3) if min(cells.rgb[k:k + 3]) >= 200)
+
+    @staticmethod
+    def overlap(a, b):
+        return len(a & b) / float(len(a | b) or 1)
+
+    def case_high_score(self):
+        # Lose every ball: the pointer keeps the ship at the left wall and its clicks
+        # serve. A click left of the names does nothing in the name editor, so the one
+        # that may land there types nothing.
+        end = time.monotonic() + 100
+        row = -1
+        clicks = 0
+        while time.monotonic() < end:
+            s = self.shot()
+            row = self.editing_row(s)
+            if row >= 0:
+                break
+            self.click(8, 200, hold=0.08, after=0.25)
+            clicks += 1
+        check(row >= 0, "no name editor within 100 s of play")
+        self.figures["game to name editor"] = "%.0f s, %d clicks" % (100 - (end - time.monotonic()), clicks)
+        s.save(os.path.join(self.out, "name_editor.png"))
+        self.page.type_text(NAME)
+        time.sleep(0.3)
+        typed = self.shot("name_typed.png")
+        check(self.editing_row(typed) == row, "the editor's band left row %d while typing" % row)
+        mask_typed = self.name_mask(typed, row, len(NAME))
+        check(len(mask_typed) > 40 * len(NAME) // 3, "the typed name does not show (%d bright pixels)" % len(mask_typed))
+        self.page.key("Enter", after=0.5)
+        # The saved file reaches IndexedDB (synced after the save).
+        deadline = time.monotonic() + 10
+        stored = None
+        while time.monotonic() < deadline:
+            for rec in self.scores_in_db() or []:
+                if len(rec["bytes"]) == 960:
+                    rows = table_rows(rec["bytes"])
+                    if rows[row][1].rstrip() == NAME:
+                        stored = rec
+            if stored:
+                break
+            time.sleep(0.25)
+        check(stored, "IndexedDB holds no korvane.scr with %r in row %d" % (NAME, row + 1))
+        score = table_rows(stored["bytes"])[row][0]
+        check(score >= 10, "the stored row has score %d" % score)
+        # Reload (same profile, same tab): the game starts again from the stored file.
+        self.page.reload()
+        self.wait_for_game_loop(90)
+        ok, title = self.wait_shot(lambda s: len(s.colours()) >= 24 and s.mean() > 8, 20, "title_after_reload.png")
+        check(ok, "no title after the reload")
+        menu = self.to_menu(title, "menu_after_reload.png")
+        # Scores: Down selects button 2 on page 1; on page 6 Down goes back to button 0,
+        # the one-player table.
+        prev = menu.crop(PICTURE_BOX)
+        self.page.key("ArrowDown", after=0.3)
+        self.page.key("Enter", after=0.3)
+        ok, s = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, 3, "menu_scores_page.png")
+        check(ok, "Enter on 'scores' did not turn the page")
+        page6 = self.settled()
+        self.page.key("ArrowDown", after=0.3)
+        self.page.key("Enter", after=0.3)
+        ok, _ = self.wait_shot(lambda s: s.changed_fraction(page6) > 0.4, 5)
+        check(ok, "Enter on the one-player table did not open it")
+        table = self.settled(name="table_after_reload.png")
+        mask_table = self.name_mask(table, row, len(NAME))
+        same = self.overlap(mask_typed, mask_table)
+        others = [self.overlap(mask_typed, self.name_mask(table, k, len(NAME))) for k in range(15) if k != row]
+        check(same > 0.8, "row %d of the table does not show the typed name (overlap %.2f)" % (row + 1, same))
+        check(max(others) < 0.5, "another row shows the same glyphs (overlap %.2f)" % max(others))
+        after = [r for r in self.scores_in_db() or [] if len(r["bytes"]) == 960]
+        check(after and table_rows(after[0]["bytes"])[row][1].rstrip() == NAME,
+              "IndexedDB lost the name after the reload")
+        self.state["table_shot"] = table
+        return "row %d, score %d, stored as %s/%s %s; glyph overlap %.2f (best other row %.2f)" % (
+            row + 1, score, stored["db"], stored["store"], stored["key"], same, max(others))
+
+    def case_idle_demo(self):
+        if self.state.get("high_score"):
+            # Any key leaves the table for the menu's scores page.
+            self.page.key("Escape", after=0.5)
+        else:
+            # Wherever the last case stopped: the page again, to the menu.
+            self.page.reload()
+            self.wait_for_game_loop(90)
+            ok, title = self.wait_shot(lambda s: len(s.colours()) >= 24 and s.mean() > 8, 20)
+            check(ok, "no title after a reload")
+            self.to_menu(title, "menu_page1_for_idle.png")
+        # Then no input at all.
+        menu = self.settled(name="menu_before_idle.png")
+        t0 = time.monotonic()
+        time.sleep(9.5)
+        ok, demo = self.wait_shot(lambda s: s.changed_fraction(menu) > 0.4, 20, "idle_demo_start.png", step=0.3)
+        check(ok, "no demo after %.0f idle seconds" % (time.monotonic() - t0))
+        self.figures["idle demo started after"] = "%.1f s" % (time.monotonic() - t0)
+        f0 = self.game_frames()
+        shots = []
+        for k in range(4):
+            time.sleep(2.5)
+            shots.append(self.shot("idle_demo_%d.png" % k))
+        f1 = self.game_frames()
+        seconds = (f1["now"] - f0["now"]) / 1000.0
+        frames = f1["count"] - f0["count"]
+        rate = frames / seconds
+        busy = (f1["busy"] - f0["busy"]) / max(frames, 1)
+        self.figures["idle demo frame rate"] = "%.1f frames/s over %.1f s (%d frames, %.2f ms a frame in the game's callback, worst since start %.1f ms)" % (
+            rate, seconds, frames, busy, f1["worst"])
+        moving = sum(1 for a, b in zip(shots, shots[1:]) if a.changed_fraction(b, 24) > 0.002)
+        check(moving >= 2, "the demo does not move (%d of 3 intervals changed)" % moving)
+        check(all(s.changed_fraction(menu) > 0.3 for s in shots), "the demo left the playfield within 10 s")
+        check(rate >= 2, "the frame loop nearly stopped: %.1f frames/s" % rate)
+        return "%.1f frames/s" % rate
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("build_dir", help="the web build folder (page, .js, .wasm, data)")
+    ap.add_argument("--page", default="index.html", help="the page inside the build folder")
+    ap.add_argument("--url", help="test a page already served there instead of serving build_dir")
+    ap.add_argument("--out", default=os.environ.get("KORVANE_BROWSER_OUT", "/tmp/korvane-browser"),
+                    help="folder for screenshots and logs")
+    args = ap.parse_args()
+    if not args.url and not os.path.isfile(os.path.join(args.build_dir, args.page)):
+        print("browser tests: no %s in %s (build the web version first)" % (args.page, args.build_dir))
+        return 1
+    if not chromium.find_chromium():
+        print("browser tests: chromium not found (apt-get install chromium, or set KORVANE_CHROMIUM)")
+        return 1
+    run = Run(args)
+    t0 = time.monotonic()
+    try:
+        run.start()
+        run.case("title", run.case_title)
+        run.case("menu_game", run.case_menu_game, needs=("title",))
+        run.case("high_score", run.case_high_score, needs=("menu_game",))
+        run.case("idle_demo", run.case_idle_demo, needs=("title",))
+    except Exception:
+        traceback.print_exc()
+        run.results.append(("start", False))
+    finally:
+        run.stop()
+    for k, v in run.figures.items():
+        print("figure: %s: %s" % (k, v))
+    passed = sum(1 for _, ok in run.results if ok)
+    failed = len(run.results) - passed
+    print("browser tests: %d passed, %d failed in %.0f s (screenshots in %s)" % (
+        passed, failed, time.monotonic() - t0, args.out))
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
