@@ -5,8 +5,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>  // mallopt: big blocks from the system, not the heap
 #endif
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>     // posix_spawn (the replay screen's GIF export)
 #include <sys/wait.h>  // waitpid
+#endif
 
 #include <time.h>      // clock_gettime: the start-up trace
 
@@ -113,7 +115,9 @@ static int32_t replayOpen = 0;     // 1 once the file of app.replayRow was read
 static int32_t replayLookLevel = 0;  // level whose look (player's world) is applied
 static std::vector<ReplayName> replayEntries;  // the replay folder, listed now and then
 static std::string replayWatchedPath;          // the file of the replay being watched
+#ifndef __EMSCRIPTEN__
 static pid_t replayExportPid = 0;              // a running korvane --export-gif, 0 none
+#endif
 static int32_t replayListFrames = 0;           // frames since it was listed
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
@@ -121,6 +125,7 @@ static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
 static int32_t lastMusicVolume = -1;  // music volume last applied to the music player
 static int32_t wasFocused = 1;        // the window had the keyboard focus in the last frame
 static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
+static ScreenFilesGate screenFilesGate = nullptr;  // the browser's: files still on their way
 
 //----------------------------------------------------------------------------------
 // App
@@ -464,6 +469,11 @@ static void RunPauseState()
 
 // Fullscreen, the steering speed and the language into korvane.ini, the volumes into
 // korvane.usr: when the settings page is left, and at shutdown.
+void SetScreenFilesGate(ScreenFilesGate gate)
+{
+    screenFilesGate = gate;
+}
+
 static void SaveSettings()
 {
     UserSettings s;
@@ -573,6 +583,13 @@ static void PlayReplaySteps(int32_t steps)
 // G on the replay screen: the whole replay into the GIF folder, by this program run
 // again as korvane --export-gif (its progress bar goes to the terminal), so the game
 // plays on. One export at a time; a finished one is reaped here.
+#ifdef __EMSCRIPTEN__
+// A page cannot start a second program: the export is the desktop's (korvane --export-gif).
+static void StartReplayExport()
+{
+    TraceLog(LOG_WARNING, "REPLAY: the GIF export of a replay runs in the desktop game only");
+}
+#else
 extern char** environ;
 static void StartReplayExport()
 {
@@ -591,6 +608,7 @@ static void StartReplayExport()
         TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
     }
 }
+#endif
 
 // STATE_REPLAY: a recorded game, watched at 1x, 2x or 4x with its sounds and music,
 // left to the state it was opened from.
@@ -776,8 +794,13 @@ void RunFrame()
     if (app.state == STATE_LEVEL_DONE && app.gameStarted == 1) AdvanceLevel();
 
     // 9. The current state's update and draw. Every case returns or breaks explicitly;
-    //    the compiler warns about a GameState number that has no case.
-    switch ((GameStateNumber)app.state) {
+    //    the compiler warns about a GameState number that has no case. A screen whose
+    //    files are still on their way (the browser's) waits: the canvas stays as it was.
+    const int32_t waiting = (screenFilesGate != nullptr && !screenFilesGate(app.state)) ? 1 : 0;
+    if (waiting) {
+        OpenCanvas();
+        Present();
+    } else switch ((GameStateNumber)app.state) {
     case STATE_SERVE:
     case STATE_LIFE_LOST: RunServeState(); break;
     case STATE_PLAY: RunPlayState(); break;
@@ -823,7 +846,7 @@ void RunFrame()
 //----------------------------------------------------------------------------------
 // Start-up, the frame loop, shutdown
 //----------------------------------------------------------------------------------
-static void StartUp()
+void StartUpKorvane()
 {
 #ifdef __GLIBC__
     // Blocks of 256 KiB and more are mapped from the system and given back when freed,
@@ -864,6 +887,12 @@ static void StartUp()
     JoinPath(editor.looksPath, sizeof editor.looksPath, userDirs.dataDir, CUSTOM_LOOKS_NAME);
     JoinPath(editor.exportPath, sizeof editor.exportPath, userDirs.dataDir, CUSTOM_EXPORT_NAME);
     SetWorldPackPath(CUSTOM_WORLD, editor.packPath);
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the game's 640 x 480; the page scales it to the browser's
+    // window (letterboxed, pixel-crisp) and has no window icon.
+    InitWindow(CANVAS_WIDTH, CANVAS_HEIGHT, WINDOW_TITLE);
+    SetTraceLogLevel(LOG_WARNING);
+#else
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
 
@@ -882,6 +911,7 @@ static void StartUp()
         SetWindowIcon(icon);
         UnloadImage(icon);
     }
+#endif
     SetExitKey(KEY_NULL);
     InitAudioDevice();
     SetLanguageSetting(settings.language);  // the environment's unless the player chose
@@ -930,10 +960,15 @@ static void TraceFirstFrame()
             (double)now.tv_sec + (double)now.tv_nsec * 1e-9);
 }
 
+int32_t KorvaneRunning()
+{
+    return (!WindowShouldClose() && app.quit == 0) ? 1 : 0;
+}
+
 static void FrameLoop()
 {
     double t0 = GetTime();
-    while (!WindowShouldClose() && app.quit == 0) {
+    while (KorvaneRunning()) {
         if (IsWindowMinimized()) {
             // No frame of the game runs: music, simulation and counters stand still. A
             // game pauses in its first frame after the window comes back.
@@ -953,12 +988,17 @@ static void FrameLoop()
     }
 }
 
-static void ShutDown()
+void SaveKorvaneFiles()
+{
+    SaveHighScores(highScores, userDirs.highScoreFile);
+    SaveSettings();
+}
+
+void ShutDownKorvane()
 {
     FinishGifRecording(recorder);
     FinishReplayRecorder(replayRecorder, game, highScores);  // a game left by closing the window
-    SaveHighScores(highScores, userDirs.highScoreFile);
-    SaveSettings();
+    SaveKorvaneFiles();
     EndStartUpLoads(startUpLoads);
     UnloadTitleSequence(title);
     UnloadMainMenu(mainMenu);
@@ -975,8 +1015,8 @@ static void ShutDown()
 
 int RunKorvane()
 {
-    StartUp();
+    StartUpKorvane();
     FrameLoop();
-    ShutDown();
+    ShutDownKorvane();
     return 0;
 }

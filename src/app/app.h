@@ -51,6 +51,24 @@ void InitApp(App& app);
 // then the shutdown that writes the two data files. Returns 0.
 int RunKorvane();
 
+// The three parts of RunKorvane, for a main whose loop is driven from outside (the
+// browser's, which calls RunFrame from the page's display refresh):
+// start-up up to the title's first frame;
+void StartUpKorvane();
+// 1 until the window is closed or App.quit is set;
+int32_t KorvaneRunning();
+// the shutdown: recordings finished, the data files written, everything released.
+void ShutDownKorvane();
+// The high-score tables and the settings written now (the shutdown does so too).
+void SaveKorvaneFiles();
+
+// A gate asked once a frame before the current state's handler: 0 while a screen's
+// files are not all there yet (the browser build fetches the intro's and the finale's
+// frames after the title shows). The frame then shows the canvas unchanged and the
+// handler runs in the first frame the gate lets through. No gate: every state runs.
+using ScreenFilesGate = int32_t (*)(int32_t state);
+void SetScreenFilesGate(ScreenFilesGate gate);
+
 // One frame of the dispatcher: the chores of every frame, then the current state.
 void RunFrame();
 

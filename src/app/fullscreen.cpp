@@ -1,6 +1,10 @@
 // fullscreen.cpp — the switch between the window and borderless fullscreen.
 #include "app/fullscreen.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>  // EM_ASM: the page's fullscreen
+#endif
+
 #include "input/input.h"  // InputKeyPressed
 #include "raylib.h"       // ToggleBorderlessWindowed, IsWindowState, IsKeyDown
 
@@ -18,6 +22,21 @@ FullscreenKeys ReadFullscreenKeys()
     return keys;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser fullscreen is the page's: its game area fills the screen and the
+// canvas is letterboxed into it by the page (web/index.html). A browser grants it
+// only shortly after a key or a click, which F11, Alt+Enter and the settings page are.
+int32_t IsFullscreen()
+{
+    return EM_ASM_INT({ return document.fullscreenElement ? 1 : 0; });
+}
+
+int32_t SetFullscreen(int32_t on)
+{
+    EM_ASM({ if (Module.korvaneSetFullscreen) Module.korvaneSetFullscreen($0); }, on ? 1 : 0);
+    return on ? 1 : 0;
+}
+#else
 int32_t IsFullscreen()
 {
     return IsWindowState(FLAG_BORDERLESS_WINDOWED_MODE) ? 1 : 0;
@@ -30,3 +49,4 @@ int32_t SetFullscreen(int32_t on)
     if ((on ? 1 : 0) != IsFullscreen()) ToggleBorderlessWindowed();
     return IsFullscreen();
 }
+#endif

@@ -97,10 +97,14 @@ Plan MakePlan()
         AddStep(plan, STEP_CREDIT, i, CreditPictureFile(i), nullptr, 0);
     AddStep(plan, STEP_MUSIC, 3, nullptr, nullptr, 0);
     AddStep(plan, STEP_MUSIC, 4, nullptr, nullptr, 0);
+#ifndef __EMSCRIPTEN__
+    // (In the browser the frames of the two animations arrive after the title shows:
+    // each is prepared on its screen's first visit, once its files are there.)
     snprintf(path, sizeof path, "%s/frame_%04d.png", INTRO_DIR, 1);
     AddStep(plan, STEP_INTRO, 0, path, PrepareRgba8, 0);
     snprintf(path, sizeof path, "%s/frame_%04d.png", FINALE_DIR, 1);
     AddStep(plan, STEP_FINALE, 0, path, PrepareRgba8, 1);
+#endif
     return plan;
 }
 

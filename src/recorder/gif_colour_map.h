@@ -85,14 +85,23 @@ inline int CachedNearest(uint64_t* cache, GifMapper& mapper, uint32_t cellImage,
     if (!use.on) return UncachedNearest(mapper, cellImage, palette, rgb);
     uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
     if (++use.lookups == CACHE_TRIAL && use.hits * CACHE_MIN_HIT_SHARE < CACHE_TRIAL) use.on = 0;
+#if defined(__cpp_lib_atomic_ref)
     std::atomic_ref<uint64_t> word(cache[slot]);
     uint64_t seen = word.load(std::memory_order_relaxed);
+#else
+    // (The browser build's C++ library has no atomic_ref: the same relaxed access.)
+    uint64_t seen = __atomic_load_n(&cache[slot], __ATOMIC_RELAXED);
+#endif
     if ((seen & ~uint64_t(0xFF000000)) == (use.generation | rgb)) {
         use.hits++;
         return int((seen >> 24) & 0xFF);
     }
     int e = UncachedNearest(mapper, cellImage, palette, rgb);
+#if defined(__cpp_lib_atomic_ref)
     word.store(use.generation | uint64_t(e) << 24 | rgb, std::memory_order_relaxed);
+#else
+    __atomic_store_n(&cache[slot], use.generation | uint64_t(e) << 24 | rgb, __ATOMIC_RELAXED);
+#endif
     return e;
 }
 

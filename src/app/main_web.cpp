@@ -1,0 +1,83 @@
+// main_web.cpp — the browser's main: the same start-up, RunFrame and files as the
+// desktop's, with the page driving the loop. The browser calls WebFrame once per
+// display refresh; the frame clock turns the time since the last call into whole
+// 1/60 s steps, each a full desktop frame (input polled, RunFrame, buffers swapped),
+// so the game runs at 60 steps a second on a 30, 60, 120 or 144 Hz display alike.
+// The page (web/index.html) fetches the assets, keeps data/ in the browser's
+// IndexedDB, fetches the intro's and the finale's frames after the title shows, and
+// offers each finished GIF recording as a download.
+#include <emscripten.h>
+#include <pthread.h>  // pthread_t
+
+#include <cstdint>  // int32_t
+
+#include "app/app.h"          // StartUpKorvane, RunFrame, KorvaneRunning, ShutDownKorvane
+#include "app/frame_clock.h"  // FrameClock, AdvanceFrameClock
+#include "base/game_state.h"  // STATE_CREDITS, STATE_ENDING
+#include "raylib.h"           // PollInputEvents, SwapScreenBuffer
+
+namespace {
+
+FrameClock frameClock;
+int32_t framesShown = 0;
+
+// The credits play the intro's frames, the ending the finale's: until the page has
+// written them all, those screens wait (the page shows how far the fetch has come).
+int32_t WebScreenFilesReady(int32_t state)
+{
+    const char* group = state == STATE_CREDITS ? "intro" : (state == STATE_ENDING ? "final" : nullptr);
+    if (group == nullptr) return 1;
+    return EM_ASM_INT({ return Module.korvaneFilesReady ? Module.korvaneFilesReady(UTF8ToString($0)) : 1; },
+                      group);
+}
+
+void WebFrame()
+{
+    const int32_t steps = AdvanceFrameClock(frameClock, emscripten_get_now());
+    for (int32_t i = 0; i < steps; i++) {
+        PollInputEvents();
+        RunFrame();
+        SwapScreenBuffer();
+        if (!KorvaneRunning()) {
+            // The menu's quit: the files are written and the page says so.
+            emscripten_cancel_main_loop();
+            ShutDownKorvane();
+            EM_ASM({ if (Module.korvaneEnded) Module.korvaneEnded(); });
+            return;
+        }
+    }
+    if (steps > 0 && framesShown++ == 0) {
+        EM_ASM({ if (Module.korvaneFirstFrame) Module.korvaneFirstFrame(); });
+    }
+}
+
+}  // namespace
+
+// Thread names are for debuggers; emscripten 3.1.6's C library lacks the call that sets
+// them (the GIF writer names its thread), so in the browser it does nothing.
+extern "C" int pthread_setname_np(pthread_t, const char*)
+{
+    return 0;
+}
+
+// raylib's web backend polls its event queue through a call that yields to the browser
+// (emscripten_sleep(0)), which needs the whole program rebuilt for unwinding (ASYNCIFY).
+// Here the browser runs its events between two calls of WebFrame anyway, so the yield
+// has nothing to do: a sleep returns at once (nothing else in the game sleeps).
+extern "C" void emscripten_sleep(unsigned int)
+{
+}
+
+// For the page: the high scores and settings written before the page goes away.
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneSaveFiles()
+{
+    SaveKorvaneFiles();
+}
+
+int main()
+{
+    StartUpKorvane();
+    SetScreenFilesGate(WebScreenFilesReady);
+    emscripten_set_main_loop(WebFrame, 0, 0);
+    return 0;
+}
