@@ -8,9 +8,12 @@
 // large images with helper threads, so pin it to a few cores (taskset -c 4-7), not one.
 //
 //   bench_gif_encoder [benchmark flags]
-//   bench_gif_encoder --export DIR   writes DIR/<seq>.rgba (top-down RGBA frames, 30 fps) and
-//                                    DIR/<seq>.gif for each rendered sequence and noise, and
-//                                    prints "name captures ms"; bench/compare_gif.py uses it.
+//   bench_gif_encoder --export DIR   writes DIR/<seq>.rgba (top-down RGBA frames, 30 fps),
+//                                    DIR/<seq>.gif (the recorder's bytes) and
+//                                    DIR/<seq>_compact.gif (the export's --compact, delays in
+//                                    real time) for each rendered sequence and noise, and
+//                                    prints "name captures ms compact_ms"; bench/compare_gif.py
+//                                    uses it.
 //   bench_gif_encoder --export-synthetic DIR
 //                                    the same for the drawn stand-ins play, menu and noise
 //                                    (no window needed); their files never change.
@@ -27,6 +30,7 @@
 #include <vector>     // std::vector
 
 #include "app/app.h"                // App, STATE_* numbers
+#include "app/export_gif.h"         // ExportImageDelay
 #include "app/canvas.h"             // Canvas, InitCanvas
 #include "base/random.h"            // SeedRandom, RandomStep, RandomUpTo
 #include "content/config.h"         // GameConfig, SetConfigDefaults, LoadConfigFile
@@ -492,7 +496,18 @@ int ExportOne(const std::string& dir, const std::string& name, const Frames& fra
     for (const auto& fr : frames) WriteGifFrame(rec, fr.data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
     double ms = Ms(std::chrono::steady_clock::now() - t0);
     EndGifFile(rec);
-    printf("%s %d %.3f\n", name.c_str(), int(frames.size()), ms);
+
+    // The same frames as the export's --compact writes them.
+    std::string compact = dir + "/" + name + "_compact.gif";
+    GifRecorder crec;
+    crec.compact = 1;
+    if (!StartGifFile(crec, fopen(compact.c_str(), "wb"))) return 1;
+    t0 = std::chrono::steady_clock::now();
+    for (size_t k = 0; k < frames.size(); k++)
+        WriteCompactGifFrame(crec, frames[k].data(), W, H, ExportImageDelay(int32_t(k)), GIF_DEPTH);
+    double compactMs = Ms(std::chrono::steady_clock::now() - t0);
+    EndGifFile(crec);
+    printf("%s %d %.3f %.3f\n", name.c_str(), int(frames.size()), ms, compactMs);
     fflush(stdout);
     return 0;
 }

@@ -1,7 +1,8 @@
 // export_gif.cpp — korvane --export-gif (see export_gif.h): the replay's Game stepped as
 // the replay screen steps it, silent, drawn into the canvas by the playfield code with
 // the overlays of play, and every second frame read back and queued to the recorder's
-// writer thread, which codes it with the recorder's encoder while the next frames draw.
+// writer thread, which codes it with the recorder's encoder while the next frames draw
+// (with --compact: compactly, each image with its share of real time as its delay).
 #include "app/export_gif.h"
 
 #include <sys/stat.h>  // stat (the size of the file written)
@@ -17,7 +18,7 @@
 #include "content/settings_file.h"  // UserSettings, LoadSettingsFile, SETTINGS_NAME
 #include "levels/custom_levels.h"   // CUSTOM_WORLD, CUSTOM_PACK_NAME, ReadLevelLook
 #include "raylib.h"                 // the hidden window, LoadImageFromTexture, GetTime
-#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame
+#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame, WriteCompactGifFrame
 #include "recorder/gif_writer.h"    // NewGifWriter, QueueGifImage, DrainGifWriter
 #include "render/overlays.h"        // MakeOverlayFont, DrawReadyOverlay, DrawGameOverOverlay
 #include "render/playfield.h"       // DrawPlayfield
@@ -32,6 +33,12 @@ constexpr double PROGRESS_PERIOD = 0.25;  // seconds between progress lines
 int32_t ExportImageCount(uint32_t steps)
 {
     return (int32_t)((steps + 1u) / 2u);
+}
+
+int32_t ExportImageDelay(int32_t image)
+{
+    const int64_t k = image;
+    return (int32_t)((k + 1) * 10 / 3 - k * 10 / 3);
 }
 
 void FormatExportProgress(char* out, size_t cap, int32_t done, int32_t total, double seconds)
@@ -78,7 +85,7 @@ static void DrawExportFrame(const Canvas& canvas, const Game& game)
     EndTextureMode();
 }
 
-int RunGifExport(const char* replayArg, const char* gifArg)
+int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
 {
     SetTraceLogLevel(LOG_WARNING);  // stdout keeps to the summary line
     const std::string replayPath = AbsolutePath(replayArg);
@@ -115,6 +122,7 @@ int RunGifExport(const char* replayArg, const char* gifArg)
         return 1;
     }
     static GifRecorder recorder;
+    recorder.compact = compact;
     if (!StartGifFile(recorder, file)) {
         fclose(file);
         fprintf(stderr, "korvane: %s: out of memory\n", gifArg);
@@ -158,10 +166,14 @@ int RunGifExport(const char* replayArg, const char* gifArg)
         Image image = LoadImageFromTexture(canvas.target.texture);
         if (image.data == nullptr) continue;
         uint8_t* pixels = static_cast<uint8_t*>(image.data);
+        const int32_t delay = compact ? ExportImageDelay(images) : GIF_FRAME_DELAY;
         if (writer) {
-            QueueGifImage(*writer, recorder, pixels, ReleasePixels, nullptr);
+            QueueGifImage(*writer, recorder, pixels, delay, ReleasePixels, nullptr);
+        } else if (compact) {
+            WriteCompactGifFrame(recorder, pixels, GIF_WIDTH, GIF_HEIGHT, delay, GIF_DEPTH);
+            free(pixels);
         } else {
-            WriteGifFrame(recorder, pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
+            WriteGifFrame(recorder, pixels, GIF_WIDTH, GIF_HEIGHT, delay, GIF_DEPTH);
             free(pixels);
         }
         images++;

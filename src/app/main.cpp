@@ -17,7 +17,7 @@ int main(int argc, char** argv)
             fprintf(stderr, "korvane: %s\n\n%s", options.error.c_str(), ProgramHelpText());
             return 2;
         case PROGRAM_EXPORT_GIF:
-            return RunGifExport(options.replayPath.c_str(), options.gifPath.c_str());
+            return RunGifExport(options.replayPath.c_str(), options.gifPath.c_str(), options.compact);
         default:
             return RunKorvane();
     }

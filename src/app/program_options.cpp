@@ -24,6 +24,11 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
     };
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
+        if (strcmp(a, "--compact") == 0) {
+            if (o.compact) return bad("--compact given twice");
+            o.compact = 1;
+            continue;
+        }
         if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
             o.action = PROGRAM_HELP;
             return o;
@@ -39,6 +44,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
         }
         return bad(std::string("unknown option or argument: ") + a);
     }
+    if (o.compact && o.action != PROGRAM_EXPORT_GIF) return bad("--compact goes with --export-gif");
     if (o.action == PROGRAM_EXPORT_GIF && o.gifPath.empty())
         o.gifPath = DefaultGifPath(o.replayPath);
     return o;
@@ -46,7 +52,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
 
 const char* ProgramHelpText()
 {
-    return "Usage: korvane [--help] [--export-gif REPLAY [OUT.gif]]\n"
+    return "Usage: korvane [--help] [--export-gif REPLAY [OUT.gif] [--compact]]\n"
            "\n"
            "Without an option the game starts.\n"
            "\n"
@@ -60,5 +66,12 @@ const char* ProgramHelpText()
            "                              on stdout: the file, the images and the bytes.\n"
            "                              Exit status 0 when written, 1 when the replay is\n"
            "                              refused or the file cannot be written, 2 for a bad\n"
-           "                              option.\n";
+           "                              option.\n"
+           "  --compact                   with --export-gif: a far smaller file that plays in\n"
+           "                              real time (30 images a second, delays of 3, 3, 4\n"
+           "                              hundredths...): each image sends only what moved since\n"
+           "                              the image before it, in the rectangle around it, and an\n"
+           "                              image where nothing moved only lengthens the one before.\n"
+           "                              Without it the bytes are those the in-game recorder\n"
+           "                              writes (3 hundredths an image, as the game records).\n";
 }

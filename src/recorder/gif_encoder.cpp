@@ -115,6 +115,8 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file) {
     recorder.lastImage = image;
     recorder.workspace = ws;
     recorder.firstFrame = 1;
+    recorder.lastDelayAt = -1;
+    recorder.lastDelay = 0;
     fwrite(FILE_HEADER, 1, sizeof(FILE_HEADER), file);
     return 1;
 }
@@ -127,6 +129,9 @@ void EndGifFile(GifRecorder& recorder) {
     }
     free(recorder.lastImage);
     recorder.lastImage = nullptr;
+    free(recorder.lastSource);
+    recorder.lastSource = nullptr;
+    recorder.lastDelayAt = -1;
     FreeGifWorkspace(recorder.workspace);
     recorder.workspace = nullptr;
 }
@@ -148,6 +153,7 @@ struct SharedCompaction {
     GifWorkspace& ws;
     const uint8_t* pixels;
     uint8_t* last;
+    const uint8_t* reference;  // what the pixels are compared with: lastImage or lastSource
     int n;
     int counts[COMPACT_MAX_TASKS] = {};  // changed pixels per part, then where each part starts
 };
@@ -164,7 +170,7 @@ void CountChangedTask(void* context, int task, int) {
     SharedCompaction& c = *static_cast<SharedCompaction*>(context);
     int from = task * COMPACT_TASK_PIXELS;
     int to = from + COMPACT_TASK_PIXELS < c.n ? from + COMPACT_TASK_PIXELS : c.n;
-    c.counts[task] = CompactRange<false>(nullptr, nullptr, c.pixels, c.last, from, to);
+    c.counts[task] = CompactRange<false>(nullptr, nullptr, c.pixels, c.reference, from, to);
 }
 
 void WriteChangedTask(void* context, int task, int) {
@@ -172,12 +178,13 @@ void WriteChangedTask(void* context, int task, int) {
     int from = task * COMPACT_TASK_PIXELS;
     int to = from + COMPACT_TASK_PIXELS < c.n ? from + COMPACT_TASK_PIXELS : c.n;
     int at = c.counts[task];
-    CompactRange<true>(c.ws.list + at, c.ws.changed + at, c.pixels, c.last, from, to);
+    CompactRange<true>(c.ws.list + at, c.ws.changed + at, c.pixels, c.reference, from, to);
 }
 
-// The indices of the previous image cleared, then its changed pixels compacted into the
-// list (the steps before the palette of a later image); returns their count.
-int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, int n) {
+// The indices of the previous image cleared, then the pixels that differ from `reference`
+// (lastImage, or the previous source image of a compact file) compacted into the list
+// (the steps before the palette of a later image); returns their count.
+int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, const uint8_t* reference, int n) {
     // Only the pixels mapped by the previous image have an index other than 0 in lastImage.
     bool shared = SharesLargeImage(ws, ws.indexedCount);
     if (!shared) {
@@ -186,9 +193,9 @@ int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, in
         } else {
             for (int k = 0; k < ws.indexedCount; k++) last[size_t(ws.changed[k]) * 4 + 3] = 0;
         }
-        return CompactRange<true>(ws.list, ws.changed, pixels, last, 0, n);
+        return CompactRange<true>(ws.list, ws.changed, pixels, reference, 0, n);
     }
-    SharedCompaction c{ws, pixels, last, n};
+    SharedCompaction c{ws, pixels, last, reference, n};
     if (ws.indexedAll) {
         // After a first image: every pixel of it, as a changed list.
         for (int i = 0; i < ws.indexedSize; i++) ws.changed[i] = i;
@@ -339,14 +346,87 @@ void MapAndWriteImage(ImageMapping& m, FILE* file, int delay) {
     gif::WriteImageBlock(m.ws, file, 0, 0, m.width, m.height, delay, m.palette.tree, nullptr);
 }
 
+// A compact file's image: mapped whole first (shared with the helpers when large), then
+// only the rectangle around the changed pixels is coded, its rows gathered at the start of
+// the coding order. An image without any is one transparent pixel.
+void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay) {
+    if (SharesLargeImage(m.ws, m.count)) {
+        gif::RunJob(m.ws, MappingTasks(m), MappingTask, &m);
+    } else if (m.previous) {
+        MapChanged(m, 0, 0, m.count);
+    } else {
+        MapRows(m, 0, 0, m.height);
+    }
+    int left = 0, top = 0, width = m.width, height = m.height;
+    if (m.previous && m.count == 0) {
+        width = height = 1;  // indices[0] is 0: transparent
+    } else if (m.previous) {
+        // Positions grow, so the first and the last changed pixel give the rows (read-back
+        // rows: the picture's bottom row first).
+        const int32_t* changed = m.ws.changed;
+        const int lowRow = changed[0] / m.width;
+        const int highRow = changed[m.count - 1] / m.width;
+        int x0 = m.width, x1 = 0;
+        for (int k = 0; k < m.count; k++) {
+            const int x = changed[k] % m.width;
+            x0 = x < x0 ? x : x0;
+            x1 = x > x1 ? x : x1;
+        }
+        left = x0;
+        top = m.height - 1 - highRow;
+        width = x1 - x0 + 1;
+        height = highRow - lowRow + 1;
+        // Row r of the rectangle sits at coding row top + r; it moves forward or stays.
+        for (int r = 0; r < height; r++)
+            memmove(m.ws.indices + size_t(r) * size_t(width), m.ws.indices + size_t(top + r) * size_t(m.width) + size_t(left),
+                    size_t(width));
+    }
+    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr);
+}
+
+// Adds a delay to the last image written, in its graphic control extension, and goes
+// back to the end of the file; 0 when the stream cannot seek (the image is then written).
+int AddToLastDelay(GifRecorder& recorder, int32_t delay) {
+    if (recorder.lastDelayAt < 0 || recorder.lastDelay + delay > 0xFFFF) return 0;
+    if (fseek(recorder.file, recorder.lastDelayAt, SEEK_SET) != 0) return 0;
+    const int32_t total = recorder.lastDelay + delay;
+    const uint8_t bytes[2] = {uint8_t(total & 0xFF), uint8_t(total >> 8)};
+    fwrite(bytes, 1, 2, recorder.file);
+    fseek(recorder.file, 0, SEEK_END);
+    recorder.lastDelay = total;
+    return 1;
+}
+
+// What WriteGifFrame and WriteCompactGifFrame share; compact = 1 for the latter.
+int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height, int32_t delay,
+                   int32_t depth, int32_t compact);
+
 }  // namespace
 
 int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
                       int32_t delay, int32_t depth) {
+    return WriteImage(recorder, pixels, width, height, delay, depth, 0);
+}
+
+int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
+                             int32_t delay, int32_t depth) {
+    if (!recorder.lastSource && recorder.file) {
+        recorder.lastSource = static_cast<uint8_t*>(malloc(size_t(GIF_MAX_PIXELS) * 4));
+        if (!recorder.lastSource) return 0;
+    }
+    return WriteImage(recorder, pixels, width, height, delay, depth, 1);
+}
+
+namespace {
+
+int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height, int32_t delay,
+                   int32_t depth, int32_t compact) {
     if (!recorder.file || !recorder.lastImage || !recorder.workspace || !pixels) return 0;
     if (width <= 0 || height <= 0 || width > GIF_WIDTH || height > GIF_HEIGHT) return 0;
     if (depth != GIF_DEPTH) return 0;
     GifWorkspace& ws = *recorder.workspace;
+    // A compact file compares with the previous image as given (none yet: with lastImage).
+    const uint8_t* source = compact ? recorder.lastSource : nullptr;
     uint8_t* last = recorder.lastImage;
     int n = width * height;
 
@@ -357,13 +437,24 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     // (once lastImage has lost the previous image's indices).
     int count = n;
     if (previous) {
-        count = CompactLaterImage(ws, pixels, last, n);
+        count = CompactLaterImage(ws, pixels, last, source ? source : last, n);
     } else {
         for (int i = 0; i < n; i++) ws.list[i] = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
     }
     ws.indexedAll = previous ? 0 : 1;
     ws.indexedCount = count;
     ws.indexedSize = n;
+    // Nothing changed: the image before it stays on for this one's time too.
+    if (compact && previous && count == 0 && AddToLastDelay(recorder, delay)) return 1;
+    // The source as it is now, for the next image's comparison.
+    if (source && previous) {
+        for (int k = 0; k < count; k++) {
+            const size_t at = size_t(ws.changed[k]) * 4;
+            memcpy(recorder.lastSource + at, pixels + at, 4);
+        }
+    } else if (source) {
+        memcpy(recorder.lastSource, pixels, size_t(n) * 4);
+    }
 
     // 2. The palette tree. Unassigned nodes and entries are zero in every image.
     PaletteTree tree;
@@ -397,6 +488,15 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
     for (int e = 0; e < 256; e++) mapping.entryPixel[e] = EntryPixel(tree, e);
     for (CacheUse& use : mapping.use) use = CacheUse{uint64_t(ws.cacheGeneration) << 32};
     if (previous) memset(ws.indices, 0, size_t(n));  // unchanged pixels: transparent
-    MapAndWriteImage(mapping, recorder.file, delay);
+    if (!compact) {
+        MapAndWriteImage(mapping, recorder.file, delay);
+        return 1;
+    }
+    const long at = ftell(recorder.file);
+    recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
+    recorder.lastDelay = delay;
+    MapAndWriteRectangle(mapping, recorder.file, delay);
     return 1;
 }
+
+}  // namespace

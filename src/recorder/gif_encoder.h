@@ -87,7 +87,8 @@ void HoldGifHelpers(GifWorkspace* workspace, int32_t hold);
 // to allocate returns 0 and leaves the recorder without file (the caller closes the stream).
 int32_t StartGifFile(GifRecorder& recorder, FILE* file);
 
-// Ends the file if one is open: trailer 0x3B, close, frees lastImage and the workspace.
+// Ends the file if one is open: trailer 0x3B, close, frees lastImage, lastSource and the
+// workspace.
 void EndGifFile(GifRecorder& recorder);
 
 // Appends one image of width x height R, G, B, A pixels (rows as read back, bottom row of
@@ -96,6 +97,17 @@ void EndGifFile(GifRecorder& recorder);
 // other than 8; 1 otherwise. lastImage afterwards holds what a viewer shows.
 int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
                       int32_t delay, int32_t depth);
+
+// The same image for a compact file (the export's --compact): the pixels that feed the
+// palette and are sent are those whose R, G, B differ from the previous image as given,
+// not from lastImage, so a pixel that stands still is sent once (lastImage's colour for
+// it may differ from the source's, but it no longer flickers between palettes); the image
+// block covers only the rectangle around them; an image with no such pixel is not
+// written, its delay added to the image before it (while that stays within 65535
+// hundredths), so that the delays add up to the time the images were given for. Every
+// image of a compact file goes through here. Returns what WriteGifFrame returns.
+int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
+                             int32_t delay, int32_t depth);
 
 // Writes one image block: graphic control extension (leave in place, transparent index 0),
 // image descriptor, local colour table, LZW data of the palette indices (byte 3 of every

@@ -28,7 +28,7 @@ void HandOverReadbacks(GifRecorder& recorder, int32_t wait) {
         const GifReadbackImage image = TakeGifReadback(readback, wait);
         if (!image.pixels) break;
         if (recorder.writer) {
-            QueueGifImage(*recorder.writer, recorder, image.pixels, ReleaseGifReadback, image.slot);
+            QueueGifImage(*recorder.writer, recorder, image.pixels, GIF_FRAME_DELAY, ReleaseGifReadback, image.slot);
         } else {
             WriteGifFrame(recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
             ReleaseGifReadback(image.slot, image.pixels);

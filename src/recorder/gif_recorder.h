@@ -25,6 +25,12 @@ struct GifRecorder {
     GifWorkspace* workspace = nullptr; // encoder scratch, reused by every image of a recording
     GifWriter* writer = nullptr;       // background writer, started by the first capture
     GifReadback* readback = nullptr;   // read-back ring, set up by the first capture
+    // Compact files (the export's --compact, see WriteCompactGifFrame); the live recorder
+    // leaves them alone.
+    int32_t compact = 0;               // 1: the writer codes the images of this file compactly
+    uint8_t* lastSource = nullptr;     // 640 x 480 R, G, B, A pixels of the previous image as given
+    long lastDelayAt = -1;             // file offset of the last image's delay, -1 none
+    int32_t lastDelay = 0;             // that delay, hundredths of a second
 };
 
 // Called by the dispatcher in every frame in which F12 is pressed: starts a recording into

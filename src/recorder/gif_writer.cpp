@@ -9,7 +9,7 @@
 #include <mutex>               // std::mutex, std::unique_lock
 #include <new>                 // std::nothrow
 
-#include "recorder/gif_encoder.h"  // WriteGifFrame, HoldGifHelpers, GIF_WIDTH, GIF_HEIGHT, ...
+#include "recorder/gif_encoder.h"  // WriteGifFrame, WriteCompactGifFrame, HoldGifHelpers, ...
 
 namespace {
 
@@ -21,6 +21,7 @@ constexpr int BEHIND_FOR_HELPERS = 2;
 struct QueuedImage {
     GifRecorder* recorder;
     uint8_t* pixels;
+    int32_t delay;  // hundredths of a second
     GifRelease release;
     void* owner;
 };
@@ -60,7 +61,11 @@ void* WriterLoop(void* self) {
         hold.unlock();
 
         HoldGifHelpers(image.recorder->workspace, behind ? 0 : 1);
-        WriteGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
+        if (image.recorder->compact) {
+            WriteCompactGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, image.delay, GIF_DEPTH);
+        } else {
+            WriteGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, image.delay, GIF_DEPTH);
+        }
         image.release(image.owner, image.pixels);
 
         hold.lock();
@@ -81,10 +86,12 @@ GifWriter* NewGifWriter() {
     return writer;
 }
 
-void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, GifRelease release, void* owner) {
+void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, int32_t delay, GifRelease release,
+                   void* owner) {
     std::unique_lock<std::mutex> hold(writer.lock);
     writer.written.wait(hold, [&writer] { return writer.count < GIF_WRITER_QUEUE; });
-    writer.images[(writer.head + writer.count) % GIF_WRITER_QUEUE] = QueuedImage{&recorder, pixels, release, owner};
+    writer.images[(writer.head + writer.count) % GIF_WRITER_QUEUE] =
+        QueuedImage{&recorder, pixels, delay, release, owner};
     writer.count++;
     // Woken after the lock is let go, the thread need not wait for it again.
     hold.unlock();

@@ -1,6 +1,7 @@
 // gif_writer.h — the recorder's background writer: one thread that appends the captured
 // images to the open file, in the order they were captured, so that coding an image never
-// holds up the frame loop. The bytes are those of WriteGifFrame called in that order.
+// holds up the frame loop. The bytes are those of WriteGifFrame (or WriteCompactGifFrame)
+// called in that order.
 // While it keeps up it codes on its own thread alone; when images pile up, the encoder's
 // helper threads join in until it has caught up.
 #pragma once
@@ -22,10 +23,13 @@ GifWriter* NewGifWriter();
 using GifRelease = void (*)(void* owner, uint8_t* pixels);
 
 // Hands over one image of 640 x 480 R, G, B, A pixels (rows as read back) for the
-// recorder's open file. The writer reads the pixels until it gives them to `release`, in
-// the order they were handed over. While an image is queued or being written, only the
-// writer touches the recorder's file, firstFrame, lastImage and workspace.
-void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, GifRelease release, void* owner);
+// recorder's open file, shown for `delay` hundredths of a second. The writer reads the
+// pixels until it gives them to `release`, in the order they were handed over, and codes
+// them with WriteGifFrame, or WriteCompactGifFrame when recorder.compact is 1. While an
+// image is queued or being written, only the writer touches the recorder's file,
+// firstFrame, lastImage, lastSource and workspace.
+void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, int32_t delay, GifRelease release,
+                   void* owner);
 
 // Waits until every image handed over has been written.
 void DrainGifWriter(GifWriter& writer);

@@ -12,7 +12,7 @@ import shutil
 import subprocess
 import time
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageStat
 
 import harness
 
@@ -163,8 +163,8 @@ def wait_for_file(top, name, seconds):
     return False
 
 
-def export(g, replay, gif):
-    return subprocess.run([os.path.join(g.run_dir, "korvane"), "--export-gif", replay, gif], cwd=g.tmp,
+def export(g, replay, gif, *options):
+    return subprocess.run([os.path.join(g.run_dir, "korvane"), "--export-gif", replay, gif, *options], cwd=g.tmp,
                           env=g._xenv(), capture_output=True, text=True, timeout=300)
 
 
@@ -198,6 +198,7 @@ def export_checks(g, replay):
     if shutil.which("gifsicle"):
         info = subprocess.run(["gifsicle", "--info", gif], capture_output=True, text=True, timeout=120)
         assert info.returncode == 0 and ("%d images" % images) in info.stdout, info.stdout[:300]
+    compact_checks(g, replay, gif, images)
     # A damaged replay is refused, and says so.
     damaged = os.path.join(g.tmp, "damaged.kvr")
     data = bytearray(open(replay, "rb").read())
@@ -205,6 +206,39 @@ def export_checks(g, replay):
     open(damaged, "wb").write(bytes(data))
     out = export(g, damaged, os.path.join(g.tmp, "damaged.gif"))
     assert out.returncode == 1 and "damaged.kvr:" in out.stderr, (out.returncode, out.stderr)
+
+
+def compact_checks(g, replay, exact, images):
+    """--compact: no larger than the recorder's bytes, images only where something moved,
+    their delays adding up to real time (30 images a second), read alike by all three."""
+    gif = os.path.join(g.tmp, "row_compact.gif")
+    out = export(g, replay, gif, "--compact")
+    assert out.returncode == 0, (out.stdout, out.stderr)
+    assert out.stdout.strip().splitlines()[-1] == "%s: %d images, %d bytes" % (gif, images, os.path.getsize(gif))
+    assert os.path.getsize(gif) <= os.path.getsize(exact), (os.path.getsize(gif), os.path.getsize(exact))
+    im = Image.open(gif)
+    assert im.size == (640, 480)
+    durations, last = [], None
+    for k in range(im.n_frames):
+        im.seek(k)
+        durations.append(im.info["duration"])
+        last = im.convert("RGB")
+    assert 1 <= len(durations) <= images
+    assert sum(durations) == images * 10 // 3 * 10, (sum(durations), images)  # ms
+    # The last picture is the exact export's last picture give or take the palettes.
+    exact_im = Image.open(exact)
+    exact_im.seek(exact_im.n_frames - 1)
+    diff = ImageChops.difference(last, exact_im.convert("RGB"))
+    assert sum(ImageStat.Stat(diff).mean) / 3 < 8, ImageStat.Stat(diff).mean
+    if shutil.which("ffprobe"):
+        probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "packet=duration", "-of", "csv=p=0", gif], capture_output=True, text=True,
+                               timeout=120)
+        packets = [int(d) for d in probe.stdout.split()]
+        assert probe.returncode == 0 and packets == [d // 10 for d in durations], probe.stdout[:200]
+    if shutil.which("gifsicle"):
+        info = subprocess.run(["gifsicle", "--info", gif], capture_output=True, text=True, timeout=120)
+        assert info.returncode == 0 and ("%d images" % len(durations)) in info.stdout, info.stdout[:300]
 
 
 if __name__ == "__main__":

@@ -4,12 +4,14 @@ ffmpeg, whose composited frames are compared with the pictures the encoder says 
 and gifsicle, the strictest of them about the LZW stream (a code beyond the table, data
 left over), which must read every image without an error or a warning.
 
-usage: gif_check.py GIF [EXPECTED_RGB FRAMES [BOX_W BOX_H]]
+usage: gif_check.py [--delays DELAYS] GIF [EXPECTED_RGB FRAMES [BOX_W BOX_H]]
 
 EXPECTED_RGB holds FRAMES pictures of BOX_W x BOX_H (default 640 x 480) RGB bytes, top row
 first; only the top-left box of each decoded 640 x 480 frame is compared. Without an
 expected file only the structure is checked (decodes, size, loop, delay) and the frame
-count is printed. Exit status 0 when everything matches.
+count is printed. Every image must last 3 hundredths of a second, as the recorder writes
+them, or with --delays the hundredths listed in the file DELAYS (whitespace between them),
+one for each image in order (a compact export). Exit status 0 when everything matches.
 """
 import subprocess
 import sys
@@ -39,7 +41,7 @@ def crop(frame, w, h):
     return b"".join(frame[y * SCREEN_W * 3:y * SCREEN_W * 3 + w * 3] for y in range(h))
 
 
-def pillow_frames(path):
+def pillow_frames(path, delays):
     im = Image.open(path)
     if im.format != "GIF":
         fail("Pillow: not a GIF")
@@ -50,15 +52,17 @@ def pillow_frames(path):
     frames = []
     for k in range(im.n_frames):
         im.seek(k)
-        if im.info.get("duration") != 30:
-            fail("Pillow: frame %d lasts %r ms, want 30" % (k, im.info.get("duration")))
+        want = 10 * (delays[k] if delays and k < len(delays) else 3)
+        if im.info.get("duration") != want:
+            fail("Pillow: frame %d lasts %r ms, want %d" % (k, im.info.get("duration"), want))
         frames.append(im.convert("RGB").tobytes())
     return frames
 
 
-def ffmpeg_frames(path):
+def ffmpeg_frames(path, delays):
+    # The GIF's own time base (hundredths): long delays come out without rounding.
     run = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-fps_mode", "passthrough",
-                          "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:"],
+                          "-enc_time_base", "1/100", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:"],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if run.returncode != 0 or run.stderr.strip():
         fail("ffmpeg: %s" % run.stderr.decode(errors="replace").strip())
@@ -70,7 +74,10 @@ def ffmpeg_frames(path):
                             "-show_entries", "packet=duration", "-of", "csv=p=0", path],
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     durations = [line.strip() for line in probe.stdout.split() if line.strip()]
-    if any(d != "3" for d in durations):
+    if delays:
+        if durations != [str(d) for d in delays]:
+            fail("ffprobe: packet durations %s..., want %s... (1/100 s)" % (durations[:12], delays[:12]))
+    elif any(d != "3" for d in durations):
         fail("ffprobe: packet durations %s, want 3 (1/100 s)" % sorted(set(durations)))
     return [data[i:i + size] for i in range(0, len(data), size)], len(durations)
 
@@ -87,12 +94,21 @@ def gifsicle_check(path):
 
 
 def main():
+    args = sys.argv[1:]
+    delays = None
+    if args[:1] == ["--delays"] and len(args) > 1:
+        with open(args[1]) as f:
+            delays = [int(d) for d in f.read().split()]
+        args = args[2:]
+    sys.argv = sys.argv[:1] + args
     if len(sys.argv) not in (2, 4, 6):
         fail(__doc__)
     path = sys.argv[1]
     gifsicle_check(path)
-    pil = pillow_frames(path)
-    ff, packets = ffmpeg_frames(path)
+    pil = pillow_frames(path, delays)
+    ff, packets = ffmpeg_frames(path, delays)
+    if delays is not None and len(delays) != len(pil):
+        fail("%d images decoded, %d delays listed" % (len(pil), len(delays)))
     if len(ff) != len(pil) or packets != len(pil):
         fail("frame counts differ: Pillow %d, ffmpeg %d frames / %d packets" % (len(pil), len(ff), packets))
     if len(sys.argv) == 2:

@@ -23,6 +23,7 @@ TEST(ProgramOptions, TheFewOptionsAndTheirMistakes)
         int32_t action;
         const char* replay;
         const char* gif;
+        int32_t compact = 0;
     } cases[] = {
         {{}, PROGRAM_PLAY, "", ""},
         {{"--help"}, PROGRAM_HELP, "", ""},
@@ -39,6 +40,12 @@ TEST(ProgramOptions, TheFewOptionsAndTheirMistakes)
         {{"--export-gif", "a.kvr", "b.gif", "c"}, PROGRAM_BAD_OPTION, "a.kvr", "b.gif"},
         {{"--export-gif", "a.kvr", "--export-gif", "b.kvr"}, PROGRAM_BAD_OPTION, "a.kvr", ""},
         {{"game.kvr"}, PROGRAM_BAD_OPTION, "", ""},
+        {{"--export-gif", "a.kvr", "--compact"}, PROGRAM_EXPORT_GIF, "a.kvr", "a.gif", 1},
+        {{"--compact", "--export-gif", "a.kvr", "o.gif"}, PROGRAM_EXPORT_GIF, "a.kvr", "o.gif", 1},
+        {{"--export-gif", "a.kvr", "o.gif", "--compact"}, PROGRAM_EXPORT_GIF, "a.kvr", "o.gif", 1},
+        {{"--compact"}, PROGRAM_BAD_OPTION, "", ""},
+        {{"--export-gif", "a.kvr", "--compact", "--compact"}, PROGRAM_BAD_OPTION, "", ""},
+        {{"--export-gif", "a.kvr", "--compact", "o.gif"}, PROGRAM_BAD_OPTION, "", ""},
     };
     for (const auto& c : cases) {
         const ProgramOptions o = Parse(c.args);
@@ -50,9 +57,11 @@ TEST(ProgramOptions, TheFewOptionsAndTheirMistakes)
         }
         EXPECT_EQ(o.replayPath, c.replay) << what;
         EXPECT_EQ(o.gifPath, c.gif) << what;
+        EXPECT_EQ(o.compact, c.compact) << what;
     }
-    EXPECT_NE(std::string(ProgramHelpText()).find("--export-gif REPLAY [OUT.gif]"),
+    EXPECT_NE(std::string(ProgramHelpText()).find("--export-gif REPLAY [OUT.gif] [--compact]"),
               std::string::npos);
+    EXPECT_NE(std::string(ProgramHelpText()).find("\n  --compact "), std::string::npos);
 }
 
 TEST(ProgramOptions, ExportImagesAndTheProgressLine)
@@ -61,6 +70,14 @@ TEST(ProgramOptions, ExportImagesAndTheProgressLine)
     EXPECT_EQ(ExportImageCount(1), 1);  // the first frame is an image
     EXPECT_EQ(ExportImageCount(2), 1);
     EXPECT_EQ(ExportImageCount(1201), 601);
+    // A compact export's delays add up to real time at 30 images a second.
+    const int32_t delays[] = {3, 3, 4, 3, 3, 4, 3, 3, 4};
+    int64_t total = 0;
+    for (int32_t k = 0; k < 9; k++) EXPECT_EQ(ExportImageDelay(k), delays[k]) << k;
+    for (int32_t k = 0; k < 30 * 3600; k++) total += ExportImageDelay(k);
+    EXPECT_EQ(total, 100 * 3600);  // an hour of images lasts an hour
+    EXPECT_EQ(ExportImageDelay(1300000), 3);  // 12 hours of play: no overflow
+    EXPECT_EQ(ExportImageDelay(1300001), 4);
     struct {
         int32_t done, total;
         double seconds;

@@ -2,9 +2,10 @@
 // search, LZW bytes, file layout, and whole files decoded by Pillow and ffmpeg.
 #include <gtest/gtest.h>
 
-#include <cstring>  // memcmp, memcpy
-#include <string>   // std::string
-#include <vector>   // std::vector
+#include <algorithm>  // std::min, std::max
+#include <cstring>    // memcmp, memcpy
+#include <string>     // std::string
+#include <vector>     // std::vector
 
 #include "gif_test_util.h"         // temp dirs, frames, literal LZW, checker
 #include "recorder/gif_encoder.h"  // the encoder under test
@@ -687,4 +688,120 @@ TEST(WriteGifFrame, LaterRecordingsWriteTheBytesOfTheFirst) {
     EXPECT_TRUE(record(first, 3, "again") == alone);
     record(other, 0, "other2");
     EXPECT_TRUE(record(first, 0, "again2") == alone);
+}
+
+// A compact file (the export's --compact): an image sends only the pixels that differ from
+// the previous image as given, in the rectangle around them; one where nothing moved is not
+// written and lengthens the image before it, up to 65535 hundredths. Outside decoders
+// composite what lastImage says after each written image, with the summed delays; and the
+// helper threads change no byte here either.
+TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
+    const int W = GIF_WIDTH, H = GIF_HEIGHT;
+    const size_t bytes = size_t(GIF_MAX_PIXELS) * 4;
+    std::vector<uint8_t> lone = GameLikeFrame(260, 280);
+    const size_t at = (size_t(100) * W + 321) * 4;  // read-back row 100: picture row 379
+    lone[at] = 1, lone[at + 1] = 2, lone[at + 2] = 3;
+    std::vector<uint8_t> noise(bytes);
+    Lcg rng{7};
+    for (size_t i = 0; i < bytes; i++) noise[i] = (i % 4 == 3) ? 255 : uint8_t(rng.Next());
+    struct Step {
+        std::vector<uint8_t> px;
+        int delay;
+        bool written;
+    };
+    const std::vector<Step> steps = {
+        {GameLikeFrame(200, 300), 3, true},   // 0: first image, whole
+        {GameLikeFrame(200, 300), 3, false},  // 1: the same: image 0 lasts 6
+        {GameLikeFrame(260, 280), 4, true},   // 2: the ball moved: its two places
+        {lone, 3, true},                      // 3: one pixel
+        {lone, 3, false},                     // 4, 5: still; image 3 lasts 9
+        {lone, 3, false},
+        {lone, 65530, true},                  // 6: 9 + 65530 is too long: one transparent pixel
+        {noise, 3, true},                     // 7: everything
+        {GameLikeFrame(300, 200), 4, true},   // 8
+    };
+    const std::vector<int> delays = {6, 4, 9, 65530, 3, 4};
+    struct Rect {
+        int left, top, width, height;
+    };
+    // The rectangle around the pixels that differ from the previous step, top-down.
+    auto moved = [&](size_t k) {
+        if (k == 0) return Rect{0, 0, W, H};
+        int x0 = W, x1 = -1, y0 = H, y1 = -1;
+        for (int i = 0; i < W * H; i++) {
+            if (memcmp(&steps[k].px[size_t(i) * 4], &steps[k - 1].px[size_t(i) * 4], 3) == 0) continue;
+            const int x = i % W, y = H - 1 - i / W;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        return x1 < 0 ? Rect{0, 0, 1, 1} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    };
+
+    const std::string dir = MakeTempDir();
+    auto record = [&](int helpers, const std::string& name, std::vector<uint8_t>* shown) {
+        const std::string path = dir + "/" + name + ".gif";
+        SetGifHelperThreads(helpers);
+        GifRecorder rec;
+        rec.compact = 1;
+        EXPECT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+        for (size_t k = 0; k < steps.size(); k++) {
+            const std::vector<uint8_t> before(rec.lastImage, rec.lastImage + bytes);
+            const long size = ftell(rec.file);
+            EXPECT_EQ(WriteCompactGifFrame(rec, steps[k].px.data(), W, H, steps[k].delay, 8), 1);
+            EXPECT_EQ(ftell(rec.file) > size, steps[k].written) << "image " << k;
+            // Pixels that moved show their entry's colour; the others are transparent and
+            // keep what was shown.
+            size_t wrong = 0;
+            for (size_t i = 0; i < bytes; i += 4) {
+                const bool same = k > 0 && memcmp(&steps[k].px[i], &steps[k - 1].px[i], 3) == 0;
+                const uint8_t e = rec.lastImage[i + 3];
+                wrong += same ? (e != 0 || memcmp(&rec.lastImage[i], &before[i], 3) != 0) : (e == 0);
+            }
+            EXPECT_EQ(wrong, 0u) << "image " << k;
+            if (shown && steps[k].written) AppendShown(*shown, rec.lastImage);
+        }
+        EndGifFile(rec);
+        SetGifHelperThreads(-1);
+        return path;
+    };
+    std::vector<uint8_t> shown;
+    const std::string path = record(0, "compact", &shown);
+    const std::vector<uint8_t> file = ReadFile(path);
+    EXPECT_TRUE(ReadFile(record(3, "helpers", nullptr)) == file);
+
+    // Every block at its rectangle with its delay.
+    std::vector<size_t> written;
+    for (size_t k = 0; k < steps.size(); k++)
+        if (steps[k].written) written.push_back(k);
+    size_t pos = GIF_HEADER_SIZE;
+    for (size_t b = 0; b < written.size(); b++) {
+        SCOPED_TRACE("block " + std::to_string(b));
+        ASSERT_LT(pos + 19 + 768, file.size());
+        ASSERT_EQ(file[pos], 0x21);
+        auto u16 = [&](size_t o) { return int(file[pos + o]) | int(file[pos + o + 1]) << 8; };
+        const Rect want = written[b] == 6 ? Rect{0, 0, 1, 1} : moved(written[b]);
+        EXPECT_EQ(u16(4), delays[b]);
+        EXPECT_EQ(file[pos + 8], 0x2C);
+        EXPECT_EQ(u16(9), want.left);
+        EXPECT_EQ(u16(11), want.top);
+        EXPECT_EQ(u16(13), want.width);
+        EXPECT_EQ(u16(15), want.height);
+        std::vector<uint8_t> data;
+        int shortBlocks = 0;
+        const long end = JoinSubBlocks(file, pos + 18 + 768 + 1, data, &shortBlocks);
+        ASSERT_GT(end, 0);
+        std::vector<uint8_t> symbols;
+        std::string fault;
+        EXPECT_TRUE(StrictLzwDecode(data, symbols, fault)) << fault;
+        EXPECT_EQ(symbols.size(), size_t(want.width) * size_t(want.height));
+        pos = size_t(end) + 1;
+    }
+    EXPECT_EQ(pos + 1, file.size());
+    EXPECT_EQ(moved(3).width * moved(3).height, 1);  // the lone pixel alone
+    EXPECT_EQ(moved(3).top, 379);
+
+    WriteBytes(dir + "/compact.rgb", shown);
+    std::string list;
+    for (int d : delays) list += std::to_string(d) + " ";
+    WriteBytes(dir + "/delays.txt", std::vector<uint8_t>(list.begin(), list.end()));
+    EXPECT_EQ(RunChecker(path, dir + "/compact.rgb", int(written.size()), W, H, dir + "/delays.txt"), 0);
 }

@@ -50,10 +50,12 @@ inline void AppendShown(std::vector<uint8_t>& out, const uint8_t* lastImage, int
     }
 }
 
-// Runs the Pillow + ffmpeg checker; 0 when both decoders agree with `expected`.
+// Runs the Pillow + ffmpeg checker; 0 when both decoders agree with `expected`. Every
+// image lasts 3 hundredths, or as listed in the file `delays` when one is named.
 inline int RunChecker(const std::string& gif, const std::string& expected, int frames, int boxW = GIF_WIDTH,
-                      int boxH = GIF_HEIGHT) {
-    std::string cmd = "/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py '" + gif + "' '" +
+                      int boxH = GIF_HEIGHT, const std::string& delays = "") {
+    std::string cmd = "/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " +
+                      (delays.empty() ? std::string() : "--delays '" + delays + "' ") + "'" + gif + "' '" +
                       expected + "' " + std::to_string(frames) + " " + std::to_string(boxW) + " " +
                       std::to_string(boxH);
     return system(cmd.c_str());
