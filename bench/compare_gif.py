@@ -1,14 +1,20 @@
 #!/usr/bin/python3
 """compare_gif.py — our GIF writer side by side with ffmpeg's GIF encoder (palettegen +
-paletteuse) on the same frames, and gifsicle -O3 applied to our own file.
+paletteuse) on the same frames, and gifsicle -O3 applied to our own files: the recorder's
+bytes (what F12 and the default export write) and the export's --compact file.
 
 usage: bench/compare_gif.py [--synthetic] BUILD_DIR [WORK_DIR]
 
 Runs BUILD_DIR/bench/bench_gif_encoder --export WORK_DIR under xvfb-run (the canvas as the
 game draws it: a demo in each world and the main menu, 300 captures each, and noise, 30),
 or with --synthetic its drawn stand-ins (--export-synthetic, no window), then the two
-outside tools on the same frames, and prints time per frame, file size and the ratios to
-ours. Figures only; nothing here fails on a number.
+outside tools on the same frames (raw RGBA at 30 frames a second), and prints for each
+sequence the time per frame and the size of every file, and the ratios: the live
+recorder's file and each outside tool's divided by the compact one. The compact files are
+read back by Pillow, ffmpeg and gifsicle: the decoders must agree picture for picture, and
+the delays must add up to the frames' real time (n frames: n * 10 / 3 hundredths, rounded
+down); a disagreement is listed under the table. Figures only; nothing here fails on a
+number.
 """
 import os
 import shutil
@@ -17,6 +23,8 @@ import sys
 import tempfile
 import time
 
+from PIL import Image
+
 
 def timed(cmd, check=True):
     """Milliseconds the command took, and its complaint (None when it succeeded)."""
@@ -24,6 +32,45 @@ def timed(cmd, check=True):
     r = subprocess.run(cmd, check=check, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     ms = (time.perf_counter() - t) * 1000.0
     return ms, (r.stderr.strip().split("\n")[0] if r.returncode else None)
+
+
+def gifsicle_o3(src, dst, problems, name):
+    """gifsicle -O3 of one of our files (it reads them strictly: a damaged image stops it)."""
+    ms, error = timed(["gifsicle", "-O3", src, "-o", dst], check=False)
+    if error or not os.path.exists(dst):
+        problems.append("%s: gifsicle -O3 %s: %s" % (name, os.path.basename(src), error))
+        return ms, None
+    return ms, os.path.getsize(dst)
+
+
+def check_compact(path, frames):
+    """What is wrong with a compact file as the three decoders read it, or None."""
+    im = Image.open(path)
+    pillow, total = [], 0
+    for k in range(im.n_frames):
+        im.seek(k)
+        total += im.info.get("duration", 0)
+        pillow.append(im.convert("RGB").tobytes())
+    want = frames * 10 // 3 * 10
+    if total != want:
+        return "Pillow: the delays add up to %d ms, want %d" % (total, want)
+    run = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-fps_mode", "passthrough",
+                          "-enc_time_base", "1/100", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:"],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    size = 640 * 480 * 3
+    ff = [run.stdout[i:i + size] for i in range(0, len(run.stdout), size)]
+    if run.returncode or run.stderr.strip():
+        return "ffmpeg: %s" % run.stderr.decode(errors="replace").strip()[:200]
+    if len(ff) != len(pillow) or any(a != b for a, b in zip(ff, pillow)):
+        return "ffmpeg and Pillow differ (%d and %d pictures)" % (len(ff), len(pillow))
+    probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v", "-show_entries",
+                            "packet=duration", "-of", "csv=p=0", path], capture_output=True, text=True)
+    if sum(int(d) for d in probe.stdout.split()) * 10 != want:
+        return "ffprobe: the packet durations do not add up to %d ms" % want
+    info = subprocess.run(["gifsicle", "--info", path], capture_output=True, text=True)
+    if info.returncode or ("%d images" % len(pillow)) not in info.stdout:
+        return "gifsicle: %s" % (info.stderr.strip() or info.stdout[:80])
+    return None
 
 
 def main():
@@ -41,7 +88,7 @@ def main():
             bench = os.path.join(build, cand)
     if not bench:
         sys.exit("no bench_gif_encoder under %s" % build)
-    tools = ("ffmpeg", "gifsicle") if synthetic else ("ffmpeg", "gifsicle", "xvfb-run")
+    tools = ("ffmpeg", "ffprobe", "gifsicle") if synthetic else ("ffmpeg", "ffprobe", "gifsicle", "xvfb-run")
     for tool in tools:
         if not shutil.which(tool):
             sys.exit("%s is not installed" % tool)
@@ -56,33 +103,47 @@ def main():
     for line in out.split("\n"):
         if not line.strip():
             continue
-        name, frames, ms = line.split()
-        frames, ms = int(frames), float(ms)
+        name, frames, ms, compact_ms = line.split()
+        frames, ms, compact_ms = int(frames), float(ms), float(compact_ms)
         raw = os.path.join(work, name + ".rgba")
-        ours = os.path.join(work, name + ".gif")
+        live = os.path.join(work, name + ".gif")
+        compact = os.path.join(work, name + "_compact.gif")
         ff = os.path.join(work, name + "_ffmpeg.gif")
-        o3 = os.path.join(work, name + "_gifsicle_O3.gif")
         ff_ms, _ = timed(["ffmpeg", "-y", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgba",
-                       "-s", "640x480", "-r", "30", "-i", raw, "-filter_complex",
-                       "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse", ff])
-        # gifsicle reads our file strictly: a damaged image stops it, which is worth showing.
-        o3_ms, o3_error = timed(["gifsicle", "-O3", ours, "-o", o3], check=False)
-        o3_size = os.path.getsize(o3) if not o3_error and os.path.exists(o3) else None
-        if o3_error:
-            problems.append("%s: %s" % (name, o3_error))
-        rows.append((name, frames, ms, os.path.getsize(ours), ff_ms, os.path.getsize(ff), o3_ms, o3_size))
+                          "-s", "640x480", "-r", "30", "-i", raw, "-filter_complex",
+                          "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse", ff])
+        o3_ms, o3_size = gifsicle_o3(live, os.path.join(work, name + "_gifsicle_O3.gif"), problems, name)
+        o3c_ms, o3c_size = gifsicle_o3(compact, os.path.join(work, name + "_compact_gifsicle_O3.gif"), problems,
+                                       name)
+        fault = check_compact(compact, frames)
+        if fault:
+            problems.append("%s: compact file: %s" % (name, fault))
+        images = Image.open(compact).n_frames
+        rows.append(dict(name=name, frames=frames, images=images, ms=ms, size=os.path.getsize(live),
+                         cms=compact_ms, csize=os.path.getsize(compact), ff_ms=ff_ms, ff_size=os.path.getsize(ff),
+                         o3_ms=o3_ms, o3_size=o3_size, o3c_ms=o3c_ms, o3c_size=o3c_size))
         os.remove(raw)
 
-    print("%-11s %6s | %10s %10s | %10s %10s %6s %6s | %10s %10s %6s" % (
-        "seq", "frames", "ours ms/f", "ours KiB", "ffmpeg ms/f", "ffmpeg KiB", "time x", "size x",
-        "O3 ms/f", "O3 KiB", "size x"))
-    for name, frames, ms, size, ff_ms, ff_size, o3_ms, o3_size in rows:
-        o3 = ("%10.3f %10.1f %6.2f" % (o3_ms / frames, o3_size / 1024.0, o3_size / size)
-              if o3_size is not None else "%10s %10s %6s" % ("failed", "-", "-"))
-        print("%-11s %6d | %10.3f %10.1f | %11.3f %10.1f %6.1f %6.2f | %s" % (
-            name, frames, ms / frames, size / 1024.0, ff_ms / frames, ff_size / 1024.0,
-            ff_ms / ms, ff_size / size, o3))
-    print("(time x, size x: the other tool's figure divided by ours; files in %s)" % work)
+    def kib(size):
+        return "%9.1f" % (size / 1024.0) if size is not None else "%9s" % "failed"
+
+    def ratio(size, base):
+        return "%7.2f" % (size / base) if size is not None else "%7s" % "-"
+
+    print("ms per frame and KiB per file; x: that file's size divided by the compact file's\n")
+    print("%-11s %6s %6s | %8s %9s %7s | %8s %9s | %8s %9s %7s | %8s %9s %7s | %8s %9s %7s" % (
+        "seq", "frames", "images", "live ms", "live KiB", "x", "cmp ms", "cmp KiB", "ff ms", "ff KiB", "x",
+        "O3 ms", "O3 KiB", "x", "O3c ms", "O3c KiB", "x"))
+    for r in rows:
+        f, c = r["frames"], r["csize"]
+        print("%-11s %6d %6d | %8.2f %s %s | %8.2f %s | %8.2f %s %s | %8.2f %s %s | %8.2f %s %s" % (
+            r["name"], f, r["images"], r["ms"] / f, kib(r["size"]), ratio(r["size"], c), r["cms"] / f, kib(c),
+            r["ff_ms"] / f, kib(r["ff_size"]), ratio(r["ff_size"], c), r["o3_ms"] / f, kib(r["o3_size"]),
+            ratio(r["o3_size"], c), r["o3c_ms"] / f, kib(r["o3c_size"]), ratio(r["o3c_size"], c)))
+    print("\n(live: the recorder's bytes, 3 hundredths an image; cmp: the export's --compact, images\n"
+          " only where something moved, delays in real time; ff: ffmpeg palettegen + paletteuse on\n"
+          " the raw frames; O3 / O3c: gifsicle -O3 of the live / compact file. Times are the\n"
+          " encoders' own (ours in-process; the tools' whole runs); files in %s)" % work)
     for p in problems:
         print(p)
 
