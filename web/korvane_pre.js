@@ -11,6 +11,8 @@
 // - the late packs (intro and finale frames) are written when the page has them.
 if (typeof document !== 'undefined') {
   var korvane = Module.korvane = Module.korvane || {};
+  korvane.steps = 0;          // game steps run (60 a second)
+  korvane.calls = 0;          // calls from the display's refresh
   korvane.syncs = 0;          // syncs to IndexedDB finished
   korvane.syncErrors = 0;
   korvane.downloads = [];     // GIF recordings offered
@@ -116,6 +118,21 @@ if (typeof document !== 'undefined') {
       removeRunDependency('korvane-data');
     });
   });
+
+  // The files under /data with their sizes ({ 'korvane.scr': 960, 'replays/': 0, ... }):
+  // for the page's tests and for a look from the browser's console.
+  korvane.dataFiles = function () {
+    var found = {};
+    (function walk(dir, prefix) {
+      FS.readdir(dir).forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var path = dir + '/' + name, st = FS.stat(path);
+        if (FS.isDir(st.mode)) { found[prefix + name + '/'] = 0; walk(path, prefix + name + '/'); }
+        else found[prefix + name] = st.size;
+      });
+    })('/data', '');
+    return found;
+  };
 
   // The page going away: the settings and tables written and synced now (the game
   // writes the high scores at once; this keeps volumes and settings too).

@@ -66,7 +66,9 @@ constexpr int WINDOW_WIDTH = 1280;
 constexpr int WINDOW_HEIGHT = 960;
 constexpr double FRAME_PERIOD = 1.0 / 60.0;  // seconds
 constexpr double MINIMISED_PERIOD = 0.05;    // seconds between idle polls while minimised
+#ifndef __EMSCRIPTEN__
 constexpr const char* ICON_FILE = "assets/korvane_icon.png";
+#endif
 constexpr Color REC_COLOUR = {220, 40, 40, 255};
 constexpr int REC_DOT_RIGHT = 22;  // the recording sign's dot: centre (W - 22, 22), radius 8
 constexpr int REC_DOT_Y = 22;

@@ -7,6 +7,7 @@
 // IndexedDB, fetches the intro's and the finale's frames after the title shows, and
 // offers each finished GIF recording as a download.
 #include <emscripten.h>
+#include <emscripten/html5.h>  // the page's events
 #include <pthread.h>  // pthread_t
 
 #include <cstdint>  // int32_t
@@ -20,6 +21,7 @@ namespace {
 
 FrameClock frameClock;
 int32_t framesShown = 0;
+double stepsRun = 0.0;  // game steps since start (a double: JavaScript's number)
 
 // The credits play the intro's frames, the ending the finale's: until the page has
 // written them all, those screens wait (the page shows how far the fetch has come).
@@ -46,6 +48,9 @@ void WebFrame()
             return;
         }
     }
+    stepsRun += steps;
+    // The counts for the page (its tests measure the rate of steps and of calls).
+    EM_ASM({ if (Module.korvane) { Module.korvane.steps = $0; Module.korvane.calls++; } }, stepsRun);
     if (steps > 0 && framesShown++ == 0) {
         EM_ASM({ if (Module.korvaneFirstFrame) Module.korvaneFirstFrame(); });
     }
@@ -77,6 +82,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneSaveFiles()
 int main()
 {
     StartUpKorvane();
+    // The page sizes the canvas's box and owns fullscreen (its game area, the canvas
+    // letterboxed in it). raylib's web backend would answer both events by resizing the
+    // canvas's own pixels and asking fullscreen for the bare canvas: those handlers go.
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     SetScreenFilesGate(WebScreenFilesReady);
     emscripten_set_main_loop(WebFrame, 0, 0);
     return 0;
