@@ -8,9 +8,9 @@
 // back, then the same for the sealed copy), each a prediction of 23 words that the coverage
 // instrumentation makes cost about 2 us. A run tag of a few bytes stands for millions of
 // frames, so a mutated 500-byte file could take seconds. An input is therefore tried only
-// while its frames are bounded by its size (FUZZ_FRAMES_PER_BYTE, more than real
-// recordings need) and by FUZZ_MAX_FRAMES; a count beyond the reader's own limit is
-// refused before any frame is decoded and is always tried.
+// while its frames are bounded by its size (FUZZ_FRAMES_PER_BYTE) and by FUZZ_MAX_FRAMES;
+// a count beyond the reader's own limit is refused before any frame is decoded and is
+// always tried.
 #include <cstring>  // memcpy, memcmp
 
 #include "fuzz_util.h"
@@ -21,12 +21,13 @@
 
 namespace {
 
-constexpr uint32_t FUZZ_FRAMES_PER_BYTE = 4;  // a minute of typical play is about 2 KB
+constexpr uint32_t FUZZ_FRAMES_PER_BYTE = 4;  // typical play: 3600 frames in about 2 KB
 constexpr uint32_t FUZZ_MAX_FRAMES = 2048;
 // Where the record's step count lies: header, start (5 x i32, 4 x u16, the configuration,
 // u64 pack checksum), id, 5 x i32.
-constexpr size_t STEP_COUNT_AT = REPLAY_HEADER_SIZE + 5 * 4 + 4 * 2 + REPLAY_CONFIG_VALUES * 4 + 8 + 4 + 5 * 4;
-static_assert(STEP_COUNT_AT + 8 + REPLAY_TRAILER_SIZE == REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + REPLAY_TRAILER_SIZE,
+constexpr size_t STEP_COUNT_AT =
+    REPLAY_HEADER_SIZE + 5 * 4 + 4 * 2 + REPLAY_CONFIG_VALUES * 4 + 8 + 4 + 5 * 4;
+static_assert(STEP_COUNT_AT + 8 == REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE,
               "the step count and the stream size close the record");
 
 // Whether the frames an input declares are few enough to decode here.

@@ -69,9 +69,10 @@ const char* ProgramHelpText()
            "                              option.\n"
            "  --compact                   with --export-gif: a far smaller file that plays in\n"
            "                              real time (30 images a second, delays of 3, 3, 4\n"
-           "                              hundredths...): each image sends only what moved since\n"
-           "                              the image before it, in the rectangle around it, and an\n"
-           "                              image where nothing moved only lengthens the one before.\n"
+           "                              hundredths...): each image sends only what moved\n"
+           "                              since the image before it, in the rectangle around\n"
+           "                              it, and an image where nothing moved only lengthens\n"
+           "                              the one before.\n"
            "                              Without it the bytes are those the in-game recorder\n"
            "                              writes (3 hundredths an image, as the game records).\n";
 }
