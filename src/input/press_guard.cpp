@@ -29,6 +29,26 @@ int32_t Release(uint8_t* held, const uint8_t* down, int32_t n)
     return cleared;
 }
 
+// Keys: X repeats a held key as release and press pairs, and a pair can fall across two
+// frames; a key is let go only once it has been up for two frames in a row. held[i] is 1
+// while the key is down, 2 after one frame up.
+int32_t ReleaseKeys(uint8_t* held, const uint8_t* down, int32_t n)
+{
+    int32_t cleared = 0;
+    for (int32_t i = 0; i < n; i++) {
+        if (!held[i]) continue;
+        if (down[i]) {
+            held[i] = 1;
+        } else if (held[i] == 1) {
+            held[i] = 2;
+        } else {
+            held[i] = 0;
+            cleared++;
+        }
+    }
+    return cleared;
+}
+
 }  // namespace
 
 void HoldOverDown(PressGuard& guard, const DownSnapshot& down)
@@ -46,7 +66,7 @@ void ForgetReleased(PressGuard& guard, const DownSnapshot& down)
 {
     if (guard.count == 0) return;
     DownSnapshot& h = guard.held;
-    guard.count -= Release(h.keys, down.keys, GUARD_KEY_CODES);
+    guard.count -= ReleaseKeys(h.keys, down.keys, GUARD_KEY_CODES);
     guard.count -= Release(h.mouse, down.mouse, GUARD_MOUSE_BUTTONS);
     for (int32_t p = 0; p < GUARD_GAMEPADS; p++) {
         guard.count -= Release(h.pads[p], down.pads[p], GUARD_PAD_BUTTONS);
@@ -57,7 +77,7 @@ void ForgetReleased(PressGuard& guard, const DownSnapshot& down)
 int32_t KeyHeldOver(const PressGuard& guard, int32_t key)
 {
     if (key < 0 || key >= GUARD_KEY_CODES) return 0;
-    return guard.held.keys[key];
+    return guard.held.keys[key] != 0 ? 1 : 0;
 }
 
 int32_t AnyKeyHeldOver(const PressGuard& guard)

@@ -31,7 +31,8 @@ struct PressGuard {
 // A screen change: everything down now is held over (added to what is held already).
 void HoldOverDown(PressGuard& guard, const DownSnapshot& down);
 // Once per frame, before the frame's input is read: what has been let go since is
-// forgotten, so its next press counts again.
+// forgotten, so its next press counts again. A key must be up two frames running (the
+// keyboard's repeat lets go of a held key between two of its presses).
 void ForgetReleased(PressGuard& guard, const DownSnapshot& down);
 
 // 1 while the input is held over; codes outside the tables are never held over.

@@ -238,10 +238,9 @@ def test_a_key_held_into_the_name_editor_types_nothing():
         time.sleep(0.3)
         g.type_text("held")
         g.key("Return", after=0.5)
-        # X repeats a held key as release-press pairs; on a busy machine one pair can
-        # fall across two frames and read as a new press, so one stray space is let be.
-        typed = lambda names: [n for n in names if n.lstrip(" ").startswith("held") and
-                               len(n) - len(n.lstrip(" ")) <= 1]
+        # X repeats a held key as release-press pairs, and on a busy machine a pair can
+        # fall across two frames: even then no space may be typed.
+        typed = lambda names: [n for n in names if n.startswith("held")]
         harness.wait_until(lambda: typed(table_names(g)))
         names = table_names(g)
         assert typed(names), \

@@ -137,8 +137,17 @@ TEST_F(InputWindow, AKeyHeldOverAScreenChangeIsUpUntilLetGo)
     EXPECT_EQ(ReadScreenPresses(frame).enter, 1);
     Inject(EVENT_KEY_UP, KEY_ENTER);
 
-    // Let go, then pressed again: it counts.
+    // Up for one frame and down again, as the keyboard repeats a held key: still held over.
     Inject(EVENT_KEY_UP, KEY_SPACE);
+    NextFrame();
+    Inject(EVENT_KEY_DOWN, KEY_SPACE);
+    SampleInput(frame, 3, 3, 1, 0);
+    EXPECT_EQ(frame.firePressed, 0);
+    EXPECT_EQ(frame.fireHeld, 0);
+
+    // Let go for two frames, then pressed again: it counts.
+    Inject(EVENT_KEY_UP, KEY_SPACE);
+    NextFrame();
     NextFrame();
     Inject(EVENT_KEY_DOWN, KEY_SPACE);
     SampleInput(frame, 3, 3, 1, 0);

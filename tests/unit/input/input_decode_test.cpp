@@ -368,7 +368,17 @@ TEST(PressGuard, InputsDownAtAScreenChangeCountAgainOnlyOnceLetGo)
     EXPECT_EQ(PadHeldOver(guard, 0, 7), 0);
     EXPECT_EQ(TouchHeldOver(guard), 0);
 
-    // Space let go: pressed again, it counts.
+    // The keyboard repeats Space: one frame up, then down again. Still held over.
+    ForgetReleased(guard, DownSnapshot{});
+    EXPECT_EQ(KeyHeldOver(guard, 32), 1) << "a repeat's release is no let-go";
+    DownSnapshot space;
+    space.keys[32] = 1;
+    ForgetReleased(guard, space);
+    EXPECT_EQ(KeyHeldOver(guard, 32), 1);
+
+    // Space let go for two frames: pressed again, it counts.
+    ForgetReleased(guard, DownSnapshot{});
+    EXPECT_EQ(KeyHeldOver(guard, 32), 1);
     ForgetReleased(guard, DownSnapshot{});
     EXPECT_EQ(guard.count, 0);
     EXPECT_EQ(KeyHeldOver(guard, 32), 0);
