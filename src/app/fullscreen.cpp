@@ -31,10 +31,15 @@ int32_t IsFullscreen()
     return EM_ASM_INT({ return document.fullscreenElement ? 1 : 0; });
 }
 
+// The request is answered later; it is granted while the page has the key's or click's
+// activation (so not at start-up, where a saved "fullscreen = on" stays a wish).
 int32_t SetFullscreen(int32_t on)
 {
-    EM_ASM({ if (Module.korvaneSetFullscreen) Module.korvaneSetFullscreen($0); }, on ? 1 : 0);
-    return on ? 1 : 0;
+    return EM_ASM_INT({
+        var granted = $0 && (!navigator.userActivation || navigator.userActivation.isActive);
+        if (Module.korvaneSetFullscreen) Module.korvaneSetFullscreen($0);
+        return granted ? 1 : 0;
+    }, on ? 1 : 0);
 }
 #else
 int32_t IsFullscreen()
