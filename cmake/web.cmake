@@ -41,7 +41,8 @@ function(korvane_web_raylib)
 endfunction()
 
 # Threads at most alive at once: start-up's decoder, an animation's decoder, the GIF
-# writer and its helpers, the replay saver. More are made on demand (slower to start).
+# writer and its three helpers, the replay saver (7). A thread beyond the pool would
+# start only after the page's next frame, too late for a main thread waiting on it.
 set(KORVANE_WEB_THREADS 8)
 
 function(korvane_web_game)
