@@ -22,16 +22,17 @@ Screenshots (the canvas, 640 x 480, and some whole pages) go to --out
 passed. A case that needs an earlier one is reported as failed when that one failed.
 """
 import argparse
-import functools
-import http.server
 import json
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
 import time
 import traceback
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
@@ -46,6 +47,12 @@ PICTURE_BOX = (189, 141, 448, 401)
 # character, 22 px high; the edited row's band from x 136, 427 wide.
 ROW_Y, ROW_PITCH, NAME_X, ADVANCE, GLYPH_H = 80, 24, 330, 15, 22
 NAME = "webtest"
+# The title picture and the menu's background, and where they show unchanged: the
+# canvas but for the page's corner button and hint; the menu beside its buttons.
+TITLE_PICTURE = "assets/title/media.png"
+MENU_BACKGROUND = "assets/sprites/Korvane.png"
+INNER = (0, 24, W, 456)
+MENU_SIDES = [(0, 120, 185, 440), (455, 120, W, 440)]
 
 # Runs in every document before the page's scripts: counts requestAnimationFrame
 # callbacks per callback function (the game's main loop hands the same runner every
@@ -66,13 +73,24 @@ FRAME_COUNTER = r"""
       }
     });
   };
-  // The busiest callback: {count, busy, worst} summed since the page started.
-  window.__gameFrames = function () {
+  // The busiest callback: its count and busy time since the page started, and its
+  // longest call since the last call with resetWorst.
+  window.__gameFrames = function (resetWorst) {
     let best = {count: 0, busy: 0, worst: 0};
     for (const s of stats.values()) if (s.count > best.count) best = s;
-    return {count: best.count, busy: best.busy, worst: best.worst, now: performance.now()};
+    const out = {count: best.count, busy: best.busy, worst: best.worst, now: performance.now()};
+    if (resetWorst) best.worst = 0;
+    return out;
   };
 })();
+"""
+
+# With KORVANE_BROWSER_EVENTS=1: every key, mouse and focus event the page gets goes
+# to its console (console.txt in the output folder), with the page's time.
+EVENT_LOGGER = r"""
+for (const k of ['keydown', 'keyup', 'mousemove', 'mousedown', 'mouseup', 'focus', 'blur'])
+  window.addEventListener(k, (e) => console.log('event', k, e.key || '', e.clientX === undefined ? '' : e.clientX,
+                                                e.clientY === undefined ? '' : e.clientY, Math.round(performance.now())), true);
 """
 
 # The canvas's place in the viewport: the largest canvas element, and inside it the
@@ -125,23 +143,84 @@ def check(cond, message):
 
 
 # ---------------------------------------------------------------------- server
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"})
-
-    def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
-
-    def log_message(self, *args):
-        pass
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+class Server:
+    """scripts/web --serve-only on a free port, for the site in build_dir; every
+    request is logged ("path status bytes", and "path sent N" for the bytes sent)."""
+
+    def __init__(self, build_dir, log_path):
+        self.log_path = log_path
+        env = dict(os.environ, KORVANE_WEB_DIR=os.path.abspath(build_dir))
+        self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "web"), "--serve-only", "0",
+                                      "--log", log_path],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, env=env, text=True)
+        first = []
+        reader = threading.Thread(target=lambda: first.append(self.proc.stdout.readline()), daemon=True)
+        reader.start()
+        reader.join(20)
+        line = first[0] if first else ""
+        m = re.search(r"(http://127\.0\.0\.1:\d+/)", line)
+        if not m:
+            self.stop()
+            raise CaseFailed("scripts/web --serve-only printed no address: %r" % line)
+        self.url = m.group(1)
+        # Keep draining its output so that it never blocks on a full pipe.
+        threading.Thread(target=lambda: [None for _ in self.proc.stdout], daemon=True).start()
+
+    def bytes_sent(self):
+        total = 0
+        try:
+            with open(self.log_path) as f:
+                for line in f:
+                    parts = line.split()
+                    if len(parts) == 3 and parts[1] == "sent":
+                        total += int(parts[2])
+        except OSError:
+            pass
+        return total
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+# ---------------------------------------------------------------------- site files
+class Site:
+    """Files of the site as the page gets them: from the build folder, or from the
+    server given by --url; an asset is read out of its pack through packs.json."""
+
+    def __init__(self, build_dir, url):
+        self.build_dir = build_dir
+        self.url = url
+        self._index = None
+
+    def read(self, name):
+        if not self.url:
+            with open(os.path.join(self.build_dir, name), "rb") as f:
+                return f.read()
+        with urllib.request.urlopen(self.url.rstrip("/") + "/" + name, timeout=30) as r:
+            return r.read()
+
+    def asset(self, path):
+        if self._index is None:
+            self._index = json.loads(self.read("packs.json").decode("utf-8"))
+        for pack in self._index["packs"].values():
+            for name, offset, size in pack["files"]:
+                if name == path:
+                    return self.read(pack["file"])[offset:offset + size]
+        raise CaseFailed("no %s in the site's packs" % path)
+
+    def picture(self, path):
+        """An asset picture as it looks drawn on black (alpha applied)."""
+        return chromium.decode_png(self.asset(path), on_black=True)
 
 
 # ---------------------------------------------------------------------- scores file
@@ -169,21 +248,25 @@ class Run:
         self.results = []
         self.state = {}
         self.figures = {}
+        self.site = Site(args.build_dir, args.url)
+        self._menu_sides = None
+        self._title = None
 
     # --------------------------------------------------------------- helpers
     def shot(self, name=None, whole=None):
-        """The canvas as a 640 x 480 Image (each canvas pixel read at its centre)."""
-        png = self.page.screenshot()
+        """The canvas as a 640 x 480 Image: the browser captures the canvas's area
+        scaled to 640 x 480 (a whole-number scale gives the canvas's pixels back)."""
         if whole:
             with open(os.path.join(self.out, whole), "wb") as f:
-                f.write(png)
-        img = chromium.decode_png(png)
+                f.write(self.page.screenshot())
         r = self.page.eval(CANVAS_RECT)
         check(r is not None, "the page has no canvas")
         s = min(r["w"] / W, r["h"] / H)
         x0 = r["x"] + (r["w"] - W * s) / 2
         y0 = r["y"] + (r["h"] - H * s) / 2
-        canvas = img.crop((x0, y0, x0 + W * s, y0 + H * s)).scaled_down(W, H)
+        canvas = chromium.decode_png(self.page.screenshot((x0, y0, W * s, H * s), 1.0 / s, fast=True))
+        if (canvas.width, canvas.height) != (W, H):
+            canvas = canvas.scaled_down(W, H)
         if name:
             canvas.save(os.path.join(self.out, name))
         return canvas
@@ -234,8 +317,9 @@ class Run:
         self.mouse("mouseReleased", cx, cy)
         time.sleep(after)
 
-    def game_frames(self):
-        return self.page.eval("window.__gameFrames ? window.__gameFrames() : null")
+    def game_frames(self, reset_worst=False):
+        return self.page.eval("window.__gameFrames ? window.__gameFrames(%s) : null" % (
+            "true" if reset_worst else "false"))
 
     def scores_in_db(self):
         return self.page.eval(READ_SCORES, await_promise=True)
@@ -243,7 +327,11 @@ class Run:
     def page_errors(self):
         errs = []
         for d in self.page.exceptions():
-            errs.append(d.get("exception", {}).get("description") or d.get("text") or "exception")
+            e = d.get("exception", {})
+            errs.append("%s %s" % (d.get("text", ""), e.get("description") or e.get("value") or ""))
+        stopped = self.page.eval("document.documentElement.dataset.korvaneError || ''")
+        if stopped:
+            errs.append("the page says: " + stopped)
         for line in self.page.console():
             low = line.lower()
             if "aborted(" in low or "runtimeerror" in low or "uncaught" in low:
@@ -251,28 +339,35 @@ class Run:
         return errs
 
     def wait_for_game_loop(self, timeout):
-        """Waits until the game's frame callback has run a second's worth of frames."""
+        """Waits for the game's first frame (the page marks it; for a page that does
+        not, ten frames of its loop)."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             f = self.game_frames()
-            if f and f["count"] >= 60:
+            started = self.page.eval("window.Module && Module.korvaneFirstFrame ? "
+                                     "document.documentElement.dataset.korvaneStarted === '1' : null")
+            if f and f["count"] >= 1 and (started or (started is None and f["count"] >= 10)):
                 return f
             errs = self.page_errors()
             check(not errs, "the page failed while loading: %s" % errs[:3])
-            time.sleep(0.25)
+            time.sleep(0.05)
         raise CaseFailed("the game's frame loop did not start within %d s" % timeout)
 
     # --------------------------------------------------------------- start, stop
     def start(self):
         os.makedirs(self.out, exist_ok=True)
+        for name in os.listdir(self.out):  # no pictures of an earlier run
+            if name.endswith((".png", ".log", ".txt")):
+                os.remove(os.path.join(self.out, name))
         if not self.url:
-            self.server = serve(os.path.abspath(self.args.build_dir))
-            self.url = "http://127.0.0.1:%d/%s" % (self.server.server_address[1], self.args.page)
+            self.server = Server(self.args.build_dir, os.path.join(self.out, "requests.log"))
+            self.url = self.server.url
         self.browser = chromium.Browser(self.profile, size=VIEWPORT,
                                         log_path=os.path.join(self.out, "chromium.log"))
         self.browser.start()
         t0 = time.monotonic()
-        self.page = self.browser.open_page("about:blank", init_script=FRAME_COUNTER)
+        init = FRAME_COUNTER + (EVENT_LOGGER if os.environ.get("KORVANE_BROWSER_EVENTS") == "1" else "")
+        self.page = self.browser.open_page("about:blank", init_script=init)
         self.page.call("Emulation.setDeviceMetricsOverride",
                        {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": 1, "mobile": False})
         self.page.navigate(self.url)
@@ -288,7 +383,7 @@ class Run:
         if self.browser:
             self.browser.stop()
         if self.server:
-            self.server.shutdown()
+            self.server.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def case(self, name, fn, needs=()):
@@ -315,37 +410,60 @@ class Run:
     # --------------------------------------------------------------- cases
     def case_title(self):
         self.wait_for_game_loop(90)
-        self.figures["game loop running after"] = "%.1f s" % (self.game_frames()["now"] / 1000.0)
-
-        def drawn(s):
-            return len(s.colours()) >= 24 and s.mean() > 8
-        ok, title = self.wait_shot(drawn, 20, "title.png")
+        self.figures["first frame at page time"] = "%.1f s" % (self.game_frames()["now"] / 1000.0)
+        ok, title, off = self.wait_title("title.png")
+        # The page notes what it was sent before the first frame; the server's log
+        # says what it has sent so far (the animations follow the title at once).
+        title_bytes = self.page.eval("document.documentElement.dataset.titleBytes || ''")
+        if title_bytes:
+            self.figures["fetched before the title (the page's count)"] = "%.1f MB" % (int(title_bytes) / 1e6)
+        if self.server:
+            self.figures["sent by the server when the title was seen"] = "%.1f MB" % (self.server.bytes_sent() / 1e6)
         self.shot(whole="title_page.png")
-        check(ok, "the canvas stays blank: %d colours, mean %.1f" % (len(title.colours()), title.mean()))
-        # A drawn picture, not a fill: no single colour covers most of the canvas.
-        counts = {}
-        for i in range(0, len(title.rgb), 3 * 7):
-            c = title.rgb[i:i + 3]
-            counts[c] = counts.get(c, 0) + 1
-        top = max(counts.values()) / float(sum(counts.values()))
-        check(top < 0.8, "one colour covers %.0f%% of the canvas" % (100 * top))
+        check(ok, "the canvas does not show the title picture (%s, %d colours)" % (off, len(title.colours())))
         errs = self.page_errors()
         check(not errs, "script errors: %s" % errs[:3])
         doc_title = self.page.eval("document.title")
         check(doc_title, "the document has no title")
-        self.state["title_shot"] = title
-        return "%d colours, document title %r" % (len(title.colours()), doc_title)
+        return "title picture at %s, %d colours, document title %r" % (off, len(title.colours()), doc_title)
 
-    def to_menu(self, title_shot, name):
+    def title_fit(self, s):
+        """(strength, difference): the title picture fades in and out on black, so the
+        canvas should be the picture times a strength; the mean difference left."""
+        if self._title is None:
+            self._title = self.site.picture(TITLE_PICTURE).crop(INNER).rgb[::5]
+        a, p = s.crop(INNER).rgb[::5], self._title
+        pp = sum(v * v for v in p)
+        k = sum(x * y for x, y in zip(a, p)) / float(pp or 1)
+        return k, sum(abs(x - k * y) for x, y in zip(a, p)) / float(len(p) or 1)
+
+    def wait_title(self, name):
+        """The title picture, at least at 40 % of its strength (it stands at full
+        strength for two seconds between a third of a second of fade in and out):
+        (seen, last canvas, a text of the fit)."""
+        def seen(s):
+            k, d = self.title_fit(s)
+            return k >= 0.4 and d < 6
+        ok, s = self.wait_shot(seen, 8, name, step=0.05)
+        return ok, s, "strength %.2f, mean difference %.1f" % self.title_fit(s)
+
+    def menu_shown(self, s):
+        """The menu's own background beside the buttons."""
+        if self._menu_sides is None:
+            bg = self.site.picture(MENU_BACKGROUND)
+            self._menu_sides = [bg.crop(b) for b in MENU_SIDES]
+        return max(s.crop(b).diff(ref) for b, ref in zip(MENU_SIDES, self._menu_sides))
+
+    def to_menu(self, name):
         """Enter on the title; returns the menu's settled canvas."""
-        time.sleep(0.7)  # the title's first frames take no press
+        time.sleep(0.5)  # the title's first frames take no press
         self.page.key("Enter", after=0.3)
-        ok, _ = self.wait_shot(lambda s: s.changed_fraction(title_shot) > 0.3, 5)
-        check(ok, "Enter on the title changed nothing")
+        ok, s = self.wait_shot(lambda s: self.menu_shown(s) < 6, 5)
+        check(ok, "Enter on the title did not lead to the menu (background off by %.1f)" % self.menu_shown(s))
         return self.settled(name=name)
 
     def case_menu_game(self):
-        menu = self.to_menu(self.state["title_shot"], "menu_page1.png")
+        menu = self.to_menu("menu_page1.png")
         # The menu starts with no selection; Left selects the top right button, a
         # second Left the top left one: the ring (and label) show where the key put it.
         box = lambda s, b: s.crop(BUTTONS[b])
@@ -380,12 +498,13 @@ class Run:
         return "menu ring moved by the arrows, four pages, game started, ship moved (%.2f)" % d_bottom
 
     @staticmethod
-    def editing_row(s):
+    def editing_row(s, typed=0):
         """The row (0..14) of the name editor's band, or -1: the band's colour
-        (80, 50, 120) over the darkened table fills the blank part of the name."""
+        (80, 50, 120) over the darkened table fills the blank part of the name (after
+        `typed` characters and the cursor)."""
         for i in range(15):
             y = ROW_Y + ROW_PITCH * i
-            band = s.crop((NAME_X + 3 * ADVANCE, y - 1, 555, y + 20))
+            band = s.crop((NAME_X + (typed + 1) * ADVANCE + 2, y - 1, 555, y + 20))
             n = purple = 0
             for k in range(0, len(band.rgb), 3):
                 r, g, b = band.rgb[k], band.rgb[k + 1], band.rgb[k + 2]
@@ -427,7 +546,7 @@ class Run:
         self.page.type_text(NAME)
         time.sleep(0.3)
         typed = self.shot("name_typed.png")
-        check(self.editing_row(typed) == row, "the editor's band left row %d while typing" % row)
+        check(self.editing_row(typed, len(NAME)) == row, "the editor's band left row %d while typing" % row)
         mask_typed = self.name_mask(typed, row, len(NAME))
         check(len(mask_typed) > 40 * len(NAME) // 3, "the typed name does not show (%d bright pixels)" % len(mask_typed))
         self.page.key("Enter", after=0.5)
@@ -438,7 +557,7 @@ class Run:
             for rec in self.scores_in_db() or []:
                 if len(rec["bytes"]) == 960:
                     rows = table_rows(rec["bytes"])
-                    if rows[row][1].rstrip() == NAME:
+                    if rows[row][1].rstrip().lower() == NAME:
                         stored = rec
             if stored:
                 break
@@ -449,9 +568,9 @@ class Run:
         # Reload (same profile, same tab): the game starts again from the stored file.
         self.page.reload()
         self.wait_for_game_loop(90)
-        ok, title = self.wait_shot(lambda s: len(s.colours()) >= 24 and s.mean() > 8, 20, "title_after_reload.png")
-        check(ok, "no title after the reload")
-        menu = self.to_menu(title, "menu_after_reload.png")
+        ok, _, off = self.wait_title("title_after_reload.png")
+        check(ok, "no title after the reload (%s)" % off)
+        menu = self.to_menu("menu_after_reload.png")
         # Scores: Down selects button 2 on page 1; on page 6 Down goes back to button 0,
         # the one-player table.
         prev = menu.crop(PICTURE_BOX)
@@ -471,7 +590,7 @@ class Run:
         check(same > 0.8, "row %d of the table does not show the typed name (overlap %.2f)" % (row + 1, same))
         check(max(others) < 0.5, "another row shows the same glyphs (overlap %.2f)" % max(others))
         after = [r for r in self.scores_in_db() or [] if len(r["bytes"]) == 960]
-        check(after and table_rows(after[0]["bytes"])[row][1].rstrip() == NAME,
+        check(after and table_rows(after[0]["bytes"])[row][1].rstrip().lower() == NAME,
               "IndexedDB lost the name after the reload")
         self.state["table_shot"] = table
         return "row %d, score %d, stored as %s/%s %s; glyph overlap %.2f (best other row %.2f)" % (
@@ -485,9 +604,9 @@ class Run:
             # Wherever the last case stopped: the page again, to the menu.
             self.page.reload()
             self.wait_for_game_loop(90)
-            ok, title = self.wait_shot(lambda s: len(s.colours()) >= 24 and s.mean() > 8, 20)
-            check(ok, "no title after a reload")
-            self.to_menu(title, "menu_page1_for_idle.png")
+            ok, _, off = self.wait_title("title_for_idle.png")
+            check(ok, "no title after a reload (%s)" % off)
+            self.to_menu("menu_page1_for_idle.png")
         # Then no input at all.
         menu = self.settled(name="menu_before_idle.png")
         t0 = time.monotonic()
@@ -495,21 +614,22 @@ class Run:
         ok, demo = self.wait_shot(lambda s: s.changed_fraction(menu) > 0.4, 20, "idle_demo_start.png", step=0.3)
         check(ok, "no demo after %.0f idle seconds" % (time.monotonic() - t0))
         self.figures["idle demo started after"] = "%.1f s" % (time.monotonic() - t0)
-        f0 = self.game_frames()
-        shots = []
-        for k in range(4):
-            time.sleep(2.5)
-            shots.append(self.shot("idle_demo_%d.png" % k))
+        # Ten seconds of the demo (which plays about 13 s) with no screenshot in
+        # between: a capture makes the browser draw and read back a frame of its own.
+        f0 = self.game_frames(reset_worst=True)
+        self.figures["idle demo seen at page time"] = "%.1f s" % (f0["now"] / 1000.0)
+        time.sleep(10.0)
         f1 = self.game_frames()
+        last = self.shot("idle_demo_after_10s.png")
         seconds = (f1["now"] - f0["now"]) / 1000.0
         frames = f1["count"] - f0["count"]
         rate = frames / seconds
         busy = (f1["busy"] - f0["busy"]) / max(frames, 1)
-        self.figures["idle demo frame rate"] = "%.1f frames/s over %.1f s (%d frames, %.2f ms a frame in the game's callback, worst since start %.1f ms)" % (
-            rate, seconds, frames, busy, f1["worst"])
-        moving = sum(1 for a, b in zip(shots, shots[1:]) if a.changed_fraction(b, 24) > 0.002)
-        check(moving >= 2, "the demo does not move (%d of 3 intervals changed)" % moving)
-        check(all(s.changed_fraction(menu) > 0.3 for s in shots), "the demo left the playfield within 10 s")
+        self.figures["idle demo frame rate"] = (
+            "%.1f frames/s over %.1f s (%d frames; the game's callback %.2f ms a frame on average, "
+            "%.1f ms at the longest)" % (rate, seconds, frames, busy, f1["worst"]))
+        check(last.changed_fraction(menu) > 0.3, "the demo was over before its tenth second")
+        check(last.changed_fraction(demo) > 0.002, "the demo does not move")
         check(rate >= 2, "the frame loop nearly stopped: %.1f frames/s" % rate)
         return "%.1f frames/s" % rate
 
@@ -517,13 +637,12 @@ class Run:
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("build_dir", help="the web build folder (page, .js, .wasm, data)")
-    ap.add_argument("--page", default="index.html", help="the page inside the build folder")
     ap.add_argument("--url", help="test a page already served there instead of serving build_dir")
     ap.add_argument("--out", default=os.environ.get("KORVANE_BROWSER_OUT", "/tmp/korvane-browser"),
                     help="folder for screenshots and logs")
     args = ap.parse_args()
-    if not args.url and not os.path.isfile(os.path.join(args.build_dir, args.page)):
-        print("browser tests: no %s in %s (build the web version first)" % (args.page, args.build_dir))
+    if not args.url and not os.path.isfile(os.path.join(args.build_dir, "index.html")):
+        print("browser tests: no index.html in %s (build the web version first)" % args.build_dir)
         return 1
     if not chromium.find_chromium():
         print("browser tests: chromium not found (apt-get install chromium, or set KORVANE_CHROMIUM)")

@@ -310,9 +310,16 @@ class Page:
         return [p.get("exceptionDetails", {}) for _, p in
                 self.browser.events("Runtime.exceptionThrown", self.session)]
 
-    def screenshot(self):
-        """The viewport as PNG bytes."""
-        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"}, timeout=60)["data"])
+    def screenshot(self, clip=None, scale=1.0, fast=False):
+        """The viewport, or the rectangle clip = (x, y, width, height) of it drawn at
+        scale, as PNG bytes; fast: quicker coding, a bigger file."""
+        p = {"format": "png"}
+        if clip:
+            x, y, w, h = clip
+            p["clip"] = {"x": x, "y": y, "width": w, "height": h, "scale": scale}
+        if fast:
+            p["optimizeForSpeed"] = True
+        return base64.b64decode(self.call("Page.captureScreenshot", p, timeout=60)["data"])
 
     # ------------------------------------------------------------------ keyboard
     def key_down(self, key):
@@ -415,8 +422,9 @@ def png_bytes(width, height, colour_type, filtered):
             + chunk(b"IDAT", zlib.compress(filtered, 6)) + chunk(b"IEND", b""))
 
 
-def decode_png(data):
-    """Image of an 8-bit RGB or RGBA, non-interlaced PNG (alpha dropped)."""
+def decode_png(data, on_black=False):
+    """Image of an 8-bit RGB or RGBA, non-interlaced PNG: the alpha channel dropped, or
+    with on_black the colours as drawn over black."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
     pos = 8
@@ -471,5 +479,11 @@ def decode_png(data):
         rgb[0::3] = out[0::4]
         rgb[1::3] = out[1::4]
         rgb[2::3] = out[2::4]
+        if on_black:
+            alpha = out[3::4]
+            for i in range(len(rgb)):
+                a = alpha[i // 3]
+                if a != 255:
+                    rgb[i] = (rgb[i] * a + 127) // 255
         out = rgb
     return Image(width, height, bytes(out))
