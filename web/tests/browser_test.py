@@ -65,8 +65,9 @@ FRAME_COUNTER = r"""
   window.requestAnimationFrame = function (cb) {
     return raf(function (t) {
       let s = stats.get(cb);
-      if (!s) { s = {count: 0, busy: 0, worst: 0}; stats.set(cb, s); }
+      if (!s) { s = {count: 0, busy: 0, worst: 0, last: 0}; stats.set(cb, s); }
       const start = performance.now();
+      s.last = start;
       try { return cb(t); } finally {
         const d = performance.now() - start;
         s.count++; s.busy += d; if (d > s.worst) s.worst = d;
@@ -76,9 +77,13 @@ FRAME_COUNTER = r"""
   // The busiest callback: its count and busy time since the page started, and its
   // longest call since the last call with resetWorst.
   window.__gameFrames = function (resetWorst) {
-    let best = {count: 0, busy: 0, worst: 0};
+    let best = {count: 0, busy: 0, worst: 0, last: 0};
     for (const s of stats.values()) if (s.count > best.count) best = s;
-    const out = {count: best.count, busy: best.busy, worst: best.worst, now: performance.now()};
+    // The game's own counts when the page has them: steps run and calls of its frame.
+    const k = window.Module && Module.korvane;
+    const out = {count: best.count, busy: best.busy, worst: best.worst, last: best.last, now: performance.now(),
+                 steps: k && typeof k.steps === 'number' ? k.steps : null,
+                 calls: k && typeof k.calls === 'number' ? k.calls : null};
     if (resetWorst) best.worst = 0;
     return out;
   };
@@ -628,6 +633,19 @@ class Run:
         self.figures["idle demo frame rate"] = (
             "%.1f frames/s over %.1f s (%d frames; the game's callback %.2f ms a frame on average, "
             "%.1f ms at the longest)" % (rate, seconds, frames, busy, f1["worst"]))
+        if f0["steps"] is not None and f1["steps"] is not None:
+            steps = f1["steps"] - f0["steps"]
+            calls = f1["calls"] - f0["calls"]
+            between = (f1["last"] - f0["last"]) / 1000.0
+            self.figures["idle demo game steps"] = "%.2f a second (%d steps in %d calls of the game's frame, %.3f s apart)" % (
+                steps / between, steps, calls, between)
+            # The frame clock steps 60 times a second at most, whatever the display:
+            # between the starts of two calls of the game's frame, no more steps than
+            # their distance in sixtieths of a second, plus one for the time an early
+            # call borrows and the part of a step owed at the first.
+            check(steps <= 60 * between + 2, "%d game steps in %.3f s between two calls: more than 60 a second" % (
+                steps, between))
+            check(steps > 0, "the game ran no step during the demo")
         check(last.changed_fraction(menu) > 0.3, "the demo was over before its tenth second")
         check(last.changed_fraction(demo) > 0.002, "the demo does not move")
         check(rate >= 2, "the frame loop nearly stopped: %.1f frames/s" % rate)
