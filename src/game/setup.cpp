@@ -44,7 +44,8 @@ int32_t LevelBallSpeed(const Game& game, int32_t n)
     if (c <= 0) c = 80;
     int32_t p = c / k;
     if (p < 1) p = 1;
-    return s + n / p;
+    const int64_t speed = (int64_t)s + n / p;
+    return speed > BALL_SPEED_LIMIT ? BALL_SPEED_LIMIT : (int32_t)speed;
 }
 
 int32_t LevelSpeedUpPeriod(const Game& game, int32_t n)

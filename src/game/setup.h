@@ -33,7 +33,13 @@ void SetUpCell(BrickCell& cell, uint8_t code, int32_t index);
 // Hit points that a brick code gives.
 int32_t BrickHitPoints(uint8_t code);
 
-// Ball speed of level n in pixels per frame (the serve uses the same value).
+// A configured start speed is used up to this many pixels a frame: a ball at that speed
+// crosses the playfield in one frame already, and beyond it the serve's arithmetic (the
+// ships' twice the speed, the rise of one more) would overflow.
+constexpr int32_t BALL_SPEED_LIMIT = 1000;
+
+// Ball speed of level n in pixels per frame (the serve uses the same value), at most
+// BALL_SPEED_LIMIT.
 int32_t LevelBallSpeed(const Game& game, int32_t n);
 
 // Frames between two speed-ups of a ball in level n (at least 1).

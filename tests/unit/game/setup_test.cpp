@@ -1,6 +1,8 @@
 // setup_test.cpp — game start and level setup: lives and thresholds from the
 // configuration, ship placement, brick codes, per-skill level speeds, speed-up periods,
 // failed loads, serve balls; monster clocks and pictures per level.
+#include <cstdlib>  // std::abs
+
 #include <gtest/gtest.h>
 
 #include "audio/sfx_bank.h"      // SFX_MONSTOFF
@@ -123,6 +125,33 @@ TEST(LevelSpeed, ServeSpeedsByLevelAndSkillIn80LevelWorld)
     EXPECT_EQ(LevelBallSpeed(small, 1), 4);
     EXPECT_EQ(LevelBallSpeed(small, 2), 5);
     EXPECT_EQ(small.cells[Cell(0, 0)].code, kPackBrick);
+}
+
+TEST(LevelSpeed, AnAbsurdConfiguredStartSpeedIsHeldAtTheLimit)
+{
+    // A hand-written configuration (or a replay's copy of one) may ask for any speed.
+    struct Case {
+        int32_t startSpeed, level, speed;
+    };
+    const Case cases[] = {
+        {BALL_SPEED_LIMIT - 1, 1, BALL_SPEED_LIMIT - 1},
+        {BALL_SPEED_LIMIT - 1, 40, BALL_SPEED_LIMIT},
+        {1000000000, 1, BALL_SPEED_LIMIT},
+        {INT32_MAX, 80, BALL_SPEED_LIMIT},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        MakeGame(game, 0, 2, 0, c.level);
+        game.start_speed[1] = c.startSpeed;
+        EXPECT_EQ(LevelBallSpeed(game, c.level), c.speed) << c.startSpeed << " " << c.level;
+        InputFrame fire;
+        fire.firePressed = 1;
+        StepGame(game, fire);
+        // Served and, that fast, already off the top wall in the same frame.
+        EXPECT_EQ(std::abs(game.balls[0].dy), c.speed + 1);
+        EXPECT_EQ(game.ships[0].speed, 2 * c.speed);
+        for (int32_t i = 0; i < 120; i++) StepGame(game, InputFrame{});  // no overflow on the way
+    }
 }
 
 TEST(LevelSpeed, SpeedUpPeriodShrinksPerLevelDownToOne)
