@@ -1,25 +1,30 @@
 """The web build in a real browser: Debian's chromium, headless, driven over its DevTools
-protocol (chromium.py). The build folder is served on 127.0.0.1 from this process.
+protocol (chromium.py), the site served by scripts/web --serve-only on a free port.
 
     /usr/bin/python3 web/tests/browser_test.py build-web [--out DIR] [--url URL]
 
 Cases, in one browser whose profile lives as long as the run:
-  title      the page loads and the canvas shows the title (many colours, no blank
-             canvas, no script error)
-  menu_game  a key leads from the title to the menu; the arrow keys move the menu's
-             selection ring from button to button; Enter goes page by page (each its own
-             picture) into a game on hard, where a held arrow moves the ship
+  title      the page loads and the canvas shows the title picture (compared with the
+             picture in the site's own pack, at any strength of its fade), without a
+             script error
+  menu_game  Enter leads from the title to the menu (its background beside the
+             buttons); the arrow keys move the selection ring from button to button;
+             Enter goes page by page (each its own picture) into a game on hard, where
+             a held arrow moves the ship
   high_score the game played to its end (the ship kept at the left wall, serves by
              clicks) opens the name editor; a typed name and Enter put it into the
-             IndexedDB copy of data/korvane.scr; after a reload the high-score table
-             drawn from the stored file shows the same glyphs in that row
+             IndexedDB copy of data/korvane.scr; after a reload the one-player table,
+             drawn from the stored file, shows the same glyphs in that row
   idle_demo  after ten idle seconds on the menu the demo plays; its frame rate over
              10 s (the game's requestAnimationFrame callbacks, counted by a script put
-             in the page before its own) is reported
+             in the page before its own) and its game steps a second are reported; more
+             than 60 steps a second fails
 
-Screenshots (the canvas, 640 x 480, and some whole pages) go to --out
-(default $KORVANE_BROWSER_OUT or /tmp/korvane-browser). Exit status 0 when every case
-passed. A case that needs an earlier one is reported as failed when that one failed.
+Screenshots (the canvas, 640 x 480, and some whole pages), the page's console and the
+server's request log go to --out (default $KORVANE_BROWSER_OUT or /tmp/korvane-browser).
+Exit status 0 when every case passed. A case that needs an earlier one is reported as
+failed when that one failed. KORVANE_CHROMIUM names the browser (default: chromium on
+PATH); KORVANE_BROWSER_EVENTS=1 logs the page's key and mouse events to its console.
 """
 import argparse
 import json
@@ -494,7 +499,7 @@ class Run:
         ok, game = self.wait_shot(lambda s: s.changed_fraction(skill_page) > 0.4, 5)
         check(ok, "Enter on 'hard' did not start a game")
         game = self.settled(name="game.png")
-        # A held arrow moves the ship (bottom strip) and leaves the wall (top) alone.
+        # A held arrow moves the ship (the bottom strip).
         self.page.key("ArrowLeft", hold=0.6, after=0.2)
         moved = self.shot("game_ship_left.png")
         bottom = (0, 400, W, H)
@@ -597,7 +602,6 @@ class Run:
         after = [r for r in self.scores_in_db() or [] if len(r["bytes"]) == 960]
         check(after and table_rows(after[0]["bytes"])[row][1].rstrip().lower() == NAME,
               "IndexedDB lost the name after the reload")
-        self.state["table_shot"] = table
         return "row %d, score %d, stored as %s/%s %s; glyph overlap %.2f (best other row %.2f)" % (
             row + 1, score, stored["db"], stored["store"], stored["key"], same, max(others))
 

@@ -36,17 +36,12 @@ DEFAULT_FLAGS = [
     "--disable-sync",
     "--disable-extensions",
     "--mute-audio",
-    # WebGL on the CPU: without a GPU chromium draws WebGL only through SwiftShader,
-    # and only when asked to.
-    "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader",
-    # A page in a headless window is never "hidden": keep its timers and frames at
-    # full rate.
+    # Keep the page's timers and frames at full rate whatever chromium thinks of the
+    # headless window's visibility. (WebGL needs no flag: without a GPU the headless
+    # browser draws it through SwiftShader on its own.)
     "--disable-background-timer-throttling",
     "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows",
-    # Sound may start without a click (the tests still press a key first).
-    "--autoplay-policy=no-user-gesture-required",
 ]
 
 
