@@ -129,7 +129,12 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
         assert rows, replays(g.run_dir)
         time.sleep(0.5)
         g.key("Return", after=1.0)  # the name as it stands; the next game starts...
+        time.sleep(1.0)
+        served = g.canvas_shot("replay_last_game_serve.png")  # its last picture, as played
+        before = set(replays(g.run_dir))
         g.key("Escape", after=1.0)  # ...and is left at its serve: that is the last game
+        harness.wait_until(lambda: set(replays(g.run_dir)) - before)
+        last_game = sorted(set(replays(g.run_dir)) - before)
         g.canvas_shot("replay_menu_offers_last_game.png")
         g.click(*BUTTONS[2], after=0.6)  # miscellaneous
         g.click(*BUTTONS[0], after=1.0)  # high scores
@@ -143,6 +148,8 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
         g.canvas_shot("replay_back_to_table.png")
         assert not sign_shown(g.canvas_shot())
         export_checks(g, os.path.join(g.run_dir, "data", "replays", rows[0]))
+        assert last_game, "leaving the game wrote no replay"
+        same_picture_as_played(g, os.path.join(g.run_dir, "data", "replays", last_game[-1]), served)
         assert wait_for_file(g.tmp, "kv_replay_" + rows[0][:-4] + ".gif", 60), "G wrote no GIF"
         g.close()
         assert g.wait_exit() == 0
@@ -206,6 +213,21 @@ def export_checks(g, replay):
     open(damaged, "wb").write(bytes(data))
     out = export(g, damaged, os.path.join(g.tmp, "damaged.gif"))
     assert out.returncode == 1 and "damaged.kvr:" in out.stderr, (out.returncode, out.stderr)
+
+
+def same_picture_as_played(g, replay, shot):
+    """The export's last image is the picture the player saw at the end of that game (the
+    game stood waiting for its serve), give or take the GIF's palette."""
+    gif = os.path.join(g.tmp, "last_game.gif")
+    out = export(g, replay, gif)
+    assert out.returncode == 0, (out.stdout, out.stderr)
+    im = Image.open(gif)
+    im.seek(im.n_frames - 1)
+    exported = im.convert("RGB")
+    exported.save(os.path.join(harness.OUT_DIR, "replay_last_game_exported.png"))
+    diff = ImageStat.Stat(ImageChops.difference(exported, shot.convert("RGB")))
+    mean = sum(diff.mean) / 3
+    assert mean < 3, "the export's last image differs from the screen by %.2f on average" % mean
 
 
 def compact_checks(g, replay, exact, images):
