@@ -469,13 +469,14 @@ static void RunPauseState()
     Present();
 }
 
-// Fullscreen, the steering speed and the language into korvane.ini, the volumes into
-// korvane.usr: when the settings page is left, and at shutdown.
+// The browser's: a screen whose files are still being fetched waits (app.h).
 void SetScreenFilesGate(ScreenFilesGate gate)
 {
     screenFilesGate = gate;
 }
 
+// Fullscreen, the steering speed and the language into korvane.ini, the volumes into
+// korvane.usr: when the settings page is left, and at shutdown.
 static void SaveSettings()
 {
     UserSettings s;
