@@ -7,8 +7,10 @@ Cases, in one browser whose profile lives as long as the run:
   title      the page loads and the canvas shows the title picture (compared with the
              picture in the site's own pack, at any strength of its fade), without a
              script error
-  menu_game  Enter leads from the title to the menu (its background beside the
-             buttons); the arrow keys move the selection ring from button to button;
+  layout     Enter leads from the title to the menu (its background beside the
+             buttons); the canvas fills a 1280 x 960 window crisply (each of its pixels
+             a 2 x 2 block of one colour) and is letterboxed in a 1366 x 768 one
+  menu_game  on the menu, the arrow keys move the selection ring from button to button;
              Enter goes page by page (each its own picture) into a game on hard, where
              a held arrow moves the ship
   high_score the game played to its end (the ship kept at the left wall, serves by
@@ -472,8 +474,57 @@ class Run:
         check(ok, "Enter on the title did not lead to the menu (background off by %.1f)" % self.menu_shown(s))
         return self.settled(name=name)
 
-    def case_menu_game(self):
+    def case_layout(self):
         menu = self.to_menu("menu_page1.png")
+        self.state["on_menu"] = True
+        # Pixel-crisp at twice the size: every canvas pixel is a 2 x 2 block of one
+        # colour (a smoothing scaler blends the blocks along every edge).
+        r = self.page.eval(CANVAS_RECT)
+        check((r["x"], r["y"], r["w"], r["h"]) == (0, 0, 1280, 960),
+              "the canvas is not 1280 x 960 in a 1280 x 960 window: %r" % r)
+        part = chromium.decode_png(self.page.screenshot((378, 282, 520, 520), 1.0))  # the page picture
+        blocks = uniform = 0
+        for y in range(0, part.height - 1, 2):
+            for x in range(0, part.width - 1, 2):
+                p = part.pixel(x, y)
+                blocks += 1
+                if p == part.pixel(x + 1, y) == part.pixel(x, y + 1) == part.pixel(x + 1, y + 1):
+                    uniform += 1
+        check(uniform > 0.99 * blocks, "the canvas is not scaled crisply: %d of %d 2 x 2 blocks of one colour" % (
+            uniform, blocks))
+        # Letterboxed in a wide window: 1366 x 768 gives a 1024 x 768 canvas in the
+        # middle, black beside it.
+        try:
+            self.page.call("Emulation.setDeviceMetricsOverride",
+                           {"width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+            wide = self.page.wait_for("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                                      " return r.width === 1024 ? [r.left, r.top, r.width, r.height] : null; })()", 3)
+            check(wide and abs(wide[0] - 171) <= 1 and wide[1] == 0 and wide[3] == 768,
+                  "the canvas in a 1366 x 768 window: %r, not 1024 x 768 at (171, 0)" % (wide,))
+            time.sleep(0.2)
+            png = self.page.screenshot()
+            with open(os.path.join(self.out, "menu_1366x768.png"), "wb") as f:
+                f.write(png)
+            whole = chromium.decode_png(png)
+            # Beside the canvas (the page's hint and corner button aside: top and bottom 48).
+            lit = [b for b in ((0, 48, 169, 720), (1197, 48, 1366, 720))
+                   if max(whole.crop(b).rgb) > 12]
+            check(not lit, "the bars beside the canvas are not black: %r" % lit)
+            off = self.menu_shown(self.shot("menu_in_1366x768.png"))
+            check(off < 12, "the letterboxed canvas does not show the menu (background off by %.1f)" % off)
+        finally:
+            self.page.call("Emulation.setDeviceMetricsOverride",
+                           {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": 1, "mobile": False})
+            self.page.wait_for("document.getElementById('canvas').getBoundingClientRect().width === %d" % VIEWPORT[0], 3)
+        return "%d of %d blocks crisp at 2x; 1024 x 768 at x %.0f in 1366 x 768, bars black" % (
+            uniform, blocks, wide[0])
+
+    def case_menu_game(self):
+        if self.state.get("on_menu"):
+            time.sleep(0.3)
+            menu = self.settled(name="menu_page1.png")
+        else:
+            menu = self.to_menu("menu_page1.png")
         # The menu starts with no selection; Left selects the top right button, a
         # second Left the top left one: the ring (and label) show where the key put it.
         box = lambda s, b: s.crop(BUTTONS[b])
@@ -674,6 +725,7 @@ def main():
     try:
         run.start()
         run.case("title", run.case_title)
+        run.case("layout", run.case_layout, needs=("title",))
         run.case("menu_game", run.case_menu_game, needs=("title",))
         run.case("high_score", run.case_high_score, needs=("menu_game",))
         run.case("idle_demo", run.case_idle_demo, needs=("title",))
