@@ -263,6 +263,7 @@ class Run:
         self.site = Site(args.build_dir, args.url)
         self._menu_sides = None
         self._title = None
+        self.last_input = 0.0
 
     # --------------------------------------------------------------- helpers
     def shot(self, name=None, whole=None):
@@ -469,7 +470,8 @@ class Run:
     def to_menu(self, name):
         """Enter on the title; returns the menu's settled canvas."""
         time.sleep(0.5)  # the title's first frames take no press
-        self.page.key("Enter", after=0.3)
+        self.page.key("Enter", after=0.0)
+        self.last_input = time.monotonic()
         ok, s = self.wait_shot(lambda s: self.menu_shown(s) < 6, 5)
         check(ok, "Enter on the title did not lead to the menu (background off by %.1f)" % self.menu_shown(s))
         return self.settled(name=name)
@@ -659,7 +661,8 @@ class Run:
     def case_idle_demo(self):
         if self.state.get("high_score"):
             # Any key leaves the table for the menu's scores page.
-            self.page.key("Escape", after=0.5)
+            self.page.key("Escape", after=0.0)
+            self.last_input = time.monotonic()
         else:
             # Wherever the last case stopped: the page again, to the menu.
             self.page.reload()
@@ -667,13 +670,14 @@ class Run:
             ok, _, off = self.wait_title("title_for_idle.png")
             check(ok, "no title after a reload (%s)" % off)
             self.to_menu("menu_page1_for_idle.png")
-        # Then no input at all.
+        # Then no input at all: the demo starts ten seconds after the last press.
+        last_input = self.last_input
+        time.sleep(0.5)
         menu = self.settled(name="menu_before_idle.png")
-        t0 = time.monotonic()
-        time.sleep(9.5)
-        ok, demo = self.wait_shot(lambda s: s.changed_fraction(menu) > 0.4, 20, "idle_demo_start.png", step=0.3)
-        check(ok, "no demo after %.0f idle seconds" % (time.monotonic() - t0))
-        self.figures["idle demo started after"] = "%.1f s" % (time.monotonic() - t0)
+        time.sleep(max(0.0, last_input + 8.5 - time.monotonic()))
+        ok, demo = self.wait_shot(lambda s: s.changed_fraction(menu) > 0.4, 20, "idle_demo_start.png", step=0.05)
+        check(ok, "no demo after %.0f idle seconds" % (time.monotonic() - last_input))
+        self.figures["idle demo seen after"] = "%.1f s without input" % (time.monotonic() - last_input)
         # Ten seconds of the demo (which plays about 13 s) with no screenshot in
         # between: a capture makes the browser draw and read back a frame of its own.
         f0 = self.game_frames(reset_worst=True)
