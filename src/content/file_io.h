@@ -12,5 +12,7 @@ FILE* OpenRegularFile(const char* path, const char* mode);
 
 // Writes size bytes into a new temporary file in path's folder, flushes it to disk,
 // then renames it over path. On any failure the temporary file is removed and path is
-// left as it was. Returns 1 on success, 0 on failure. Never creates folders.
+// left as it was and errno says why. After the rename the folder is synced too, so the
+// new file is the one found after a crash. Returns 1 on success, 0 on failure. Never
+// creates folders.
 int WriteFileAtomically(const char* path, const void* bytes, size_t size);

@@ -1,10 +1,11 @@
 // custom_levels.cpp — the player's world: pack and looks files, and the level text.
 #include "levels/custom_levels.h"
 
+#include <cerrno>   // errno
 #include <cstdarg>  // va_list
 #include <cstdio>   // snprintf, vsnprintf, sscanf
 #include <cstdlib>  // free
-#include <cstring>  // memset, memcpy, strlen, strnlen, strcmp, strchr
+#include <cstring>  // memset, memcpy, strlen, strnlen, strcmp, strchr, strerror
 
 #include "content/file_io.h"      // WriteFileAtomically
 #include "levels/level_files.h"   // LoadLevelPackFile, SaveLevelPack, level text files
@@ -137,7 +138,7 @@ int32_t SaveCustomWorld(const char* packPath, const char* looksPath, const Custo
     uint8_t bytes[CUSTOM_LOOKS_SIZE];
     LooksToBytes(world.looks, bytes);
     if (!WriteFileAtomically(looksPath, bytes, sizeof bytes))
-        return Say(message, capacity, "%s: cannot be written", looksPath);
+        return Say(message, capacity, "%s: cannot be written (%s)", looksPath, strerror(errno));
     return 1;
 }
 

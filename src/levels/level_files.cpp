@@ -2,10 +2,11 @@
 // (content/file_io's WriteFileAtomically, the same as the high-score saver's).
 #include "levels/level_files.h"
 
+#include <cerrno>   // errno
 #include <cstdarg>  // va_list
 #include <cstdio>   // FILE, fread, fclose, vsnprintf
 #include <cstdlib>  // malloc, free
-#include <cstring>  // memcpy
+#include <cstring>  // memcpy, strerror
 
 #include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically
 
@@ -82,7 +83,7 @@ int32_t SaveLevelSourceFile(const char* path, const LevelSource& source, char* m
     if (size < 0)
         FormatSourceError(path, error, message, capacity);
     else if (!WriteFileAtomically(path, text, static_cast<size_t>(size)))
-        Say(message, capacity, "%s: cannot write, the old file is kept", path);
+        Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, strerror(errno));
     else
         ok = 1;
     free(text);
@@ -115,6 +116,6 @@ int32_t SaveLevelPack(const char* path, const LevelPack& pack, char* message, in
 {
     if (!path) return Say(message, capacity, "?: no file name");
     if (!WriteFileAtomically(path, &pack, sizeof pack))
-        return Say(message, capacity, "%s: cannot write, the old file is kept", path);
+        return Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, strerror(errno));
     return 1;
 }
