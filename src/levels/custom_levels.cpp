@@ -7,7 +7,7 @@
 #include <cstdlib>  // free
 #include <cstring>  // memset, memcpy, strlen, strnlen, strcmp, strchr, strerror
 
-#include "content/file_io.h"      // WriteFileAtomically
+#include "content/file_io.h"      // OpenRegularFile, WriteFileAtomically
 #include "levels/level_files.h"   // LoadLevelPackFile, SaveLevelPack, level text files
 
 namespace {
@@ -115,15 +115,15 @@ int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld
 {
     ClearCustomWorld(world);
     if (message && capacity > 0) message[0] = '\0';
-    size_t size = 0;
-    uint8_t* bytes = ReadWholeFile(packPath, &size);
-    if (bytes == nullptr) return 1;  // no pack yet: an empty world
-    if (size != sizeof world.pack) {
-        free(bytes);
-        return Say(message, capacity, "%s: %zu bytes, a level pack has %d", packPath, size, LEVEL_PACK_SIZE);
+    FILE* probe = OpenRegularFile(packPath, "rb");
+    if (probe == nullptr) return 1;  // no pack yet: an empty world
+    fclose(probe);
+    // Read no further than a pack's size: a file of any other size is refused with it.
+    if (!LoadLevelPackFile(packPath, world.pack, message, capacity)) {
+        ClearCustomWorld(world);
+        return 0;
     }
-    memcpy(&world.pack, bytes, sizeof world.pack);
-    free(bytes);
+    size_t size = 0;
     world.levelCount = CountPackLevels(&world.pack.records[0][0], sizeof world.pack);
     uint8_t* looks = ReadWholeFile(looksPath, &size);
     if (looks != nullptr) LooksFromBytes(looks, size, world.looks);

@@ -227,11 +227,21 @@ TEST_F(CustomLevels, MissingOrBadFilesOfTheWorld)
         EXPECT_EQ(ReadLevelLook(looks.c_str(), 2).picture, 2);
     }
 
-    // A pack of the wrong size: refused with its reason, and an empty world.
-    Write(CUSTOM_PACK_NAME, std::string(100, '\0'));
-    EXPECT_EQ(LoadCustomWorld(pack.c_str(), looks.c_str(), *world, message, sizeof message), 0);
-    EXPECT_EQ(std::string(message), pack + ": 100 bytes, a level pack has 31200");
-    EXPECT_EQ(world->levelCount, 0);
+    // A pack of the wrong size: refused with its reason, and an empty world; a longer
+    // one is not read past a pack's size.
+    const struct {
+        size_t size;
+        const char* reason;
+    } wrong[] = {{100, ": 100 bytes, a level pack has 31200"},
+                 {LEVEL_PACK_SIZE + 1, ": longer than a level pack (31200 bytes)"},
+                 {8 * LEVEL_PACK_SIZE, ": longer than a level pack (31200 bytes)"}};
+    for (const auto& c : wrong) {
+        Write(CUSTOM_PACK_NAME, std::string(c.size, '\0'));
+        EXPECT_EQ(LoadCustomWorld(pack.c_str(), looks.c_str(), *world, message, sizeof message), 0);
+        EXPECT_EQ(std::string(message), pack + c.reason);
+        EXPECT_EQ(world->levelCount, 0);
+        ExpectSameWorld(*world, *EmptyWorld(), c.reason);
+    }
 
     // A save into a folder that is not there fails with the pack's name.
     const std::string nowhere = Path("no/such/korvane.lv2");
