@@ -16,6 +16,7 @@ Also: a minimal PNG reader and writer (zlib, 8-bit RGB or RGBA, no interlace: wh
 chromium's screenshots are), enough to crop and measure screenshots.
 """
 import base64
+import fcntl
 import json
 import os
 import shutil
@@ -61,6 +62,13 @@ def find_chromium():
     return None
 
 
+def _above_ten(fd):
+    """The same open file on a descriptor of 10 or more (never 3 or 4 themselves)."""
+    high = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
+    os.close(fd)
+    return high
+
+
 class Browser:
     def __init__(self, profile_dir, size=(1280, 960), log_path=None, extra_flags=()):
         self.profile_dir = profile_dir
@@ -99,16 +107,15 @@ class Browser:
         args.append("about:blank")
         to_r, to_w = os.pipe()      # us -> browser (its fd 3)
         from_r, from_w = os.pipe()  # browser -> us (its fd 4)
+        to_r, from_w = _above_ten(to_r), _above_ten(from_w)
 
-        def place_fds():
-            # dup2 clears close-on-exec on the copies; close_fds then spares 3 and 4.
-            os.dup2(to_r, 3)
-            os.dup2(from_w, 4)
-
+        # The pipe ends become the browser's fds 3 and 4 through the shell's redirections
+        # (no Python code runs between fork and exec, which threads make unsafe).
+        place = 'exec 3<&%d 4>&%d %d<&- %d>&-; exec "$@"' % (to_r, from_w, to_r, from_w)
         log = open(self.log_path, "ab") if self.log_path else subprocess.DEVNULL
         try:
-            self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                         preexec_fn=place_fds, pass_fds=(3, 4),
+            self.proc = subprocess.Popen(["/bin/bash", "-c", place, "bash"] + args, stdin=subprocess.DEVNULL,
+                                         stdout=log, stderr=log, pass_fds=(to_r, from_w),
                                          start_new_session=True)
         finally:
             if log is not subprocess.DEVNULL:
