@@ -3,6 +3,8 @@
 
 namespace {
 
+constexpr uint8_t KEY_UP_FRAMES = 2;  // frames a held-over key must be up to be let go
+
 // Sets held[i] where down[i] is set; returns how many entries became set.
 int32_t HoldOver(uint8_t* held, const uint8_t* down, int32_t n)
 {
@@ -16,34 +18,22 @@ int32_t HoldOver(uint8_t* held, const uint8_t* down, int32_t n)
     return added;
 }
 
-// Clears held[i] where down[i] is clear; returns how many entries were cleared.
-int32_t Release(uint8_t* held, const uint8_t* down, int32_t n)
-{
-    int32_t cleared = 0;
-    for (int32_t i = 0; i < n; i++) {
-        if (held[i] && !down[i]) {
-            held[i] = 0;
-            cleared++;
-        }
-    }
-    return cleared;
-}
-
-// Keys: X repeats a held key as release and press pairs, and a pair can fall across two
-// frames; a key is let go only once it has been up for two frames in a row. held[i] is 1
-// while the key is down, 2 after one frame up.
-int32_t ReleaseKeys(uint8_t* held, const uint8_t* down, int32_t n)
+// Clears held[i] once down[i] has been clear for upFrames frames running (held[i]
+// counts 1 + the frames it has been up so far); returns how many entries were cleared.
+// Keys take two frames: X repeats a held key as release and press pairs, and a pair
+// can fall across two frames.
+int32_t Release(uint8_t* held, const uint8_t* down, int32_t n, uint8_t upFrames)
 {
     int32_t cleared = 0;
     for (int32_t i = 0; i < n; i++) {
         if (!held[i]) continue;
         if (down[i]) {
             held[i] = 1;
-        } else if (held[i] == 1) {
-            held[i] = 2;
-        } else {
+        } else if (held[i] >= upFrames) {
             held[i] = 0;
             cleared++;
+        } else {
+            held[i]++;
         }
     }
     return cleared;
@@ -66,12 +56,12 @@ void ForgetReleased(PressGuard& guard, const DownSnapshot& down)
 {
     if (guard.count == 0) return;
     DownSnapshot& h = guard.held;
-    guard.count -= ReleaseKeys(h.keys, down.keys, GUARD_KEY_CODES);
-    guard.count -= Release(h.mouse, down.mouse, GUARD_MOUSE_BUTTONS);
+    guard.count -= Release(h.keys, down.keys, GUARD_KEY_CODES, KEY_UP_FRAMES);
+    guard.count -= Release(h.mouse, down.mouse, GUARD_MOUSE_BUTTONS, 1);
     for (int32_t p = 0; p < GUARD_GAMEPADS; p++) {
-        guard.count -= Release(h.pads[p], down.pads[p], GUARD_PAD_BUTTONS);
+        guard.count -= Release(h.pads[p], down.pads[p], GUARD_PAD_BUTTONS, 1);
     }
-    guard.count -= Release(&h.touch, &down.touch, 1);
+    guard.count -= Release(&h.touch, &down.touch, 1, 1);
 }
 
 int32_t KeyHeldOver(const PressGuard& guard, int32_t key)
