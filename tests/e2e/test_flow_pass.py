@@ -10,23 +10,18 @@ Screenshots land in KORVANE_E2E_OUT."""
 import os
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image, ImageStat
 
 import harness
+from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, diff
 
 ARGS = harness.parse_args()
+MENU = MenuPages(ARGS.game_dir)
+menu_page = MENU.page
 ASSETS = os.path.join(ARGS.game_dir, "assets")
 
-CENTRES = [(254, 205), (384, 205), (254, 336), (384, 336)]  # menu buttons, canvas pixels
-BESIDE_BUTTONS = (96, 240)
-PICTURE_BOX = (189, 141, 448, 401)  # where the menu draws its page picture
-PICTURE_SOURCE = {1: (2, 49), 2: (262, 49), 3: (2, 310), 4: (262, 571), 5: (262, 310)}
 OVERLAY_BOX = (195, 446, 465, 468)  # the line over the playfield: "ready ?", "game paused"
 REC_COLOUR = (220, 40, 40)
-
-
-def diff(a, b):
-    return sum(ImageStat.Stat(ImageChops.difference(a.convert("RGB"), b.convert("RGB"))).mean) / 3.0
 
 
 def brightness(img, box=None):
@@ -36,26 +31,6 @@ def brightness(img, box=None):
 
 def whites(img, box):
     return sum(1 for p in img.crop(box).convert("RGB").getdata() if min(p) >= 235)
-
-
-def page_pictures():
-    sheet = Image.open(os.path.join(ASSETS, "sprites", "MENU.png")).convert("RGBA")
-    bg = Image.open(os.path.join(ASSETS, "sprites", "Korvane.png")).convert("RGBA")
-    out = {}
-    for page, (sx, sy) in PICTURE_SOURCE.items():
-        under = bg.crop(PICTURE_BOX)
-        under.alpha_composite(sheet.crop((sx, sy, sx + 259, sy + 260)))
-        out[page] = under.convert("RGB")
-    return out
-
-
-PAGES = page_pictures()
-
-
-def menu_page(shot):
-    """(page, distance): the menu page whose picture the canvas shows best."""
-    region = shot.crop(PICTURE_BOX)
-    return min((diff(region, pic), page) for page, pic in PAGES.items())[::-1]
 
 
 def on_page(shot, page):

@@ -6,17 +6,15 @@ Screenshots land in KORVANE_E2E_OUT."""
 import os
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import ImageStat
 
 import harness
+from menu_pages import CENTRES, MenuPages, diff
 
 ARGS = harness.parse_args()
-ASSETS = os.path.join(ARGS.game_dir, "assets")
+MENU = MenuPages(ARGS.game_dir)
+menu_page, expect_page = MENU.page, MENU.expect
 
-# Menu geometry (canvas pixels): button centres and the page-picture placement.
-CENTRES = [(254, 205), (384, 205), (254, 336), (384, 336)]
-PICTURE_AT = (189, 141)
-PICTURE_SOURCE = {1: (2, 49), 2: (262, 49), 3: (2, 310), 4: (262, 571), 5: (262, 310), 6: (2, 571), 7: (2, 832)}
 # The quit question's box lies over the middle of the picture (y 232..310).
 QUESTION_BOX = (220, 240, 420, 300)
 # On the left panel, outside the playfield, every name cell and touch button.
@@ -28,49 +26,8 @@ NAMES = ("dadswaw bcefghz", "ijklmnopqrtuvxy")
 assert set("".join(NAMES).replace(" ", "")) == set("abcdefghijklmnopqrstuvwxyz")
 
 
-def page_pictures():
-    """Each page's picture over the menu background, as the menu draws it."""
-    sheet = Image.open(os.path.join(ASSETS, "sprites", "MENU.png")).convert("RGBA")
-    bg = Image.open(os.path.join(ASSETS, "sprites", "Korvane.png")).convert("RGBA")
-    box = (PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260)
-    out = {}
-    for page, (sx, sy) in PICTURE_SOURCE.items():
-        under = bg.crop(box)
-        under.alpha_composite(sheet.crop((sx, sy, sx + 259, sy + 260)))
-        out[page] = under.convert("RGB")
-    return out
-
-
-PAGES = page_pictures()
-
-
-def diff(a, b):
-    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3.0
-
-
 def brightness(img, box):
     return sum(ImageStat.Stat(img.crop(box).convert("RGB")).mean) / 3.0
-
-
-def menu_page(shot):
-    """(page, distance) of the menu page the canvas shows best; a distance above 25
-    means no menu page is shown. The selection ring, the label and the cursor change
-    a few of the picture's pixels only."""
-    region = shot.crop((PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260))
-    scores = sorted((diff(region, pic), page) for page, pic in PAGES.items())
-    return scores[0][1], scores[0][0]
-
-
-def expect_page(g, page, name, timeout=3.0):
-    end = time.time() + timeout
-    while True:
-        shot = g.canvas_shot(name)
-        got, dist = menu_page(shot)
-        if (got == page and dist < 25) or time.time() > end:
-            break
-        time.sleep(0.2)
-    assert got == page and dist < 25, "expected menu page %d, saw %d (distance %.1f)" % (page, got, dist)
-    return shot
 
 
 def whites(img, box):

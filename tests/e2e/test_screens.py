@@ -6,59 +6,16 @@ the game writes; the pictures land in KORVANE_E2E_OUT."""
 import os
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image, ImageStat
 
 import harness
+from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, diff
 
 ARGS = harness.parse_args()
+MENU = MenuPages(ARGS.game_dir)
+menu_page, expect_page = MENU.page, MENU.expect
 ASSETS = os.path.join(ARGS.game_dir, "assets")
 
-# Menu geometry (canvas pixels): button centres and the page-picture placement.
-CENTRES = [(254, 205), (384, 205), (254, 336), (384, 336)]
-PICTURE_AT = (189, 141)
-BESIDE_BUTTONS = (96, 240)  # on the canvas, left of every button
-PICTURE_SOURCE = {1: (2, 49), 2: (262, 49), 3: (2, 310), 4: (262, 571), 5: (262, 310), 6: (2, 571), 7: (2, 832)}
-
-
-def page_pictures():
-    """Each page's picture over the menu background, as the menu draws it."""
-    sheet = Image.open(os.path.join(ASSETS, "sprites", "MENU.png")).convert("RGBA")
-    bg = Image.open(os.path.join(ASSETS, "sprites", "Korvane.png")).convert("RGBA")
-    box = (PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260)
-    out = {}
-    for page, (sx, sy) in PICTURE_SOURCE.items():
-        under = bg.crop(box)
-        under.alpha_composite(sheet.crop((sx, sy, sx + 259, sy + 260)))
-        out[page] = under.convert("RGB")
-    return out
-
-
-PAGES = page_pictures()
-
-
-def diff(a, b):
-    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3.0
-
-
-def menu_page(shot):
-    """(page, distance) of the menu page the canvas shows best; distance > 25 means
-    the canvas shows no menu page."""
-    box = (PICTURE_AT[0], PICTURE_AT[1], PICTURE_AT[0] + 259, PICTURE_AT[1] + 260)
-    region = shot.crop(box)
-    scores = sorted((diff(region, pic), page) for page, pic in PAGES.items())
-    return scores[0][1], scores[0][0]
-
-
-def expect_page(g, page, name, timeout=3.0):
-    end = time.time() + timeout
-    while True:
-        shot = g.canvas_shot(name)
-        got, dist = menu_page(shot)
-        if (got == page and dist < 25) or time.time() > end:
-            break
-        time.sleep(0.2)
-    assert got == page and dist < 25, "expected menu page %d, saw %d (distance %.1f)" % (page, got, dist)
-    return shot
 
 
 def not_menu(shot):
