@@ -768,6 +768,11 @@ void RunFrame()
         WaitForRelease();
         DropQueuedPresses();
     }
+#ifdef __EMSCRIPTEN__
+    // A browser also leaves fullscreen by itself (its own Escape, the page's button):
+    // the settings page shows, and korvane.ini keeps, what the page really is.
+    app.fullscreen = IsFullscreen();
+#endif
     const int32_t focused = IsWindowFocused() ? 1 : 0;
     if (wasFocused && !focused) focusLost = 1;
     wasFocused = focused;

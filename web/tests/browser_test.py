@@ -22,6 +22,8 @@ Cases, in one browser whose profile lives as long as the run:
              in the page before its own) and its game steps a second are reported; more
              than 60 steps a second fails
 
+  fullscreen the settings page's first row makes the page fullscreen; when the
+             browser leaves it by itself, the setting follows (korvane.ini says off)
 Screenshots (the canvas, 640 x 480, and some whole pages), the page's console and the
 server's request log go to --out (default $KORVANE_BROWSER_OUT or /tmp/korvane-browser).
 Exit status 0 when every case passed. A case that needs an earlier one is reported as
@@ -121,7 +123,7 @@ CANVAS_RECT = r"""
 
 # Every IndexedDB record whose key ends with korvane.scr, its bytes as a list (IDBFS
 # keeps {timestamp, mode, contents}; a plain typed array is taken as well).
-READ_SCORES = r"""
+READ_DATA_FILE = r"""
 (async () => {
   const req = (r) => new Promise((ok, bad) => { r.onsuccess = () => ok(r.result); r.onerror = () => bad(r.error); });
   const out = [];
@@ -130,7 +132,7 @@ READ_SCORES = r"""
     for (const name of Array.from(db.objectStoreNames)) {
       const store = db.transaction(name, 'readonly').objectStore(name);
       for (const key of await req(store.getAllKeys())) {
-        if (!String(key).endsWith('korvane.scr')) continue;
+        if (!String(key).endsWith(FILE_NAME)) continue;
         const v = await req(store.get(key));
         const c = v && v.contents !== undefined ? v.contents : v;
         const bytes = c instanceof ArrayBuffer ? new Uint8Array(c)
@@ -143,6 +145,8 @@ READ_SCORES = r"""
   return out;
 })()
 """
+READ_SCORES = READ_DATA_FILE.replace("FILE_NAME", "'korvane.scr'")
+READ_SETTINGS = READ_DATA_FILE.replace("FILE_NAME", "'korvane.ini'")
 
 
 class CaseFailed(Exception):
@@ -336,6 +340,11 @@ class Run:
 
     def scores_in_db(self):
         return self.page.eval(READ_SCORES, await_promise=True)
+
+    def settings_in_db(self):
+        """The text of the IndexedDB copy of data/korvane.ini, or None."""
+        files = self.page.eval(READ_SETTINGS, await_promise=True) or []
+        return bytes(files[0]["bytes"]).decode("utf-8", "replace") if files else None
 
     def page_errors(self):
         errs = []
@@ -711,6 +720,42 @@ class Run:
         return "%.1f frames/s" % rate
 
 
+    def case_fullscreen(self):
+        # From a fresh page: the settings (button 1 of the menu's first page), whose
+        # first row switches fullscreen.
+        self.page.reload()
+        self.wait_for_game_loop(90)
+        ok, _, off = self.wait_title("title_for_fullscreen.png")
+        check(ok, "no title after a reload (%s)" % off)
+        menu = self.to_menu("menu_for_fullscreen.png")
+        prev = menu.crop(PICTURE_BOX)
+        self.page.key("ArrowLeft", after=0.3)
+        self.page.key("Enter", after=0.3)
+        ok, settings = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, 5, "settings_page.png")
+        check(ok, "Enter on the sliders button did not open the settings")
+        self.page.key("Enter", after=0.3)  # the fullscreen row
+        check(self.page.wait_for("!!document.fullscreenElement", 5), "Enter on the fullscreen row did not go fullscreen")
+        self.shot("settings_fullscreen_on.png")
+        # The browser leaves fullscreen by itself (as on its own Escape): the setting follows.
+        self.page.eval("document.exitFullscreen()", await_promise=True)
+        check(self.page.wait_for("!document.fullscreenElement", 5), "the page stayed fullscreen")
+        time.sleep(0.5)
+        self.shot("settings_fullscreen_left.png")
+        self.page.key("Escape", after=0.3)  # leaving the settings saves korvane.ini
+        text = None
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            text = self.settings_in_db()
+            if text and re.search(r"^fullscreen\s*=", text, re.M):
+                break
+            time.sleep(0.25)
+        check(text is not None, "IndexedDB holds no korvane.ini after leaving the settings")
+        line = re.search(r"^fullscreen\s*=\s*(\w+)", text, re.M)
+        check(line and line.group(1) == "off", "korvane.ini says %r after the browser left fullscreen" % (
+            line.group(0) if line else text[:200]))
+        return "fullscreen on from the settings page; left by the browser, korvane.ini says %s" % line.group(0)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("build_dir", help="the web build folder (page, .js, .wasm, data)")
@@ -733,6 +778,7 @@ def main():
         run.case("menu_game", run.case_menu_game, needs=("title",))
         run.case("high_score", run.case_high_score, needs=("menu_game",))
         run.case("idle_demo", run.case_idle_demo, needs=("title",))
+        run.case("fullscreen", run.case_fullscreen, needs=("title",))
     except Exception:
         traceback.print_exc()
         run.results.append(("start", False))
