@@ -21,9 +21,9 @@ Cases, in one browser whose profile lives as long as the run:
              10 s (the game's requestAnimationFrame callbacks, counted by a script put
              in the page before its own) and its game steps a second are reported; more
              than 60 steps a second fails
-
   fullscreen the settings page's first row makes the page fullscreen; when the
              browser leaves it by itself, the setting follows (korvane.ini says off)
+
 Screenshots (the canvas, 640 x 480, and some whole pages), the page's console and the
 server's request log go to --out (default $KORVANE_BROWSER_OUT or /tmp/korvane-browser).
 Exit status 0 when every case passed. A case that needs an earlier one is reported as
