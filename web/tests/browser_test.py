@@ -23,6 +23,9 @@ Cases, in one browser whose profile lives as long as the run:
              than 60 steps a second fails
   fullscreen the settings page's first row makes the page fullscreen; when the
              browser leaves it by itself, the setting follows (korvane.ini says off)
+  ending     a one-brick world of the player's own, put into IndexedDB, is played from
+             the menu: the serve clears it and the finale (fetched in the background)
+             shows and plays on
 
 Screenshots (the canvas, 640 x 480, and some whole pages), the page's console and the
 server's request log go to --out (default $KORVANE_BROWSER_OUT or /tmp/korvane-browser).
@@ -52,6 +55,10 @@ VIEWPORT = (1280, 960)
 # Menu layout (canvas pixels): the four buttons and the page picture.
 BUTTONS = [(192, 142, 317, 268), (322, 142, 447, 268), (192, 273, 317, 399), (322, 273, 447, 399)]
 PICTURE_BOX = (189, 141, 448, 401)
+
+
+def centre(box):
+    return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 # High-score table: first row's text at y 80, rows 24 apart, names from x 330, 15 px a
 # character, 22 px high; the edited row's band from x 136, 427 wide.
 ROW_Y, ROW_PITCH, NAME_X, ADVANCE, GLYPH_H = 80, 24, 330, 15, 22
@@ -145,6 +152,21 @@ READ_DATA_FILE = r"""
   return out;
 })()
 """
+# A file put into the page's IndexedDB copy of data/ (read into the game's data folder
+# at the next start), as the browser's file system stores one.
+WRITE_DATA_FILE = r"""
+(async () => {
+  const req = (r) => new Promise((ok, bad) => { r.onsuccess = () => ok(r.result); r.onerror = () => bad(r.error); });
+  const db = await req(indexedDB.open('/data'));
+  const tx = db.transaction('FILE_DATA', 'readwrite');
+  const done = new Promise((ok, bad) => { tx.oncomplete = ok; tx.onerror = () => bad(tx.error); });
+  tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206, contents: new Uint8Array(BYTES)},
+                                  '/data/' + NAME);
+  await done;
+  db.close();
+  return true;
+})()
+"""
 READ_SCORES = READ_DATA_FILE.replace("FILE_NAME", "'korvane.scr'")
 READ_SETTINGS = READ_DATA_FILE.replace("FILE_NAME", "'korvane.ini'")
 
@@ -233,6 +255,23 @@ class Site:
                 if name == path:
                     return self.read(pack["file"])[offset:offset + size]
         raise CaseFailed("no %s in the site's packs" % path)
+
+    def assets(self, paths):
+        """Several assets at once, each pack read once."""
+        self.asset(paths[0])  # reads the index
+        where = {}
+        for pack in self._index["packs"].values():
+            for name, offset, size in pack["files"]:
+                where[name] = (pack["file"], offset, size)
+        out, packs = [], {}
+        for p in paths:
+            if p not in where:
+                raise CaseFailed("no %s in the site's packs" % p)
+            f, offset, size = where[p]
+            if f not in packs:
+                packs[f] = self.read(f)
+            out.append(packs[f][offset:offset + size])
+        return out
 
     def picture(self, path):
         """An asset picture as it looks drawn on black (alpha applied)."""
@@ -720,6 +759,41 @@ class Run:
         return "%.1f frames/s" % rate
 
 
+    def case_ending(self):
+        # The player's own world (data/korvane.lv2, kept in IndexedDB): one level of one
+        # brick just above the served ball, so the serve clears the world's last level.
+        pack = bytearray(31200)
+        pack[24 * 13 + 6] = 0x20 | 0x01  # a normal brick of strength 1
+        pack[390] = 255                  # the pack ends after level 1
+        self.page.eval(WRITE_DATA_FILE.replace("BYTES", json.dumps(list(pack))).replace(
+            "NAME", "'korvane.lv2'"), await_promise=True)
+        self.page.reload()
+        self.wait_for_game_loop(90)
+        ok, _, off = self.wait_title("title_for_ending.png")
+        check(ok, "no title after a reload (%s)" % off)
+        self.to_menu("menu_for_ending.png")
+        # play, one player, my levels (the world page's third button), play, easy.
+        for b in (0, 0, 2, 0, 0):
+            before = self.shot()
+            self.click(*centre(BUTTONS[b]), after=0.3)
+            ok, _ = self.wait_shot(lambda s: s.changed_fraction(before) > 0.05, 3)
+            check(ok, "a click on button %d changed nothing" % b)
+        self.settled(name="ending_level.png")
+        # The finale's pictures to recognise (every fourth of its first 48: at its 12
+        # pictures a second, one of them or its neighbour is on screen in any shot).
+        frames = self.site.assets(["assets/final/frame_%04d.png" % k for k in range(1, 49, 4)])
+        small = [chromium.decode_png(f, on_black=True).scaled_down(160, 120) for f in frames]
+        distance = lambda s: min(s.scaled_down(160, 120).diff(f) for f in small)
+        t0 = time.monotonic()
+        self.page.key(" ", after=0.0)  # the serve hits the one brick
+        ok, s = self.wait_shot(lambda s: distance(s) < 12, 60, "ending_seen.png", step=0.2)
+        check(ok, "the ending did not show (closest finale picture off by %.1f)" % distance(s))
+        seen = time.monotonic() - t0
+        later = self.shot("ending_later.png")
+        check(later.changed_fraction(s) > 0.02, "the ending stands still")
+        self.figures["ending after the last brick"] = "%.1f s" % seen
+        return "the finale on screen %.1f s after the serve, and playing on" % seen
+
     def case_fullscreen(self):
         # From a fresh page: the settings (button 1 of the menu's first page), whose
         # first row switches fullscreen.
@@ -779,6 +853,7 @@ def main():
         run.case("high_score", run.case_high_score, needs=("menu_game",))
         run.case("idle_demo", run.case_idle_demo, needs=("title",))
         run.case("fullscreen", run.case_fullscreen, needs=("title",))
+        run.case("ending", run.case_ending, needs=("title",))
     except Exception:
         traceback.print_exc()
         run.results.append(("start", False))
