@@ -28,7 +28,7 @@ from PIL import Image, ImageDraw  # noqa: E402
 
 def parse_args():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--game-dir", required=True, help="the built run folder")
+    ap.add_argument("--game-dir", help="the built run folder")
     ap.add_argument("--minutes", type=float, default=60.0, help="length of the run (default 60)")
     ap.add_argument("--interval", type=float, default=30.0, help="seconds between samples (default 30)")
     ap.add_argument("--settle", type=float, default=5.0,
@@ -42,7 +42,11 @@ def parse_args():
                     help="resident growth after the settle time that --check refuses (default 1)")
     ap.add_argument("--ignore-rss", action="store_true",
                     help="with --check, judge only open files and threads")
-    return ap.parse_args()
+    ap.add_argument("--plot", metavar="CSV", help="only draw CSV (a soak.csv) into soak.png of --out")
+    args = ap.parse_args()
+    if not args.plot and not args.game_dir:
+        ap.error("--game-dir is needed (or --plot CSV)")
+    return args
 
 
 def sample(pid):
@@ -109,7 +113,8 @@ def plot(rows, path, settle_s):
             v = lo + (hi - lo) * frac
             y = y0 + panel - frac * panel
             d.line((left - 4, y, left, y), fill=(0, 0, 0))
-            d.text((4, y - 6), ("%.1f" % v) if name.startswith("resident") else ("%.0f" % v), fill=(0, 0, 0))
+            whole = not name.startswith("resident") and hi - lo >= 4  # counts: whole ticks unless close
+            d.text((4, y - 6), ("%.0f" % v) if whole else ("%.1f" % v), fill=(0, 0, 0))
         if settle_s <= t_max:
             d.line((xs(settle_s), y0, xs(settle_s), y0 + panel), fill=(170, 170, 170))
         pts = [(xs(r[0]), y0 + panel - (v - lo) / (hi - lo) * panel) for r, v in zip(part, values)]
@@ -133,6 +138,12 @@ def main():
     csv_path = os.path.join(args.out, "soak.csv")
     png_path = os.path.join(args.out, "soak.png")
     settle_s = args.settle * 60.0
+    if args.plot:
+        with open(args.plot, newline="") as f:
+            rows = [(float(r[0]), int(r[1]), int(r[2]), int(r[3])) for r in list(csv.reader(f))[1:]]
+        plot(rows, png_path, settle_s)
+        print("plot: %s" % png_path)
+        return 0
     rows = []
     with harness.Game(args.game_dir, pulse=not args.no_sound) as g:
         g.wait_frames_visible(settle=0.0)
