@@ -133,7 +133,8 @@ namespace {
 // entry beyond a plane is nearer than the plane, the search's pruning never drops a
 // strictly closer entry, and its result is the nearest entry, ties going to the entry the
 // search reaches first. (The transparent entry 0 takes no part.)
-bool PlanesSeparate(const PaletteTree& tree, const PaletteBounds& bounds) {
+// (Used by the vector searches only: a build without them leaves it unused.)
+[[maybe_unused]] bool PlanesSeparate(const PaletteTree& tree, const PaletteBounds& bounds) {
     for (int node = 1; node < 256; node++) {
         int ch = tree.splitChannel[node];
         if (ch > 2) return false;
@@ -152,7 +153,7 @@ bool PlanesSeparate(const PaletteTree& tree, const PaletteBounds& bounds) {
 
 // Whether the search reaches leaf entry a before entry b: decided at their lowest common
 // node, where the side holding the colour's channel value goes first.
-inline bool ReachedBefore(const PaletteTree& tree, int a, int b, const int rgb[3]) {
+[[maybe_unused]] inline bool ReachedBefore(const PaletteTree& tree, int a, int b, const int rgb[3]) {
     unsigned la = unsigned(a) + 256, lb = unsigned(b) + 256;
     int k = 32 - __builtin_clz(la ^ lb);
     unsigned node = la >> k;

@@ -196,7 +196,8 @@ struct PartitionScratch {
     uint32_t* queue;
 };
 
-int Partition(uint32_t* p, int from, int to, int shift, int pivot, const PartitionScratch& scratch) {
+int Partition(uint32_t* p, int from, int to, int shift, int pivot,
+              [[maybe_unused]] const PartitionScratch& scratch) {
 #if defined(GIF_HAVE_AVX512)
     if (scratch.queue && to - from >= 64 && HaveAvx512()) {
         if (shift == 0) return PartitionWide<0>(p, from, to, pivot, scratch.queue);
