@@ -23,6 +23,12 @@ Cases, in one browser whose profile lives as long as the run:
              than 60 steps a second fails
   fullscreen the settings page's first row makes the page fullscreen; when the
              browser leaves it by itself, the setting follows (korvane.ini says off)
+  touch      from a fresh page, fingers only: a tap on the title leads to the menu,
+             a tap on the second button opens the settings
+  gamepad    a pad the browser's gamepad API shows is plugged in: B goes back to the
+             menu, the d-pad moves the ring, A opens the selected page
+  gif_download  F12, two seconds, F12: the page offers the recording as a download;
+             Pillow decodes it and its last image is the canvas
   ending     a one-brick world of the player's own, put into IndexedDB, is played from
              the menu: the serve clears it and the finale (fetched in the background)
              shows and plays on
@@ -34,6 +40,8 @@ failed when that one failed. KORVANE_CHROMIUM names the browser (default: chromi
 PATH); KORVANE_BROWSER_EVENTS=1 logs the page's key and mouse events to its console.
 """
 import argparse
+import base64
+import io
 import json
 import os
 import re
@@ -165,6 +173,44 @@ WRITE_DATA_FILE = r"""
   await done;
   db.close();
   return true;
+})()
+"""
+# A gamepad as the browser's gamepad API shows one (standard mapping: 0 A, 1 B, 9
+# START, 12..15 the d-pad): navigator.getGamepads returns it and the page is told it
+# was connected, as when a player plugs one in; PAD_BUTTON sets one of its buttons.
+TEST_PAD = r"""
+(() => {
+  if (window.__testPad) return true;
+  const pad = {index: 0, id: 'Korvane test pad (STANDARD GAMEPAD)', connected: true, mapping: 'standard',
+               timestamp: performance.now(), axes: [0, 0, 0, 0],
+               buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  window.__testPad = pad;
+  Object.defineProperty(navigator, 'getGamepads', {value: () => [pad, null, null, null], configurable: true});
+  const e = new Event('gamepadconnected');
+  Object.defineProperty(e, 'gamepad', {value: pad});
+  window.dispatchEvent(e);
+  return true;
+})()
+"""
+PAD_BUTTON = r"""
+(() => {
+  const p = window.__testPad, b = p.buttons[INDEX];
+  b.pressed = b.touched = DOWN; b.value = DOWN ? 1 : 0; p.timestamp = performance.now();
+  return true;
+})()
+"""
+PAD_A, PAD_B, PAD_LEFT = 0, 1, 14
+# The last GIF recording the page offered: its name, size and bytes (base64), read
+# back from the link the page made.
+OFFERED_GIF = r"""
+(async () => {
+  const links = document.querySelectorAll('#notes a[download]');
+  if (!links.length) return null;
+  const a = links[links.length - 1];
+  const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return {name: a.download, size: bytes.length, data: btoa(text)};
 })()
 """
 READ_SCORES = READ_DATA_FILE.replace("FILE_NAME", "'korvane.scr'")
@@ -305,6 +351,7 @@ class Run:
         self.figures = {}
         self.site = Site(args.build_dir, args.url)
         self._menu_sides = None
+        self._touch_menu = None
         self._title = None
         self.last_input = 0.0
 
@@ -371,6 +418,20 @@ class Run:
         self.mouse("mousePressed", cx, cy)
         time.sleep(hold)
         self.mouse("mouseReleased", cx, cy)
+        time.sleep(after)
+
+    def tap(self, cx, cy, hold=0.1, after=0.3):
+        """A finger on the canvas point for `hold` seconds."""
+        x, y = self.canvas_point(cx, cy)
+        self.page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        time.sleep(hold)
+        self.page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        time.sleep(after)
+
+    def pad_press(self, button, hold=0.15, after=0.3):
+        self.page.eval(PAD_BUTTON.replace("INDEX", str(button)).replace("DOWN", "true"))
+        time.sleep(hold)
+        self.page.eval(PAD_BUTTON.replace("INDEX", str(button)).replace("DOWN", "false"))
         time.sleep(after)
 
     def game_frames(self, reset_worst=False):
@@ -759,6 +820,77 @@ class Run:
         return "%.1f frames/s" % rate
 
 
+    def case_touch(self):
+        # From a fresh page, fingers only: a tap on the title leads to the menu, a tap
+        # on the menu's second button opens the settings.
+        self.page.reload()
+        self.wait_for_game_loop(90)
+        ok, _, off = self.wait_title("title_for_touch.png")
+        check(ok, "no title after a reload (%s)" % off)
+        time.sleep(0.5)  # the title's first frames take no press
+        self.tap(320, 240, after=0.0)
+        ok, s = self.wait_shot(lambda s: self.menu_shown(s) < 6, 5)
+        check(ok, "a tap on the title did not lead to the menu (background off by %.1f)" % self.menu_shown(s))
+        menu = self.settled(name="menu_by_touch.png")
+        self.tap(*centre(BUTTONS[1]))
+        ok, _ = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(menu.crop(PICTURE_BOX)) > 8, 5,
+                               "settings_by_touch.png")
+        check(ok, "a tap on the settings button did not open the settings")
+        self._touch_menu = menu
+        return "title -> menu -> settings by taps"
+
+    def case_gamepad(self):
+        # Where the touch case left off (the settings), a pad plugged in: B goes back to
+        # the menu, the d-pad moves the selection ring, A opens the selected page.
+        menu = self._touch_menu
+        settings = self.shot()
+        self.page.eval(TEST_PAD)
+        time.sleep(0.3)
+        self.pad_press(PAD_B, after=0.0)
+        ok, s = self.wait_shot(lambda s: self.menu_shown(s) < 6 and
+                               s.crop(PICTURE_BOX).diff(settings.crop(PICTURE_BOX)) > 8, 5)
+        check(ok, "pad B on the settings did not go back to the menu")
+        back = self.settled(name="menu_by_pad.png")
+        box = lambda s, b: s.crop(BUTTONS[b])
+        # Back from the settings, their button is selected; Left moves the ring to its
+        # neighbour, and button 1 looks as on the menu before any selection.
+        self.pad_press(PAD_LEFT)
+        sel0 = self.shot("menu_pad_selection_0.png")
+        d0 = (box(sel0, 0).diff(box(menu, 0)), box(sel0, 1).diff(box(menu, 1)))
+        check(d0[0] > 3 * max(d0[1], 0.5), "d-pad Left did not move the ring to button 0 (changes %.2f at 0, %.2f at 1)" % d0)
+        self.pad_press(PAD_A, after=0.0)
+        ok, _ = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(menu.crop(PICTURE_BOX)) > 8, 5, "play_page_by_pad.png")
+        check(ok, "pad A on the selected button did not open its page")
+        return "settings -> menu (B), ring moved (d-pad), page opened (A)"
+
+    def case_gif_download(self):
+        # F12 starts a recording and F12 ends it; the page offers the file as a
+        # download, which Pillow decodes: its last image is what the canvas shows.
+        before = self.page.eval("Module.korvane.downloads.length")
+        self.page.key("F12", after=2.0)
+        self.page.key("F12", after=0.0)
+        check(self.page.wait_for("Module.korvane.downloads.length > %d" % before, 15),
+              "no GIF offered within 15 s of the second F12")
+        canvas = self.shot("after_recording.png")
+        gif = self.page.eval(OFFERED_GIF, await_promise=True)
+        check(gif, "the page offered a GIF but shows no link to it")
+        data = base64.b64decode(gif["data"])
+        with open(os.path.join(self.out, gif["name"]), "wb") as f:
+            f.write(data)
+        check(data[:6] == b"GIF89a" and data[-1:] == b"\x3b", "the offered file is not a whole GIF")
+        from PIL import Image as PILImage
+        im = PILImage.open(io.BytesIO(data))
+        images = getattr(im, "n_frames", 1)
+        im.seek(images - 1)
+        last = im.convert("RGB")
+        check(last.size == (W, H), "the GIF's images are %d x %d" % last.size)
+        last_img = chromium.Image(W, H, last.tobytes())
+        off = last_img.diff(canvas)
+        check(images >= 30, "%d images in about two seconds of recording" % images)
+        check(off < 4, "the GIF's last image is not the canvas (mean difference %.1f)" % off)
+        self.figures["GIF offered"] = "%s, %d bytes, %d images" % (gif["name"], gif["size"], images)
+        return "%s: %d images, %d bytes, last image off the canvas by %.2f" % (gif["name"], images, gif["size"], off)
+
     def case_ending(self):
         # The player's own world (data/korvane.lv2, kept in IndexedDB): one level of one
         # brick just above the served ball, so the serve clears the world's last level.
@@ -853,6 +985,9 @@ def main():
         run.case("high_score", run.case_high_score, needs=("menu_game",))
         run.case("idle_demo", run.case_idle_demo, needs=("title",))
         run.case("fullscreen", run.case_fullscreen, needs=("title",))
+        run.case("touch", run.case_touch, needs=("title",))
+        run.case("gamepad", run.case_gamepad, needs=("touch",))
+        run.case("gif_download", run.case_gif_download, needs=("title",))
         run.case("ending", run.case_ending, needs=("title",))
     except Exception:
         traceback.print_exc()

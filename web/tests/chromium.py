@@ -247,6 +247,7 @@ KEYS = {
     "ArrowRight": ("ArrowRight", 39, None),
     "ArrowDown": ("ArrowDown", 40, None),
     " ": ("Space", 32, " "),
+    "F12": ("F12", 123, None),
 }
 
 
