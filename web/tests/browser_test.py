@@ -23,12 +23,13 @@ Cases, in one browser whose profile lives as long as the run:
              than 60 steps a second fails
   fullscreen the settings page's first row makes the page fullscreen; when the
              browser leaves it by itself, the setting follows (korvane.ini says off)
+  gif_download  F12, two seconds, F12: the page offers the recording as a download;
+             Pillow decodes it and its last image is the canvas
   touch      from a fresh page, fingers only: a tap on the title leads to the menu,
              a tap on the second button opens the settings
   gamepad    a pad the browser's gamepad API shows is plugged in: B goes back to the
-             menu, the d-pad moves the ring, A opens the selected page
-  gif_download  F12, two seconds, F12: the page offers the recording as a download;
-             Pillow decodes it and its last image is the canvas
+             menu, the d-pad moves the ring, A goes page by page into a game, where
+             the stick steers the ship
   ending     a one-brick world of the player's own, put into IndexedDB, is played from
              the menu: the serve clears it and the finale (fetched in the background)
              shows and plays on
@@ -198,6 +199,9 @@ PAD_BUTTON = r"""
   b.pressed = b.touched = DOWN; b.value = DOWN ? 1 : 0; p.timestamp = performance.now();
   return true;
 })()
+"""
+PAD_AXIS = r"""
+(() => { const p = window.__testPad; p.axes[INDEX] = VALUE; p.timestamp = performance.now(); return true; })()
 """
 PAD_A, PAD_B, PAD_LEFT = 0, 1, 14
 # The last GIF recording the page offered: its name, size and bytes (base64), read
@@ -858,10 +862,29 @@ class Run:
         sel0 = self.shot("menu_pad_selection_0.png")
         d0 = (box(sel0, 0).diff(box(menu, 0)), box(sel0, 1).diff(box(menu, 1)))
         check(d0[0] > 3 * max(d0[1], 0.5), "d-pad Left did not move the ring to button 0 (changes %.2f at 0, %.2f at 1)" % d0)
+        # A goes page by page (play, one player, world 0, easy) into a game, where the
+        # stick steers the ship.
+        prev = menu.crop(PICTURE_BOX)
+        for step in ("play", "one player", "world"):
+            self.pad_press(PAD_A, after=0.0)
+            ok, s = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, 5,
+                                   "menu_by_pad_after_%s.png" % step.replace(" ", "_"))
+            check(ok, "pad A on %r did not turn the page" % step)
+            prev = s.crop(PICTURE_BOX)
+        skill_page = self.settled()
         self.pad_press(PAD_A, after=0.0)
-        ok, _ = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(menu.crop(PICTURE_BOX)) > 8, 5, "play_page_by_pad.png")
-        check(ok, "pad A on the selected button did not open its page")
-        return "settings -> menu (B), ring moved (d-pad), page opened (A)"
+        ok, _ = self.wait_shot(lambda s: s.changed_fraction(skill_page) > 0.4, 5)
+        check(ok, "pad A on the skill page did not start a game")
+        game = self.settled(name="game_by_pad.png")
+        self.page.eval(PAD_AXIS.replace("INDEX", "0").replace("VALUE", "-1"))
+        time.sleep(0.6)
+        self.page.eval(PAD_AXIS.replace("INDEX", "0").replace("VALUE", "0"))
+        time.sleep(0.2)
+        moved = self.shot("game_stick_left.png")
+        bottom = (0, 400, W, H)
+        d_bottom = moved.crop(bottom).diff(game.crop(bottom))
+        check(d_bottom > 0.5, "the stick held left did not move the ship (bottom strip change %.2f)" % d_bottom)
+        return "settings -> menu (B), ring moved (d-pad), four pages into a game (A), ship steered by the stick (%.2f)" % d_bottom
 
     def case_gif_download(self):
         # F12 starts a recording and F12 ends it; the page offers the file as a
@@ -985,9 +1008,9 @@ def main():
         run.case("high_score", run.case_high_score, needs=("menu_game",))
         run.case("idle_demo", run.case_idle_demo, needs=("title",))
         run.case("fullscreen", run.case_fullscreen, needs=("title",))
+        run.case("gif_download", run.case_gif_download, needs=("title",))
         run.case("touch", run.case_touch, needs=("title",))
         run.case("gamepad", run.case_gamepad, needs=("touch",))
-        run.case("gif_download", run.case_gif_download, needs=("title",))
         run.case("ending", run.case_ending, needs=("title",))
     except Exception:
         traceback.print_exc()
