@@ -20,7 +20,7 @@ Cases, in one browser whose profile lives as long as the run:
   idle_demo  after ten idle seconds on the menu the demo plays; its frame rate over
              10 s (the game's requestAnimationFrame callbacks, counted by a script put
              in the page before its own) and its game steps a second are reported; more
-             than 60 steps a second fails
+             than 60 steps a second fails; the page's corner button has faded out
   fullscreen the settings page's first row makes the page fullscreen; when the
              browser leaves it by itself, the setting follows (korvane.ini says off)
   gif_download  F12, two seconds, F12: the page offers the recording as a download;
@@ -818,6 +818,10 @@ class Run:
             check(steps <= 60 * between + 2, "%d game steps in %.3f s between two calls: more than 60 a second" % (
                 steps, between))
             check(steps > 0, "the game ran no step during the demo")
+        # The page's corner button has faded out over the canvas by now.
+        corner = self.page.eval("getComputedStyle(document.getElementById('corner')).opacity")
+        check(corner == "0", "the page's corner button still shows after %.0f s without input (opacity %s)" % (
+            time.monotonic() - last_input, corner))
         check(last.changed_fraction(menu) > 0.3, "the demo was over before its tenth second")
         check(last.changed_fraction(demo) > 0.002, "the demo does not move")
         check(rate >= 2, "the frame loop nearly stopped: %.1f frames/s" % rate)
