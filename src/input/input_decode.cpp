@@ -32,13 +32,17 @@ CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidt
     return p;
 }
 
+int32_t StickMoved(float x, float y)
+{
+    return (x > INPUT_STICK_DEAD_ZONE || x < -INPUT_STICK_DEAD_ZONE ||
+            y > INPUT_STICK_DEAD_ZONE || y < -INPUT_STICK_DEAD_ZONE) ? 1 : 0;
+}
+
 int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad)
 {
     if (!pad.available) return 0;
     if (pad.anyButtonDown) return 1;
-    if (pad.leftX > INPUT_STICK_DEAD_ZONE || pad.leftX < -INPUT_STICK_DEAD_ZONE) return 1;
-    if (pad.leftY > INPUT_STICK_DEAD_ZONE || pad.leftY < -INPUT_STICK_DEAD_ZONE) return 1;
-    return 0;
+    return StickMoved(pad.leftX, pad.leftY);
 }
 
 void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed,

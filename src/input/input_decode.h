@@ -58,6 +58,8 @@ struct CanvasPoint {
 CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidth,
                                 int32_t windowHeight);
 
+// 1 when a stick's position is beyond the dead zone (0.3) on either axis.
+int32_t StickMoved(float x, float y);
 // Gamepad 0 available with a button down or the left stick beyond 0.3 on an axis.
 int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad);
 

@@ -119,7 +119,9 @@ MenuInput MenuKeysFromDevices(const ScreenDevices& d) {
     const int32_t padA = pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
     const int32_t padStart = pad(GAMEPAD_BUTTON_MIDDLE_RIGHT);
     in.confirm = (key(KEY_ENTER) || key(KEY_KP_ENTER) || key(KEY_SPACE) || padA || padStart) ? 1 : 0;
-    in.padActivity = (padA || padStart) ? 1 : 0;
+    // A stick held over is a player at the pad too: a demo started under it would end
+    // in its first frame.
+    in.padActivity = (padA || padStart || (d.padAvailable && d.padStickMoved)) ? 1 : 0;
     in.volumeDown = (key(KEY_MINUS) || key(KEY_KP_SUBTRACT) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1)) ? 1 : 0;
     in.volumeUp = (key(KEY_EQUAL) || key(KEY_KP_ADD) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1)) ? 1 : 0;
     in.anyPress = (ScreenAnyKeyPressed(d) || ScreenAnyPadPressed(d)) ? 1 : 0;

@@ -44,7 +44,7 @@ struct MenuInput {
     int32_t up = 0;             // Up, W or d-pad up pressed
     int32_t down = 0;           // Down, S or d-pad down pressed
     int32_t confirm = 0;        // Enter, Space, gamepad A or START pressed
-    int32_t padActivity = 0;    // gamepad A or START pressed (counts as input for the idle timer)
+    int32_t padActivity = 0;    // gamepad A or START pressed, or its stick held (input for the idle timer)
     int32_t volumeDown = 0;     // -, keypad - or gamepad left shoulder pressed
     int32_t volumeUp = 0;       // +, =, keypad + or gamepad right shoulder pressed
     int32_t anyPress = 0;       // any key (but F12 and modifiers) or gamepad button pressed

@@ -8,8 +8,8 @@
 #include <cstdint>  // int32_t, uint8_t
 
 #include "input/input.h"         // InputKeysHeldOver
-#include "input/input_decode.h"  // KeyMovesOn
-#include "raylib.h"  // GetKeyPressed, GetCharPressed, IsGamepadButtonPressed, KEY_*, GAMEPAD_*
+#include "input/input_decode.h"  // KeyMovesOn, StickMoved
+#include "raylib.h"  // GetKeyPressed, GetCharPressed, IsGamepadButtonPressed, GetGamepadAxisMovement, KEY_*, GAMEPAD_*
 
 constexpr int32_t SCREEN_KEYS_MAX = 16;        // keys kept per frame (the library queues 16)
 constexpr int32_t SCREEN_TYPED_MAX = 8;        // characters kept per frame
@@ -22,6 +22,7 @@ struct ScreenDevices {
     int32_t typed[SCREEN_TYPED_MAX] = {};      // code points typed, in order
     int32_t padAvailable = 0;                  // gamepad 0 is connected
     uint8_t padPressed[SCREEN_PAD_BUTTONS] = {};  // gamepad 0 buttons that went down (1)
+    int32_t padStickMoved = 0;                 // gamepad 0's left stick beyond its dead zone
 };
 
 // 1 when the key went down in this frame.
@@ -71,6 +72,8 @@ inline ScreenDevices ReadScreenDevices() {
     d.padAvailable = IsGamepadAvailable(0) ? 1 : 0;
     if (d.padAvailable) {
         for (int b = 0; b < SCREEN_PAD_BUTTONS; b++) d.padPressed[b] = IsGamepadButtonPressed(0, b) ? 1 : 0;
+        d.padStickMoved = StickMoved(GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_X),
+                                     GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_Y));
     }
     return d;
 }

@@ -277,6 +277,15 @@ TEST(MainMenu, KeysAndPadButtonsDecodeIntoTheSnapshot)
     const MenuInput none = MenuKeysFromDevices(unplugged);
     EXPECT_EQ(none.confirm + none.anyPress, 0);
     EXPECT_EQ(Key(KEY_LEFT_SHIFT).anyPress, 0) << "a modifier alone is no press";
+    // A stick held beyond its dead zone keeps the idle timer back (the demo would end
+    // on it at once), without being a press.
+    ScreenDevices stick = Presses({});
+    stick.padAvailable = 1;
+    stick.padStickMoved = 1;
+    EXPECT_EQ(MenuKeysFromDevices(stick).padActivity, 1);
+    EXPECT_EQ(MenuKeysFromDevices(stick).anyPress, 0);
+    stick.padAvailable = 0;
+    EXPECT_EQ(MenuKeysFromDevices(stick).padActivity, 0);
 }
 
 TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
