@@ -85,13 +85,96 @@ static void DrawExportFrame(const Canvas& canvas, const Game& game)
     EndTextureMode();
 }
 
+int32_t BeginGifExport(GifExport& x, FILE* file, int32_t compact, TextureSet& textures, const char* looksPath)
+{
+    x.recorder = GifRecorder{};
+    x.recorder.compact = compact;
+    if (!StartGifFile(x.recorder, file)) {
+        fclose(file);
+        return 0;
+    }
+    InitCanvas(x.canvas, textures);
+    StartReplayGame(x.player, x.replay, x.game, nullptr);  // silent
+    x.looksPath = looksPath;
+    // The world's sheet; the player's world takes each level's own from its first frame.
+    x.sheet = (uint32_t)x.game.world <= 1u ? x.game.world : textures.currentWorld;
+    x.lookLevel = 0;
+    x.frame = 0;
+    x.images = 0;
+    x.total = ExportImageCount(x.replay.stepCount);
+    x.writer = NewGifWriter();
+    x.running = 1;
+    return 1;
+}
+
+int32_t StepGifExport(GifExport& x, TextureSet& textures, int32_t maxImages)
+{
+    const int32_t liveSheet = textures.currentWorld;
+    SelectWorldSheet(textures, x.sheet);
+    int32_t more = 1;
+    int32_t handed = 0;
+    while (handed < maxImages) {
+        if (!StepReplay(x.player, x.game)) {
+            more = 0;
+            break;
+        }
+        const uint32_t frame = x.frame++;
+        // A level of the player's world in its own look, as in play.
+        if (x.lookLevel != x.game.level) {
+            x.lookLevel = x.game.level;
+            x.game.picture = 0;
+            if ((uint32_t)x.game.world == CUSTOM_WORLD) {
+                const CustomLevelLook look = ReadLevelLook(x.looksPath, x.game.level);
+                x.game.picture = look.picture;
+                x.game.pictureWorld = look.sheet;
+                x.sheet = look.sheet;
+                SelectWorldSheet(textures, x.sheet);
+            }
+        }
+        if (frame % 2 != 0) continue;  // every second frame, the first included
+        DrawExportFrame(x.canvas, x.game);
+        Image image = LoadImageFromTexture(x.canvas.target.texture);
+        if (image.data == nullptr) continue;
+        uint8_t* pixels = static_cast<uint8_t*>(image.data);
+        const int32_t delay = x.recorder.compact ? ExportImageDelay(x.images) : GIF_FRAME_DELAY;
+        if (x.writer) {
+            QueueGifImage(*x.writer, x.recorder, pixels, delay, ReleasePixels, nullptr);
+        } else if (x.recorder.compact) {
+            WriteCompactGifFrame(x.recorder, pixels, GIF_WIDTH, GIF_HEIGHT, delay, GIF_DEPTH);
+            free(pixels);
+        } else {
+            WriteGifFrame(x.recorder, pixels, GIF_WIDTH, GIF_HEIGHT, delay, GIF_DEPTH);
+            free(pixels);
+        }
+        x.images++;
+        handed++;
+    }
+    if (liveSheet != x.sheet) SelectWorldSheet(textures, liveSheet);
+    return more;
+}
+
+int32_t GifExportPending(GifExport& x)
+{
+    return x.writer ? PendingGifImages(*x.writer) : 0;
+}
+
+void EndGifExport(GifExport& x)
+{
+    if (!x.running) return;
+    if (x.writer) FreeGifWriter(x.writer);  // writes what is still queued
+    x.writer = nullptr;
+    EndGifFile(x.recorder);
+    UnloadCanvas(x.canvas);
+    x.running = 0;
+}
+
 int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
 {
     SetTraceLogLevel(LOG_WARNING);  // stdout keeps to the summary line
     const std::string replayPath = AbsolutePath(replayArg);
     const std::string gifPath = AbsolutePath(gifArg);
-    static Replay replay;
-    const int32_t read = LoadReplayFile(replayPath.c_str(), replay);
+    static GifExport x;
+    const int32_t read = LoadReplayFile(replayPath.c_str(), x.replay);
     if (read != REPLAY_READ_OK) {
         fprintf(stderr, "korvane: %s: %s\n", replayArg, ReplayReadMessage(read));
         return 1;
@@ -101,14 +184,15 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
     ChangeDirectory(GetApplicationDirectory());
     static UserDirs dirs;
     FindUserDirs(dirs);
-    char packPath[USER_PATH_MAX], looksPath[USER_PATH_MAX], settingsPath[USER_PATH_MAX];
+    static char looksPath[USER_PATH_MAX];
+    char packPath[USER_PATH_MAX], settingsPath[USER_PATH_MAX];
     JoinPath(packPath, sizeof packPath, dirs.dataDir, CUSTOM_PACK_NAME);
     JoinPath(looksPath, sizeof looksPath, dirs.dataDir, CUSTOM_LOOKS_NAME);
     JoinPath(settingsPath, sizeof settingsPath, dirs.dataDir, SETTINGS_NAME);
     SetWorldPackPath(CUSTOM_WORLD, packPath);
-    if (!ReplayPackMatches(replay)) {
+    if (!ReplayPackMatches(x.replay)) {
         fprintf(stderr, "korvane: %s: recorded on another level pack than world %d has now\n",
-                replayArg, (int)replay.start.world);
+                replayArg, (int)x.replay.start.world);
         return 1;
     }
     UserSettings settings;
@@ -121,75 +205,35 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
         fprintf(stderr, "korvane: %s: cannot be written\n", gifArg);
         return 1;
     }
-    static GifRecorder recorder;
-    recorder.compact = compact;
-    if (!StartGifFile(recorder, file)) {
-        fclose(file);
-        fprintf(stderr, "korvane: %s: out of memory\n", gifArg);
-        return 1;
-    }
 
     SetConfigFlags(FLAG_WINDOW_HIDDEN);
     InitWindow(CANVAS_WIDTH, CANVAS_HEIGHT, "Korvane export");
     static TextureSet textures;
-    static Canvas canvas;
     LoadTextureSet(textures);
-    InitCanvas(canvas, textures);
     if (textures.fontLoaded) MakeOverlayFont(textures);
+    if (!BeginGifExport(x, file, compact, textures, looksPath)) {
+        UnloadTextureSet(textures);
+        CloseWindow();
+        fprintf(stderr, "korvane: %s: out of memory\n", gifArg);
+        return 1;
+    }
 
-    static Game game;
-    static ReplayPlayer player;
-    StartReplayGame(player, replay, game, nullptr);  // silent
-    SelectWorldSheet(textures, game.world);
-    GifWriter* writer = NewGifWriter();
-
-    const int32_t total = ExportImageCount(replay.stepCount);
     const double t0 = GetTime();
     double lastProgress = -1.0;
-    int32_t images = 0;
-    int32_t lookLevel = 0;
     char line[160];
-    for (uint32_t frame = 0; StepReplay(player, game); frame++) {
-        // A level of the player's world in its own look, as in play.
-        if (lookLevel != game.level) {
-            lookLevel = game.level;
-            game.picture = 0;
-            if ((uint32_t)game.world == CUSTOM_WORLD) {
-                const CustomLevelLook look = ReadLevelLook(looksPath, game.level);
-                game.picture = look.picture;
-                game.pictureWorld = look.sheet;
-                SelectWorldSheet(textures, look.sheet);
-            }
-        }
-        if (frame % 2 != 0) continue;  // every second frame, the first included
-        DrawExportFrame(canvas, game);
-        Image image = LoadImageFromTexture(canvas.target.texture);
-        if (image.data == nullptr) continue;
-        uint8_t* pixels = static_cast<uint8_t*>(image.data);
-        const int32_t delay = compact ? ExportImageDelay(images) : GIF_FRAME_DELAY;
-        if (writer) {
-            QueueGifImage(*writer, recorder, pixels, delay, ReleasePixels, nullptr);
-        } else if (compact) {
-            WriteCompactGifFrame(recorder, pixels, GIF_WIDTH, GIF_HEIGHT, delay, GIF_DEPTH);
-            free(pixels);
-        } else {
-            WriteGifFrame(recorder, pixels, GIF_WIDTH, GIF_HEIGHT, delay, GIF_DEPTH);
-            free(pixels);
-        }
-        images++;
+    while (StepGifExport(x, textures, 1)) {
         const double now = GetTime() - t0;
         if (now - lastProgress >= PROGRESS_PERIOD) {
             lastProgress = now;
-            FormatExportProgress(line, sizeof line, images, total, now);
+            FormatExportProgress(line, sizeof line, x.images, x.total, now);
             fprintf(stderr, "\r%s", line);
         }
     }
-    if (writer) FreeGifWriter(writer);  // writes what is still queued
-    EndGifFile(recorder);
+    const int32_t images = x.images;
+    EndGifExport(x);
     FormatExportProgress(line, sizeof line, images, images, GetTime() - t0);
     fprintf(stderr, "\r%s\n", line);
 
-    UnloadCanvas(canvas);
     UnloadTextureSet(textures);
     CloseWindow();
 
