@@ -19,6 +19,7 @@
 #include <vector>   // std::vector (the replay folder's list)
 
 #include "app/canvas.h"                // Canvas, PresentCanvas
+#include "app/export_gif.h"            // GifExport: the browser's replay export
 #include "app/fullscreen.h"            // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
 #include "app/start_up_loads.h"        // StartUpLoads: what start-up leaves for the title's frames
 #include "app/user_dirs.h"             // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
@@ -40,6 +41,7 @@
 #include "raylib.h"                    // window, drawing, keys, time
 #include "rlgl.h"                      // rlDrawRenderBatchActive (the recording sign)
 #include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
+#include "recorder/gif_writer.h"       // GIF_WRITER_QUEUE
 #include "replay/replay_recorder.h"    // ReplayRecorder: every game recorded, saved at its end
 #include "replay/replay_player.h"      // ReplayPlayer, StartReplayGame, StepReplay
 #include "replay/replay_store.h"       // ReplayFolder, ListReplayFolder, LoadReplayFile
@@ -583,26 +585,92 @@ static void PlayReplaySteps(int32_t steps)
     ApplyReplayLook();
 }
 
-// G on the replay screen: the whole replay into the GIF folder, by this program run
-// again as korvane --export-gif (its progress bar goes to the terminal), so the game
-// plays on. One export at a time; a finished one is reaped here.
+// G on the replay screen: the whole replay into the GIF folder, as kv_replay_<the
+// replay's name>.gif, while the game plays on. One export at a time.
+static std::string ReplayExportPath()
+{
+    MakeFolders(userDirs.gifDir, 0755);
+    std::string name = replayWatchedPath.substr(replayWatchedPath.find_last_of('/') + 1);
+    if (name.size() > 4) name = name.substr(0, name.size() - 4);
+    return std::string(userDirs.gifDir[0] ? userDirs.gifDir : ".") + "/kv_replay_" + name + ".gif";
+}
+
 #ifdef __EMSCRIPTEN__
-// A page cannot start a second program: the export is the desktop's (korvane --export-gif).
+// A page cannot start a second program: the export runs in this one, a few images a
+// frame beside the live screen (StepReplayExport), with the replay's own generator;
+// the page offers the file as a download once it is closed. Compact, so that the file
+// the page holds until then is small and plays at the game's own speed.
+constexpr int32_t EXPORT_IMAGES_PER_FRAME = 4;  // with the writer thread; 1 without
+constexpr Color EXPORT_COLOUR = {240, 190, 60, 255};
+static GifExport replayExport;
+static int32_t replayExportMore = 0;  // frames of the replay still to export
+static RandomState exportRandom;
+static int32_t exportOption = 0;
+
 static void StartReplayExport()
 {
-    TraceLog(LOG_WARNING, "REPLAY: the GIF export of a replay runs in the desktop game only");
+    if (replayExport.running || replayWatchedPath.empty() || replayViewer.refusal != REPLAY_VIEW_PLAYS) return;
+    const std::string gif = ReplayExportPath();
+    FILE* file = fopen(gif.c_str(), "wb");
+    if (file == nullptr) {
+        TraceLog(LOG_WARNING, "REPLAY: %s cannot be written", gif.c_str());
+        return;
+    }
+    replayExport.replay = replayWatched;
+    const RandomState outside = GetRandomState();
+    const int32_t outsideOption = LastPickedOption();
+    replayExportMore = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
+    exportRandom = GetRandomState();
+    exportOption = LastPickedOption();
+    SetRandomState(outside);
+    SetLastPickedOption(outsideOption);
+    if (replayExportMore) TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
+}
+
+// Each frame while an export runs: more images as long as the writer has room for them
+// (the frame never waits for it), then, once every image is written, the file's end.
+// The sign "GIF n %" stands in the window's corner (under REC while recording).
+static void StepReplayExport()
+{
+    if (!replayExport.running) return;
+    const int32_t pending = GifExportPending(replayExport);
+    if (replayExportMore) {
+        int32_t n = replayExport.writer ? GIF_WRITER_QUEUE - pending : 1;
+        if (n > EXPORT_IMAGES_PER_FRAME) n = EXPORT_IMAGES_PER_FRAME;
+        if (n > 0) {
+            const RandomState outside = GetRandomState();
+            const int32_t outsideOption = LastPickedOption();
+            SetRandomState(exportRandom);
+            SetLastPickedOption(exportOption);
+            replayExportMore = StepGifExport(replayExport, textures, n);
+            exportRandom = GetRandomState();
+            exportOption = LastPickedOption();
+            SetRandomState(outside);
+            SetLastPickedOption(outsideOption);
+        }
+    } else if (pending == 0) {
+        EndGifExport(replayExport);
+        TraceLog(LOG_WARNING, "REPLAY: exported %d images", (int)replayExport.images);
+        return;
+    }
+    const int32_t total = replayExport.total > 0 ? replayExport.total : 1;
+    const int32_t percent = (int32_t)((int64_t)(replayExport.images - pending) * 100 / total);
+    const char* sign = TextFormat("GIF %d %%", percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+    const int textRight = GetScreenWidth() - REC_DOT_RIGHT + (int)REC_DOT_RADIUS;
+    const int y = REC_TEXT_Y + (recorder.recording ? 24 : 0);
+    DrawText(sign, textRight - MeasureText(sign, REC_TEXT_SIZE), y, REC_TEXT_SIZE, EXPORT_COLOUR);
+    rlDrawRenderBatchActive();
 }
 #else
+// Here by this program run again as korvane --export-gif (its progress bar goes to the
+// terminal); a finished one is reaped at the next G.
 extern char** environ;
 static void StartReplayExport()
 {
     if (replayExportPid > 0 && waitpid(replayExportPid, nullptr, WNOHANG) == 0) return;  // still running
     replayExportPid = 0;
     if (replayWatchedPath.empty()) return;
-    MakeFolders(userDirs.gifDir, 0755);
-    std::string name = replayWatchedPath.substr(replayWatchedPath.find_last_of('/') + 1);
-    if (name.size() > 4) name = name.substr(0, name.size() - 4);
-    const std::string gif = std::string(userDirs.gifDir[0] ? userDirs.gifDir : ".") + "/kv_replay_" + name + ".gif";
+    const std::string gif = ReplayExportPath();
     const std::string exe = std::string(GetApplicationDirectory()) + "korvane";
     const char* argv[] = {exe.c_str(), "--export-gif", replayWatchedPath.c_str(), gif.c_str(), nullptr};
     pid_t pid = 0;
@@ -849,6 +917,10 @@ void RunFrame()
         // into the canvas pass and clear it away unseen.
         rlDrawRenderBatchActive();
     }
+#ifdef __EMSCRIPTEN__
+    // 11. In the browser, a replay's GIF export under way: a few more of its images.
+    StepReplayExport();
+#endif
 }
 
 //----------------------------------------------------------------------------------

@@ -17,6 +17,9 @@ Cases, in one browser whose profile lives as long as the run:
              clicks) opens the name editor; a typed name and Enter put it into the
              IndexedDB copy of data/korvane.scr; after a reload the one-player table,
              drawn from the stored file, shows the same glyphs in that row
+  replay_export  on that table, R watches the new row's game and G exports it in the
+             page: the GIF offered decodes (Pillow) as a compact file, its first image
+             the game's start
   idle_demo  after ten idle seconds on the menu the demo plays; its frame rate over
              10 s (the game's requestAnimationFrame callbacks, counted by a script put
              in the page before its own) and its game steps a second are reported; more
@@ -356,6 +359,7 @@ class Run:
         self.site = Site(args.build_dir, args.url)
         self._menu_sides = None
         self._touch_menu = None
+        self._game_start = None
         self._title = None
         self.last_input = 0.0
 
@@ -665,6 +669,7 @@ class Run:
         ok, game = self.wait_shot(lambda s: s.changed_fraction(skill_page) > 0.4, 5)
         check(ok, "Enter on 'hard' did not start a game")
         game = self.settled(name="game.png")
+        self._game_start = game
         # A held arrow moves the ship (the bottom strip).
         self.page.key("ArrowLeft", hold=0.6, after=0.2)
         moved = self.shot("game_ship_left.png")
@@ -770,6 +775,58 @@ class Run:
               "IndexedDB lost the name after the reload")
         return "row %d, score %d, stored as %s/%s %s; glyph overlap %.2f (best other row %.2f)" % (
             row + 1, score, stored["db"], stored["store"], stored["key"], same, max(others))
+
+    def case_replay_export(self):
+        # On the one-player table the new row's game is marked: R watches it and G
+        # exports it in the page, which offers the file. Pillow decodes it: a compact
+        # GIF (images 10/3 hundredths apart in all), its first image the game's start.
+        table = self.settled()
+        before = self.page.eval("Module.korvane.downloads.length")
+        self.page.key("r", after=0.0)
+        ok, _ = self.wait_shot(lambda s: s.changed_fraction(table) > 0.4, 5, "replay_watched.png")
+        check(ok, "R on the table did not open the marked game's replay")
+        t0 = time.monotonic()
+        self.page.key("g", after=0.0)
+        self.shot("replay_exporting.png")
+        check(self.page.wait_for("Module.korvane.downloads.length > %d" % before, 90),
+              "no GIF offered within 90 s of G on the replay screen")
+        seconds = time.monotonic() - t0
+        gif = self.page.eval(OFFERED_GIF, await_promise=True)
+        check(gif and gif["name"].startswith("kv_replay_"), "the page offered %r, not the replay's export" % (
+            gif and gif["name"]))
+        data = base64.b64decode(gif["data"])
+        with open(os.path.join(self.out, gif["name"]), "wb") as f:
+            f.write(data)
+        from PIL import Image as PILImage
+        im = PILImage.open(io.BytesIO(data))
+        shown = im.n_frames  # a compact file merges an unchanged image into the one before
+        hundredths = 0
+        for k in range(shown):
+            im.seek(k)
+            hundredths += im.info.get("duration", 0) // 10
+        im.seek(0)
+        first = chromium.Image(W, H, im.convert("RGB").tobytes())
+        logged = [l for l in self.page.console() if "REPLAY: exported" in l]
+        m = re.search(r"exported (\d+) images", logged[-1]) if logged else None
+        check(m, "the game did not say how many images it exported")
+        images = int(m.group(1))
+        check(images >= 60, "%d images in the export of the high-score game" % images)
+        check(0 < shown <= images, "the GIF shows %d images of the %d exported" % (shown, images))
+        check(hundredths == images * 10 // 3, "%d images last %d hundredths (a compact file: %d)" % (
+            images, hundredths, images * 10 // 3))
+        off = first.diff(self._game_start) if self._game_start else 0.0
+        check(off < 4, "the export's first image is not the game's start (mean difference %.1f)" % off)
+        # The replay file beside it (korvane --export-gif --compact on the desktop makes
+        # the same GIF of it).
+        name = gif["name"][len("kv_replay_"):-len(".gif")] + ".kvr"
+        for rec in self.page.eval(READ_DATA_FILE.replace("FILE_NAME", json.dumps(name)), await_promise=True) or []:
+            with open(os.path.join(self.out, name), "wb") as f:
+                f.write(bytes(rec["bytes"]))
+        self.page.key("Escape", after=0.3)  # back to the table
+        self.figures["replay export in the page"] = "%s: %d images, %d bytes, offered %.1f s after G" % (
+            gif["name"], images, gif["size"], seconds)
+        return "%d images (%d in the file), %.2f s long, offered %.1f s after G; first image off the game's start by %.2f" % (
+            images, shown, hundredths / 100.0, seconds, off)
 
     def case_idle_demo(self):
         if self.state.get("high_score"):
@@ -1010,6 +1067,7 @@ def main():
         run.case("layout", run.case_layout, needs=("title",))
         run.case("menu_game", run.case_menu_game, needs=("title",))
         run.case("high_score", run.case_high_score, needs=("menu_game",))
+        run.case("replay_export", run.case_replay_export, needs=("high_score",))
         run.case("idle_demo", run.case_idle_demo, needs=("title",))
         run.case("fullscreen", run.case_fullscreen, needs=("title",))
         run.case("gif_download", run.case_gif_download, needs=("title",))
