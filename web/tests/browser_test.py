@@ -584,6 +584,21 @@ class Run:
             self._menu_sides = [bg.crop(b) for b in MENU_SIDES]
         return max(s.crop(b).diff(ref) for b, ref in zip(MENU_SIDES, self._menu_sides))
 
+    def turn_page(self, keys, before, name=None, timeout=3):
+        """Presses keys (the last one Enter, say) on a menu page: (turned, shot) once
+        the page's picture differs from the one of `before`."""
+        for k in keys:
+            self.page.key(k, after=0.3)
+        prev = before.crop(PICTURE_BOX)
+        return self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, timeout, name)
+
+    def reload_to_title(self, name):
+        """The page loaded again (same profile, same tab) up to its title picture."""
+        self.page.reload()
+        self.wait_for_game_loop(90)
+        ok, _, off = self.wait_title(name)
+        check(ok, "no title after a reload (%s)" % off)
+
     def to_menu(self, name):
         """Enter on the title; returns the menu's settled canvas."""
         time.sleep(0.5)  # the title's first frames take no press
@@ -594,7 +609,7 @@ class Run:
         return self.settled(name=name)
 
     def case_layout(self):
-        menu = self.to_menu("menu_page1.png")
+        self.to_menu("menu_page1.png")
         self.state["on_menu"] = True
         # Pixel-crisp at twice the size: every canvas pixel is a 2 x 2 block of one
         # colour (a smoothing scaler blends the blocks along every edge).
@@ -656,13 +671,10 @@ class Run:
         d0 = (box(sel0, 0).diff(box(menu, 0)), box(sel0, 1).diff(box(menu, 1)))
         check(d0[0] > 3 * max(d0[1], 0.5), "a second Left did not move the selection to button 0 (%.2f, %.2f)" % d0)
         # Enter: play -> one player -> world 0 -> skill page; Down picks "hard".
-        prev = menu.crop(PICTURE_BOX)
+        s = menu
         for step in ("play", "one player", "world"):
-            self.page.key("Enter", after=0.3)
-            ok, s = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, 3,
-                                   "menu_after_%s.png" % step.replace(" ", "_"))
+            ok, s = self.turn_page(("Enter",), s, "menu_after_%s.png" % step.replace(" ", "_"))
             check(ok, "Enter on %r did not turn the page" % step)
-            prev = s.crop(PICTURE_BOX)
         self.page.key("ArrowDown", after=0.3)
         skill_page = self.settled()
         self.page.key("Enter", after=0.3)
@@ -747,17 +759,11 @@ class Run:
         score = table_rows(stored["bytes"])[row][0]
         check(score >= 10, "the stored row has score %d" % score)
         # Reload (same profile, same tab): the game starts again from the stored file.
-        self.page.reload()
-        self.wait_for_game_loop(90)
-        ok, _, off = self.wait_title("title_after_reload.png")
-        check(ok, "no title after the reload (%s)" % off)
+        self.reload_to_title("title_after_reload.png")
         menu = self.to_menu("menu_after_reload.png")
         # Scores: Down selects button 2 on page 1; on page 6 Down goes back to button 0,
         # the one-player table.
-        prev = menu.crop(PICTURE_BOX)
-        self.page.key("ArrowDown", after=0.3)
-        self.page.key("Enter", after=0.3)
-        ok, s = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, 3, "menu_scores_page.png")
+        ok, _ = self.turn_page(("ArrowDown", "Enter"), menu, "menu_scores_page.png")
         check(ok, "Enter on 'scores' did not turn the page")
         page6 = self.settled()
         self.page.key("ArrowDown", after=0.3)
@@ -835,10 +841,7 @@ class Run:
             self.last_input = time.monotonic()
         else:
             # Wherever the last case stopped: the page again, to the menu.
-            self.page.reload()
-            self.wait_for_game_loop(90)
-            ok, _, off = self.wait_title("title_for_idle.png")
-            check(ok, "no title after a reload (%s)" % off)
+            self.reload_to_title("title_for_idle.png")
             self.to_menu("menu_page1_for_idle.png")
         # Then no input at all: the demo starts ten seconds after the last press.
         last_input = self.last_input
@@ -888,10 +891,7 @@ class Run:
     def case_touch(self):
         # From a fresh page, fingers only: a tap on the title leads to the menu, a tap
         # on the menu's second button opens the settings.
-        self.page.reload()
-        self.wait_for_game_loop(90)
-        ok, _, off = self.wait_title("title_for_touch.png")
-        check(ok, "no title after a reload (%s)" % off)
+        self.reload_to_title("title_for_touch.png")
         time.sleep(0.5)  # the title's first frames take no press
         self.tap(320, 240, after=0.0)
         ok, s = self.wait_shot(lambda s: self.menu_shown(s) < 6, 5)
@@ -915,7 +915,7 @@ class Run:
         ok, s = self.wait_shot(lambda s: self.menu_shown(s) < 6 and
                                s.crop(PICTURE_BOX).diff(settings.crop(PICTURE_BOX)) > 8, 5)
         check(ok, "pad B on the settings did not go back to the menu")
-        back = self.settled(name="menu_by_pad.png")
+        self.settled(name="menu_by_pad.png")
         box = lambda s, b: s.crop(BUTTONS[b])
         # Back from the settings, their button is selected; Left moves the ring to its
         # neighbour, and button 1 looks as on the menu before any selection.
@@ -983,10 +983,7 @@ class Run:
         pack[390] = 255                  # the pack ends after level 1
         self.page.eval(WRITE_DATA_FILE.replace("BYTES", json.dumps(list(pack))).replace(
             "NAME", "'korvane.lv2'"), await_promise=True)
-        self.page.reload()
-        self.wait_for_game_loop(90)
-        ok, _, off = self.wait_title("title_for_ending.png")
-        check(ok, "no title after a reload (%s)" % off)
+        self.reload_to_title("title_for_ending.png")
         self.to_menu("menu_for_ending.png")
         # play, one player, my levels (the world page's third button), play, easy.
         for b in (0, 0, 2, 0, 0):
@@ -1013,15 +1010,9 @@ class Run:
     def case_fullscreen(self):
         # From a fresh page: the settings (button 1 of the menu's first page), whose
         # first row switches fullscreen.
-        self.page.reload()
-        self.wait_for_game_loop(90)
-        ok, _, off = self.wait_title("title_for_fullscreen.png")
-        check(ok, "no title after a reload (%s)" % off)
+        self.reload_to_title("title_for_fullscreen.png")
         menu = self.to_menu("menu_for_fullscreen.png")
-        prev = menu.crop(PICTURE_BOX)
-        self.page.key("ArrowLeft", after=0.3)
-        self.page.key("Enter", after=0.3)
-        ok, settings = self.wait_shot(lambda s: s.crop(PICTURE_BOX).diff(prev) > 8, 5, "settings_page.png")
+        ok, _ = self.turn_page(("ArrowLeft", "Enter"), menu, "settings_page.png", timeout=5)
         check(ok, "Enter on the sliders button did not open the settings")
         self.page.key("Enter", after=0.3)  # the fullscreen row
         check(self.page.wait_for("!!document.fullscreenElement", 5), "Enter on the fullscreen row did not go fullscreen")
