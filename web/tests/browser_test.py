@@ -8,8 +8,10 @@ Cases, in one browser whose profile lives as long as the run:
              picture in the site's own pack, at any strength of its fade), without a
              script error
   layout     Enter leads from the title to the menu (its background beside the
-             buttons); the canvas fills a 1280 x 960 window crisply (each of its pixels
-             a 2 x 2 block of one colour) and is letterboxed in a 1366 x 768 one
+             buttons) and, as the page's first key, starts its sound: the menu's
+             music reaches the speakers (a tap on the page's audio output); the
+             canvas fills a 1280 x 960 window crisply (each of its pixels a 2 x 2
+             block of one colour) and is letterboxed in a 1366 x 768 one
   menu_game  on the menu, the arrow keys move the selection ring from button to button;
              Enter goes page by page (each its own picture) into a game on hard, where
              a held arrow moves the ship
@@ -116,6 +118,43 @@ FRAME_COUNTER = r"""
     return out;
   };
 })();
+"""
+
+# Runs in every document before the page's scripts: whatever the page connects to its
+# audio output is also fed to an analyser, so __audioPeak() tells the loudest sample
+# of the last 2048 the page sent to the speakers (0 when silent or not started).
+AUDIO_TAP = r"""
+(() => {
+  const connect = AudioNode.prototype.connect;
+  const taps = [];
+  AudioNode.prototype.connect = function (dest, ...rest) {
+    const r = connect.call(this, dest, ...rest);
+    if (dest instanceof AudioDestinationNode) {
+      const a = this.context.createAnalyser();
+      a.fftSize = 2048;
+      connect.call(this, a);
+      taps.push(a);
+    }
+    return r;
+  };
+  window.__audioPeak = function () {
+    let peak = 0;
+    for (const a of taps) {
+      const b = new Float32Array(a.fftSize);
+      a.getFloatTimeDomainData(b);
+      for (const v of b) peak = Math.max(peak, Math.abs(v));
+    }
+    return peak;
+  };
+})();
+"""
+AUDIO_STATE = r"""
+(() => {
+  const ma = window.miniaudio;
+  if (!ma || !ma.devices) return null;
+  const d = ma.devices.find((d) => d && d.webaudio);
+  return d ? d.webaudio.state : null;
+})()
 """
 
 # With KORVANE_BROWSER_EVENTS=1: every key, mouse and focus event the page gets goes
@@ -496,7 +535,7 @@ class Run:
                                         log_path=os.path.join(self.out, "chromium.log"))
         self.browser.start()
         t0 = time.monotonic()
-        init = FRAME_COUNTER + (EVENT_LOGGER if os.environ.get("KORVANE_BROWSER_EVENTS") == "1" else "")
+        init = FRAME_COUNTER + AUDIO_TAP + (EVENT_LOGGER if os.environ.get("KORVANE_BROWSER_EVENTS") == "1" else "")
         self.page = self.browser.open_page("about:blank", init_script=init)
         self.page.call("Emulation.setDeviceMetricsOverride",
                        {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": 1, "mobile": False})
@@ -553,6 +592,9 @@ class Run:
         check(ok, "the canvas does not show the title picture (%s, %d colours)" % (off, len(title.colours())))
         errs = self.page_errors()
         check(not errs, "script errors: %s" % errs[:3])
+        # Before any key or click the browser holds the page's sound back.
+        self.figures["sound before the first key"] = "%s, peak %.3f" % (
+            self.page.eval(AUDIO_STATE), self.page.eval("window.__audioPeak()") or 0.0)
         doc_title = self.page.eval("document.title")
         check(doc_title, "the document has no title")
         return "title picture at %s, %d colours, document title %r" % (off, len(title.colours()), doc_title)
@@ -611,6 +653,12 @@ class Run:
     def case_layout(self):
         self.to_menu("menu_page1.png")
         self.state["on_menu"] = True
+        # That Enter was the page's first key: the sound runs and the menu's music
+        # reaches the speakers.
+        peak = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 3)
+        check(peak, "no sound after the first key (audio %s, peak %.3f)" % (
+            self.page.eval(AUDIO_STATE), self.page.eval("window.__audioPeak()") or 0.0))
+        self.figures["sound after the first key"] = "%s, peak %.3f" % (self.page.eval(AUDIO_STATE), peak)
         # Pixel-crisp at twice the size: every canvas pixel is a 2 x 2 block of one
         # colour (a smoothing scaler blends the blocks along every edge).
         r = self.page.eval(CANVAS_RECT)
