@@ -72,9 +72,10 @@ function(korvane_web_game)
   endforeach()
   add_custom_target(korvane_web_page ALL DEPENDS ${page_outputs})
 
-  # The assets in three packs: what the title and every screen but two need (fetched
-  # before start), the intro's frames and the finale's frames (fetched after the title
-  # shows). The packer rewrites a pack only when its files changed.
+  # The assets in four packs: what the title and every screen but two need with the
+  # title's music (fetched before start), the other music, the intro's frames and the
+  # finale's frames (fetched after the title shows, in that order). The packer rewrites
+  # a pack only when its files changed.
   if(NOT IS_DIRECTORY "${KORVANE_WEB_ASSETS_DIR}")
     message(FATAL_ERROR "KORVANE_WEB_ASSETS_DIR='${KORVANE_WEB_ASSETS_DIR}' is not a folder of assets")
   endif()

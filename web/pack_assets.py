@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""pack_assets.py --assets DIR --out SITE — the run folder's assets in three packs for
+"""pack_assets.py --assets DIR --out SITE — the run folder's assets in four packs for
 the page: core.pack (everything the title and the screens need, fetched before the
-game starts), intro.pack and final.pack (the frames of the two animations, fetched
-after the title shows). Each pack is its files one after the other; packs.json lists,
+game starts), music.pack (the tracks after the title's), intro.pack and final.pack
+(the frames of the two animations), the last three fetched after the title shows. Each pack is its files one after the other; packs.json lists,
 for each pack, its file, its size and [path, offset, size] of every file, the paths
 as the game opens them (assets/...). A pack whose files have not changed (names,
 sizes, times) is left as it is."""
@@ -13,10 +13,13 @@ import os
 import sys
 
 LATE = ("intro", "final")  # folders under assets/ fetched after the title
+TITLE_MUSIC = "music/Korvane."  # the title's and the menu's track; the others come later
 
 
 def group_of(rel):
     top = rel.split("/", 1)[0]
+    if top == "music" and not rel.startswith(TITLE_MUSIC):
+        return "music"
     return top if top in LATE else "core"
 
 
@@ -30,7 +33,7 @@ def main():
         sys.exit(f"pack_assets: {assets} is not a folder")
     os.makedirs(args.out, exist_ok=True)
 
-    groups = {"core": [], "intro": [], "final": []}
+    groups = {"core": [], "music": [], "intro": [], "final": []}
     for dirpath, dirnames, filenames in os.walk(assets):
         dirnames.sort()
         for name in sorted(filenames):

@@ -4,7 +4,8 @@
 // 1/60 s steps, each a full desktop frame (input polled, RunFrame, buffers swapped),
 // so the game runs at 60 steps a second on a 30, 60, 120 or 144 Hz display alike.
 // The page (web/index.html) fetches the assets, keeps data/ in the browser's
-// IndexedDB, fetches the intro's and the finale's frames after the title shows, and
+// IndexedDB, fetches the music after the title's and the intro's and the finale's
+// frames after the title shows, and
 // offers each finished GIF recording as a download.
 #include <emscripten.h>
 #include <emscripten/html5.h>  // the page's events
@@ -14,6 +15,7 @@
 
 #include "app/app.h"          // StartUpKorvane, RunFrame, KorvaneRunning, ShutDownKorvane
 #include "app/frame_clock.h"  // FrameClock, AdvanceFrameClock
+#include "audio/music_player.h"  // SetMusicFilesGate
 #include "base/game_state.h"  // STATE_CREDITS, STATE_ENDING
 #include "raylib.h"           // PollInputEvents, SwapScreenBuffer
 
@@ -31,6 +33,14 @@ int32_t WebScreenFilesReady(int32_t state)
     if (group == nullptr) return 1;
     return EM_ASM_INT({ return Module.korvaneFilesReady ? Module.korvaneFilesReady(UTF8ToString($0)) : 1; },
                       group);
+}
+
+// The music after the title's comes in a pack of its own after the title shows: until
+// the page has written it, a switch to one of those tracks is silent (the music player
+// starts it when it comes).
+int32_t WebMusicFilesReady()
+{
+    return EM_ASM_INT({ var k = Module.korvane; return k && k.filesWritten && k.filesWritten.music ? 1 : 0; });
 }
 
 void WebFrame()
@@ -88,6 +98,7 @@ int main()
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     SetScreenFilesGate(WebScreenFilesReady);
+    SetMusicFilesGate(WebMusicFilesReady);
     emscripten_set_main_loop(WebFrame, 0, 0);
     return 0;
 }

@@ -34,6 +34,18 @@ Music OpenMusicTrack(const char* path)
     return music;
 }
 
+static MusicFilesGate filesGate = nullptr;
+
+void SetMusicFilesGate(MusicFilesGate gate)
+{
+    filesGate = gate;
+}
+
+static int32_t TrackFilesHere()
+{
+    return (filesGate == nullptr || filesGate()) ? 1 : 0;
+}
+
 // Opens track t and gives it the player's level (a stream opens at 0.5, the level of
 // the default volume 32).
 static void OpenTrack(MusicPlayer* player, int32_t t)
@@ -60,7 +72,7 @@ void LoadTitleMusic(MusicPlayer* player)
 
 int32_t OpenNextMusicTrack(MusicPlayer* player)
 {
-    if (player == nullptr || player->ready == 0) return 0;
+    if (player == nullptr || player->ready == 0 || !TrackFilesHere()) return 0;
     for (int32_t t = 0; t < kMusicTrackCount; t++) {
         if (player->pending[t] == 1) {
             OpenTrack(player, t);
@@ -93,7 +105,7 @@ void SwitchMusicTrack(MusicPlayer* player, int32_t t)
 {
     if (player == nullptr || player->ready == 0) return;
     if (t < 0 || t >= kMusicTrackCount || t == player->current) return;
-    if (player->pending[t] == 1) OpenTrack(player, t);  // its first use
+    if (player->pending[t] == 1 && TrackFilesHere()) OpenTrack(player, t);  // its first use
     // Stopping rewinds, so the next track (and this one, when it comes back) starts over.
     if (player->loaded[player->current] == 1) StopMusicStream(player->tracks[player->current]);
     player->current = t;
@@ -103,7 +115,12 @@ void SwitchMusicTrack(MusicPlayer* player, int32_t t)
 void UpdateMusic(MusicPlayer* player)
 {
     if (player == nullptr || player->ready == 0) return;
-    if (player->loaded[player->current] == 1) UpdateMusicStream(player->tracks[player->current]);
+    const int32_t t = player->current;
+    if (player->pending[t] == 1 && TrackFilesHere()) {
+        OpenTrack(player, t);  // switched to before its file came
+        if (player->loaded[t] == 1) PlayMusicStream(player->tracks[t]);
+    }
+    if (player->loaded[t] == 1) UpdateMusicStream(player->tracks[t]);
 }
 
 int32_t MusicTrackForState(int32_t state, int32_t world)

@@ -47,8 +47,15 @@ void LoadMusic(MusicPlayer* player);
 // when they are first switched to.
 void LoadTitleMusic(MusicPlayer* player);
 // Opens the lowest pending track, at the player's level. Returns 1 when one was
-// pending, 0 when none is left.
+// pending, 0 when none is left (or their files are not there yet, see below).
 int32_t OpenNextMusicTrack(MusicPlayer* player);
+
+// The browser's: 1 once the files of the tracks after the title's are there (the page
+// fetches them after the title shows). Until then a pending track stays pending; a
+// switch to it makes it current and silent, and UpdateMusic opens and starts it when
+// its file comes. Null (the desktop): the files are always there.
+using MusicFilesGate = int32_t (*)();
+void SetMusicFilesGate(MusicFilesGate gate);
 
 // Limits level to 0..64, stores it and applies level / 64 to every opened track.
 void SetMusicLevel(MusicPlayer* player, int32_t level);
@@ -58,7 +65,8 @@ void SetMusicLevel(MusicPlayer* player, int32_t level);
 // A track that failed to open still becomes current, and the music is then silent.
 void SwitchMusicTrack(MusicPlayer* player, int32_t t);
 
-// Every frame: refills the current stream.
+// Every frame: refills the current stream (opening and starting it first when it is
+// still pending and its file has come).
 void UpdateMusic(MusicPlayer* player);
 
 // The track a GameState plays (world: App.world), or kMusicKeepTrack for the states

@@ -13,8 +13,8 @@ Cases, in one browser whose profile lives as long as the run:
              canvas fills a 1280 x 960 window crisply (each of its pixels a 2 x 2
              block of one colour) and is letterboxed in a 1366 x 768 one
   menu_game  on the menu, the arrow keys move the selection ring from button to button;
-             Enter goes page by page (each its own picture) into a game on hard, where
-             a held arrow moves the ship
+             Enter goes page by page (each its own picture) into a game on hard, whose
+             music (fetched after the title) plays, and where a held arrow moves the ship
   high_score the game played to its end (the ship kept at the left wall, serves by
              clicks) opens the name editor; a typed name and Enter put it into the
              IndexedDB copy of data/korvane.scr; after a reload the one-player table,
@@ -730,6 +730,12 @@ class Run:
         check(ok, "Enter on 'hard' did not start a game")
         game = self.settled(name="game.png")
         self._game_start = game
+        # The game's track came in the music pack after the title: it plays.
+        check(self.page.eval("!!(Module.korvane.filesWritten && Module.korvane.filesWritten.music)"),
+              "the music pack is not in yet")
+        peak = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 3)
+        check(peak, "the game is silent (peak %.3f)" % (self.page.eval("window.__audioPeak()") or 0.0))
+        self.figures["sound in the game"] = "peak %.3f" % peak
         # A held arrow moves the ship (the bottom strip).
         self.page.key("ArrowLeft", hold=0.6, after=0.2)
         moved = self.shot("game_ship_left.png")

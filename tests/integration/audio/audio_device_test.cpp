@@ -365,4 +365,39 @@ TEST(MusicPlayer, AQuickStartOpensTheTitleTrackAndTheOthersLaterOrAtFirstUse)
     });
 }
 
+// The browser's late tracks: until their files have come, a pending track stays
+// pending, a switch to it is silent, and the first frame after they come starts it.
+int32_t lateFilesHere = 0;
+int32_t LateFilesHere() { return lateFilesHere; }
+
+TEST(MusicPlayer, TracksWhoseFilesComeLateStartWhenTheyCome)
+{
+    InRunFolder("music_late", [] {
+        MakeWav("assets/music/Korvane.wav", 3.0f);
+        MakeWav("assets/music/Thelast.wav", 3.0f);
+        MakeOgg("assets/music/Lode.ogg", 3.0f);
+        static MusicPlayer p;
+        lateFilesHere = 0;
+        SetMusicFilesGate(LateFilesHere);
+        LoadTitleMusic(&p);
+        EXPECT_EQ(OpenNextMusicTrack(&p), 0) << "no file to open yet";
+        EXPECT_EQ(p.pending[1], 1);
+        SwitchMusicTrack(&p, 2);
+        EXPECT_EQ(p.current, 2);
+        EXPECT_EQ(p.pending[2], 1);
+        EXPECT_EQ(p.loaded[2], 0);
+        UpdateMusic(&p);
+        EXPECT_EQ(p.pending[2], 1) << "still on its way";
+        lateFilesHere = 1;
+        UpdateMusic(&p);
+        EXPECT_EQ(p.loaded[2], 1) << "opened in the first frame after its file came";
+        EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2]));
+        EXPECT_GT(FeedUntilPlayed(&p, 2, 0.1f), 0.1f);
+        EXPECT_EQ(OpenNextMusicTrack(&p), 1);
+        EXPECT_EQ(p.loaded[1], 1);
+        SetMusicFilesGate(nullptr);
+        UnloadMusic(&p);
+    });
+}
+
 }  // namespace
