@@ -538,6 +538,23 @@ static void ApplyReplayLook()
     ApplyLevelLookTo(replayGame);
 }
 
+// Runs fn with a generator of its own (and its own last picked option), kept in state
+// and option between calls: a replayed game's draws stay out of the frame's and the
+// frame's out of it.
+template <typename Fn>
+static void WithOwnGenerator(RandomState& state, int32_t& option, Fn fn)
+{
+    const RandomState outside = GetRandomState();
+    const int32_t outsideOption = LastPickedOption();
+    SetRandomState(state);
+    SetLastPickedOption(option);
+    fn();
+    state = GetRandomState();
+    option = LastPickedOption();
+    SetRandomState(outside);
+    SetLastPickedOption(outsideOption);
+}
+
 // The first frame: the file read, refused or started at 1x.
 static void OpenReplay()
 {
@@ -555,14 +572,9 @@ static void OpenReplay()
     BeginReplayView(replayViewer, refusal);
     replayOpen = 1;
     if (refusal != REPLAY_VIEW_PLAYS) return;
-    // The replay's generator is its own: the frame's outside draws stay out of it.
-    const RandomState outside = GetRandomState();
-    const int32_t outsideOption = LastPickedOption();
-    StartReplayGame(replayPlayer, replayWatched, replayGame, &sfxBank);
-    replayRandom = GetRandomState();
-    replayOption = LastPickedOption();
-    SetRandomState(outside);
-    SetLastPickedOption(outsideOption);
+    // The replay's generator is its own (StartReplayGame seeds it).
+    WithOwnGenerator(replayRandom, replayOption,
+                     [] { StartReplayGame(replayPlayer, replayWatched, replayGame, &sfxBank); });
     SelectWorldSheet(textures, replayGame.world);
     replayLookLevel = 0;
     ApplyReplayLook();
@@ -571,17 +583,11 @@ static void OpenReplay()
 // Plays steps of the replayed game with its own generator; the end gives the verdict.
 static void PlayReplaySteps(int32_t steps)
 {
-    const RandomState outside = GetRandomState();
-    const int32_t outsideOption = LastPickedOption();
-    SetRandomState(replayRandom);
-    SetLastPickedOption(replayOption);
-    for (int32_t i = 0; i < steps && !replayViewer.finished; i++) {
-        if (!StepReplay(replayPlayer, replayGame)) EndReplayView(replayViewer, replayPlayer.digestMatches);
-    }
-    replayRandom = GetRandomState();
-    replayOption = LastPickedOption();
-    SetRandomState(outside);
-    SetLastPickedOption(outsideOption);
+    WithOwnGenerator(replayRandom, replayOption, [steps] {
+        for (int32_t i = 0; i < steps && !replayViewer.finished; i++) {
+            if (!StepReplay(replayPlayer, replayGame)) EndReplayView(replayViewer, replayPlayer.digestMatches);
+        }
+    });
     ApplyReplayLook();
 }
 
@@ -617,13 +623,9 @@ static void StartReplayExport()
         return;
     }
     replayExport.replay = replayWatched;
-    const RandomState outside = GetRandomState();
-    const int32_t outsideOption = LastPickedOption();
-    replayExportMore = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
-    exportRandom = GetRandomState();
-    exportOption = LastPickedOption();
-    SetRandomState(outside);
-    SetLastPickedOption(outsideOption);
+    WithOwnGenerator(exportRandom, exportOption, [file] {
+        replayExportMore = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
+    });
     if (replayExportMore) TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
 }
 
@@ -638,15 +640,8 @@ static void StepReplayExport()
         int32_t n = replayExport.writer ? GIF_WRITER_QUEUE - pending : 1;
         if (n > EXPORT_IMAGES_PER_FRAME) n = EXPORT_IMAGES_PER_FRAME;
         if (n > 0) {
-            const RandomState outside = GetRandomState();
-            const int32_t outsideOption = LastPickedOption();
-            SetRandomState(exportRandom);
-            SetLastPickedOption(exportOption);
-            replayExportMore = StepGifExport(replayExport, textures, n);
-            exportRandom = GetRandomState();
-            exportOption = LastPickedOption();
-            SetRandomState(outside);
-            SetLastPickedOption(outsideOption);
+            WithOwnGenerator(exportRandom, exportOption,
+                             [n] { replayExportMore = StepGifExport(replayExport, textures, n); });
         }
     } else if (pending == 0) {
         EndGifExport(replayExport);
