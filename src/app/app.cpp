@@ -601,13 +601,23 @@ static std::string ReplayExportPath()
     return std::string(userDirs.gifDir[0] ? userDirs.gifDir : ".") + "/kv_replay_" + name + ".gif";
 }
 
+// While an export runs, its sign stands in the window's corner, under REC while
+// recording, drawn after the frame like REC.
+constexpr Color EXPORT_COLOUR = {240, 190, 60, 255};
+static void DrawExportSign(const char* sign)
+{
+    const int textRight = GetScreenWidth() - REC_DOT_RIGHT + (int)REC_DOT_RADIUS;
+    const int y = REC_TEXT_Y + (recorder.recording ? 24 : 0);
+    DrawText(sign, textRight - MeasureText(sign, REC_TEXT_SIZE), y, REC_TEXT_SIZE, EXPORT_COLOUR);
+    rlDrawRenderBatchActive();
+}
+
 #ifdef __EMSCRIPTEN__
 // A page cannot start a second program: the export runs in this one, a few images a
 // frame beside the live screen (StepReplayExport), with the replay's own generator;
 // the page offers the file as a download once it is closed. Compact, so that the file
 // the page holds until then is small and plays at the game's own speed.
 constexpr int32_t EXPORT_IMAGES_PER_FRAME = 4;  // with the writer thread; 1 without
-constexpr Color EXPORT_COLOUR = {240, 190, 60, 255};
 static GifExport replayExport;
 static int32_t replayExportMore = 0;  // frames of the replay still to export
 static RandomState exportRandom;
@@ -631,7 +641,7 @@ static void StartReplayExport()
 
 // Each frame while an export runs: more images as long as the writer has room for them
 // (the frame never waits for it), then, once every image is written, the file's end.
-// The sign "GIF n %" stands in the window's corner (under REC while recording).
+// The sign says "GIF n %".
 static void StepReplayExport()
 {
     if (!replayExport.running) return;
@@ -650,21 +660,15 @@ static void StepReplayExport()
     }
     const int32_t total = replayExport.total > 0 ? replayExport.total : 1;
     const int32_t percent = (int32_t)((int64_t)(replayExport.images - pending) * 100 / total);
-    const char* sign = TextFormat("GIF %d %%", percent < 0 ? 0 : (percent > 100 ? 100 : percent));
-    const int textRight = GetScreenWidth() - REC_DOT_RIGHT + (int)REC_DOT_RADIUS;
-    const int y = REC_TEXT_Y + (recorder.recording ? 24 : 0);
-    DrawText(sign, textRight - MeasureText(sign, REC_TEXT_SIZE), y, REC_TEXT_SIZE, EXPORT_COLOUR);
-    rlDrawRenderBatchActive();
+    DrawExportSign(TextFormat("GIF %d %%", percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
 }
 #else
 // Here by this program run again as korvane --export-gif (its progress bar goes to the
-// terminal); a finished one is reaped at the next G.
+// terminal); StepReplayExport reaps it when it ends and shows "GIF" until then.
 extern char** environ;
 static void StartReplayExport()
 {
-    if (replayExportPid > 0 && waitpid(replayExportPid, nullptr, WNOHANG) == 0) return;  // still running
-    replayExportPid = 0;
-    if (replayWatchedPath.empty()) return;
+    if (replayExportPid > 0 || replayWatchedPath.empty()) return;  // one at a time
     const std::string gif = ReplayExportPath();
     const std::string exe = std::string(GetApplicationDirectory()) + "korvane";
     const char* argv[] = {exe.c_str(), "--export-gif", replayWatchedPath.c_str(), gif.c_str(), nullptr};
@@ -673,6 +677,20 @@ static void StartReplayExport()
         replayExportPid = pid;
         TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
     }
+}
+
+static void StepReplayExport()
+{
+    if (replayExportPid <= 0) return;
+    int status = 0;
+    const pid_t ended = waitpid(replayExportPid, &status, WNOHANG);
+    if (ended == 0) {
+        DrawExportSign("GIF");
+        return;
+    }
+    const int written = ended == replayExportPid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    TraceLog(LOG_WARNING, "REPLAY: the export %s", written ? "is written" : "failed");
+    replayExportPid = 0;
 }
 #endif
 
@@ -912,10 +930,8 @@ void RunFrame()
         // into the canvas pass and clear it away unseen.
         rlDrawRenderBatchActive();
     }
-#ifdef __EMSCRIPTEN__
-    // 11. In the browser, a replay's GIF export under way: a few more of its images.
+    // 11. A replay's GIF export under way: its sign (in the browser, a few more images).
     StepReplayExport();
-#endif
 }
 
 //----------------------------------------------------------------------------------

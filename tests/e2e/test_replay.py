@@ -94,6 +94,12 @@ def sign_shown(shot):
     return count(shot, (116, 30, 250, 56), lambda p: p[0] > 200 and p[1] < 120 and p[2] < 120) > 40
 
 
+def export_sign_shown(window):
+    """The amber "GIF" sign at the window's top right while an export runs."""
+    w = window.size[0]
+    return count(window, (w - 120, 10, w - 8, 36), lambda p: p[0] > 200 and 150 < p[1] < 220 and p[2] < 120) > 15
+
+
 def match_shown(shot):
     """The verdict box's green line (y 212..234): the replayed game is the recorded one."""
     return count(shot, (100, 208, 540, 236), lambda p: p[1] > 220 and p[0] < 160 and p[2] < 180) > 40
@@ -141,7 +147,8 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
         g.canvas_shot("replay_table_marks.png")
         g.key("r", after=0.3)
         assert wait_shot(g, sign_shown, 5, "replay_playing.png"), "no REPLAY sign"
-        g.key("g", after=0.2)  # the export, run beside the game
+        g.key("g", after=0.0)  # the export, run beside the game; its sign shows meanwhile
+        signed = g.window_shot("replay_export_sign.png")
         g.key("4", after=0.2)  # 4x
         assert wait_shot(g, match_shown, 60, "replay_verdict.png"), "no matching verdict"
         g.key("Escape", after=1.0)  # back to the table
@@ -151,6 +158,8 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
         assert last_game, "leaving the game wrote no replay"
         same_picture_as_played(g, os.path.join(g.run_dir, "data", "replays", last_game[-1]), served)
         assert wait_for_file(g.tmp, "kv_replay_" + rows[0][:-4] + ".gif", 60), "G wrote no GIF"
+        assert export_sign_shown(signed), "no GIF sign while the export ran"
+        assert harness.wait_until(lambda: not export_sign_shown(g.window_shot()), 10), "the GIF sign stayed"
         g.close()
         assert g.wait_exit() == 0
 
