@@ -619,7 +619,6 @@ static void DrawExportSign(const char* sign)
 // the page holds until then is small and plays at the game's own speed.
 constexpr int32_t EXPORT_IMAGES_PER_FRAME = 4;  // with the writer thread; 1 without
 static GifExport replayExport;
-static int32_t replayExportMore = 0;  // frames of the replay still to export
 static RandomState exportRandom;
 static int32_t exportOption = 0;
 
@@ -633,10 +632,11 @@ static void StartReplayExport()
         return;
     }
     replayExport.replay = replayWatched;
-    WithOwnGenerator(exportRandom, exportOption, [file] {
-        replayExportMore = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
+    int32_t started = 0;
+    WithOwnGenerator(exportRandom, exportOption, [file, &started] {
+        started = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
     });
-    if (replayExportMore) TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
+    if (started) TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
 }
 
 // Each frame while an export runs: more images as long as the writer has room for them
@@ -646,12 +646,11 @@ static void StepReplayExport()
 {
     if (!replayExport.running) return;
     const int32_t pending = GifExportPending(replayExport);
-    if (replayExportMore) {
+    if (!replayExport.player.done) {
         int32_t n = replayExport.writer ? GIF_WRITER_QUEUE - pending : 1;
         if (n > EXPORT_IMAGES_PER_FRAME) n = EXPORT_IMAGES_PER_FRAME;
         if (n > 0) {
-            WithOwnGenerator(exportRandom, exportOption,
-                             [n] { replayExportMore = StepGifExport(replayExport, textures, n); });
+            WithOwnGenerator(exportRandom, exportOption, [n] { StepGifExport(replayExport, textures, n); });
         }
     } else if (pending == 0) {
         EndGifExport(replayExport);

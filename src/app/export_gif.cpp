@@ -229,9 +229,8 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
             fprintf(stderr, "\r%s", line);
         }
     }
-    const int32_t images = x.images;
     EndGifExport(x);
-    FormatExportProgress(line, sizeof line, images, images, GetTime() - t0);
+    FormatExportProgress(line, sizeof line, x.images, x.images, GetTime() - t0);
     fprintf(stderr, "\r%s\n", line);
 
     UnloadTextureSet(textures);
@@ -239,6 +238,6 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
 
     struct stat st = {};
     const long long bytes = stat(gifPath.c_str(), &st) == 0 ? (long long)st.st_size : -1;
-    printf("%s: %d images, %lld bytes\n", gifPath.c_str(), (int)images, bytes);
+    printf("%s: %d images, %lld bytes\n", gifPath.c_str(), (int)x.images, bytes);
     return bytes > 0 ? 0 : 1;
 }

@@ -48,7 +48,7 @@ int32_t BeginGifExport(GifExport& x, FILE* file, int32_t compact, TextureSet& te
 
 // Plays the replay on until up to maxImages more images have been handed over (every
 // second frame, the first included), drawing them with textures' sheets. Returns 1 while
-// frames remain, 0 once the replay is over.
+// frames remain, 0 once the replay is over (x.player.done is then 1).
 int32_t StepGifExport(GifExport& x, TextureSet& textures, int32_t maxImages);
 
 // Images handed over and not yet written (0 without a writer thread).
