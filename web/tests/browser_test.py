@@ -481,6 +481,17 @@ class Run:
         self.page.eval(PAD_BUTTON.replace("INDEX", str(button)).replace("DOWN", "false"))
         time.sleep(after)
 
+    def offered_gif(self):
+        """The last GIF the page offered: its link's record, its bytes (saved in the
+        output folder) and Pillow's reading of them."""
+        gif = self.page.eval(OFFERED_GIF, await_promise=True)
+        check(gif, "the page offered a GIF but shows no link to it")
+        data = base64.b64decode(gif["data"])
+        with open(os.path.join(self.out, gif["name"]), "wb") as f:
+            f.write(data)
+        from PIL import Image as PILImage  # the decoder that is not ours
+        return gif, data, PILImage.open(io.BytesIO(data))
+
     def game_frames(self, reset_worst=False):
         return self.page.eval("window.__gameFrames ? window.__gameFrames(%s) : null" % (
             "true" if reset_worst else "false"))
@@ -851,14 +862,8 @@ class Run:
         check(self.page.wait_for("Module.korvane.downloads.length > %d" % before, 90),
               "no GIF offered within 90 s of G on the replay screen")
         seconds = time.monotonic() - t0
-        gif = self.page.eval(OFFERED_GIF, await_promise=True)
-        check(gif and gif["name"].startswith("kv_replay_"), "the page offered %r, not the replay's export" % (
-            gif and gif["name"]))
-        data = base64.b64decode(gif["data"])
-        with open(os.path.join(self.out, gif["name"]), "wb") as f:
-            f.write(data)
-        from PIL import Image as PILImage
-        im = PILImage.open(io.BytesIO(data))
+        gif, _, im = self.offered_gif()
+        check(gif["name"].startswith("kv_replay_"), "the page offered %r, not the replay's export" % gif["name"])
         shown = im.n_frames  # a compact file merges an unchanged image into the one before
         hundredths = 0
         for k in range(shown):
@@ -1010,14 +1015,8 @@ class Run:
         check(self.page.wait_for("Module.korvane.downloads.length > %d" % before, 15),
               "no GIF offered within 15 s of the second F12")
         canvas = self.shot("after_recording.png")
-        gif = self.page.eval(OFFERED_GIF, await_promise=True)
-        check(gif, "the page offered a GIF but shows no link to it")
-        data = base64.b64decode(gif["data"])
-        with open(os.path.join(self.out, gif["name"]), "wb") as f:
-            f.write(data)
+        gif, data, im = self.offered_gif()
         check(data[:6] == b"GIF89a" and data[-1:] == b"\x3b", "the offered file is not a whole GIF")
-        from PIL import Image as PILImage
-        im = PILImage.open(io.BytesIO(data))
         images = getattr(im, "n_frames", 1)
         im.seek(images - 1)
         last = im.convert("RGB")
