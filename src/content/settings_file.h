@@ -20,7 +20,7 @@ constexpr int32_t SETTINGS_LANGUAGE_AUTOMATIC = -1;  // the language from LANG /
 struct UserSettings {
     int32_t fullscreen = 0;  // 1: borderless fullscreen on the window's monitor
     int32_t padSpeed = 3;    // steering speed setting 1..5 (App.padSpeed)
-    int32_t language = SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber 0..5
+    int32_t language = SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
 };
 
 // The keys, in the order a save adds the missing ones.
