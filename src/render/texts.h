@@ -57,7 +57,7 @@ constexpr int32_t Utf8GlyphCount(const char* s) {
 
 // The language that the LANG value (or, when LANG is null, the LANGUAGE value) names
 // by its first two characters, case-sensitive, compared with the codes of the language
-// table (en, fr, de, es, it, pt); English for any other value.
+// table (en, fr, ...); English for any other value.
 int32_t LanguageFromEnvironment(const char* lang, const char* language);
 
 // Reads LANG and LANGUAGE once at start-up and sets the current language.
