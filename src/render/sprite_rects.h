@@ -22,7 +22,13 @@ enum SpriteSheetId : int {
     SHEET_MENU = 3,     // MENU.png
     SHEET_KIND_COUNT = 4,
 };
-constexpr int SHEET_WIDTH[SHEET_KIND_COUNT] = {640, 1200, 928, 624};
+// The option capsules lie side by side on the world sheet, one column of this many
+// pixels per option from x 1 (sprites::CapsuleRect): the sheet is 640 pixels wide, or
+// wider when the options of the catalogue need more.
+constexpr int CAPSULE_COLUMN_PITCH = 26;
+constexpr int WORLD_SHEET_WIDTH =
+    CAPSULE_COLUMN_PITCH * OPTION_COUNT + 1 > 640 ? CAPSULE_COLUMN_PITCH * OPTION_COUNT + 1 : 640;
+constexpr int SHEET_WIDTH[SHEET_KIND_COUNT] = {WORLD_SHEET_WIDTH, 1200, 928, 624};
 constexpr int SHEET_HEIGHT[SHEET_KIND_COUNT] = {1888, 24, 212, 1218};
 
 namespace sprites {
@@ -58,7 +64,7 @@ constexpr SpriteRect BrickRect(int column, int colour) {
 
 // Option capsules and the timed-option icon: one column of 26 x 24 per option at
 // x = 26 column + 1. Column = OptionPicture(option), the option catalogue's picture.
-constexpr int CAPSULE_W = 26;
+constexpr int CAPSULE_W = CAPSULE_COLUMN_PITCH;
 constexpr int CAPSULE_H = 24;
 constexpr int CAPSULE_ROW_P1 = 752;     // falling option of player 1 (and every non-duel capsule)
 constexpr int CAPSULE_ROW_P2 = 777;     // falling option of player 2 in a duel
@@ -261,8 +267,8 @@ constexpr bool CatalogueFitsSheets() {
     return true;
 }
 
-static_assert(CATALOGUE_WORLD == 229, "world sheet sprite count");
-static_assert(CATALOGUE_SIZE == 391, "catalogue size");
+static_assert(CATALOGUE_WORLD == 157 + 3 * CAPSULE_COLUMNS, "world sheet sprite count (229 with 24 options)");
+static_assert(CATALOGUE_SIZE == CATALOGUE_WORLD + 162, "catalogue size (391 with 24 options)");
 static_assert(CatalogueFitsSheets(), "every sprite lies inside its sheet");
 static_assert(sizeof(BRICK_COLUMN_X) / sizeof(BRICK_COLUMN_X[0]) == BRICK_COLUMNS, "brick columns");
 static_assert(sizeof(MENU_PICTURE) / sizeof(MENU_PICTURE[0]) == MENU_PICTURES, "menu pictures");
