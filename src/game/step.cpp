@@ -2,7 +2,7 @@
 // catches, the option clock, the level-complete test, the developer test wall.
 #include "game/step.h"
 
-#include "audio/sfx_bank.h"  // PlaySfx, SFX_*
+#include "audio/sfx_bank.h"  // SFX_*
 #include "base/random.h"     // RandomUpTo
 #include "game/balls.h"      // BounceOnShip, BounceOnWalls, SweepBall, MoveBall, ...
 #include "game/monsters.h"   // MoveMonsters, ReboundMonsters, KillMonster, InsideMonster, SpawnPeriodicMonster
@@ -13,9 +13,9 @@
 //----------------------------------------------------------------------------------
 // Helpers
 //----------------------------------------------------------------------------------
-void PlayGameSfx(Game& game, int32_t effect)
+void QueueGameSfx(Game& game, int32_t effect)
 {
-    if (game.sfx) PlaySfx(game.sfx, effect);
+    if (game.soundCount < MAX_FRAME_SOUNDS) game.sounds[game.soundCount++] = effect;
 }
 
 int32_t TimeBetweenOptions(const Game& game)
@@ -55,7 +55,7 @@ void AddScore(Game& game, int32_t player, int32_t units, int32_t allowExtraLife)
         const int64_t next = (int64_t)nextLife + step;
         nextLife = next > INT32_MAX ? INT32_MAX : (int32_t)next;
         lives = lives + 1 > MAX_LIVES ? MAX_LIVES : lives + 1;
-        PlayGameSfx(game, SFX_NEWLIFE);
+        QueueGameSfx(game, SFX_NEWLIFE);
         AddScore(game, player, 8, 0);
         game.timedOption = OPTION_NONE;
         game.shipOption[0] = OPTION_NONE;
@@ -103,15 +103,15 @@ void LoseLife(Game& game)
         game.p1Lives -= 1;
         over = game.p1Lives < 0 ? 1 : 0;
     }
-    PlayGameSfx(game, SFX_BOOM);
-    PlayGameSfx(game, SFX_DEATH);
+    QueueGameSfx(game, SFX_BOOM);
+    QueueGameSfx(game, SFX_DEATH);
 
     if (over) {
         game.state = STATE_GAME_OVER;
         return;
     }
     game.state = STATE_LIFE_LOST;
-    PlayGameSfx(game, SFX_RESTART);
+    QueueGameSfx(game, SFX_RESTART);
     for (Ball& ball : game.balls) ball.active = 0;
     game.ballCount = 0;
     if (a) game.ships[0].appearTimer = 32;
@@ -184,8 +184,8 @@ static void ShapeShip(Game& game, Ship& ship, int32_t o)
     if (s != ship.size) {
         if (s == 1) ClearHeldBalls(game);  // a shrinking ship drops every riding ball
         SetShipSize(ship, s);
-        if (s == 2) PlayGameSfx(game, SFX_LARGE);
-        if (s == 1) PlayGameSfx(game, SFX_SMALL);
+        if (s == 2) QueueGameSfx(game, SFX_LARGE);
+        if (s == 1) QueueGameSfx(game, SFX_SMALL);
     }
     ship.reversed = o == OPTION_REVERSE ? 1 : 0;
     if (o == OPTION_BIG_SHOOT || o == OPTION_SHOOT) {
@@ -205,7 +205,7 @@ static void RunOptionClock(Game& game)
     if (game.optionTimer > 0) game.optionTimer -= 1;
     if (game.optionTimer > 0) return;
     if (game.magnetMask != 0) {
-        if (game.timedOption == OPTION_NONE) PlayGameSfx(game, SFX_ENDOPT);
+        if (game.timedOption == OPTION_NONE) QueueGameSfx(game, SFX_ENDOPT);
         game.magnetMask = 0;
         ClearHeldBalls(game);
     }
@@ -299,7 +299,7 @@ static void TryShip(Game& game, Ball& b, int32_t s)
     BounceOnShip(b, game.ships[s], (game.magnetMask >> s) & 1);
     if (before > 0 && b.dy <= 0) {
         b.owner = s;
-        PlayGameSfx(game, SFX_WALL);
+        QueueGameSfx(game, SFX_WALL);
     }
 }
 
@@ -326,7 +326,7 @@ static void BallFrame(Game& game, Ball& b)
         if (f.type == BRICK_TELEPOD) {
             TeleportBall(game, b);
             b.freeze = 5;
-            PlayGameSfx(game, SFX_TELEPOD);
+            QueueGameSfx(game, SFX_TELEPOD);
             teleported = 1;
         } else {
             int32_t destroyed = 0;
@@ -336,7 +336,7 @@ static void BallFrame(Game& game, Ball& b)
                     break;
                 }
             }
-            PlayGameSfx(game, (f.type != BRICK_INDESTRUCTIBLE && destroyed) ? SFX_BOUNCE : SFX_WALL_2);
+            QueueGameSfx(game, (f.type != BRICK_INDESTRUCTIBLE && destroyed) ? SFX_BOUNCE : SFX_WALL_2);
         }
     }
     if (!teleported) {
@@ -345,14 +345,14 @@ static void BallFrame(Game& game, Ball& b)
             if (c < 0 || c >= CELL_COUNT) continue;
             if (!r.destroyed[k]) continue;
             game.codes[c] = 0;
-            if (game.cells[c].type == BRICK_TRANSPARENT) PlayGameSfx(game, SFX_BOUNCE);
+            if (game.cells[c].type == BRICK_TRANSPARENT) QueueGameSfx(game, SFX_BOUNCE);
             AddScore(game, b.owner, 1, 1);
             DropOption(game, c, b.owner);
         }
     }
     MoveBall(b);
     if (BallFellOut(b)) {
-        PlayGameSfx(game, SFX_PERTEBAL);
+        QueueGameSfx(game, SFX_PERTEBAL);
         b.active = 0;
         game.ballLost[b.owner == 1 ? 1 : 0] = 1;
     }
@@ -375,7 +375,7 @@ static void BallsHitMonsters(Game& game)
                 continue;
             }
             if (!b.iron) {
-                const uint32_t r = RandomUpTo(15);
+                const uint32_t r = RandomUpTo(game.random, 15);
                 if (r == 0) {
                     // not turned
                 } else if (r == 1 || r == 5 || r == 10 || r == 14) {
@@ -389,7 +389,7 @@ static void BallsHitMonsters(Game& game)
             }
             AddScore(game, b.owner, 3, 1);
             KillMonster(m);
-            PlayGameSfx(game, SFX_MONSTOFF);
+            QueueGameSfx(game, SFX_MONSTOFF);
             liveCount -= 1;
             for (int32_t k = j; k < liveCount; k++) live[k] = live[k + 1];
         }
@@ -423,7 +423,7 @@ static void RunFallingOptions(Game& game, const InputFrame& input)
         if (game.mode == MODE_DUEL && (catcher == 0 ? input.fireHeld : input.p2FireHeld)) {
             receiver = 1 - catcher;  // holding fire gives the option to the opponent
         }
-        PlayGameSfx(game, SFX_OPTIONON);
+        QueueGameSfx(game, SFX_OPTIONON);
         ApplyOption(game, f.option, receiver);
         AddScore(game, receiver, 2, 1);
         f.active = 0;
@@ -584,7 +584,7 @@ void StepGame(Game& game, const InputFrame& input)
     // 26. Level complete.
     if (LevelComplete(game)) {
         game.state = STATE_LEVEL_DONE;
-        PlayGameSfx(game, SFX_NEXT);
+        QueueGameSfx(game, SFX_NEXT);
         return;
     }
 

@@ -29,5 +29,6 @@ void DropOption(Game& game, int32_t cell, int32_t owner);
 // Lays out the developer test wall (F9).
 void DevTestLayout(Game& game);
 
-// Plays a sound effect through the game's bank; silent when the game has none.
-void PlayGameSfx(Game& game, int32_t effect);
+// Asks for a sound effect (SFX_*): appended to game.sounds, which the presentation plays
+// after the frame; beyond MAX_FRAME_SOUNDS in one frame it is dropped.
+void QueueGameSfx(Game& game, int32_t effect);

@@ -102,7 +102,7 @@ struct Replay {
     int32_t finalLevel = 0;   // Game.level when the game ended
     uint32_t stepCount = 0;   // frames in the stream
     std::vector<uint8_t> stream;
-    uint64_t digest = 0;      // DigestGame of the Game at the end
+    uint64_t digest = 0;      // DigestGameV1 of the Game at the end
 };
 
 // Appends frames to a replay's stream; one per game step.

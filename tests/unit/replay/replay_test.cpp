@@ -11,6 +11,8 @@
 #include "base/random.h"
 #include "content/high_scores.h"
 #include "game/options.h"
+#include "content/level_pack.h"
+#include "game/match.h"
 #include "game/setup.h"
 #include "game/ships.h"
 #include "replay/game_digest.h"
@@ -227,36 +229,38 @@ InputFrame ScriptedInput(const Game& g, int32_t f)
     return in;
 }
 
-// Plays and records a game the way RunFrame does; returns the digest at its end.
-uint64_t RecordGame(const Script& s, Game& game, Replay& out)
+// Plays and records a game the way RunFrame does: the dispatcher's generator stepped every
+// frame (the pauses' too), the match started from it and ticked while not paused.
+// Returns the digest at its end.
+uint64_t RecordGame(const Script& s, Match& match, Replay& out)
 {
-    SeedRandom();
-    for (int32_t i = 0; i < 123; i++) RandomStep();  // frames of the title and the menu
+    static LevelPack pack;
+    RandomState dispatcher;
+    for (int32_t i = 0; i < 123; i++) RandomStep(dispatcher);  // frames of the title and the menu
     ReplayRecorder rec;
-    GameConfig config;
-    config.start_speed[1] = 5;
-    RandomStep();
-    MarkReplayFrame(rec);
-    BeginReplayRecording(rec, 0, 2, s.mode, 0, config);
-    NewGame(game, nullptr, 2, s.mode);
-    ApplyConfiguration(game, config);
-    StartLevel(game, 1);
-    PlaceServeBalls(game);
+    MatchStart start;
+    start.mode = s.mode;
+    start.player2Control = 0;
+    start.config.start_speed[1] = 5;
+    start.levelCount = CountLevels(0);
+    start.pack = LoadWorldPack(0, pack) ? &pack : nullptr;
+    RandomStep(dispatcher);
+    start.random = dispatcher;
+    start.lastPickedOption = 7;
+    BeginReplayRecording(rec, start);
+    StartMatch(match, start);
+    const Game& game = match.game;
     for (int32_t f = 0; f < s.frames; f++) {
-        if (f > 0) {
-            RandomStep();
-            MarkReplayFrame(rec);
-        }
-        InputFrame in = ScriptedInput(game, f);
-        if (s.mode > 0 && f > 0) ComputerPlayer2(game, in);
-        if (s.pauses && f % 700 >= 655) continue;  // paused: the generator runs on, the game does not
-        if (game.state == STATE_LEVEL_DONE && AdvanceReplayLevel(game)) break;
+        if (f > 0) RandomStep(dispatcher);
+        const InputFrame in = ScriptedInput(game, f);
+        if (s.pauses && f % 700 >= 655) continue;  // paused: the dispatcher's generator runs on, the match does not
+        if (MatchReachesEnding(match)) break;
         if (game.state == STATE_GAME_OVER) break;
-        StepGameRecorded(rec, game, in);
+        TickMatchRecorded(rec, match, in);
     }
     CompleteReplay(rec.replay, rec.writer, game);
     out = rec.replay;
-    return DigestGame(game);
+    return DigestGameV1(game);
 }
 
 }  // namespace
@@ -265,7 +269,9 @@ TEST_F(ReplayGame, PlaysBackToTheSameDigestInEveryMode)
 {
     const Script scripts[] = {{0, 0, 6000}, {0, 1, 6000}, {1, 1, 5000}, {2, 0, 5000}};
     for (const Script& s : scripts) {
-        static Game recorded, replayed;
+        static Match recorded, replayed;
+        static LevelPack pack;
+        ASSERT_TRUE(LoadWorldPack(0, pack));
         Replay replay;
         const uint64_t digest = RecordGame(s, recorded, replay);
         // Through the file, as the game and korvane_simrun read it.
@@ -277,21 +283,23 @@ TEST_F(ReplayGame, PlaysBackToTheSameDigestInEveryMode)
         EXPECT_TRUE(ReplayPackMatches(read));
 
         ReplayPlayer player;
-        // Neither the generator nor the last option drawn before the replay matter.
-        RandomStep();
-        SetLastPickedOption((LastPickedOption() + 5) % 24);
-        StartReplayGame(player, read, replayed, nullptr);
+        // Whatever the match held before, the replay's start decides.
+        RandomStep(replayed.game.random);
+        replayed.game.lastPickedOption = 3;
+        StartReplayMatch(player, read, replayed, &pack, CountLevels(0));
         while (StepReplay(player, replayed)) {
         }
         EXPECT_EQ(player.stepsPlayed, read.stepCount) << "mode " << s.mode;
         EXPECT_TRUE(player.digestMatches) << "mode " << s.mode << " pauses " << s.pauses;
         EXPECT_EQ(player.digest, digest);
-        EXPECT_EQ(DigestGame(replayed), DigestGame(recorded));
-        EXPECT_GT(recorded.p1Score, 0) << "the script plays";
+        EXPECT_EQ(DigestGameV1(replayed.game), DigestGameV1(recorded.game));
+        recorded.game.soundCount = 0;  // the player empties the list of the frame it handed out
+        EXPECT_EQ(DigestMatch(replayed), DigestMatch(recorded)) << "generator and last option too";
+        EXPECT_GT(recorded.game.p1Score, 0) << "the script plays";
 
         // Another start of the generator is another game: the player says so.
         read.start.random.a ^= 1;
-        StartReplayGame(player, read, replayed, nullptr);
+        StartReplayMatch(player, read, replayed, &pack, CountLevels(0));
         while (StepReplay(player, replayed)) {
         }
         EXPECT_FALSE(player.digestMatches) << "mode " << s.mode;
