@@ -89,7 +89,6 @@ GameResult PlayAndReplay(int32_t mode, int32_t skill, int32_t warmup)
     for (; f < GAME_FRAMES; f++) {
         InputFrame in;
         in.padSpeedFactor = 1.4f;
-        in.tiltSpeedFactor = 1.5f;
         BotInput(game, f, in);
         if (f % 2400 >= 2340) continue;  // a second's pause every 40 s
         if (MatchReachesEnding(match)) break;
@@ -98,7 +97,7 @@ GameResult PlayAndReplay(int32_t mode, int32_t skill, int32_t warmup)
         TickMatchRecorded(rec, match, in);
         res.encodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    CompleteReplay(rec.replay, rec.writer, game);
+    CompleteReplay(rec.replay, rec.writer, match);
     res.frames = f;
     res.fileBytes = ReplayToBytes(rec.replay).size();
     res.streamBytes = rec.replay.stream.size();

@@ -135,7 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t a = in.Byte(), b = in.Byte();
         InputFrame input;
         input.padSpeedFactor = 1.4f;
-        input.tiltSpeedFactor = 1.5f;
         input.left = a & 1;
         input.right = (a >> 1) & 1;
         input.firePressed = (a >> 2) & 1;

@@ -844,7 +844,7 @@ void RunFrame()
     // A test-play of the editor's level is one player's game, whatever the menu chose.
     const int32_t players = testPlay ? 1 : app.players;
     const int32_t twoKeyboard = (players > 1 && app.player2Control == 1) ? 1 : 0;
-    SampleInput(input, app.padSpeed, app.tiltSpeed, gameplay, twoKeyboard);
+    SampleInput(input, app.padSpeed, gameplay, twoKeyboard);
     if (players > 1) {
         SamplePlayer2(input, app.player2Control);  // the computer's moves are the match tick's
     }
@@ -887,7 +887,7 @@ void RunFrame()
         app.state = STATE_MENU;
     }
     // A game that ended in this frame: its replay goes to the disk on a thread of its own.
-    EndReplayIfOver(replayRecorder, app.gameStarted, game, highScores);
+    EndReplayIfOver(replayRecorder, app.gameStarted, match, highScores);
 
     // One press, one screen: what is down when the player is taken to another screen
     // counts as up there until it has been let go.
@@ -1065,7 +1065,7 @@ void SaveKorvaneFiles()
 void ShutDownKorvane()
 {
     FinishGifRecording(recorder);
-    FinishReplayRecorder(replayRecorder, game, highScores);  // a game left by closing the window
+    FinishReplayRecorder(replayRecorder, match, highScores);  // a game left by closing the window
     SaveKorvaneFiles();
     EndStartUpLoads(startUpLoads);
     UnloadTitleSequence(title);

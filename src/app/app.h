@@ -24,7 +24,6 @@ struct App {
     int32_t musicVolume = 32;     // 0..64
     int32_t sfxVolume = 64;       // 0..64
     int32_t padSpeed = 3;         // steering speed setting 1..5
-    int32_t tiltSpeed = 3;        // tilt speed setting 1..5
     int32_t gameStarted = 0;      // 1 once StartGame has built the current Game
     // The dispatcher's generator, stepped once every frame on every screen: a game starts
     // with a copy of it (and the menu's demo draws from it), so its draws depend on the

@@ -2,7 +2,7 @@
 #include "replay/replay_player.h"
 
 #include "base/random.h"         // RandomStep
-#include "replay/game_digest.h"  // DigestGameV1
+#include "replay/game_digest.h"  // DigestMatch, DigestGameV1
 
 int32_t ComputerMovesReplayed(const ReplayStart& start)
 {
@@ -24,6 +24,15 @@ MatchStart ReplayMatchStart(const ReplayStart& s, const LevelPack* pack, int32_t
     m.random = s.random;
     m.lastPickedOption = s.lastPickedOption;
     return m;
+}
+
+uint64_t ReplayEndDigest(uint16_t version, const Match& match)
+{
+    if (version == 1) return DigestGameV1(match.game);
+    if (match.game.soundCount == 0) return DigestMatch(match);
+    Match quiet = match;
+    quiet.game.soundCount = 0;
+    return DigestMatch(quiet);
 }
 
 void StartReplayMatch(ReplayPlayer& player, const Replay& replay, Match& match, const LevelPack* pack,
@@ -48,7 +57,7 @@ static void FinishReplay(ReplayPlayer& player, Match& match, const char* failure
     if (!player.failed) game.state = r.finalState;
     game.soundCount = 0;
     player.done = 1;
-    player.digest = DigestGameV1(game);
+    player.digest = ReplayEndDigest(r.version, match);
     player.digestMatches = (!player.failed && player.digest == r.digest) ? 1 : 0;
 }
 

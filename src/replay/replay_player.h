@@ -32,6 +32,11 @@ int32_t ComputerMovesReplayed(const ReplayStart& start);
 // loaded by the caller; null for none) and its level count.
 MatchStart ReplayMatchStart(const ReplayStart& start, const LevelPack* pack, int32_t levelCount);
 
+// The digest a replay of that format records of its match at the end: format 1 the
+// Game's DigestGameV1, format 2 DigestMatch with the sound list emptied (the last
+// frame's sounds were heard already).
+uint64_t ReplayEndDigest(uint16_t version, const Match& match);
+
 // Starts the match from the replay's start. The player keeps a pointer to replay, which
 // must outlive it, as the pack must outlive the match.
 void StartReplayMatch(ReplayPlayer& player, const Replay& replay, Match& match, const LevelPack* pack,

@@ -3,8 +3,7 @@
 
 #include <utility>  // std::move
 
-#include "replay/game_digest.h"   // DigestGameV1
-#include "replay/replay_player.h"  // ComputerMovesReplayed
+#include "replay/replay_player.h"  // ComputerMovesReplayed, ReplayEndDigest
 #include "replay/replay_store.h"  // SaveReplayToFolder
 
 namespace {
@@ -61,8 +60,9 @@ void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score)
     recorder.replay.score = score;
 }
 
-void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Game& game)
+void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Match& match)
 {
+    const Game& game = match.game;
     FinishReplayStream(replay, writer);
     switch (game.state) {
     case STATE_GAME_OVER: replay.endReason = REPLAY_END_GAME_OVER; break;
@@ -72,16 +72,16 @@ void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Game& game
     }
     replay.finalState = game.state;
     replay.finalLevel = game.level;
-    replay.digest = DigestGameV1(game);
+    replay.digest = ReplayEndDigest(replay.version, match);
 }
 
-void EndReplayRecording(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables)
+void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables)
 {
     if (!recorder.recording) return;
     recorder.recording = 0;
     // A game that never took a step (left before its first frame) is not worth a file.
     if (recorder.replay.stepCount == 0 || recorder.folder.empty()) return;
-    CompleteReplay(recorder.replay, recorder.writer, game);
+    CompleteReplay(recorder.replay, recorder.writer, match);
     if (recorder.saver.joinable()) recorder.saver.join();
     recorder.saver = std::thread(
         [](Replay replay, std::string folder, HighScoreTables snapshot) {
@@ -92,14 +92,14 @@ void EndReplayRecording(ReplayRecorder& recorder, const Game& game, const HighSc
     recorder.saves++;
 }
 
-void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Game& game,
+void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Match& match,
                      const HighScoreTables& tables)
 {
-    if (recorder.recording && !gameStarted) EndReplayRecording(recorder, game, tables);
+    if (recorder.recording && !gameStarted) EndReplayRecording(recorder, match, tables);
 }
 
-void FinishReplayRecorder(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables)
+void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables)
 {
-    EndReplayRecording(recorder, game, tables);
+    EndReplayRecording(recorder, match, tables);
     if (recorder.saver.joinable()) recorder.saver.join();
 }

@@ -48,14 +48,14 @@ void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score);
 // The end of a recorded game: how it ended is read from the Game (game over, ending,
 // the menu after Escape; anything else counts as closed), the replay is completed and
 // handed to the saver with a copy of the tables as they stand now.
-void EndReplayRecording(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables);
+void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables);
 // EndReplayRecording when recording and gameStarted is 0.
-void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Game& game,
+void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Match& match,
                      const HighScoreTables& tables);
 
 // Ends a running recording (as closed) and waits for the save.
-void FinishReplayRecorder(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables);
+void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables);
 
 // Completes the replay of a game that has ended (the end reason from the Game's state,
 // the digest), without saving it: the recorder's own end, also used by the tools.
-void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Game& game);
+void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Match& match);

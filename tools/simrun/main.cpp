@@ -70,9 +70,9 @@ const char* const kHelp =
     "\n"
     "Script lines: FRAME[-LAST] field=value ...  ('#' starts a comment). Frames count from\n"
     "0; a line sets InputFrame fields for those frames, frames not listed get no input.\n"
-    "Fields: left right stickX auxAxis tiltAxis padSpeedFactor tiltSpeedFactor pointerValid\n"
-    "pointerX firePressed fireHeld click clickX clickY pause active devToggle p2Left p2Right\n"
-    "p2StickX p2FirePressed p2FireHeld. active is set by itself when any input is given.\n"
+    "Fields: left right stickX auxAxis padSpeedFactor pointerValid pointerX firePressed\n"
+    "fireHeld click clickX clickY pause active devToggle p2Left p2Right p2StickX\n"
+    "p2FirePressed p2FireHeld. active is set by itself when any input is given.\n"
     "\n"
     "The same options, script and warm-up always give the same digest.\n";
 
@@ -111,8 +111,8 @@ int32_t SetField(InputFrame& in, const std::string& name, float v)
     struct F { const char* n; int32_t* i; float* f; };
     const F table[] = {
         {"left", &in.left, nullptr}, {"right", &in.right, nullptr}, {"stickX", nullptr, &in.stickX},
-        {"auxAxis", nullptr, &in.auxAxis}, {"tiltAxis", nullptr, &in.tiltAxis},
-        {"padSpeedFactor", nullptr, &in.padSpeedFactor}, {"tiltSpeedFactor", nullptr, &in.tiltSpeedFactor},
+        {"auxAxis", nullptr, &in.auxAxis},
+        {"padSpeedFactor", nullptr, &in.padSpeedFactor},
         {"pointerValid", &in.pointerValid, nullptr}, {"pointerX", nullptr, &in.pointerX},
         {"firePressed", &in.firePressed, nullptr}, {"fireHeld", &in.fireHeld, nullptr},
         {"click", &in.click, nullptr}, {"clickX", nullptr, &in.clickX}, {"clickY", nullptr, &in.clickY},
@@ -176,7 +176,6 @@ InputFrame BaseInput()
 {
     InputFrame in;
     in.padSpeedFactor = 1.4f;   // the default steering setting 3
-    in.tiltSpeedFactor = 1.5f;
     return in;
 }
 
@@ -188,7 +187,7 @@ void ScriptInput(const std::vector<ScriptEntry>& script, int32_t frame, InputFra
         for (const auto& fv : e.fields) {
             SetField(in, fv.first, fv.second);
             if (fv.first == "active") explicitActive = 1;
-            else if (fv.first != "padSpeedFactor" && fv.first != "tiltSpeedFactor" && fv.second != 0.0f) any = 1;
+            else if (fv.first != "padSpeedFactor" && fv.second != 0.0f) any = 1;
         }
     }
     if (!explicitActive && any) in.active = 1;
@@ -523,9 +522,9 @@ int32_t PlayReplayFile(const Options& o, const std::string& path)
 }
 
 // --record: the run's game into a replay file.
-int32_t WriteRecordedReplay(const Options& o, const Game& game)
+int32_t WriteRecordedReplay(const Options& o, const Match& match)
 {
-    CompleteReplay(recorder.replay, recorder.writer, game);
+    CompleteReplay(recorder.replay, recorder.writer, match);
     const std::vector<uint8_t> bytes = ReplayToBytes(recorder.replay);
     if (!WriteFileAtomically(o.record.c_str(), bytes.data(), bytes.size())) {
         fprintf(stderr, "simrun: cannot write %s\n", o.record.c_str());
@@ -610,6 +609,6 @@ int main(int argc, char** argv)
     if (o.mode == MODE_DUEL) printf("/%d", game.p2Lives);
     printf(" lives_lost %d bricks_left %d digest %016llx\n", r.livesLost, BricksLeft(game),
            (unsigned long long)Digest(o, match));
-    if (!o.record.empty() && !WriteRecordedReplay(o, game)) return 1;
+    if (!o.record.empty() && !WriteRecordedReplay(o, match)) return 1;
     return 0;
 }
