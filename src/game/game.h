@@ -44,6 +44,10 @@ constexpr int32_t MAX_EFFECTS = 16;
 constexpr int32_t MAX_FRAME_SOUNDS = 16;  // sound effects one frame can ask for; more are dropped
 constexpr int32_t SKILL_COUNT = 3;      // entries of every by-skill tuning array
 
+// Frames of a demo game without input before it returns to the menu (13.3 s at 60 frames
+// a second); a press of fire or a pointer move gives them back.
+constexpr int32_t DEMO_FRAMES = 800;
+
 constexpr int32_t MAX_SCORE = 999990;
 constexpr int32_t MAX_LIVES = 19;
 

@@ -91,7 +91,7 @@ void NewGame(Game& game, int32_t skill, int32_t mode)
     game.p1NextLife = 10000;
     game.state = STATE_SERVE;
     game.demo = 0;
-    game.demoTimer = 800;
+    game.demoTimer = DEMO_FRAMES;
     game.devNextOption = 0;
     game.devMode = 0;
     game.frame = 0;

@@ -85,9 +85,9 @@ void SteerShips(Game& game, const InputFrame& input)
             ship.x = TruncateInput(t) - ship.width / 2;
             ClampShip(ship);
             d = 0;
-            game.demoTimer = 800;
+            game.demoTimer = DEMO_FRAMES;
         } else if (d != 0) {
-            game.demoTimer = 800;
+            game.demoTimer = DEMO_FRAMES;
         }
         MoveShip(ship, d);
     }
