@@ -48,16 +48,17 @@ constexpr int32_t V1_TILT_AXIS = 4;
 constexpr int32_t V1_TILT_SPEED_FACTOR = 6;
 constexpr int32_t V1_STEPS = 22;
 
-constexpr int32_t OrderIsAPermutation(const FrameLayout& l)
+constexpr bool OrderIsAPermutation(const FrameLayout& l)
 {
     for (int32_t i = 0; i < l.words; i++) {
         int32_t seen = 0;
         for (int32_t k = 0; k < l.words; k++) seen += l.order[k] == i ? 1 : 0;
-        if (seen != 1) return 0;
+        if (seen != 1) return false;
     }
-    return 1;
+    return true;
 }
-static_assert(OrderIsAPermutation(LAYOUT_V2) && OrderIsAPermutation(LAYOUT_V1), "every word once");
+static_assert(OrderIsAPermutation(LAYOUT_V2), "every word once");
+static_assert(OrderIsAPermutation(LAYOUT_V1), "every word once");
 static_assert(sizeof(InputFrame) == REPLAY_FRAME_WORDS * 4, "format 2's frame is the InputFrame");
 
 const FrameLayout& LayoutOf(uint16_t version)

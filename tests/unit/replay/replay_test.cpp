@@ -2,6 +2,7 @@
 // dispatcher feeds them, and the replay folder's names and keeping rules.
 #include <gtest/gtest.h>
 
+#include <dirent.h>  // opendir, readdir
 #include <unistd.h>  // chdir
 
 #include <cmath>    // NAN, INFINITY
@@ -419,18 +420,27 @@ TEST_F(ReplayGame, AFormatOneReplayPlaysToItsDigestConverted)
     }
 }
 
-// Every replay file the repository keeps (format 1, made by the game before) plays to
-// the digest it recorded.
+// Every replay file the repository keeps (format 1 ones made by the game before, format 2
+// ones by this one) plays to the digest it recorded.
 TEST_F(ReplayGame, TheKeptReplayFilesPlayToTheirDigests)
 {
     static LevelPack pack;
-    const char* names[] = {"bot_duel", "bot_one_player", "short_one_player", "short_coop", "bot_coop_hard"};
-    for (const char* name : names) {
-        const std::string path = std::string(KORVANE_SOURCE_DIR) + "/fuzz/corpus/replay_file/" + name + ".kvr";
+    const std::string folder = std::string(KORVANE_SOURCE_DIR) + "/fuzz/corpus/replay_file/";
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".kvr") == 0) names.push_back(n);
+        }
+        closedir(d);
+    }
+    int32_t versions[3] = {0, 0, 0};
+    for (const std::string& name : names) {
         static Replay replay;
-        ASSERT_EQ(LoadReplayFile(path.c_str(), replay), REPLAY_READ_OK) << name;
+        ASSERT_EQ(LoadReplayFile((folder + name).c_str(), replay), REPLAY_READ_OK) << name;
         ASSERT_TRUE(ReplayPackMatches(replay)) << name;
         ASSERT_TRUE(LoadWorldPack(replay.start.world, pack));
+        versions[replay.version]++;
         static Match match;
         ReplayPlayer player;
         StartReplayMatch(player, replay, match, &pack, CountLevels((uint32_t)replay.start.world));
@@ -439,6 +449,8 @@ TEST_F(ReplayGame, TheKeptReplayFilesPlayToTheirDigests)
         EXPECT_EQ(player.stepsPlayed, replay.stepCount) << name;
         EXPECT_TRUE(player.digestMatches) << name;
     }
+    EXPECT_GE(versions[1], 5) << "the format-1 files";
+    EXPECT_GE(versions[2], 2) << "the format-2 files";
 }
 
 //----------------------------------------------------------------------------------
