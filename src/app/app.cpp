@@ -601,7 +601,7 @@ static void DrawExportSign(const char* sign)
 
 #ifdef __EMSCRIPTEN__
 // A page cannot start a second program: the export runs in this one, a few images a
-// frame beside the live screen (StepReplayExport), with the replay's own generator;
+// frame beside the live screen (StepReplayExport), the replay a match of its own;
 // the page offers the file as a download once it is closed. Compact, so that the file
 // the page holds until then is small and plays at the game's own speed.
 constexpr int32_t EXPORT_IMAGES_PER_FRAME = 4;  // with the writer thread; 1 without
@@ -617,8 +617,7 @@ static void StartReplayExport()
         return;
     }
     replayExport.replay = replayWatched;
-    int32_t started = 0;
-    started = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
+    const int32_t started = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
     if (started) TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
 }
 
@@ -632,9 +631,7 @@ static void StepReplayExport()
     if (!replayExport.player.done) {
         int32_t n = replayExport.writer ? GIF_WRITER_QUEUE - pending : 1;
         if (n > EXPORT_IMAGES_PER_FRAME) n = EXPORT_IMAGES_PER_FRAME;
-        if (n > 0) {
-            StepGifExport(replayExport, textures, n);
-        }
+        if (n > 0) StepGifExport(replayExport, textures, n);
     } else if (pending == 0) {
         EndGifExport(replayExport);
         TraceLog(LOG_WARNING, "REPLAY: exported %d images", (int)replayExport.images);

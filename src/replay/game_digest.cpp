@@ -115,7 +115,12 @@ uint64_t DigestGameV1(const Game& game)
 // A field added to Game or Match changes its size: add its line to DigestMatch (or say
 // there why it stays out), then the size here. The digest test flips every field.
 static_assert(sizeof(Game) == 17660, "a Game field without its line in DigestMatch");
-static_assert(sizeof(Match) == sizeof(Game) + 28, "a Match field without its line in DigestMatch");
+struct MatchFieldsDigested {  // Match as DigestMatch knows it
+    Game game;
+    const LevelPack* pack;
+    int32_t levelCount, computerPlayer2, ticks, ended;
+};
+static_assert(sizeof(Match) == sizeof(MatchFieldsDigested), "a Match field without its line in DigestMatch");
 
 uint64_t DigestMatch(const Match& match)
 {
