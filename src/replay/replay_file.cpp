@@ -336,8 +336,8 @@ int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, Replay
 {
     if (reader.framesRead >= replay.stepCount) return 0;
     const FrameLayout& l = LayoutOf(replay.version);
-    // The expectation from the words as the stream had them (format 1's tilt words are
-    // 0 in every frame handed out, and so in the stream).
+    // The expectation comes from the words as the stream had them: format 1's tilt speed
+    // factor (1.5 in every file the game wrote) is in its words but in no frame handed out.
     uint32_t w[MAX_WORDS];
     int32_t units[MAX_WORDS];
     PredictFrame(l, reader.currentWords, reader.previousWords, w, units);

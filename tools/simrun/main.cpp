@@ -31,7 +31,7 @@ namespace {
 
 const char* const kHelp =
     "usage: korvane_simrun [options]\n"
-    "Plays Korvane without a window and prints a digest of the Game and a summary.\n"
+    "Plays Korvane without a window and prints a digest of the match and a summary.\n"
     "\n"
     "  --game-dir DIR     folder holding assets/levels/ (default: the current folder)\n"
     "  --pack FILE        use FILE as the level pack of the chosen world\n"
