@@ -158,7 +158,8 @@ TEST(FlowRules, WhatResumesThePauseAndWhatLeavesIt)
         {"a steering or other key", [](ScreenPresses& p) { p.anyKey = 1; }, 1, PAUSE_STAY},
         {"F12, F9, shift (not even anyKey)", Keys({KEY_F12, KEY_F9, KEY_LEFT_SHIFT}), 1, PAUSE_STAY},
         {"P among them", Keys({KEY_F12, KEY_LEFT_SHIFT, KEY_P}), 1, PAUSE_RESUME},
-        {"the pointer moved", none, 1, PAUSE_STAY},
+        // The pointer never reaches the pause (PauseUpdate reads only presses).
+        {"nothing pressed", none, 1, PAUSE_STAY},
         {"click on the left panel", ClickAt(100.0f, 240.0f), 1, PAUSE_STAY},
         {"click on the right panel", ClickAt(528.0f, 240.0f), 1, PAUSE_STAY},
         {"click in the bar below the canvas", ClickAt(320.0f, 481.0f), 1, PAUSE_STAY},
