@@ -7,13 +7,13 @@
 #include <stdlib.h>  // mkdtemp
 #include <unistd.h>  // chdir, getcwd
 
-#include <filesystem>    // temp_directory_path, remove_all, current_path
+#include <filesystem>    // temp_directory_path, remove_all
 #include <string>        // std::string
 #include <system_error>  // std::error_code
 #include <vector>        // std::vector
 
 class TempDir {
-   public:
+public:
     // prefix names the folder ("korvane-gif" gives $TMPDIR/korvane-gif-XXXXXX), so a folder
     // left by a crashed test says which test made it.
     explicit TempDir(const std::string& prefix = "korvane-test")
@@ -56,7 +56,7 @@ class TempDir {
         return chdir(dir_.c_str()) == 0;
     }
 
-   private:
+private:
     std::string dir_;
     std::string oldCwd_;
 };
