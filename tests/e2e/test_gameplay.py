@@ -75,7 +75,7 @@ def test_duel_against_the_computer_in_the_arcade_world():
         time.sleep(0.8)
         ready = g.canvas_shot("gameplay_world1_duel_ready.png")
         check_playfield(ready)
-        g.key("space", after=2.0)
+        g.key("space", after=2.0)  # player 1's serve, should the computer not have served yet
         play = g.canvas_shot("gameplay_world1_duel_play.png")
         check_playfield(play)
         # Two seconds on, both balls have broken bricks (a brick is 32 x 16 pixels; the
