@@ -12,7 +12,7 @@
 #include <cstdlib>  // free
 #include <string>   // std::string
 
-#include "app/canvas.h"             // Canvas, InitCanvas
+#include "render/canvas.h"             // Canvas, InitCanvas
 #include "app/user_dirs.h"          // UserDirs, FindUserDirs, JoinPath
 #include "content/level_pack.h"     // SetWorldPackPath
 #include "content/settings_file.h"  // UserSettings, LoadSettingsFile, SETTINGS_NAME

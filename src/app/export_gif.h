@@ -10,7 +10,7 @@
 #include <cstdint>  // int32_t, int64_t
 #include <cstdio>   // FILE
 
-#include "app/canvas.h"            // Canvas
+#include "render/canvas.h"            // Canvas
 #include "game/game.h"             // Game
 #include "recorder/gif_recorder.h" // GifRecorder
 #include "replay/replay_file.h"    // Replay

@@ -6,6 +6,8 @@
 
 #include <cstdint>  // int32_t
 
+#include "screens/menu_choices.h"  // MenuPage
+
 struct MenuRect {
     int32_t x, y, width, height;  // pixels
 };
@@ -13,7 +15,7 @@ struct MenuPoint {
     int32_t x, y;  // pixels
 };
 
-constexpr int32_t MENU_PAGE_COUNT = 8;   // pages 1..8 (App.menuPage)
+constexpr int32_t MENU_PAGE_COUNT = 8;   // the picture pages MENU_PAGE_MAIN .. MENU_PAGE_CUSTOM
 constexpr int32_t MENU_BUTTON_COUNT = 4; // 2 x 2 grid, index = place in the grid
 
 // The four buttons, canvas pixels, the same on every page: 0 top left, 1 top right,
@@ -42,7 +44,7 @@ constexpr int32_t MENU_PICTURE_COUNT = 8;
 constexpr MenuPoint MENU_PICTURE_SOURCE[MENU_PICTURE_COUNT] = {
     {2, 49}, {262, 49}, {2, 310}, {262, 310}, {2, 571}, {262, 571}, {2, 832}, {262, 832},
 };
-// Picture shown by page 1..7 (index page - 1).
+// Picture shown by each picture page (index page - MENU_PAGE_MAIN).
 constexpr int32_t MENU_PAGE_PICTURE[MENU_PAGE_COUNT] = {0, 1, 2, 5, 3, 4, 6, 7};
 static_assert(sizeof(MENU_PAGE_PICTURE) / sizeof(MENU_PAGE_PICTURE[0]) == MENU_PAGE_COUNT,
               "one picture per page");
@@ -70,10 +72,10 @@ constexpr int32_t MENU_TEXT_CUSTOM_EMPTY = 115;  // label of "play" on page 8 wh
 constexpr int32_t MENU_TEXT_CUSTOM_PAGE = 116;   // page 8 title
 constexpr int32_t MENU_TEXT_PLAY = 75;
 constexpr int32_t MENU_TEXT_EDITOR = 94;
-constexpr int32_t MENU_CUSTOM_PAGE = 8;
-// The settings page (screens/settings.h) follows the picture pages: "settings" on page
-// 1 opens it, and its back leads there.
-constexpr int32_t MENU_SETTINGS_PAGE = MENU_PAGE_COUNT + 1;
+static_assert(MENU_PAGE_CUSTOM == MENU_PAGE_COUNT, "the player's own world is the last picture page");
+// The settings page (screens/settings.h) follows the picture pages: "settings" on the
+// first page opens it, and its back leads there.
+static_assert(MENU_PAGE_SETTINGS == MENU_PAGE_COUNT + 1, "the settings page follows the picture pages");
 constexpr int32_t MENU_TEXT_SETTINGS = 3;
 constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {98, 99, 100, 101, 102, 103, 104, MENU_TEXT_CUSTOM_PAGE};
 constexpr int32_t MENU_PAGE_LABELS[MENU_PAGE_COUNT][MENU_BUTTON_COUNT] = {

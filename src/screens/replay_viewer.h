@@ -13,7 +13,7 @@
 #include <cstdint>  // int32_t
 
 #include "render/bitmap_font.h"      // BitmapFont
-#include "screens/screen_devices.h"  // ScreenDevices
+#include "input/screen_devices.h"  // ScreenDevices
 
 constexpr int32_t REPLAY_VIEW_SPEEDS = 3;
 constexpr int32_t REPLAY_VIEW_SPEED[REPLAY_VIEW_SPEEDS] = {1, 2, 4};  // game steps per frame

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"                    // App
-#include "app/canvas.h"                 // Canvas, InitCanvas, PresentCanvas
+#include "render/canvas.h"                 // Canvas, InitCanvas, PresentCanvas
 #include "content/high_scores.h"        // HighScoreTables
 #include "game/game.h"                  // Game
 #include "raylib.h"                     // window, drawing, images
@@ -161,7 +160,7 @@ protected:
         ResetHighScores(tables);
         BeginTextureMode(canvas.target);
         ClearBackground(Color{0, 0, 0, 255});
-        DrawHighScoreScreen(&screen, &tables, 0);
+        DrawHighScoreScreen(screen, tables, 0);
         EndTextureMode();
     }
 
@@ -173,7 +172,7 @@ protected:
         title.alpha = alpha;
         title.loaded = 1;
         BeginTextureMode(canvas.target);
-        DrawTitleSequence(&title);
+        DrawTitleSequence(title);
         EndTextureMode();
     }
 
@@ -227,12 +226,12 @@ TEST_F(CanvasPresent, TitleFadeShowsThePictureAtItsOpacity) {
 }
 
 TEST_F(CanvasPresent, MenuGlowShowsItsOwnBrightness) {
-    App app;
-    app.menuPage = 1;
+    MenuChoices choices;  // the first page
+    PlayerSettings settings;
     MainMenu menu;  // no sheets, no background, no texts: black and the two circles
     menu.selection = 0;
     BeginTextureMode(canvas.target);
-    DrawMainMenu(&app, &menu);
+    DrawMainMenu(menu, choices, settings);
     EndTextureMode();
     Shown shown = PresentAndRead(canvas);
     EXPECT_TRUE(WindowShowsCanvas(shown));
