@@ -10,8 +10,8 @@ struct InputFrame {
     float stickX = 0.0f;           // gamepad 0 left stick X, -1..1, 0 inside the dead zone
     float auxAxis = 0.0f;          // auxiliary analog axis; no device fills it
     float tiltAxis = 0.0f;         // tilt axis; no device fills it
-    float padSpeedFactor = 0.0f;   // multiplier of the steering speed (from App.padSpeed)
-    float tiltSpeedFactor = 0.0f;  // multiplier for the tilt axis (from App.tiltSpeed)
+    float padSpeedFactor = 0.0f;   // multiplier of the steering speed (from PlayerSettings.padSpeed)
+    float tiltSpeedFactor = 0.0f;  // multiplier for the tilt axis (from PlayerSettings.tiltSpeed)
     int32_t pointerValid = 0;      // pointerX holds a fresh pointer position this frame
     float pointerX = 0.0f;         // pointer x in canvas pixels (may lie outside 0..640)
     int32_t firePressed = 0;       // player 1 fire went down this frame

@@ -40,7 +40,7 @@ struct ReplayRecorder {
 
 void MarkReplayFrame(ReplayRecorder& recorder);
 
-// The start of a game: the App's choices and the configuration StartGame copies; the
+// The start of a game: the menu's choices and the configuration StartGame copies; the
 // generator's state and the pack's checksum are read here.
 void BeginReplayRecording(ReplayRecorder& recorder, int32_t world, int32_t skill, int32_t mode,
                           int32_t player2Control, const GameConfig& config);

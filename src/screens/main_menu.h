@@ -12,7 +12,6 @@
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices, PlayerSettings
 
 struct InputFrame;
-struct SfxBank;
 struct TextureSet;
 
 constexpr int32_t MENU_IDLE_DEMO_FRAMES = 600;  // 10 s without input start a demo

@@ -22,7 +22,6 @@
 #include "screens/screen_transition.h"  // ScreenTransition, PlayerSettings, MenuChoices
 
 struct InputFrame;
-struct SfxBank;
 struct TextureSet;
 
 // The settings page follows the menu's picture pages; "back" leads to the first page.
