@@ -887,6 +887,7 @@ enum FrameDraw : int32_t {
 static int32_t frameDraw = FRAME_DRAW_NOTHING;
 static int32_t drawnState = STATE_TITLE;  // the state whose screen the last step updated
 static int32_t enteredScreen = -1;        // ScreenOfState of the screen entered, -1 none
+static int32_t stepsUndrawn = 0;          // UpdateFrame calls since the last DrawFrame
 
 // The transition of the frame's update, applied once: the records the screen hands
 // back, then what the edge does for it (texts, window, sound, files, held inputs),
@@ -934,6 +935,7 @@ void UpdateFrame()
 {
     const int32_t stateAtStart = app.state;
     frameDraw = FRAME_DRAW_NOTHING;
+    stepsUndrawn++;
 
     // 0. Start-up's loads go on while the title plays (the longer ones while its picture
     //    stands still) and are finished before any other screen's first frame.
@@ -1027,9 +1029,14 @@ void DrawFrame()
         OpenCanvas();
         Present();
     }
-    // 11. While recording: the canvas to the recorder, and the sign in the window.
+    // 11. While recording: the canvas to the recorder, and the sign in the window. The
+    //     recorder counts steps (it keeps every second one at a fixed delay), so a
+    //     picture that stands for several steps (the browser's catch-up) is handed over
+    //     once for each: the GIF keeps the game's speed.
+    const int32_t steps = stepsUndrawn;
+    stepsUndrawn = 0;
     if (recorder.recording) {
-        CaptureGifFrame(recorder, canvas.target);
+        for (int32_t i = 0; i < steps; i++) CaptureGifFrame(recorder, canvas.target);
         const int w = GetScreenWidth();
         DrawCircle(w - REC_DOT_RIGHT, REC_DOT_Y, REC_DOT_RADIUS, REC_COLOUR);
         // The word ends REC_TEXT_GAP pixels left of the dot, whatever the font's width.
