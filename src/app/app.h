@@ -8,6 +8,7 @@
 #include <cstdint>  // int32_t
 
 #include "base/game_state.h"          // GameStateNumber, STATE_*
+#include "base/random.h"              // RandomState
 #include "content/player_settings.h"  // PlayerSettings
 #include "input/input_decode.h"       // ScreenPresses
 #include "input/input_frame.h"        // InputFrame
@@ -18,6 +19,11 @@ struct App {
     int32_t demo = 0;             // 1 while a demo game runs
     int32_t quit = 0;             // 1 ends the main loop
     int32_t gameStarted = 0;      // 1 once StartGame has built the current Game
+    // The dispatcher's generator, stepped once every frame on every screen: a game starts
+    // with a copy of it (and the menu's demo draws from it), so its draws depend on the
+    // player's timing. With it, the option the last game drew last, for the next game.
+    RandomState random;
+    int32_t lastPickedOption = 0;
     PlayerSettings settings;      // what the settings page sets and the files keep
     MenuChoices choices;          // what the menu chose for the next game, its page
 };

@@ -11,7 +11,6 @@ struct PlayerSettings {
     int32_t musicVolume = 32;  // 0..64
     int32_t sfxVolume = 64;    // 0..64
     int32_t padSpeed = 3;      // steering speed setting 1..5
-    int32_t tiltSpeed = 3;     // tilt speed setting 1..5 (no screen changes it)
     int32_t language = -1;     // -1 the environment's, else 0..5
     int32_t fullscreen = 0;    // 1 while the window is in borderless fullscreen
 };

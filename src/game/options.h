@@ -5,28 +5,7 @@
 
 #include <cstdint>  // int32_t
 
-#include "game/game.h"  // Game, Ball, Ship, OPTION_*
-
-// Built-in drop weights (easy, medium, hard), used when every configured weight is 0.
-// A weight w drops the drawn option with a chance of 1 in w; 0 never; negative ends the draw.
-constexpr int32_t kBuiltInOptionWeights[OPTION_COUNT][SKILL_COUNT] = {
-    {2, 3, 4}, {3, 4, 5}, {4, 5, 6}, {8, 9, 10}, {2, 3, 4}, {8, 9, 10},  // 0..5
-    {1, 3, 4}, {2, 3, 4}, {2, 3, 4}, {5, 5, 6},  {2, 3, 4}, {5, 6, 7},   // 6..11
-    {2, 3, 4}, {2, 3, 4}, {2, 3, 4}, {9, 10, 11}, {2, 3, 4}, {2, 3, 4},  // 12..17
-    {2, 3, 4}, {3, 4, 5}, {2, 3, 4}, {2, 3, 4},  {2, 3, 4}, {2, 2, 2},   // 18..23
-};
-static_assert(sizeof(kBuiltInOptionWeights) / sizeof(kBuiltInOptionWeights[0]) == OPTION_COUNT,
-              "one weight triple per option");
-
-// English option names as the panel shows them (tools and logs; the game draws the
-// localized texts).
-constexpr const char* kOptionNames[OPTION_COUNT] = {
-    "1 ball", "3 balls", "6 balls", "20 balls", "lost life", "new life", "big shoot", "slow",
-    "fast", "iron ball", "telepod", "point x2", "small ship", "large ship", "reverse",
-    "next level", "wrath of god", "magnetic", "summon beast", "ghost", "+100 pts", "-100 pts",
-    "shoot", "collision",
-};
-static_assert(sizeof(kOptionNames) / sizeof(kOptionNames[0]) == OPTION_COUNT, "one name per option");
+#include "game/game.h"  // Game, Ball, Ship, OPTION_* (content/option_catalogue.h: names, weights)
 
 // A caught option o takes effect for receiver r (0 player 1, 1 player 2).
 void ApplyOption(Game& game, int32_t option, int32_t receiver);
@@ -34,13 +13,9 @@ void ApplyOption(Game& game, int32_t option, int32_t receiver);
 // The option a destroyed brick drops: 0..23, or 24 for none.
 int32_t ChooseOption(Game& game);
 
-// A random option number 0..23, never the same as the previous result of the run.
-int32_t PickRandomOption();
-
-// The option PickRandomOption drew last (process-wide; it carries from game to game).
-// The replay recorder reads it when a game starts and the replay player sets it again.
-int32_t LastPickedOption();
-void SetLastPickedOption(int32_t option);
+// A random option number 0..23 from the game's generator, never the same as the one it
+// drew last (game.lastPickedOption, which carries from game to game through the start).
+int32_t PickRandomOption(Game& game);
 
 // Ends the options in force (level start, lost life, clock run out); magnets stay.
 void ResetOptions(Game& game);
@@ -49,7 +24,7 @@ void ResetOptions(Game& game);
 void AddBalls(Game& game, int32_t n, int32_t receiver);
 
 // Makes one ball slot a new rising ball above the ship.
-void PlaceNewBall(const Game& game, Ball& ball, const Ship& ship, int32_t owner);
+void PlaceNewBall(Game& game, Ball& ball, const Ship& ship, int32_t owner);
 
 // Moves the ball to a random place free of indestructible bricks (up to 64 tries).
 void TeleportBall(Game& game, Ball& ball);

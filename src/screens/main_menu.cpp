@@ -59,12 +59,12 @@ int32_t MenuBackPage(const MenuChoices& choices, int32_t page) {
 }
 
 // The demo of the idle timer: the players draw comes first.
-static void StartMenuDemo(ScreenTransition& t, const MenuChoices& choices) {
+static void StartMenuDemo(ScreenTransition& t, const MenuChoices& choices, RandomState& random) {
     MenuChoices& c = ChangeChoices(t, choices);
-    c.players = 1 + (int32_t)RandomUpTo(1);
+    c.players = 1 + (int32_t)RandomUpTo(random, 1);
     c.skill = 2;
     c.duel = 0;
-    c.world = (int32_t)RandomUpTo(1);
+    c.world = (int32_t)RandomUpTo(random, 1);
     t.startDemo = 1;
     t.next = STATE_PLAY;
 }
@@ -146,7 +146,7 @@ static int32_t ShownPage(const MenuChoices& choices) {
 }
 
 ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                              const MenuInput& input) {
+                              RandomState& random, const MenuInput& input) {
     ScreenTransition t;
     menu.chosen = -1;
     const int32_t page = ShownPage(choices);
@@ -238,7 +238,7 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const 
         menu.idleFrames++;
         if (menu.idleFrames >= MENU_IDLE_DEMO_FRAMES) {
             ChangeChoices(t, choices).player2Control = 0;  // the computer plays player 2 too
-            StartMenuDemo(t, choices);
+            StartMenuDemo(t, choices, random);
             menu.idleFrames = 0;
             menu.quitAsked = 0;
             return t;
@@ -333,9 +333,9 @@ MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame) {
 }
 
 ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                                const ScreenDevices& devices, const InputFrame& input) {
+                                RandomState& random, const ScreenDevices& devices, const InputFrame& input) {
     menu.customLevels = CountLevels(CUSTOM_WORLD);  // cached; a save of the editor refreshes it
-    return StepMainMenu(menu, choices, settings, ReadMenuInput(devices, input));
+    return StepMainMenu(menu, choices, settings, random, ReadMenuInput(devices, input));
 }
 
 // DrawTexturePro of a sheet rectangle at (x, y) in its own size.

@@ -6,6 +6,7 @@
 
 #include <cstdint>  // int32_t
 
+#include "base/random.h"         // RandomState
 #include "raylib.h"              // Texture2D
 #include "input/screen_devices.h"     // ScreenDevices
 #include "render/bitmap_font.h"       // BitmapFont
@@ -88,9 +89,10 @@ void UnloadMainMenu(MainMenu& menu);
 // transition (pages and choices, the music volume, quit, the demo, the next state); a
 // confirmed button also sets menu.chosen and asks for SFX_OPTIONON and a release.
 // A resting pointer neither moves the cursor nor selects: it takes the selection only
-// when it moves, is pressed or touches, so a key's choice holds until then.
+// when it moves, is pressed or touches, so a key's choice holds until then. random is
+// the dispatcher's generator, from which the idle demo draws its players, then its world.
 ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                              const MenuInput& input);
+                              RandomState& random, const MenuInput& input);
 
 // The page that Escape leads back to from each page and from the settings page (0 on
 // the first page, meaning the question before quitting).
@@ -124,7 +126,7 @@ constexpr int32_t MENU_WATCH_LAST_Y = 112;
 // The screen's update in STATE_MENU on a picture page: reads the pointer (mouse, or
 // touch 0) beside the frame's keys and gamepad 0, and steps the menu.
 ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                                const ScreenDevices& devices, const InputFrame& input);
+                                RandomState& random, const ScreenDevices& devices, const InputFrame& input);
 
 // The draw in STATE_MENU on a picture page, inside the canvas.
 void DrawMainMenu(const MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings);

@@ -76,10 +76,11 @@ TEST_F(MenusWindow, PadBGoesBackAsksAndQuitsAnEscapeAsksAnyKeyCancels)
     choices.page = MENU_PAGE_PLAYERS;
     const PlayerSettings settings;
     int32_t quit = 0;
+    RandomState random;
     MainMenu menu;  // not initialised: no pictures, no sound, the rules and the edge only
     const InputFrame frame;
     const auto update = [&] {
-        const ScreenTransition t = UpdateMainMenu(menu, choices, settings, ReadScreenDevices(), frame);
+        const ScreenTransition t = UpdateMainMenu(menu, choices, settings, random, ReadScreenDevices(), frame);
         choices = ChoicesAfter(choices, t);
         if (t.quit) quit = 1;
     };

@@ -65,7 +65,7 @@ struct Chosen {
 
 // One menu frame, its transition applied to the records as the dispatcher applies it.
 Chosen Step(ProgramRecords& app, MainMenu& menu, const MenuInput& in) {
-    const ScreenTransition t = StepMainMenu(menu, app.choices, app.settings, in);
+    const ScreenTransition t = StepMainMenu(menu, app.choices, app.settings, app.random, in);
     ApplyTransition(app, t);
     if (menu.chosen >= 0) {
         EXPECT_EQ(t.sound, SFX_OPTIONON) << "a choice clicks";
@@ -432,17 +432,14 @@ TEST(MainMenu, ChoiceTable)
 
 // Skips generator steps until two consecutive 0..1 draws differ, so the order of the
 // players and world draws shows in the result. Returns the two draws.
-static void SeedWithDifferentDraws(int& first, int& second) {
+static void SeedWithDifferentDraws(RandomState& random, int& first, int& second) {
     for (int skip = 0; skip < 64; skip++) {
-        SeedRandom();
-        for (int i = 0; i < skip; i++) RandomStep();
-        first = (int)RandomUpTo(1);
-        second = (int)RandomUpTo(1);
-        if (first != second) {
-            SeedRandom();
-            for (int i = 0; i < skip; i++) RandomStep();
-            return;
-        }
+        SeedRandom(random);
+        for (int i = 0; i < skip; i++) RandomStep(random);
+        RandomState probe = random;
+        first = (int)RandomUpTo(probe, 1);
+        second = (int)RandomUpTo(probe, 1);
+        if (first != second) return;
     }
     FAIL() << "no differing draws";
 }
@@ -490,7 +487,7 @@ TEST(MainMenu, IdleDemoAfter600QuietFrames)
     EXPECT_EQ(menu.idleFrames, 0);
 
     for (int i = 0; i < 599; i++) Step(app, menu, quiet);
-    SeedWithDifferentDraws(first, second);
+    SeedWithDifferentDraws(app.random, first, second);
     MenuInput confirm;
     confirm.confirm = 1;  // the demo frame ends before any choice
     menu.selection = 3;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/game_state.h"
+#include "base/random.h"
 #include "screens/screen_transition.h"
 
 struct ProgramRecords {
@@ -16,6 +17,7 @@ struct ProgramRecords {
     int32_t testPlay = 0;  // the transition asked for the editor's test-play
     PlayerSettings settings;
     MenuChoices choices;
+    RandomState random;  // the dispatcher's generator (the menu's demo draws from it)
 };
 
 inline void ApplyTransition(ProgramRecords& p, const ScreenTransition& t)
