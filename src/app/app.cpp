@@ -321,9 +321,8 @@ static int32_t AdvanceLevel()
 // State handlers
 //----------------------------------------------------------------------------------
 
-// One game step, its state into App, the playfield drawn; the canvas is left open
-// for the state's overlay.
-static void StepAndDrawPlayfield()
+// One game step: the match ticked, its sounds played, its state into App.
+static void StepPlayfield()
 {
     const int32_t level = game.level;
     (void)TickMatchRecorded(replayRecorder, match, input);
@@ -331,8 +330,22 @@ static void StepAndDrawPlayfield()
     app.lastPickedOption = game.lastPickedOption;
     if (game.level != level) ApplyLevelLookTo(game);
     app.state = game.state;
+}
+
+// The playfield of the game drawn; the canvas is left open for the state's overlay.
+static void DrawGamePlayfield()
+{
     DrawPlayfield(canvas, game);
     OpenCanvas();
+}
+
+// The game's screens are the dispatcher's own: their updates write the program record
+// and hand back a transition that only says whether the frame draws.
+static ScreenTransition Drawn(int32_t draw)
+{
+    ScreenTransition t;
+    t.draw = draw;
+    return t;
 }
 
 // A game pauses in its first frame after the window lost the keyboard focus (as the
@@ -358,42 +371,52 @@ static int32_t EndDemoOnInput()
 }
 
 // STATE_SERVE and STATE_LIFE_LOST: waiting for a serve.
-static void RunServeState()
+static ScreenTransition UpdateServe()
 {
-    if (app.gameStarted && EndDemoOnInput()) return;
+    if (app.gameStarted && EndDemoOnInput()) return Drawn(0);
     if (presses.escape) {
-        if (EndTestPlay()) return;
+        if (EndTestPlay()) return Drawn(0);
         app.choices.page = MENU_PAGE_MAIN;
         game.state = STATE_MENU;
         app.gameStarted = 0;
         app.state = STATE_MENU;
-        return;
+        return Drawn(0);
     }
     if (!app.gameStarted) StartGame();
     if (input.pause || TakeFocusLoss()) {
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
-        return;
+        return Drawn(0);
     }
-    StepAndDrawPlayfield();
+    StepPlayfield();
+    return Drawn(1);
+}
+
+static void DrawServe()
+{
+    DrawGamePlayfield();
     DrawReadyOverlay();  // also in the frame in which the step has just served
-    Present();
 }
 
 // STATE_PLAY: the ball in play, and every frame of a demo.
-static void RunPlayState()
+static ScreenTransition UpdatePlay()
 {
     if (!app.gameStarted) StartGame();
-    if (EndDemoOnInput()) return;
+    if (EndDemoOnInput()) return Drawn(0);
     if (input.pause || TakeFocusLoss()) {
         game.state = STATE_PAUSE;
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
-        return;
+        return Drawn(0);
     }
-    StepAndDrawPlayfield();
+    StepPlayfield();
+    return Drawn(1);
+}
+
+static void DrawPlay()
+{
+    DrawGamePlayfield();
     if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
-    Present();
 }
 
 // The end of a game that was lost or that cleared the last level of its world: after a
@@ -427,46 +450,54 @@ static void EndFinishedGame()
 }
 
 // STATE_GAME_OVER: the last playfield with the game-over text (the result after a duel).
-static void RunGameOverState()
+// The frame that leaves it still shows it.
+static ScreenTransition UpdateGameOver()
 {
     if (presses.escape) {
         gameOverFrames = 0;
         app.gameStarted = 0;
         app.state = STATE_MENU;
-        return;
+        return Drawn(0);
     }
     gameOverFrames = gameOverFrames + 1;
-    DrawPlayfield(canvas, game);
-    OpenCanvas();
+    if (GameOverLeaves(presses, gameOverFrames)) EndFinishedGame();
+    return Drawn(1);
+}
+
+static void DrawGameOver()
+{
+    DrawGamePlayfield();
     if (game.mode == 2) {
         DrawDuelResult(&endingFont, &game);
     } else {
         DrawGameOverOverlay();
     }
-    Present();
-    if (GameOverLeaves(presses, gameOverFrames)) EndFinishedGame();
 }
 
-// STATE_PAUSE: the pause over the frozen playfield.
-static void RunPauseState()
+// STATE_PAUSE: the pause over the frozen playfield, drawn also in the frame in which
+// play resumes.
+static ScreenTransition UpdatePause()
 {
     const int32_t decision = PauseUpdate(presses, pauseFrames);
     if (decision == PAUSE_LEAVE) {
-        if (EndTestPlay()) return;
+        if (EndTestPlay()) return Drawn(0);
         app.choices.page = MENU_PAGE_MAIN;
         game.state = STATE_MENU;
         app.state = STATE_MENU;
-        return;
+        return Drawn(0);
     }
     if (pauseFrames > 0) pauseFrames = pauseFrames - 1;
     if (decision == PAUSE_RESUME) {
         if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
         app.state = game.state;
     }
-    DrawPlayfield(canvas, game);
-    OpenCanvas();
+    return Drawn(1);
+}
+
+static void DrawPause()
+{
+    DrawGamePlayfield();
     DrawPausedOverlay();
-    Present();
 }
 
 // The browser's: a screen whose files are still being fetched waits (app.h).
@@ -571,6 +602,7 @@ static std::string ReplayExportPath()
 // While an export runs, its sign stands in the window's corner, under REC while
 // recording, drawn after the frame like REC.
 constexpr Color EXPORT_COLOUR = {240, 190, 60, 255};
+static char exportSign[16] = "";  // the sign of the export under way, "" none (StepReplayExport)
 static void DrawExportSign(const char* sign)
 {
     const int textRight = GetScreenWidth() - REC_DOT_RIGHT + (int)REC_DOT_RADIUS;
@@ -606,6 +638,7 @@ static void StartReplayExport()
 // The sign says "GIF n %".
 static void StepReplayExport()
 {
+    exportSign[0] = '\0';
     if (!replayExport.running) return;
     const int32_t pending = GifExportPending(replayExport);
     if (!replayExport.player.done) {
@@ -619,7 +652,7 @@ static void StepReplayExport()
     }
     const int32_t total = replayExport.total > 0 ? replayExport.total : 1;
     const int32_t percent = (int32_t)((int64_t)(replayExport.images - pending) * 100 / total);
-    DrawExportSign(TextFormat("GIF %d %%", percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
+    snprintf(exportSign, sizeof exportSign, "GIF %d %%", (int)(percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
 }
 #else
 // Here by this program run again as korvane --export-gif (its progress bar goes to the
@@ -640,11 +673,12 @@ static void StartReplayExport()
 
 static void StepReplayExport()
 {
+    exportSign[0] = '\0';
     if (replayExportPid <= 0) return;
     int status = 0;
     const pid_t ended = waitpid(replayExportPid, &status, WNOHANG);
     if (ended == 0) {
-        DrawExportSign("GIF");
+        snprintf(exportSign, sizeof exportSign, "GIF");
         return;
     }
     const int written = ended == replayExportPid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -655,21 +689,32 @@ static void StepReplayExport()
 
 // STATE_REPLAY: a recorded game, watched at 1x, 2x or 4x with its sounds and music,
 // left to the state it was opened from.
-static void RunReplayState()
+// Entered from the high-score table or the menu: the file of the game chosen is read.
+static void EnterReplay()
 {
     if (!replayOpen) OpenReplay();
+}
+
+static ScreenTransition UpdateReplay()
+{
     const ReplayViewerOutcome out = StepReplayViewer(replayViewer, ReplayViewerKeysFromDevices(devices, input.click));
     if (out.exportGif) StartReplayExport();
+    ScreenTransition t;
     if (out.leave) {
-        replayOpen = 0;
-        app.state = app.choices.replayFrom;
-        SelectWorldSheet(textures, app.choices.world);
-        return;
+        t.next = app.choices.replayFrom;
+        t.draw = 0;
+        return t;
     }
-    const int32_t plays = replayViewer.refusal == REPLAY_VIEW_PLAYS;
-    if (plays) {
+    if (replayViewer.refusal == REPLAY_VIEW_PLAYS) {
         SwitchMusicTrack(&music, replayGame.world == 0 ? MUSIC_THELAST : MUSIC_LODE);
         PlayReplaySteps(out.steps);
+    }
+    return t;
+}
+
+static void DrawReplay()
+{
+    if (replayViewer.refusal == REPLAY_VIEW_PLAYS) {
         DrawPlayfield(canvas, replayGame);
         OpenCanvas();
         const int32_t s = replayGame.state;
@@ -680,34 +725,23 @@ static void RunReplayState()
         ClearBackground(Color{0, 0, 0, 255});
     }
     DrawReplayViewer(replayViewer, canvas.hudFont);
-    Present();
+}
+
+// Left back to where it was opened from: the next visit reads its file again, and the
+// sheet of the world chosen in the menu is current again.
+static void LeaveReplay()
+{
+    replayOpen = 0;
+    SelectWorldSheet(textures, app.choices.world);
 }
 
 //----------------------------------------------------------------------------------
 // The screens: enter, update, draw, leave of each, on the program's records
 //----------------------------------------------------------------------------------
-// The running game's states (serve, play, pause, game over) and the replay screen step
-// and draw in one handler still: their update draws and presents, and hands back a
-// transition that draws nothing more.
-static ScreenTransition DrawnByHandler(void (*handler)())
-{
-    handler();
-    ScreenTransition t;
-    t.draw = 0;
-    return t;
-}
-static ScreenTransition UpdateServe() { return DrawnByHandler(RunServeState); }
-static ScreenTransition UpdatePlay() { return DrawnByHandler(RunPlayState); }
-static ScreenTransition UpdateGameOver() { return DrawnByHandler(RunGameOverState); }
-static ScreenTransition UpdatePause() { return DrawnByHandler(RunPauseState); }
-static ScreenTransition UpdateReplay() { return DrawnByHandler(RunReplayState); }
-
 // STATE_LEVEL_DONE: resolved by the level advance of the next frame; nothing drawn.
 static ScreenTransition UpdateLevelDone()
 {
-    ScreenTransition t;
-    t.draw = 0;
-    return t;
+    return Drawn(0);
 }
 
 // STATE_MENU: the picture pages and the settings page. No game runs behind the menu.
@@ -832,20 +866,20 @@ constexpr int32_t GAME_STATE_SLOTS = STATE_REPLAY + 1;
 constexpr Screen SCREENS[] = {
     {nullptr, nullptr, nullptr, nullptr},                         // 0
     {nullptr, nullptr, nullptr, nullptr},                         // 1
-    {nullptr, UpdateServe, nullptr, nullptr},                     // STATE_SERVE
-    {nullptr, UpdatePlay, nullptr, nullptr},                      // STATE_PLAY
+    {nullptr, UpdateServe, DrawServe, nullptr},                   // STATE_SERVE
+    {nullptr, UpdatePlay, DrawPlay, nullptr},                     // STATE_PLAY
     {nullptr, nullptr, nullptr, nullptr},                         // 4
-    {nullptr, UpdateGameOver, nullptr, nullptr},                  // STATE_GAME_OVER
-    {nullptr, UpdateServe, nullptr, nullptr},                     // STATE_LIFE_LOST
+    {nullptr, UpdateGameOver, DrawGameOver, nullptr},             // STATE_GAME_OVER
+    {nullptr, UpdateServe, DrawServe, nullptr},                   // STATE_LIFE_LOST
     {nullptr, UpdateLevelDone, nullptr, nullptr},                 // STATE_LEVEL_DONE
     {nullptr, UpdateMenu, DrawMenu, nullptr},                     // STATE_MENU
     {nullptr, UpdateHighScores, DrawHighScores, nullptr},         // STATE_HIGH_SCORES
     {nullptr, UpdateCredits, DrawCredits, nullptr},               // STATE_CREDITS
     {EnterEnding, UpdateEnding, DrawEnding, nullptr},             // STATE_ENDING
-    {nullptr, UpdatePause, nullptr, nullptr},                     // STATE_PAUSE
+    {nullptr, UpdatePause, DrawPause, nullptr},                   // STATE_PAUSE
     {EnterTitle, UpdateTitle, DrawTitle, nullptr},                // STATE_TITLE
     {EnterEditorScreen, UpdateEditorScreen, DrawEditorScreen, nullptr},  // STATE_EDITOR
-    {nullptr, UpdateReplay, nullptr, nullptr},                    // STATE_REPLAY
+    {EnterReplay, UpdateReplay, DrawReplay, LeaveReplay},         // STATE_REPLAY
 };
 static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS, "one slot a GameState number");
 
@@ -993,11 +1027,15 @@ void UpdateFrame()
     if (IsScreenChange(stateAtStart, app.state)) WaitForRelease();
     // A focus lost outside a game is no reason to pause the next one.
     if (ScreenOfState(stateAtStart) != STATE_PLAY) focusLost = 0;
+
+    // 10. A replay's GIF export under way: the child reaped when it ends (in the
+    //     browser, a few more images of it).
+    StepReplayExport();
 }
 
 void DrawFrame()
 {
-    // 10. The screen of the last step into the canvas, the canvas into the window.
+    // The screen of the last step into the canvas, the canvas into the window.
     if (frameDraw == FRAME_DRAW_SCREEN && SCREENS[drawnState].draw != nullptr) {
         SCREENS[drawnState].draw();
         Present();
@@ -1005,7 +1043,7 @@ void DrawFrame()
         OpenCanvas();
         Present();
     }
-    // 11. While recording: the canvas to the recorder, and the sign in the window. The
+    // While recording: the canvas to the recorder, and the sign in the window. The
     //     recorder counts steps (it keeps every second one at a fixed delay), so a
     //     picture that stands for several steps (the browser's catch-up) is handed over
     //     once for each: the GIF keeps the game's speed.
@@ -1023,8 +1061,8 @@ void DrawFrame()
         // into the canvas pass and clear it away unseen.
         rlDrawRenderBatchActive();
     }
-    // 12. A replay's GIF export under way: its sign (in the browser, a few more images).
-    StepReplayExport();
+    // A replay's GIF export under way: its sign, under REC.
+    if (exportSign[0] != '\0') DrawExportSign(exportSign);
 }
 
 void RunFrame()
