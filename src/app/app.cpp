@@ -1147,7 +1147,7 @@ void StartUpKorvane()
     app.settings.language = settings.language;
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
-    // frames and the other music tracks follow in the title's frames (RunFrame).
+    // frames and the other music tracks follow in the title's frames (UpdateFrame).
     LoadFirstScreens(startUpLoads);
     LoadSfxBank(&sfxBank);
     InitCanvas(canvas, textures);

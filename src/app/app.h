@@ -80,7 +80,7 @@ void RunFrame();
 void StartGame();
 
 //----------------------------------------------------------------------------------
-// Rules of the dispatcher, pure (RunFrame applies them)
+// Rules of the dispatcher, pure (UpdateFrame applies them)
 //----------------------------------------------------------------------------------
 constexpr int32_t GAME_OVER_GUARD_FRAMES = 30;  // the game over takes a press from here on
 constexpr int32_t GAME_OVER_FRAMES = 180;       // and leaves by itself after 3 s

@@ -6,7 +6,7 @@
 // edge, a pure StepReplayViewer that says how many game steps the edge runs, and the
 // drawing (the playfield and panels as in play, the REPLAY sign) from const records.
 //
-// The dispatcher runs it as STATE_REPLAY (RunReplayState in app.cpp), opened from a
+// The dispatcher runs it as STATE_REPLAY (the table of screens in app.cpp), opened from a
 // row of the high-score table or from the menu's first page (the last game).
 #pragma once
 
