@@ -31,7 +31,6 @@
 
 #include "base/game_state.h"       // STATE_* numbers
 #include "screens/screen_transition.h"  // ChoicesAfter
-#include "app/export_gif.h"         // ExportImageDelay
 #include "render/canvas.h"          // Canvas, InitCanvas
 #include "base/random.h"            // RandomState, RandomStep, RandomUpTo
 #include "content/config.h"         // GameConfig, SetConfigDefaults, LoadConfigFile
@@ -41,7 +40,7 @@
 #include "game/setup.h"             // LoadWorldPack
 #include "input/input_frame.h"      // InputFrame
 #include "raylib.h"
-#include "recorder/gif_encoder.h"   // StartGifFile, WriteGifFrame, EndGifFile
+#include "recorder/gif_encoder.h"   // StartGifFile, WriteGifFrame, EndGifFile, ExportImageDelay
 #include "render/overlays.h"        // MakeOverlayFont, DrawDemoOverlay
 #include "render/playfield.h"       // DrawPlayfield
 #include "render/texture_set.h"     // TextureSet, LoadTextureSet, SelectWorldSheet
