@@ -9,7 +9,7 @@
 
 #include <memory>  // unique_ptr
 
-#include "app/canvas.h"           // Canvas
+#include "render/canvas.h"           // Canvas
 #include "game/game.h"            // Game
 #include "raylib.h"
 #include "render/bitmap_font.h"   // MakeBitmapFont

@@ -21,7 +21,7 @@
 #include <thread>     // the reference's decoders
 #include <vector>
 
-#include "app/app.h"             // App
+#include "game/game.h"           // Game
 #include "input/input_decode.h"  // ScreenPresses
 #include "raylib.h"
 #include "render/image_stream.h"  // PrepareRgba8
@@ -126,7 +126,8 @@ int main(int argc, char** argv)
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(640, 480, "ending bench");
     RenderTexture2D canvas = LoadRenderTexture(640, 480);
-    App app;
+    static const Game game;  // no duel; the text is not drawn without a font
+    const EndingFont noFont;
     EndingScreen ending;
     // As after start-up: the finale's files checked and its first frame on the card.
     if (streamed) PrepareEndingScreen(ending, nullptr);
@@ -155,10 +156,10 @@ int main(int argc, char** argv)
         const double t0 = Now();
         if (streamed) {
             SetUpEndingScreen(ending);
-            UpdateEndingScreen(&ending, none);
+            UpdateEndingScreen(ending, none);
             fig.updates.push_back(Now() - t0);
             BeginTextureMode(canvas);
-            DrawEndingScreen(&app, &ending, nullptr, nullptr);
+            DrawEndingScreen(ending, noFont, game, 0);
             EndTextureMode();
         } else {
             if (n == 1) LoadWhole(whole, "assets/final", FINALE_FRAME_COUNT);

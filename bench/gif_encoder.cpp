@@ -29,9 +29,9 @@
 #include <string>     // std::string
 #include <vector>     // std::vector
 
-#include "app/app.h"                // App, STATE_* numbers
-#include "app/export_gif.h"         // ExportImageDelay
-#include "app/canvas.h"             // Canvas, InitCanvas
+#include "base/game_state.h"       // STATE_* numbers
+#include "screens/screen_transition.h"  // ChoicesAfter
+#include "render/canvas.h"          // Canvas, InitCanvas
 #include "base/random.h"            // RandomState, RandomStep, RandomUpTo
 #include "content/config.h"         // GameConfig, SetConfigDefaults, LoadConfigFile
 #include "content/level_pack.h"     // CountLevels, LevelPack
@@ -40,7 +40,7 @@
 #include "game/setup.h"             // LoadWorldPack
 #include "input/input_frame.h"      // InputFrame
 #include "raylib.h"
-#include "recorder/gif_encoder.h"   // StartGifFile, WriteGifFrame, EndGifFile
+#include "recorder/gif_encoder.h"   // StartGifFile, WriteGifFrame, EndGifFile, ExportImageDelay
 #include "render/overlays.h"        // MakeOverlayFont, DrawDemoOverlay
 #include "render/playfield.h"       // DrawPlayfield
 #include "render/texture_set.h"     // TextureSet, LoadTextureSet, SelectWorldSheet
@@ -292,12 +292,12 @@ Frames RenderDemo(Stage& s, int world, int players, int captures) {
 // The menu is as SetUpStage's InitMainMenu left it: nothing selected, cursor in the middle.
 Frames RenderMenu(Stage& s, int captures) {
     MainMenu& menu = s.menu;
-    App app;
-    app.state = STATE_MENU;
-    app.menuPage = 1;
+    MenuChoices choices;  // the first page
+    PlayerSettings settings;
+    RandomState random;   // the dispatcher's generator, as the program starts
     Frames frames;
     for (int frame = 0; int(frames.size()) < captures; frame++) {
-        (void)RandomStep(app.random);
+        (void)RandomStep(random);
         glfwSetTime(frame / 60.0);
         MenuInput in;
         in.pointerInside = 1;
@@ -310,10 +310,10 @@ Frames RenderMenu(Stage& s, int captures) {
             in.click = 1;
         }
         if (frame == 450) in.back = 1;
-        StepMainMenu(app, menu, in);
-        app.state = STATE_MENU;
+        // The menu stays: the page its transition shows, nothing else of it.
+        choices.page = ChoicesAfter(choices, StepMainMenu(menu, choices, settings, random, in)).page;
         BeginTextureMode(s.canvas.target);
-        DrawMainMenu(&app, &menu);
+        DrawMainMenu(menu, choices, settings);
         EndTextureMode();
         if (frame % 2 == 0) frames.push_back(CaptureCanvas(s.canvas));
     }

@@ -1,5 +1,6 @@
-// app.cpp — the App record, the start-up / frame loop / shutdown of the program, the
-// frame dispatcher RunFrame with its per-state handlers, and StartGame.
+// app.cpp — the program record App, the start-up / frame loop / shutdown of the
+// program, the frame dispatcher (UpdateFrame, DrawFrame) with its table of screens,
+// and StartGame.
 #include "app/app.h"
 
 #ifdef __GLIBC__
@@ -18,7 +19,7 @@
 #include <string>   // std::string (replay paths)
 #include <vector>   // std::vector (the replay folder's list)
 
-#include "app/canvas.h"                // Canvas, PresentCanvas
+#include "render/canvas.h"             // Canvas, PresentCanvas
 #include "app/export_gif.h"            // GifExport: the browser's replay export
 #include "app/fullscreen.h"            // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
 #include "app/start_up_loads.h"        // StartUpLoads: what start-up leaves for the title's frames
@@ -37,6 +38,7 @@
 #include "game/match.h"                // Match, MatchStart, StartMatch, TickMatch
 #include "input/input.h"               // SampleInput, ReadScreenPresses, WaitForRelease
 #include "input/input_frame.h"         // InputFrame
+#include "input/screen_devices.h"      // ScreenDevices, ReadScreenDevices
 #include "raylib.h"                    // window, drawing, keys, time
 #include "rlgl.h"                      // rlDrawRenderBatchActive (the recording sign)
 #include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
@@ -51,8 +53,8 @@
 #include "screens/animations.h"        // intro player, ending, duel result
 #include "screens/high_score_screen.h" // HighScoreScreen, BeginNameEntry
 #include "screens/main_menu.h"         // MainMenu
-#include "screens/settings.h"          // SettingsScreen, SETTINGS_PAGE
-#include "screens/menu_layout.h"       // MENU_CUSTOM_PAGE
+#include "screens/settings.h"          // SettingsScreen, UpdateSettingsScreen
+#include "screens/screen_transition.h" // ScreenTransition, ChoicesAfter, SettingsAfter
 #include "screens/title.h"             // TitleSequence
 #include "screens/editor.h"            // Editor, UpdateEditor, DrawEditor
 #include "screens/replay_viewer.h"     // ReplayViewer, StepReplayViewer, DrawReplayViewer
@@ -99,6 +101,7 @@ static Game& game = match.game;
 static LevelPack livePack;  // the pack of the match's world, read when it starts
 static InputFrame input;
 static ScreenPresses presses;  // this frame's presses for the screens, read after input
+static ScreenDevices devices;  // this frame's keys, characters and gamepad 0 buttons, read after presses
 static GifRecorder recorder;
 static ReplayRecorder replayRecorder;  // the replay of the game being played
 static UserDirs userDirs;  // the folders of the player's files, decided at start-up
@@ -115,7 +118,7 @@ static ReplayPlayer replayPlayer;
 static Match replayMatch;          // the replayed game, a match of its own
 static Game& replayGame = replayMatch.game;
 static LevelPack replayPack;       // the pack of its world
-static int32_t replayOpen = 0;     // 1 once the file of app.replayRow was read
+static int32_t replayOpen = 0;     // 1 once the file of app.choices.replayRow was read
 static int32_t replayLookLevel = 0;  // level whose look (player's world) is applied
 static std::vector<ReplayName> replayEntries;  // the replay folder, listed now and then
 static std::string replayWatchedPath;          // the file of the replay being watched
@@ -166,13 +169,6 @@ WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight)
     fit.x = (monitorWidth - fit.width) / 2;
     fit.y = (monitorHeight - fit.height) / 2 + 16;
     return fit;
-}
-
-int32_t GameStateHasHandler(int32_t state)
-{
-    return (state == STATE_SERVE || state == STATE_PLAY ||
-            (state >= STATE_GAME_OVER && state <= STATE_TITLE) || state == STATE_EDITOR ||
-            state == STATE_REPLAY) ? 1 : 0;
 }
 
 int32_t ScreenOfState(int32_t state)
@@ -253,7 +249,7 @@ static void StartTestPlay()
     MatchStart start;
     start.world = (int32_t)CUSTOM_WORLD;
     start.level = editor.level;
-    start.skill = app.skill;
+    start.skill = app.choices.skill;
     start.config = config;
     start.pack = &editor.world.pack;
     start.levelCount = CountLevels(CUSTOM_WORLD);
@@ -286,21 +282,21 @@ static int32_t EndTestPlay()
 void StartGame()
 {
     MatchStart start;
-    start.world = app.world;
-    start.skill = app.skill;
-    start.mode = (app.players < 2) ? 0 : (app.duel != 0 ? 2 : 1);
-    start.player2Control = app.player2Control;
+    start.world = app.choices.world;
+    start.skill = app.choices.skill;
+    start.mode = (app.choices.players < 2) ? 0 : (app.choices.duel != 0 ? 2 : 1);
+    start.player2Control = app.choices.player2Control;
     start.demo = app.demo != 0 ? 1 : 0;
     start.config = config;
-    start.levelCount = CountLevels((uint32_t)app.world);
-    start.pack = LoadWorldPack(app.world, livePack) ? &livePack : nullptr;
+    start.levelCount = CountLevels((uint32_t)app.choices.world);
+    start.pack = LoadWorldPack(app.choices.world, livePack) ? &livePack : nullptr;
     // A demo plays a level drawn from the dispatcher's generator, before the match takes
     // its copy of it.
     if (app.demo && start.levelCount > 0) start.level = 1 + (int32_t)RandomUpTo(app.random, (uint32_t)(start.levelCount - 1));
     start.random = app.random;
     start.lastPickedOption = app.lastPickedOption;
     if (!app.demo) BeginReplayRecording(replayRecorder, start);
-    SelectWorldSheet(textures, app.world);
+    SelectWorldSheet(textures, app.choices.world);
     StartMatch(match, start);
     ApplyLevelLookTo(game);
     app.gameStarted = 1;
@@ -325,9 +321,8 @@ static int32_t AdvanceLevel()
 // State handlers
 //----------------------------------------------------------------------------------
 
-// One game step, its state into App, the playfield drawn; the canvas is left open
-// for the state's overlay.
-static void StepAndDrawPlayfield()
+// One game step: the match ticked, its sounds played, its state into App.
+static void StepPlayfield()
 {
     const int32_t level = game.level;
     (void)TickMatchRecorded(replayRecorder, match, input);
@@ -335,8 +330,22 @@ static void StepAndDrawPlayfield()
     app.lastPickedOption = game.lastPickedOption;
     if (game.level != level) ApplyLevelLookTo(game);
     app.state = game.state;
+}
+
+// The playfield of the game drawn; the canvas is left open for the state's overlay.
+static void DrawGamePlayfield()
+{
     DrawPlayfield(canvas, game);
     OpenCanvas();
+}
+
+// The game's screens are the dispatcher's own: their updates write the program record
+// and hand back a transition that only says whether the frame draws.
+static ScreenTransition Drawn(int32_t draw)
+{
+    ScreenTransition t;
+    t.draw = draw;
+    return t;
 }
 
 // A game pauses in its first frame after the window lost the keyboard focus (as the
@@ -362,42 +371,52 @@ static int32_t EndDemoOnInput()
 }
 
 // STATE_SERVE and STATE_LIFE_LOST: waiting for a serve.
-static void RunServeState()
+static ScreenTransition UpdateServe()
 {
-    if (app.gameStarted && EndDemoOnInput()) return;
+    if (app.gameStarted && EndDemoOnInput()) return Drawn(0);
     if (presses.escape) {
-        if (EndTestPlay()) return;
-        app.menuPage = 1;
+        if (EndTestPlay()) return Drawn(0);
+        app.choices.page = MENU_PAGE_MAIN;
         game.state = STATE_MENU;
         app.gameStarted = 0;
         app.state = STATE_MENU;
-        return;
+        return Drawn(0);
     }
     if (!app.gameStarted) StartGame();
     if (input.pause || TakeFocusLoss()) {
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
-        return;
+        return Drawn(0);
     }
-    StepAndDrawPlayfield();
+    StepPlayfield();
+    return Drawn(1);
+}
+
+static void DrawServe()
+{
+    DrawGamePlayfield();
     DrawReadyOverlay();  // also in the frame in which the step has just served
-    Present();
 }
 
 // STATE_PLAY: the ball in play, and every frame of a demo.
-static void RunPlayState()
+static ScreenTransition UpdatePlay()
 {
     if (!app.gameStarted) StartGame();
-    if (EndDemoOnInput()) return;
+    if (EndDemoOnInput()) return Drawn(0);
     if (input.pause || TakeFocusLoss()) {
         game.state = STATE_PAUSE;
         app.state = STATE_PAUSE;
         pauseFrames = PAUSE_GUARD_FRAMES;
-        return;
+        return Drawn(0);
     }
-    StepAndDrawPlayfield();
+    StepPlayfield();
+    return Drawn(1);
+}
+
+static void DrawPlay()
+{
+    DrawGamePlayfield();
     if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
-    Present();
 }
 
 // The end of a game that was lost or that cleared the last level of its world: after a
@@ -414,7 +433,7 @@ static void EndFinishedGame()
         app.state = STATE_MENU;
         return;
     }
-    const int32_t two = (app.players > 1) ? 1 : 0;
+    const int32_t two = (app.choices.players > 1) ? 1 : 0;
     int32_t score = game.p1Score;
     if (game.mode == 1) score += game.p2Score;
     if (QualifiesForHighScore(highScores, two, score)) {
@@ -425,52 +444,60 @@ static void EndFinishedGame()
     } else {
         SkipNameEntry(highScoreScreen);
     }
-    app.coopScores = two;
-    app.fromGame = 1;
+    app.choices.coopScores = two;
+    app.choices.fromGame = 1;
     app.state = STATE_HIGH_SCORES;
 }
 
 // STATE_GAME_OVER: the last playfield with the game-over text (the result after a duel).
-static void RunGameOverState()
+// The frame that leaves it still shows it.
+static ScreenTransition UpdateGameOver()
 {
     if (presses.escape) {
         gameOverFrames = 0;
         app.gameStarted = 0;
         app.state = STATE_MENU;
-        return;
+        return Drawn(0);
     }
     gameOverFrames = gameOverFrames + 1;
-    DrawPlayfield(canvas, game);
-    OpenCanvas();
+    if (GameOverLeaves(presses, gameOverFrames)) EndFinishedGame();
+    return Drawn(1);
+}
+
+static void DrawGameOver()
+{
+    DrawGamePlayfield();
     if (game.mode == 2) {
         DrawDuelResult(&endingFont, &game);
     } else {
         DrawGameOverOverlay();
     }
-    Present();
-    if (GameOverLeaves(presses, gameOverFrames)) EndFinishedGame();
 }
 
-// STATE_PAUSE: the pause over the frozen playfield.
-static void RunPauseState()
+// STATE_PAUSE: the pause over the frozen playfield, drawn also in the frame in which
+// play resumes.
+static ScreenTransition UpdatePause()
 {
     const int32_t decision = PauseUpdate(presses, pauseFrames);
     if (decision == PAUSE_LEAVE) {
-        if (EndTestPlay()) return;
-        app.menuPage = 1;
+        if (EndTestPlay()) return Drawn(0);
+        app.choices.page = MENU_PAGE_MAIN;
         game.state = STATE_MENU;
         app.state = STATE_MENU;
-        return;
+        return Drawn(0);
     }
     if (pauseFrames > 0) pauseFrames = pauseFrames - 1;
     if (decision == PAUSE_RESUME) {
         if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
         app.state = game.state;
     }
-    DrawPlayfield(canvas, game);
-    OpenCanvas();
+    return Drawn(1);
+}
+
+static void DrawPause()
+{
+    DrawGamePlayfield();
     DrawPausedOverlay();
-    Present();
 }
 
 // The browser's: a screen whose files are still being fetched waits (app.h).
@@ -484,27 +511,11 @@ void SetScreenFilesGate(ScreenFilesGate gate)
 static void SaveSettings()
 {
     UserSettings s;
-    s.fullscreen = app.fullscreen;
-    s.padSpeed = app.padSpeed;
-    s.language = app.language;
+    s.fullscreen = app.settings.fullscreen;
+    s.padSpeed = app.settings.padSpeed;
+    s.language = app.settings.language;
     SaveSettingsFile(settingsPath, s, settingsFile);
-    SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile);
-}
-
-// The settings page of the menu. Fullscreen is switched here at the edge; leaving the
-// page saves, and the frame draws the page it leads to.
-static void RunSettingsPage()
-{
-    const SettingsOutcome out = UpdateSettingsScreen(app, settingsScreen, &sfxBank, input);
-    if (out.toggleFullscreen) app.fullscreen = SetFullscreen(!IsFullscreen());
-    if (out.leave) SaveSettings();
-    OpenCanvas();
-    if (app.menuPage == SETTINGS_PAGE) {
-        DrawSettingsScreen(app, settingsScreen);
-    } else {
-        DrawMainMenu(&app, &mainMenu);
-    }
-    Present();
+    SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile);
 }
 
 //----------------------------------------------------------------------------------
@@ -525,11 +536,11 @@ static void RefreshReplayList(int32_t now)
     if (!replayRecorder.folder.empty()) replayEntries = ListReplayFolder(replayRecorder.folder);
 }
 
-// The entry of app.replayRow's game (a row of table app.coopScores, or the last game).
+// The entry of app.choices.replayRow's game (a row of table app.choices.coopScores, or the last game).
 static int32_t WatchedReplayEntry()
 {
-    if (app.replayRow < 0) return LastReplayEntry(replayEntries);
-    return RowReplayEntry(replayEntries, highScores, app.coopScores == 1 ? 1 : 0, app.replayRow);
+    if (app.choices.replayRow < 0) return LastReplayEntry(replayEntries);
+    return RowReplayEntry(replayEntries, highScores, app.choices.coopScores == 1 ? 1 : 0, app.choices.replayRow);
 }
 
 // A level of the player's world is shown with its own look, as in play.
@@ -591,6 +602,7 @@ static std::string ReplayExportPath()
 // While an export runs, its sign stands in the window's corner, under REC while
 // recording, drawn after the frame like REC.
 constexpr Color EXPORT_COLOUR = {240, 190, 60, 255};
+static char exportSign[16] = "";  // the sign of the export under way, "" none (StepReplayExport)
 static void DrawExportSign(const char* sign)
 {
     const int textRight = GetScreenWidth() - REC_DOT_RIGHT + (int)REC_DOT_RADIUS;
@@ -626,6 +638,7 @@ static void StartReplayExport()
 // The sign says "GIF n %".
 static void StepReplayExport()
 {
+    exportSign[0] = '\0';
     if (!replayExport.running) return;
     const int32_t pending = GifExportPending(replayExport);
     if (!replayExport.player.done) {
@@ -639,7 +652,7 @@ static void StepReplayExport()
     }
     const int32_t total = replayExport.total > 0 ? replayExport.total : 1;
     const int32_t percent = (int32_t)((int64_t)(replayExport.images - pending) * 100 / total);
-    DrawExportSign(TextFormat("GIF %d %%", percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
+    snprintf(exportSign, sizeof exportSign, "GIF %d %%", (int)(percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
 }
 #else
 // Here by this program run again as korvane --export-gif (its progress bar goes to the
@@ -660,11 +673,12 @@ static void StartReplayExport()
 
 static void StepReplayExport()
 {
+    exportSign[0] = '\0';
     if (replayExportPid <= 0) return;
     int status = 0;
     const pid_t ended = waitpid(replayExportPid, &status, WNOHANG);
     if (ended == 0) {
-        DrawExportSign("GIF");
+        snprintf(exportSign, sizeof exportSign, "GIF");
         return;
     }
     const int written = ended == replayExportPid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -675,21 +689,32 @@ static void StepReplayExport()
 
 // STATE_REPLAY: a recorded game, watched at 1x, 2x or 4x with its sounds and music,
 // left to the state it was opened from.
-static void RunReplayState()
+// Entered from the high-score table or the menu: the file of the game chosen is read.
+static void EnterReplay()
 {
     if (!replayOpen) OpenReplay();
-    const ReplayViewerOutcome out = StepReplayViewer(replayViewer, ReplayViewerKeysFromDevices(ReadScreenDevices(), input.click));
+}
+
+static ScreenTransition UpdateReplay()
+{
+    const ReplayViewerOutcome out = StepReplayViewer(replayViewer, ReplayViewerKeysFromDevices(devices, input.click));
     if (out.exportGif) StartReplayExport();
+    ScreenTransition t;
     if (out.leave) {
-        replayOpen = 0;
-        app.state = app.replayFrom;
-        SelectWorldSheet(textures, app.world);
-        return;
+        t.next = app.choices.replayFrom;
+        t.draw = 0;
+        return t;
     }
-    const int32_t plays = replayViewer.refusal == REPLAY_VIEW_PLAYS;
-    if (plays) {
+    if (replayViewer.refusal == REPLAY_VIEW_PLAYS) {
         SwitchMusicTrack(&music, replayGame.world == 0 ? MUSIC_THELAST : MUSIC_LODE);
         PlayReplaySteps(out.steps);
+    }
+    return t;
+}
+
+static void DrawReplay()
+{
+    if (replayViewer.refusal == REPLAY_VIEW_PLAYS) {
         DrawPlayfield(canvas, replayGame);
         OpenCanvas();
         const int32_t s = replayGame.state;
@@ -700,108 +725,230 @@ static void RunReplayState()
         ClearBackground(Color{0, 0, 0, 255});
     }
     DrawReplayViewer(replayViewer, canvas.hudFont);
-    Present();
 }
 
-static void RunMenuState()
+// Left back to where it was opened from: the next visit reads its file again, and the
+// sheet of the world chosen in the menu is current again.
+static void LeaveReplay()
+{
+    replayOpen = 0;
+    SelectWorldSheet(textures, app.choices.world);
+}
+
+//----------------------------------------------------------------------------------
+// The screens: enter, update, draw, leave of each, on the program's records
+//----------------------------------------------------------------------------------
+// STATE_LEVEL_DONE: resolved by the level advance of the next frame; nothing drawn.
+static ScreenTransition UpdateLevelDone()
+{
+    return Drawn(0);
+}
+
+// STATE_MENU: the picture pages and the settings page. No game runs behind the menu.
+static ScreenTransition UpdateMenu()
 {
     app.gameStarted = 0;
     app.demo = 0;
-    if (app.menuPage == SETTINGS_PAGE) {
-        RunSettingsPage();
-        return;
+    if (app.choices.page == MENU_PAGE_SETTINGS) {
+        return UpdateSettingsScreen(settingsScreen, app.settings, app.choices, devices, input);
     }
     RefreshReplayList(0);
     mainMenu.lastReplay = LastReplayEntry(replayEntries) >= 0 ? 1 : 0;
-    UpdateMainMenu(&app, &mainMenu, &sfxBank, input);
-    OpenCanvas();
-    DrawMainMenu(&app, &mainMenu);
-    Present();
+    return UpdateMainMenu(mainMenu, app.choices, app.settings, app.random, devices, input);
 }
 
-static void RunHighScoreState()
+// The page shown after the update: a leave of the settings page draws the first page.
+static void DrawMenu()
+{
+    OpenCanvas();
+    if (app.choices.page == MENU_PAGE_SETTINGS) {
+        DrawSettingsScreen(settingsScreen, app.settings);
+    } else {
+        DrawMainMenu(mainMenu, app.choices, app.settings);
+    }
+}
+
+// STATE_HIGH_SCORES: the rows whose game can be watched are looked up in the replay folder.
+static ScreenTransition UpdateHighScores()
 {
     RefreshReplayList(0);
     for (int32_t r = 0; r < HIGH_SCORE_ROWS; r++) {
         highScoreScreen.rowReplay[r] =
-            RowReplayEntry(replayEntries, highScores, app.coopScores == 1 ? 1 : 0, r) >= 0 ? 1 : 0;
+            RowReplayEntry(replayEntries, highScores, app.choices.coopScores == 1 ? 1 : 0, r) >= 0 ? 1 : 0;
     }
-    UpdateHighScoreScreen(&app, &highScoreScreen, &highScores, input);
-    OpenCanvas();
-    ClearBackground(Color{0, 0, 0, 255});
-    DrawHighScoreScreen(&highScoreScreen, &highScores, app.coopScores);
-    Present();
+    return UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices, input);
 }
 
-static void RunCreditsState()
+static void DrawHighScores()
 {
-    UpdateCreditsScreen(&app, &intro, presses);
     OpenCanvas();
-    DrawCreditsScreen(&intro);
-    Present();
+    ClearBackground(Color{0, 0, 0, 255});
+    DrawHighScoreScreen(highScoreScreen, highScores, app.choices.coopScores);
+}
+
+static ScreenTransition UpdateCredits()
+{
+    return UpdateCreditsScreen(intro, app.choices, presses);
+}
+
+static void DrawCredits()
+{
+    OpenCanvas();
+    DrawCreditsScreen(intro);
 }
 
 // STATE_ENDING: the finale and the closing text (the duel's result after a duel),
-// drawn into the canvas like every screen; leaving it ends the game as a game over does.
-static void RunEndingState()
+// drawn into the canvas like every screen; leaving it ends the game as a game over
+// does. The finale's 384 frames start to play when it is entered.
+static void EnterEnding()
 {
-    SetUpEndingScreen(ending);  // loads the 384 frames on the first frame only
-    if (UpdateEndingScreen(&ending, presses)) {
-        EndFinishedGame();
-        return;
-    }
-    OpenCanvas();
-    DrawEndingScreen(&app, &ending, &endingFont, &game);
-    Present();
+    SetUpEndingScreen(ending);
 }
 
-// STATE_EDITOR: the level editor over the playfield drawing of its level. Entered
-// from the menu (page 8) it reads the player's pack; back from a test-play it is
-// where it was.
-static void RunEditorState()
+static ScreenTransition UpdateEnding()
 {
-    if (!editor.open) {
-        static CustomWorld saved;  // 34 kB: kept off the stack
-        char message[LEVEL_FILE_MESSAGE_CHARS] = {};
-        const int32_t read = LoadCustomWorld(editor.packPath, editor.looksPath, saved, message, sizeof message);
-        OpenEditor(editor, saved);
-        if (!read) {
-            SetEditorMessage(editor, TEXT_EDITOR_NOT_IMPORTED, message);
-            TraceLog(LOG_WARNING, "EDITOR: %s", message);
-        }
-    }
-    const int32_t action = UpdateEditor(editor, textures, input.click);
-    if (action == EDITOR_ACTION_LEAVE) {
-        editor.open = 0;
-        app.menuPage = MENU_CUSTOM_PAGE;
-        app.state = STATE_MENU;
-        return;
-    }
-    if (action == EDITOR_ACTION_TEST) {
-        StartTestPlay();
-        return;
-    }
+    return UpdateEndingScreen(ending, presses);
+}
+
+static void DrawEnding()
+{
+    OpenCanvas();
+    DrawEndingScreen(ending, endingFont, game, app.choices.duel);
+}
+
+// STATE_EDITOR: the level editor over the playfield drawing of its level. Entered from
+// the menu it reads the player's pack; back from a test-play it is where it was.
+static void EnterEditorScreen()
+{
+    EnterEditor(editor);
+}
+
+static ScreenTransition UpdateEditorScreen()
+{
+    return EditorTransition(editor, UpdateEditor(editor, textures, devices, input.click), app.choices);
+}
+
+static void DrawEditorScreen()
+{
     DrawPlayfield(canvas, editor.preview);
     OpenCanvas();
     DrawEditor(editor, canvas.hudFont, textures);
-    Present();
 }
 
-static void RunTitleState()
+static void EnterTitle()
 {
-    SetUpTitleSequence(title);  // loads the title images on the first frame only
-    UpdateTitleSequence(&app, &title, presses);
+    EnterTitleSequence(title);  // loads the title images unless start-up has
+}
+
+static ScreenTransition UpdateTitle()
+{
+    return UpdateTitleSequence(title, app.choices, presses);
+}
+
+static void DrawTitle()
+{
     OpenCanvas();
-    DrawTitleSequence(&title);
-    Present();
+    DrawTitleSequence(title);
+}
+
+// One screen: its enter (the first frame it is shown, before its update), update,
+// draw (into the canvas, which DrawFrame then presents) and leave (after the update
+// that took the player elsewhere). Any step but the update may be missing.
+struct Screen {
+    void (*enter)();
+    ScreenTransition (*update)();
+    void (*draw)();
+    void (*leave)();
+};
+
+// The table of screens, indexed by GameState; numbers 0, 1 and 4 have no screen.
+constexpr int32_t GAME_STATE_SLOTS = STATE_REPLAY + 1;
+constexpr Screen SCREENS[] = {
+    {nullptr, nullptr, nullptr, nullptr},                         // 0
+    {nullptr, nullptr, nullptr, nullptr},                         // 1
+    {nullptr, UpdateServe, DrawServe, nullptr},                   // STATE_SERVE
+    {nullptr, UpdatePlay, DrawPlay, nullptr},                     // STATE_PLAY
+    {nullptr, nullptr, nullptr, nullptr},                         // 4
+    {nullptr, UpdateGameOver, DrawGameOver, nullptr},             // STATE_GAME_OVER
+    {nullptr, UpdateServe, DrawServe, nullptr},                   // STATE_LIFE_LOST
+    {nullptr, UpdateLevelDone, nullptr, nullptr},                 // STATE_LEVEL_DONE
+    {nullptr, UpdateMenu, DrawMenu, nullptr},                     // STATE_MENU
+    {nullptr, UpdateHighScores, DrawHighScores, nullptr},         // STATE_HIGH_SCORES
+    {nullptr, UpdateCredits, DrawCredits, nullptr},               // STATE_CREDITS
+    {EnterEnding, UpdateEnding, DrawEnding, nullptr},             // STATE_ENDING
+    {nullptr, UpdatePause, DrawPause, nullptr},                   // STATE_PAUSE
+    {EnterTitle, UpdateTitle, DrawTitle, nullptr},                // STATE_TITLE
+    {EnterEditorScreen, UpdateEditorScreen, DrawEditorScreen, nullptr},  // STATE_EDITOR
+    {EnterReplay, UpdateReplay, DrawReplay, LeaveReplay},         // STATE_REPLAY
+};
+static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS, "one slot a GameState number");
+
+int32_t GameStateHasHandler(int32_t state)
+{
+    return (state >= 0 && state < GAME_STATE_SLOTS && SCREENS[state].update != nullptr) ? 1 : 0;
 }
 
 //----------------------------------------------------------------------------------
-// RunFrame
+// UpdateFrame, DrawFrame, RunFrame
 //----------------------------------------------------------------------------------
-void RunFrame()
+// What DrawFrame shows of the last step.
+enum FrameDraw : int32_t {
+    FRAME_DRAW_NOTHING = 0,  // the window keeps what it had
+    FRAME_DRAW_CANVAS,       // the canvas as it is (a screen waiting for its files)
+    FRAME_DRAW_SCREEN,       // the screen the step updated
+};
+static int32_t frameDraw = FRAME_DRAW_NOTHING;
+static int32_t drawnState = STATE_TITLE;  // the state whose screen the last step updated
+static int32_t enteredScreen = -1;        // ScreenOfState of the screen entered, -1 none
+static int32_t stepsUndrawn = 0;          // UpdateFrame calls since the last DrawFrame
+
+// The transition of the frame's update, applied once: the records the screen hands
+// back, then what the edge does for it (texts, window, sound, files, held inputs),
+// then the state of the next frame.
+static void ApplyTransition(const ScreenTransition& t)
+{
+    app.settings = SettingsAfter(app.settings, t);
+    app.choices = ChoicesAfter(app.choices, t);
+    if (t.languageChanged) SetLanguageSetting(app.settings.language);
+    if (t.toggleFullscreen) app.settings.fullscreen = SetFullscreen(!IsFullscreen());
+    if (t.sound != SCREEN_NO_SOUND) {
+        SetSfxVolume(&sfxBank, app.settings.sfxVolume);  // heard at the level just chosen
+        PlaySfx(&sfxBank, t.sound);
+    }
+    if (t.saveSettings) SaveSettings();
+    if (t.waitForRelease) WaitForRelease();
+    if (t.quit) app.quit = 1;
+    if (t.startDemo) app.demo = 1;
+    if (t.next != SCREEN_STAY) app.state = t.next;
+    if (t.endGame) EndFinishedGame();
+    if (t.testPlay) StartTestPlay();
+}
+
+// The current screen's step: entered first when it is new, updated, its transition
+// applied, and left when the player is taken to another screen.
+static void UpdateScreen()
+{
+    const int32_t state = app.state;
+    const Screen& screen = SCREENS[state];
+    if (ScreenOfState(state) != enteredScreen) {
+        enteredScreen = ScreenOfState(state);
+        if (screen.enter != nullptr) screen.enter();
+    }
+    const ScreenTransition t = screen.update();
+    drawnState = state;
+    frameDraw = t.draw ? FRAME_DRAW_SCREEN : FRAME_DRAW_NOTHING;
+    ApplyTransition(t);
+    if (ScreenOfState(app.state) != enteredScreen) {
+        if (screen.leave != nullptr) screen.leave();
+        enteredScreen = -1;
+    }
+}
+
+void UpdateFrame()
 {
     const int32_t stateAtStart = app.state;
+    frameDraw = FRAME_DRAW_NOTHING;
+    stepsUndrawn++;
 
     // 0. Start-up's loads go on while the title plays (the longer ones while its picture
     //    stands still) and are finished before any other screen's first frame.
@@ -812,9 +959,9 @@ void RunFrame()
     (void)RandomStep(app.random);
 
     // 2-4. Volumes, the track of this state, and the music stream's feed.
-    SetSfxVolume(&sfxBank, app.sfxVolume);
-    ApplyMusicVolume(&music, app.musicVolume, &lastMusicVolume);
-    SelectMusicForState(app, &music);
+    SetSfxVolume(&sfxBank, app.settings.sfxVolume);
+    ApplyMusicVolume(&music, app.settings.musicVolume, &lastMusicVolume);
+    SelectMusicForState(app.state, app.choices.world, &music);
     UpdateMusic(&music);
 
     // 5-6. Input of player 1 and the shared fields, then player 2, then the presses the
@@ -824,14 +971,14 @@ void RunFrame()
     // F11 or Alt+Enter switch fullscreen on every screen. The keys are taken: the Enter
     // of Alt+Enter does not also confirm on the screen below.
     if (FullscreenToggleAsked(ReadFullscreenKeys())) {
-        app.fullscreen = SetFullscreen(!IsFullscreen());
+        app.settings.fullscreen = SetFullscreen(!IsFullscreen());
         WaitForRelease();
         DropQueuedPresses();
     }
 #ifdef __EMSCRIPTEN__
     // A browser also leaves fullscreen by itself (its own Escape, the page's button):
     // the settings page shows, and korvane.ini keeps, what the page really is.
-    app.fullscreen = IsFullscreen();
+    app.settings.fullscreen = IsFullscreen();
 #endif
     const int32_t focused = IsWindowFocused() ? 1 : 0;
     if (wasFocused && !focused) focusLost = 1;
@@ -839,13 +986,16 @@ void RunFrame()
     const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
                               app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE) ? 1 : 0;
     // A test-play of the editor's level is one player's game, whatever the menu chose.
-    const int32_t players = testPlay ? 1 : app.players;
-    const int32_t twoKeyboard = (players > 1 && app.player2Control == 1) ? 1 : 0;
-    SampleInput(input, app.padSpeed, gameplay, twoKeyboard);
+    const int32_t players = testPlay ? 1 : app.choices.players;
+    const int32_t twoKeyboard = (players > 1 && app.choices.player2Control == 1) ? 1 : 0;
+    SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard);
     if (players > 1) {
-        SamplePlayer2(input, app.player2Control);  // the computer's moves are the match tick's
+        SamplePlayer2(input, app.choices.player2Control);  // the computer's moves are the match tick's
     }
     presses = ReadScreenPresses(input);
+    // The keys and characters that went down and gamepad 0's buttons, read once: the
+    // screens' snapshots are made from them (the key table, key_bindings.h).
+    devices = ReadScreenDevices();
 
     // 7. The GIF recorder's hot key.
     if (IsKeyPressed(KEY_F12)) {
@@ -857,27 +1007,13 @@ void RunFrame()
     // 8. A completed level: lay out the next one, or enter the ending after the last.
     if (app.state == STATE_LEVEL_DONE && app.gameStarted == 1) AdvanceLevel();
 
-    // 9. The current state's update and draw. Every case returns or breaks explicitly;
-    //    the compiler warns about a GameState number that has no case. A screen whose
-    //    files are still on their way (the browser's) waits: the canvas stays as it was.
+    // 9. The current screen's update and its transition. A screen whose files are still
+    //    on their way (the browser's) waits: the canvas stays as it was.
     const int32_t waiting = (screenFilesGate != nullptr && !screenFilesGate(app.state)) ? 1 : 0;
     if (waiting) {
-        OpenCanvas();
-        Present();
-    } else switch ((GameStateNumber)app.state) {
-    case STATE_SERVE:
-    case STATE_LIFE_LOST: RunServeState(); break;
-    case STATE_PLAY: RunPlayState(); break;
-    case STATE_GAME_OVER: RunGameOverState(); break;
-    case STATE_LEVEL_DONE: break;  // resolved by the level advance of the next frame
-    case STATE_MENU: RunMenuState(); break;
-    case STATE_HIGH_SCORES: RunHighScoreState(); break;
-    case STATE_CREDITS: RunCreditsState(); break;
-    case STATE_ENDING: RunEndingState(); break;
-    case STATE_PAUSE: RunPauseState(); break;
-    case STATE_TITLE: RunTitleState(); break;
-    case STATE_EDITOR: RunEditorState(); break;
-    case STATE_REPLAY: RunReplayState(); break;
+        frameDraw = FRAME_DRAW_CANVAS;
+    } else if (GameStateHasHandler(app.state)) {
+        UpdateScreen();
     }
     if (!GameStateHasHandler(app.state)) {
         TraceLog(LOG_ERROR, "Unknown game state: %d", app.state);
@@ -892,9 +1028,29 @@ void RunFrame()
     // A focus lost outside a game is no reason to pause the next one.
     if (ScreenOfState(stateAtStart) != STATE_PLAY) focusLost = 0;
 
-    // 10. While recording: the canvas to the recorder, and the sign in the window.
+    // 10. A replay's GIF export under way: the child reaped when it ends (in the
+    //     browser, a few more images of it).
+    StepReplayExport();
+}
+
+void DrawFrame()
+{
+    // The screen of the last step into the canvas, the canvas into the window.
+    if (frameDraw == FRAME_DRAW_SCREEN && SCREENS[drawnState].draw != nullptr) {
+        SCREENS[drawnState].draw();
+        Present();
+    } else if (frameDraw == FRAME_DRAW_CANVAS) {
+        OpenCanvas();
+        Present();
+    }
+    // While recording: the canvas to the recorder, and the sign in the window. The
+    //     recorder counts steps (it keeps every second one at a fixed delay), so a
+    //     picture that stands for several steps (the browser's catch-up) is handed over
+    //     once for each: the GIF keeps the game's speed.
+    const int32_t steps = stepsUndrawn;
+    stepsUndrawn = 0;
     if (recorder.recording) {
-        CaptureGifFrame(recorder, canvas.target);
+        for (int32_t i = 0; i < steps; i++) CaptureGifFrame(recorder, canvas.target);
         const int w = GetScreenWidth();
         DrawCircle(w - REC_DOT_RIGHT, REC_DOT_Y, REC_DOT_RADIUS, REC_COLOUR);
         // The word ends REC_TEXT_GAP pixels left of the dot, whatever the font's width.
@@ -905,8 +1061,14 @@ void RunFrame()
         // into the canvas pass and clear it away unseen.
         rlDrawRenderBatchActive();
     }
-    // 11. A replay's GIF export under way: its sign (in the browser, a few more images).
-    StepReplayExport();
+    // A replay's GIF export under way: its sign, under REC.
+    if (exportSign[0] != '\0') DrawExportSign(exportSign);
+}
+
+void RunFrame()
+{
+    UpdateFrame();
+    DrawFrame();
 }
 
 //----------------------------------------------------------------------------------
@@ -981,11 +1143,11 @@ void StartUpKorvane()
     InitAudioDevice();
     SetLanguageSetting(settings.language);  // the environment's unless the player chose
     InitApp(app);
-    app.padSpeed = settings.padSpeed;
-    app.language = settings.language;
+    app.settings.padSpeed = settings.padSpeed;
+    app.settings.language = settings.language;
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
-    // frames and the other music tracks follow in the title's frames (RunFrame).
+    // frames and the other music tracks follow in the title's frames (UpdateFrame).
     LoadFirstScreens(startUpLoads);
     LoadSfxBank(&sfxBank);
     InitCanvas(canvas, textures);
@@ -1004,9 +1166,9 @@ void StartUpKorvane()
     int32_t musicVolume = USER_PREFS_DEFAULT_MUSIC;
     int32_t sfxVolume = USER_PREFS_DEFAULT_SFX;
     LoadUserPrefs(&musicVolume, &sfxVolume, userDirs.prefsFile);
-    app.musicVolume = musicVolume;
-    app.sfxVolume = sfxVolume;
-    if (settings.fullscreen) app.fullscreen = SetFullscreen(1);
+    app.settings.musicVolume = musicVolume;
+    app.settings.sfxVolume = sfxVolume;
+    if (settings.fullscreen) app.settings.fullscreen = SetFullscreen(1);
     app.state = STATE_TITLE;
 }
 

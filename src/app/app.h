@@ -1,40 +1,32 @@
-// app.h — the App record (the program's current screen and settings), the frame
-// dispatcher RunFrame and StartGame. One process-wide App, created in main.
+// app.h — the program record App (the dispatcher's state, the player's settings and
+// the menu's choices), the start-up / frame loop / shutdown of the program and the
+// frame dispatcher: UpdateFrame, DrawFrame and RunFrame. The one App is a static of
+// app.cpp, made by start-up; screens never see it: they get its parts by const
+// reference (the menu also the generator its idle demo draws from) and hand back a
+// ScreenTransition.
 #pragma once
 
 #include <cstdint>  // int32_t
 
-#include "base/game_state.h"    // GameStateNumber, STATE_*
-#include "base/random.h"        // RandomState
-#include "input/input_decode.h"  // ScreenPresses
-#include "input/input_frame.h"   // InputFrame
+#include "base/game_state.h"          // GameStateNumber, STATE_*
+#include "base/random.h"              // RandomState
+#include "content/player_settings.h"  // PlayerSettings
+#include "input/input_decode.h"       // ScreenPresses
+#include "input/input_frame.h"        // InputFrame
+#include "screens/menu_choices.h"     // MenuChoices
 
 struct App {
     int32_t state = STATE_TITLE;  // current GameState
-    int32_t menuPage = 1;         // page 1..7 of the main menu
     int32_t demo = 0;             // 1 while a demo game runs
-    int32_t world = 0;            // selected world, 0 or 1
-    int32_t players = 1;          // number of players, 1 or 2
-    int32_t duel = 0;             // with two players: 0 cooperative, 1 duel
-    int32_t player2Control = 1;   // 0 computer, 1 keyboard, 2 gamepad 1
-    int32_t skill = 2;            // 1 easy, 2 medium, 4 hard
-    int32_t coopScores = 0;       // high-score table shown or entered: 0 one-player, 1 coop
-    int32_t fromGame = 0;         // 1 when the high-score screen was opened at the end of a game
     int32_t quit = 0;             // 1 ends the main loop
-    int32_t musicVolume = 32;     // 0..64
-    int32_t sfxVolume = 64;       // 0..64
-    int32_t padSpeed = 3;         // steering speed setting 1..5
     int32_t gameStarted = 0;      // 1 once StartGame has built the current Game
     // The dispatcher's generator, stepped once every frame on every screen: a game starts
     // with a copy of it (and the menu's demo draws from it), so its draws depend on the
     // player's timing. With it, the option the last game drew last, for the next game.
     RandomState random;
     int32_t lastPickedOption = 0;
-    int32_t fullscreen = 0;       // 1 while the window is in borderless fullscreen
-    int32_t language = -1;        // language setting: -1 from the environment, else 0..5
-    int32_t replayRow = -1;       // the game the replay screen opens: a row 0..14 of table
-                                  // coopScores, or -1 the last game
-    int32_t replayFrom = STATE_MENU;  // the state the replay screen returns to
+    PlayerSettings settings;      // what the settings page sets and the files keep
+    MenuChoices choices;          // what the menu chose for the next game, its page
 };
 
 // The window fitted to the monitor it opened on, with 32 pixels of width and 96 of
@@ -57,7 +49,7 @@ void InitApp(App& app);
 int RunKorvane();
 
 // The three parts of RunKorvane, for a main whose loop is driven from outside (the
-// browser's, which calls RunFrame from the page's display refresh):
+// browser's, which calls UpdateFrame and DrawFrame from the page's display refresh):
 // start-up up to the title's first frame;
 void StartUpKorvane();
 // 1 until the window is closed or App.quit is set;
@@ -67,27 +59,35 @@ void ShutDownKorvane();
 // The high-score tables and the settings written now (the shutdown does so too).
 void SaveKorvaneFiles();
 
-// A gate asked once a frame before the current state's handler: 0 while a screen's
+// A gate asked once a frame before the current screen's update: 0 while a screen's
 // files are not all there yet (the browser build fetches the intro's and the finale's
 // frames after the title shows). The frame then shows the canvas unchanged and the
-// handler runs in the first frame the gate lets through. No gate: every state runs.
+// screen is entered in the first frame the gate lets through. No gate: every state runs.
 using ScreenFilesGate = int32_t (*)(int32_t state);
 void SetScreenFilesGate(ScreenFilesGate gate);
 
-// One frame of the dispatcher: the chores of every frame, then the current state.
+// One step of the program (1/60 s): the chores of every frame, the input, the current
+// screen's update and its transition applied. Draws nothing.
+void UpdateFrame();
+// The picture of the last step: the screen that was updated draws into the canvas
+// (unless its transition said not to), the canvas goes to the window, then the GIF
+// recorder takes it and the recording sign is drawn. Between PollInputEvents and the
+// swap; the browser runs up to four steps and one draw per display refresh.
+void DrawFrame();
+// One frame of the desktop: UpdateFrame, then DrawFrame.
 void RunFrame();
 
-// Builds the Game from the settings in App on the first gameplay frame.
+// Builds the Game from the menu's choices on the first gameplay frame.
 void StartGame();
 
 //----------------------------------------------------------------------------------
-// Rules of the dispatcher, pure (RunFrame applies them)
+// Rules of the dispatcher, pure (UpdateFrame applies them)
 //----------------------------------------------------------------------------------
 constexpr int32_t GAME_OVER_GUARD_FRAMES = 30;  // the game over takes a press from here on
 constexpr int32_t GAME_OVER_FRAMES = 180;       // and leaves by itself after 3 s
 
-// 1 for the GameState numbers that have a handler (2, 3 and 5 .. 15). Any other value
-// is reported ("Unknown game state: %d") and replaced by the main menu.
+// 1 for the GameState numbers that have a screen in the table (2, 3 and 5 .. 15). Any
+// other value is reported ("Unknown game state: %d") and replaced by the main menu.
 int32_t GameStateHasHandler(int32_t state);
 
 // The screen a GameState shows: the states of a running game (serve, play, life lost,

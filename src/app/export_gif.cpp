@@ -12,13 +12,13 @@
 #include <cstdlib>  // free
 #include <string>   // std::string
 
-#include "app/canvas.h"             // Canvas, InitCanvas
+#include "render/canvas.h"             // Canvas, InitCanvas
 #include "app/user_dirs.h"          // UserDirs, FindUserDirs, JoinPath
 #include "content/level_pack.h"     // SetWorldPackPath
 #include "content/settings_file.h"  // UserSettings, LoadSettingsFile, SETTINGS_NAME
 #include "levels/custom_levels.h"   // CUSTOM_WORLD, CUSTOM_PACK_NAME, ReadLevelLook
 #include "raylib.h"                 // the hidden window, LoadImageFromTexture, GetTime
-#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame, WriteCompactGifFrame
+#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame, WriteCompactGifFrame, ExportImageDelay
 #include "recorder/gif_writer.h"    // NewGifWriter, QueueGifImage, DrainGifWriter
 #include "render/overlays.h"        // MakeOverlayFont, DrawReadyOverlay, DrawGameOverOverlay
 #include "render/playfield.h"       // DrawPlayfield
@@ -34,12 +34,6 @@ constexpr double PROGRESS_PERIOD = 0.25;  // seconds between progress lines
 int32_t ExportImageCount(uint32_t steps)
 {
     return (int32_t)((steps + 1u) / 2u);
-}
-
-int32_t ExportImageDelay(int32_t image)
-{
-    const int64_t k = image;
-    return (int32_t)((k + 1) * 10 / 3 - k * 10 / 3);
 }
 
 void FormatExportProgress(char* out, size_t cap, int32_t done, int32_t total, double seconds)

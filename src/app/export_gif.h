@@ -10,7 +10,7 @@
 #include <cstdint>  // int32_t, int64_t
 #include <cstdio>   // FILE
 
-#include "app/canvas.h"            // Canvas
+#include "render/canvas.h"         // Canvas
 #include "content/level_pack.h"    // LevelPack
 #include "game/match.h"            // Match
 #include "recorder/gif_recorder.h" // GifRecorder
@@ -62,11 +62,6 @@ void EndGifExport(GifExport& x);
 
 // The images a replay of steps game steps gives: every second frame, the first included.
 int32_t ExportImageCount(uint32_t steps);
-
-// A compact export's delay of image k (0 first), in hundredths of a second: images come 30
-// a second, so image k starts at k * 10 / 3 hundredths, rounded down, and lasts until the
-// next one starts (3, 3, 4, 3, 3, 4, ...; n images last n * 10 / 3 hundredths, rounded down).
-int32_t ExportImageDelay(int32_t image);
 
 // The progress line (no line end): "[#####-----]  50 %   120/240 images   0:12 left".
 // seconds is the time spent so far; the time left is estimated from it (none before the

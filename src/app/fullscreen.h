@@ -25,5 +25,5 @@ int32_t IsFullscreen();
 
 // Borderless fullscreen (on = 1) on the window's monitor, or back (on = 0) to the size
 // and place the window had before; nothing when it is so already. Returns IsFullscreen()
-// afterwards. Called between frames' drawing (from RunFrame, or at start-up).
+// afterwards. Called between frames' drawing (from UpdateFrame, or at start-up).
 int32_t SetFullscreen(int32_t on);

@@ -1,8 +1,10 @@
-// main_web.cpp — the browser's main: the same start-up, RunFrame and files as the
+// main_web.cpp — the browser's main: the same start-up, frames and files as the
 // desktop's, with the page driving the loop. The browser calls WebFrame once per
 // display refresh; the frame clock turns the time since the last call into whole
-// 1/60 s steps, each a full desktop frame (input polled, RunFrame, buffers swapped),
-// so the game runs at 60 steps a second on a 30, 60, 120 or 144 Hz display alike.
+// 1/60 s steps, each a desktop frame's step (input polled, UpdateFrame), and the last
+// step's picture is drawn once (DrawFrame, buffers swapped), so the game runs at 60
+// steps a second on a 30, 60, 120 or 144 Hz display alike and draws no picture that
+// the display would not show.
 // The page (web/index.html) fetches the assets, keeps data/ in the browser's
 // IndexedDB, fetches the music after the title's and the intro's and the finale's
 // frames after the title shows, and
@@ -13,7 +15,7 @@
 
 #include <cstdint>  // int32_t
 
-#include "app/app.h"          // StartUpKorvane, RunFrame, KorvaneRunning, ShutDownKorvane
+#include "app/app.h"          // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneRunning, ShutDownKorvane
 #include "app/frame_clock.h"  // FrameClock, AdvanceFrameClock
 #include "audio/music_player.h"  // SetMusicFilesGate
 #include "base/game_state.h"  // STATE_CREDITS, STATE_ENDING
@@ -48,8 +50,7 @@ void WebFrame()
     const int32_t steps = AdvanceFrameClock(frameClock, emscripten_get_now());
     for (int32_t i = 0; i < steps; i++) {
         PollInputEvents();
-        RunFrame();
-        SwapScreenBuffer();
+        UpdateFrame();
         if (!KorvaneRunning()) {
             // The menu's quit: the files are written and the page says so.
             emscripten_cancel_main_loop();
@@ -57,6 +58,10 @@ void WebFrame()
             EM_ASM({ if (Module.korvaneEnded) Module.korvaneEnded(); });
             return;
         }
+    }
+    if (steps > 0) {
+        DrawFrame();
+        SwapScreenBuffer();
     }
     stepsRun += steps;
     // The counts for the page (its tests measure the rate of steps and of calls).

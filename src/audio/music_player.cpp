@@ -5,7 +5,7 @@
 #include <cstdio>   // fprintf, stderr
 #include <cstring>  // memset, memcpy, strlen, strcmp
 
-#include "app/app.h"  // App.state, App.world
+#include "base/game_state.h"  // GameStateNumber, STATE_*
 
 const char* const kMusicFiles[kMusicTrackCount] = {
     "assets/music/Korvane.wav", "assets/music/Thelast.wav", "assets/music/Lode.wav",
@@ -123,8 +123,9 @@ void UpdateMusic(MusicPlayer* player)
     if (player->loaded[t] == 1) UpdateMusicStream(player->tracks[t]);
 }
 
-int32_t MusicTrackForState(int32_t state, int32_t world)
+int32_t MusicTrackForState(GameStateNumber state, int32_t world)
 {
+    // Every state has its case, so that a new one without a track is a warning.
     switch (state) {
     case STATE_MENU:
     case STATE_TITLE: return MUSIC_KORVANE;
@@ -137,13 +138,17 @@ int32_t MusicTrackForState(int32_t state, int32_t world)
     case STATE_GAME_OVER:
     case STATE_LEVEL_DONE:
     case STATE_PAUSE: return kMusicKeepTrack;
+    // The editor keeps the menu's track; the replay screen switches to the track of
+    // the replayed game's world itself (it need not be the world chosen in the menu).
+    case STATE_EDITOR:
+    case STATE_REPLAY: return kMusicKeepTrack;
     }
-    return kMusicKeepTrack;
+    return kMusicKeepTrack;  // a number that is no GameState
 }
 
-void SelectMusicForState(const App& app, MusicPlayer* player)
+void SelectMusicForState(int32_t state, int32_t world, MusicPlayer* player)
 {
-    const int32_t t = MusicTrackForState(app.state, app.world);
+    const int32_t t = MusicTrackForState((GameStateNumber)state, world);
     if (t == kMusicKeepTrack) return;
     SwitchMusicTrack(player, t);
 }

@@ -5,9 +5,8 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"  // Music
-
-struct App;
+#include "base/game_state.h"  // GameStateNumber
+#include "raylib.h"           // Music
 
 // Track numbers, in loading order.
 enum MusicTrack : int32_t {
@@ -69,13 +68,14 @@ void SwitchMusicTrack(MusicPlayer* player, int32_t t);
 // still pending and its file has come).
 void UpdateMusic(MusicPlayer* player);
 
-// The track a GameState plays (world: App.world), or kMusicKeepTrack for the states
-// that keep what plays (STATE_GAME_OVER, STATE_LEVEL_DONE, STATE_PAUSE, unknown ones).
-int32_t MusicTrackForState(int32_t state, int32_t world);
+// The track a GameState plays (world: the world chosen in the menu), or kMusicKeepTrack
+// for the states that keep what plays (STATE_GAME_OVER, STATE_LEVEL_DONE, STATE_PAUSE,
+// STATE_EDITOR, STATE_REPLAY, a number that is no state).
+int32_t MusicTrackForState(GameStateNumber state, int32_t world);
 
-// Every frame: switches to the track of app.state (nothing for STATE_GAME_OVER,
-// STATE_LEVEL_DONE and STATE_PAUSE).
-void SelectMusicForState(const App& app, MusicPlayer* player);
+// Every frame: switches to the track of the current state (nothing for the states that
+// keep what plays).
+void SelectMusicForState(int32_t state, int32_t world, MusicPlayer* player);
 
 // The dispatcher's volume rule: applies musicVolume with SetMusicLevel only when it
 // differs from *lastMusicVolume (which starts at -1), then remembers it unlimited.

@@ -38,7 +38,7 @@ extern const char* const kSfxFiles[kSfxCount];
 struct SfxBank {
     Sound sounds[kSfxCount];   // one sound (one voice) per effect number
     int32_t loaded[kSfxCount]; // 1 when that sound loaded (frame count > 0)
-    int32_t volume;            // 0..64, 64 = full; 64 after loading, then App.sfxVolume every frame
+    int32_t volume;            // 0..64, 64 = full; 64 after loading, then the player's effect volume every frame
 };
 
 // Start-up, after the audio device is open: clears the bank and loads the nineteen
@@ -51,7 +51,7 @@ void LoadSfxBank(SfxBank* bank);
 // The volume is set on every play; playing a sounding effect restarts it.
 void PlaySfx(SfxBank* bank, int32_t n);
 
-// Frame dispatcher, every frame: copies App.sfxVolume into the bank.
+// Frame dispatcher, every frame: copies the player's effect volume (PlayerSettings.sfxVolume) into the bank.
 void SetSfxVolume(SfxBank* bank, int32_t volume);
 
 // Shutdown, before the audio device is closed: unloads every loaded sound.

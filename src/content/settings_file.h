@@ -19,7 +19,7 @@ constexpr int32_t SETTINGS_LANGUAGE_AUTOMATIC = -1;  // the language from LANG /
 // What the file holds; a default UserSettings is what a missing file gives.
 struct UserSettings {
     int32_t fullscreen = 0;  // 1: borderless fullscreen on the window's monitor
-    int32_t padSpeed = 3;    // steering speed setting 1..5 (App.padSpeed)
+    int32_t padSpeed = 3;    // steering speed setting 1..5 (PlayerSettings.padSpeed)
     int32_t language = SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
 };
 

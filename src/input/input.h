@@ -9,14 +9,14 @@
 #include "input/input_frame.h"   // InputFrame
 #include "raylib.h"               // Vector2
 
-// Rewrites the whole frame from the devices. padSpeed is App.padSpeed (1..5, anything
-// else counts as 3); gameplay is 1 in STATE_SERVE,
+// Rewrites the whole frame from the devices. padSpeed is PlayerSettings.padSpeed (1..5,
+// anything else counts as 3); gameplay is 1 in STATE_SERVE,
 // STATE_PLAY, STATE_LIFE_LOST and STATE_PAUSE (a click then also fires); twoKeyboard is 1
 // when player 2 shares the keyboard (A and D then belong to player 2). Called once per
 // frame by the dispatcher.
 void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard);
 
-// Rewrites the five player-2 fields; control is App.player2Control (0 computer, which
+// Rewrites the five player-2 fields; control is MenuChoices.player2Control (0 computer, which
 // fills them afterwards, 1 keyboard Q/A, D, F, 2 gamepad 1). Called right after
 // SampleInput when two players play.
 void SamplePlayer2(InputFrame& frame, int32_t control);

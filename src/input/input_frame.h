@@ -9,7 +9,7 @@ struct InputFrame {
     int32_t right = 0;             // player 1 steers right
     float stickX = 0.0f;           // gamepad 0 left stick X, -1..1, 0 inside the dead zone
     float auxAxis = 0.0f;          // auxiliary analog axis; no device fills it
-    float padSpeedFactor = 0.0f;   // multiplier of the steering speed (from App.padSpeed)
+    float padSpeedFactor = 0.0f;   // multiplier of the steering speed (from PlayerSettings.padSpeed)
     int32_t pointerValid = 0;      // pointerX holds a fresh pointer position this frame
     float pointerX = 0.0f;         // pointer x in canvas pixels (may lie outside 0..640)
     int32_t firePressed = 0;       // player 1 fire went down this frame

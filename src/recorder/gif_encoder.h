@@ -13,6 +13,16 @@ constexpr int GIF_HEIGHT = 480;
 constexpr int GIF_MAX_PIXELS = GIF_WIDTH * GIF_HEIGHT; // largest image the buffers hold
 constexpr int GIF_DEPTH = 8;                           // bits per palette index
 constexpr int GIF_FRAME_DELAY = 3;                     // hundredths of a second per image
+
+// A compact export's delay of image k (0 first), in hundredths of a second: images come 30
+// a second, so image k starts at k * 10 / 3 hundredths, rounded down, and lasts until the
+// next one starts (3, 3, 4, 3, 3, 4, ...; n images last n * 10 / 3 hundredths, rounded down).
+// The replay export (app/export_gif) and the encoder's benchmark use it.
+constexpr int32_t ExportImageDelay(int32_t image)
+{
+    const int64_t k = image;
+    return (int32_t)((k + 1) * 10 / 3 - k * 10 / 3);
+}
 constexpr int GIF_HEADER_SIZE = 38;                    // bytes written when a file starts
 constexpr int GIF_LZW_CLEAR = 256;
 constexpr int GIF_LZW_END = 257;

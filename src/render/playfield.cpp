@@ -5,7 +5,7 @@
 
 #include <cstdio>  // snprintf
 
-#include "app/canvas.h"           // Canvas
+#include "render/canvas.h"           // Canvas
 #include "game/game.h"            // Game and its sub-records
 #include "render/bitmap_font.h"   // DrawBitmapText, MeasureBitmapText
 #include "render/sprite_rects.h"  // every source rectangle

@@ -7,7 +7,7 @@
 #include <cstdio>   // snprintf, fopen, fread
 #include <cstring>  // memcmp
 
-#include "app/app.h"             // App
+#include "base/game_state.h"     // STATE_MENU
 #include "base/canvas_size.h"    // CANVAS_WIDTH, CANVAS_HEIGHT
 #include "game/game.h"           // Game: lives and scores of a duel
 #include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
@@ -247,35 +247,39 @@ void UnloadCreditsScreen(CreditsScreen& credits) {
 }
 
 // Leaving resets the screen so that the next visit starts with the intro again.
-static void LeaveCredits(App& app, CreditsScreen& credits) {
+static void BackToMenu(ScreenTransition& t, const MenuChoices& choices) {
+    t.next = STATE_MENU;
+    ChangeChoices(t, choices).page = MENU_PAGE_MISC;
+}
+
+static void LeaveCredits(ScreenTransition& t, const MenuChoices& choices, CreditsScreen& credits) {
     credits.creditIndex = 0;
     credits.frames = 0;
     credits.alpha = 0.0f;
     credits.stage = 0;
     RewindFrameAnimation(credits.intro);
-    app.state = STATE_MENU;
-    app.menuPage = 6;
+    BackToMenu(t, choices);
 }
 
-void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave) {
+ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& choices, int32_t leave) {
+    ScreenTransition t;
     if (!credits.loaded) {
-        app.state = STATE_MENU;
-        app.menuPage = 6;
-        return;
+        BackToMenu(t, choices);
+        return t;
     }
     credits.frames++;
     if (credits.frames > CREDITS_LEAVE_GUARD_FRAMES && leave) {
-        LeaveCredits(app, credits);
-        return;
+        LeaveCredits(t, choices, credits);
+        return t;
     }
     if (credits.stage == 0) {
         if (credits.intro.count == 0) {
             credits.stage = 1;
             credits.frames = 0;
-            return;
+            return t;
         }
         AdvanceFrameAnimation(credits.intro);
-        if (!FrameAnimationFinished(credits.intro)) return;
+        if (!FrameAnimationFinished(credits.intro)) return t;
         credits.stage = 1;
         credits.creditIndex = 0;
         credits.frames = 0;
@@ -283,8 +287,8 @@ void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave) {
     }
     // Slideshow: each picture fades in for 20 frames, stays 120 and fades out in 20.
     if (credits.creditCount == 0) {
-        LeaveCredits(app, credits);
-        return;
+        LeaveCredits(t, choices, credits);
+        return t;
     }
     if (credits.creditIndex >= credits.creditCount) {
         credits.creditIndex = 0;
@@ -303,27 +307,30 @@ void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave) {
         credits.alpha = 0.0f;
         credits.creditIndex = (credits.creditIndex + 1) % credits.creditCount;
     }
+    return t;
 }
 
-void UpdateCreditsScreen(App* app, CreditsScreen* credits, const ScreenPresses& presses) {
-    if (app == nullptr || credits == nullptr) return;
-    FrameAnimation& intro = credits->intro;
-    if (credits->loaded && credits->stage == 0 && !intro.playing) {
-        if (!intro.prepared) PrepareCreditsIntro(*credits, nullptr);
+ScreenTransition UpdateCreditsScreen(CreditsScreen& credits, const MenuChoices& choices,
+                                     const ScreenPresses& presses) {
+    FrameAnimation& intro = credits.intro;
+    if (credits.loaded && credits.stage == 0 && !intro.playing) {
+        if (!intro.prepared) PrepareCreditsIntro(credits, nullptr);
         PlayFrameAnimation(intro);
     }
-    StepCreditsScreen(*app, *credits, AnyMoveOnPress(presses));
+    const ScreenTransition t = StepCreditsScreen(credits, choices, AnyMoveOnPress(presses));
     // The intro is drawn only in stage 0: past it (or gone from the screen) its ring
     // and decoder are let go, and the next visit plays it again from its first frame.
-    if (app->state == STATE_CREDITS && credits->stage == 0) {
+    if (t.next == SCREEN_STAY && credits.stage == 0) {
         FeedFrameAnimation(intro);
     } else if (intro.playing) {
         EndFrameAnimationPlay(intro);
     }
+    return t;
 }
 
-void DrawCreditsScreen(const CreditsScreen* credits) {
-    if (credits == nullptr || !credits->loaded) return;
+void DrawCreditsScreen(const CreditsScreen& shown) {
+    const CreditsScreen* credits = &shown;
+    if (!credits->loaded) return;
     ClearBackground(Color{0, 0, 0, 255});
     if (credits->stage == 0) {
         const FrameAnimation& intro = credits->intro;
@@ -410,18 +417,20 @@ int32_t StepEndingScreen(EndingScreen& ending, int32_t press) {
     return 1;
 }
 
-int32_t UpdateEndingScreen(EndingScreen* ending, const ScreenPresses& presses) {
-    if (ending == nullptr) return 1;
-    if (StepEndingScreen(*ending, AnyMoveOnPress(presses))) {
-        EndEndingVisit(*ending);  // the ring and the decoder are let go
-        return 1;
+ScreenTransition UpdateEndingScreen(EndingScreen& ending, const ScreenPresses& presses) {
+    ScreenTransition t;
+    if (StepEndingScreen(ending, AnyMoveOnPress(presses))) {
+        EndEndingVisit(ending);  // the ring and the decoder are let go
+        t.endGame = 1;
+        t.draw = 0;
+        return t;
     }
-    if (ending->stage == 0) {
-        FeedFrameAnimation(ending->finale);
+    if (ending.stage == 0) {
+        FeedFrameAnimation(ending.finale);
     } else {
-        StopFrameStream(ending->finale);  // the frame shown stays under the text
+        StopFrameStream(ending.finale);  // the frame shown stays under the text
     }
-    return 0;
+    return t;
 }
 
 // The finale's current frame fitted into the canvas and centred (the frames are made
@@ -490,13 +499,14 @@ static void DrawLinesOnPanel(const EndingFont& font, const char (*lines)[ENDING_
     }
 }
 
-void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font, const Game* game) {
+void DrawEndingScreen(const EndingScreen& shown, const EndingFont& shownFont, const Game& game, int32_t duel) {
+    const EndingScreen* ending = &shown;
+    const EndingFont* font = &shownFont;
     ClearBackground(Color{0, 0, 0, 255});
-    if (ending == nullptr) return;
     if (ending->loaded) DrawFinaleFrame(ending->finale);
-    if (ending->stage != 1 || app == nullptr || font == nullptr || !font->textsEnabled) return;
-    if (app->duel != 0) {
-        DrawDuelResult(font, game);
+    if (ending->stage != 1 || !font->textsEnabled) return;
+    if (duel != 0) {
+        DrawDuelResult(font, &game);
         return;
     }
     const int32_t language = CurrentLanguage();

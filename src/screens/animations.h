@@ -10,8 +10,8 @@
 #include "render/bitmap_font.h"    // BitmapFont
 #include "render/closing_texts.h"  // EndingTextLine, DuelResultLine, ENDING_LINE_*
 #include "render/image_stream.h"   // ImageStream: the frames decoded ahead
+#include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
-struct App;
 struct Game;
 struct ScreenPresses;
 struct TextureSet;
@@ -132,21 +132,23 @@ void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame);
 const char* CreditPictureFile(int32_t i);
 void UnloadCreditsScreen(CreditsScreen& credits);
 // One frame of credit rules; leave is a press that moves on (AnyMoveOnPress: a key,
-// a click, gamepad A/B/START). An empty intro goes straight to the slideshow.
-void StepCreditsScreen(App& app, CreditsScreen& credits, int32_t leave);
-// The dispatcher's update and draw in STATE_CREDITS (draw inside the canvas). The
-// update plays the intro from the first frame of a visit (preparing it first if start-up
-// has not), feeds its frames, and ends its play once the slideshow starts or the player
+// a click, gamepad A/B/START). An empty intro goes straight to the slideshow. Leaving
+// leads to the menu's page of miscellaneous things.
+ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& choices, int32_t leave);
+// The screen's update and draw in STATE_CREDITS (draw inside the canvas). The update
+// plays the intro from the first frame of a visit (preparing it first if start-up has
+// not), feeds its frames, and ends its play once the slideshow starts or the player
 // leaves.
-void UpdateCreditsScreen(App* app, CreditsScreen* credits, const ScreenPresses& presses);
-void DrawCreditsScreen(const CreditsScreen* credits);
+ScreenTransition UpdateCreditsScreen(CreditsScreen& credits, const MenuChoices& choices,
+                                     const ScreenPresses& presses);
+void DrawCreditsScreen(const CreditsScreen& credits);
 
 // After start-up: the finale's files checked and its first frame on the card
 // (PrepareFrameAnimation), so that the ending starts without a wait.
 void PrepareEndingScreen(EndingScreen& ending, Image* firstFrame);
-// Ending: called on every frame of STATE_ENDING before the update; on the first frame
-// of a visit the finale starts to play (prepared first if start-up has not). A finale
-// found incomplete is not looked for again: the ending then ends at once.
+// Ending's enter, on the first frame of a visit: the finale starts to play (prepared
+// first if start-up has not). A finale found incomplete is not looked for again: the
+// ending then ends at once.
 void SetUpEndingScreen(EndingScreen& ending);
 void UnloadEndingScreen(EndingScreen& ending);
 // One frame of ending rules; press is a press that moves on (AnyMoveOnPress). Stage 0
@@ -156,15 +158,16 @@ void UnloadEndingScreen(EndingScreen& ending);
 // at once when the finale did not load; the dispatcher then ends the game as after a
 // game over (the score into its table, or the menu after a duel).
 int32_t StepEndingScreen(EndingScreen& ending, int32_t press);
-// The dispatcher's update in STATE_ENDING; returns StepEndingScreen's result. Feeds the
-// finale's frames while it plays, stops its decoder once the text shows and ends its
-// play when the player leaves.
-int32_t UpdateEndingScreen(EndingScreen* ending, const ScreenPresses& presses);
-// The dispatcher's draw in STATE_ENDING, inside the canvas like every screen (so it is
-// scaled and letterboxed into the window, and recorded): black, the current frame of
-// the finale fitted to the canvas, and in stage 1 the closing text, or after a duel
-// the duel's result.
-void DrawEndingScreen(const App* app, const EndingScreen* ending, const EndingFont* font, const Game* game);
+// The update in STATE_ENDING: StepEndingScreen, whose leave asks the dispatcher to end
+// the finished game (endGame) and draws nothing in that frame. Feeds the finale's
+// frames while it plays, stops its decoder once the text shows and ends its play when
+// the player leaves.
+ScreenTransition UpdateEndingScreen(EndingScreen& ending, const ScreenPresses& presses);
+// The draw in STATE_ENDING, inside the canvas like every screen (so it is scaled and
+// letterboxed into the window, and recorded): black, the current frame of the finale
+// fitted to the canvas, and in stage 1 the closing text, or after a duel (duel 1) the
+// duel's result.
+void DrawEndingScreen(const EndingScreen& ending, const EndingFont& font, const Game& game, int32_t duel);
 
 // Who won a duel (DUEL_PLAYER_ONE_WON, DUEL_PLAYER_TWO_WON or DUEL_DRAW): at a game
 // over the player with lives left; when both have lives left (the duel cleared the last

@@ -9,6 +9,7 @@
 #include "content/level_pack.h"   // ForgetLevelCount
 #include "game/setup.h"           // NewGame, SetUpCell
 #include "input/input.h"          // InputMouseDown, InputKeyDown
+#include "input/key_bindings.h"   // ActionPressed, ACTION_*
 #include "raylib.h"               // drawing, mouse, keys
 #include "render/bitmap_font.h"   // BitmapFont, DrawBitmapText, FONT_ALPHABET
 #include "render/playfield.h"     // BrickSourceRect
@@ -43,12 +44,16 @@ EditorInput EditorKeysFromDevices(const ScreenDevices& d, int32_t shift, int32_t
     EditorInput in;
     const auto key = [&d](int32_t k) { return ScreenKeyPressed(d, k); };
     const auto pad = [&d](int32_t b) { return ScreenPadPressed(d, b); };
-    in.left = key(KEY_LEFT) || pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT);
-    in.right = key(KEY_RIGHT) || pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT);
-    in.up = key(KEY_UP) || pad(GAMEPAD_BUTTON_LEFT_FACE_UP);
-    in.down = key(KEY_DOWN) || pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN);
+    // The directions without their letters: W, A, S and D are commands of their own here.
+    const auto moved = [&d](int32_t action) { return ActionKeyPressed(d, action) || ActionButtonPressed(d, action); };
+    in.left = moved(ACTION_LEFT);
+    in.right = moved(ACTION_RIGHT);
+    in.up = moved(ACTION_UP);
+    in.down = moved(ACTION_DOWN);
     in.shift = shift ? 1 : 0;
-    in.paint = key(KEY_SPACE) || key(KEY_ENTER) || key(KEY_KP_ENTER) || pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    // Confirm's keys paint; of the pad's, A alone (its START starts the test-play).
+    in.paint = ActionKeyPressed(d, ACTION_CONFIRM) || ActionLetterPressed(d, ACTION_CONFIRM) ||
+               pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
     in.erase = key(KEY_DELETE) || key(KEY_BACKSPACE) || pad(GAMEPAD_BUTTON_RIGHT_FACE_LEFT);
     in.brickPrev = key(KEY_Q) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1);
     in.brickNext = key(KEY_E) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1) || pad(GAMEPAD_BUTTON_RIGHT_FACE_UP);
@@ -69,9 +74,9 @@ EditorInput EditorKeysFromDevices(const ScreenDevices& d, int32_t shift, int32_t
     in.save = key(KEY_F2) || (ctrl && key(KEY_S)) || pad(GAMEPAD_BUTTON_MIDDLE_LEFT);
     in.exportText = key(KEY_F3);
     in.importText = key(KEY_F4);
-    in.back = key(KEY_ESCAPE) || pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
+    in.back = ActionPressed(d, ACTION_BACK);
     in.backspace = key(KEY_BACKSPACE);
-    in.enter = key(KEY_ENTER) || key(KEY_KP_ENTER);
+    in.enter = ActionKeyPressed(d, ACTION_CONFIRM);
     for (int32_t i = 0; i < d.typedCount && i < SCREEN_TYPED_MAX; i++) in.typed[in.typedCount++] = d.typed[i];
     return in;
 }
@@ -517,11 +522,11 @@ void EditorImported(Editor& e, const CustomWorld& world)
 // Edge: devices, files, drawing
 //----------------------------------------------------------------------------------
 
-static EditorInput ReadEditorInput(int32_t click)
+static EditorInput ReadEditorInput(const ScreenDevices& devices, int32_t click)
 {
     const int32_t shift = InputKeyDown(KEY_LEFT_SHIFT) || InputKeyDown(KEY_RIGHT_SHIFT);
     const int32_t ctrl = InputKeyDown(KEY_LEFT_CONTROL) || InputKeyDown(KEY_RIGHT_CONTROL);
-    EditorInput in = EditorKeysFromDevices(ReadScreenDevices(), shift, ctrl);
+    EditorInput in = EditorKeysFromDevices(devices, shift, ctrl);
     const Vector2 p = GetMousePosition();
     const Vector2 delta = GetMouseDelta();
     in.pointerMoved = (delta.x != 0.0f || delta.y != 0.0f) ? 1 : 0;
@@ -536,9 +541,37 @@ static EditorInput ReadEditorInput(int32_t click)
     return in;
 }
 
-int32_t UpdateEditor(Editor& e, TextureSet& textures, int32_t click)
+void EnterEditor(Editor& e)
 {
-    const EditorOutcome out = StepEditor(e, ReadEditorInput(click));
+    if (e.open) return;
+    static CustomWorld saved;  // 34 kB: kept off the stack
+    char message[LEVEL_FILE_MESSAGE_CHARS] = {};
+    const int32_t read = LoadCustomWorld(e.packPath, e.looksPath, saved, message, sizeof message);
+    OpenEditor(e, saved);
+    if (!read) {
+        SetEditorMessage(e, TEXT_EDITOR_NOT_IMPORTED, message);
+        TraceLog(LOG_WARNING, "EDITOR: %s", message);
+    }
+}
+
+ScreenTransition EditorTransition(Editor& e, int32_t action, const MenuChoices& choices)
+{
+    ScreenTransition t;
+    if (action == EDITOR_ACTION_LEAVE) {
+        e.open = 0;
+        ChangeChoices(t, choices).page = MENU_PAGE_CUSTOM;
+        t.next = STATE_MENU;
+        t.draw = 0;
+    } else if (action == EDITOR_ACTION_TEST) {
+        t.testPlay = 1;
+        t.draw = 0;
+    }
+    return t;
+}
+
+int32_t UpdateEditor(Editor& e, TextureSet& textures, const ScreenDevices& devices, int32_t click)
+{
+    const EditorOutcome out = StepEditor(e, ReadEditorInput(devices, click));
     char message[LEVEL_FILE_MESSAGE_CHARS] = {};
     switch (out.action) {
     case EDITOR_ACTION_SAVE:

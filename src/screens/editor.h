@@ -11,11 +11,12 @@
 #include <cstdint>  // int32_t, uint8_t
 
 #include "game/game.h"               // Game
-#include "levels/custom_levels.h"    // CustomWorld
+#include "levels/custom_levels.h"    // CustomWorld, LoadCustomWorld
 #include "levels/level_check.h"      // LevelCheck
 #include "levels/level_files.h"      // LEVEL_FILE_MESSAGE_CHARS
 #include "levels/level_source.h"     // SOURCE_FIRST_ROW, SOURCE_GRID_ROWS
-#include "screens/screen_devices.h"  // ScreenDevices
+#include "input/screen_devices.h"  // ScreenDevices
+#include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
 struct BitmapFont;
 struct TextureSet;
@@ -158,11 +159,22 @@ void EditorImported(Editor& editor, const CustomWorld& world);
 // StepEditor calls it; the tests may too.
 void RefreshEditor(Editor& editor);
 
-// The edge in STATE_EDITOR: reads the devices, steps, and carries out the save, export
-// and import (with their messages and log lines). Returns the action left for the
-// dispatcher: EDITOR_ACTION_LEAVE or EDITOR_ACTION_TEST (else NONE). Makes the sheet of
-// the level current for the drawing.
-int32_t UpdateEditor(Editor& editor, TextureSet& textures, int32_t click);
+// The screen's enter in STATE_EDITOR: from the menu it reads the player's pack (a pack
+// that cannot be read opens empty, with the reason shown); back from a test-play the
+// editor is open still and stays where it was.
+void EnterEditor(Editor& editor);
+
+// The edge in STATE_EDITOR: reads the pointer and modifiers beside the frame's keys
+// and gamepad 0, steps, and carries out the save, export and import (with their
+// messages and log lines). Returns the action left for the dispatcher:
+// EDITOR_ACTION_LEAVE or EDITOR_ACTION_TEST (else NONE). Makes the sheet of the level
+// current for the drawing.
+int32_t UpdateEditor(Editor& editor, TextureSet& textures, const ScreenDevices& devices, int32_t click);
+
+// The update as a transition: leaving closes the editor and shows the menu's page of
+// the player's own world; a test-play asks the dispatcher for the game. Neither draws
+// in that frame.
+ScreenTransition EditorTransition(Editor& editor, int32_t action, const MenuChoices& choices);
 
 // Draws the editor's marks over the playfield the dispatcher has drawn from
 // editor.preview: palette, cursor, bricks out of reach, level list, title, messages

@@ -4,9 +4,10 @@
 
 #include <cstdio>  // snprintf
 
-#include "app/app.h"               // App
+#include "base/game_state.h"       // STATE_SERVE, STATE_MENU, STATE_REPLAY
 #include "content/high_scores.h"   // HighScoreTables, SaveHighScores, FormatHighScoreRow
 #include "input/input_frame.h"     // InputFrame
+#include "input/key_bindings.h"    // ActionKeyPressed, ActionButtonPressed, ACTION_*
 #include "render/texts.h"          // LocalText, TEXT_HS_*
 #include "render/texture_set.h"    // TextureSet
 
@@ -46,13 +47,14 @@ void BeginNameEntry(HighScoreScreen& screen, int32_t row) {
 void SkipNameEntry(HighScoreScreen& screen) { screen.entering = 0; }
 
 // Leaving: a screen opened after a game starts the next one with the same settings.
-static void LeaveHighScores(App& app) {
-    if (app.fromGame == 1) {
-        app.fromGame = 0;
-        app.state = STATE_SERVE;
+static void LeaveHighScores(ScreenTransition& t, const MenuChoices& choices) {
+    MenuChoices& c = ChangeChoices(t, choices);
+    if (choices.fromGame == 1) {
+        c.fromGame = 0;
+        t.next = STATE_SERVE;
     } else {
-        app.state = STATE_MENU;
-        app.menuPage = 6;
+        t.next = STATE_MENU;
+        c.page = MENU_PAGE_MISC;
     }
 }
 
@@ -111,7 +113,8 @@ static int32_t RowAt(float x, float y) {
 
 // View mode: a row's replay is opened, the mark moved, or the screen left. Returns 1
 // when the frame was used.
-static int32_t StepReplayEntry(App& app, HighScoreScreen& screen, const HighScoreInput& input) {
+static int32_t StepReplayEntry(ScreenTransition& t, const MenuChoices& choices, HighScoreScreen& screen,
+                               const HighScoreInput& input) {
     int32_t watched = -1;
     if (input.click) {
         const int32_t r = RowAt(input.clickX, input.clickY);
@@ -121,9 +124,10 @@ static int32_t StepReplayEntry(App& app, HighScoreScreen& screen, const HighScor
     }
     if (watched >= 0) {
         screen.replaySelection = watched;
-        app.replayRow = watched;
-        app.replayFrom = STATE_HIGH_SCORES;
-        app.state = STATE_REPLAY;
+        MenuChoices& c = ChangeChoices(t, choices);
+        c.replayRow = watched;
+        c.replayFrom = STATE_HIGH_SCORES;
+        t.next = STATE_REPLAY;
         return 1;
     }
     if (MarkedReplayRow(screen) < 0) return 0;
@@ -134,15 +138,15 @@ static int32_t StepReplayEntry(App& app, HighScoreScreen& screen, const HighScor
     return 0;
 }
 
-HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,
+HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
                                      const HighScoreInput& input) {
     HighScoreOutcome outcome;
     screen.frames++;
 
     if (!screen.entering) {
-        if (StepReplayEntry(app, screen, input)) return outcome;
+        if (StepReplayEntry(outcome.transition, choices, screen, input)) return outcome;
         if (input.anyKey || input.click || input.padA || input.padB || input.padStart) {
-            LeaveHighScores(app);
+            LeaveHighScores(outcome.transition, choices);
             outcome.left = 1;
         }
         return outcome;
@@ -200,7 +204,7 @@ HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScor
 
     if (confirm) {
         if (screen.row >= 0 && screen.row < NAME_LENGTH) {
-            const int32_t table = app.coopScores == 1 ? 1 : 0;
+            const int32_t table = choices.coopScores == 1 ? 1 : 0;
             for (int32_t i = 0; i < NAME_LENGTH; i++) {
                 tables.rows[table][screen.row].name[i] = NameCharToAscii(screen.nameChars[i]);
             }
@@ -209,7 +213,7 @@ HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScor
     }
     // Cancel keeps the placeholder name; the tables are written again at shutdown.
     screen.entering = 0;
-    LeaveHighScores(app);
+    LeaveHighScores(outcome.transition, choices);
     outcome.left = 1;
     return outcome;
 }
@@ -222,16 +226,20 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d) {
     in.padA = pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
     in.padB = pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
     in.padStart = pad(GAMEPAD_BUTTON_MIDDLE_RIGHT);
-    in.up = (key(KEY_UP) || pad(GAMEPAD_BUTTON_LEFT_FACE_UP)) ? 1 : 0;
-    in.down = (key(KEY_DOWN) || pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN)) ? 1 : 0;
-    in.right = (key(KEY_RIGHT) || pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT)) ? 1 : 0;
-    in.left = (key(KEY_LEFT) || pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT)) ? 1 : 0;
+    // The directions without their letters (W, A, S, D type a name here).
+    const auto moved = [&d](int32_t action) { return ActionKeyPressed(d, action) || ActionButtonPressed(d, action); };
+    in.up = moved(ACTION_UP) ? 1 : 0;
+    in.down = moved(ACTION_DOWN) ? 1 : 0;
+    in.right = moved(ACTION_RIGHT) ? 1 : 0;
+    in.left = moved(ACTION_LEFT) ? 1 : 0;
     in.typedCount = d.typedCount < SCREEN_TYPED_MAX ? d.typedCount : SCREEN_TYPED_MAX;
     for (int32_t k = 0; k < in.typedCount; k++) in.typed[k] = d.typed[k];
     in.backspace = key(KEY_BACKSPACE);
-    in.confirm = (key(KEY_ENTER) || key(KEY_KP_ENTER)) ? 1 : 0;
-    in.cancel = key(KEY_ESCAPE);
-    in.watch = (key(KEY_R) || pad(GAMEPAD_BUTTON_RIGHT_FACE_LEFT) || pad(GAMEPAD_BUTTON_RIGHT_FACE_UP)) ? 1 : 0;
+    // Confirm and back without Space (it types) and apart from the pad's buttons: the
+    // pad's B erases while a name is typed, and its A and START confirm it.
+    in.confirm = ActionKeyPressed(d, ACTION_CONFIRM);
+    in.cancel = ActionKeyPressed(d, ACTION_BACK);
+    in.watch = ActionPressed(d, ACTION_WATCH);
     return in;
 }
 
@@ -285,8 +293,8 @@ void UnloadHighScoreScreen(HighScoreScreen& screen) {
     screen.loaded = 0;
 }
 
-static HighScoreInput ReadHighScoreInput(const InputFrame& frame) {
-    HighScoreInput in = HighScoreKeysFromDevices(ReadScreenDevices());
+static HighScoreInput ReadHighScoreInput(const ScreenDevices& devices, const InputFrame& frame) {
+    HighScoreInput in = HighScoreKeysFromDevices(devices);
     in.click = frame.click;
     if (frame.click) {
         const float w = (float)GetScreenWidth();
@@ -304,17 +312,18 @@ static HighScoreInput ReadHighScoreInput(const InputFrame& frame) {
     return in;
 }
 
-void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* tables,
-                           const InputFrame& input) {
-    if (app == nullptr || screen == nullptr || tables == nullptr) return;
-    const HighScoreInput in = ReadHighScoreInput(input);
-    const HighScoreOutcome outcome = StepHighScoreScreen(*app, *screen, *tables, in);
-    if (outcome.save) SaveHighScores(*tables, screen->savePath);
+ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
+                                       const ScreenDevices& devices, const InputFrame& input) {
+    const HighScoreInput in = ReadHighScoreInput(devices, input);
+    const HighScoreOutcome outcome = StepHighScoreScreen(screen, tables, choices, in);
+    if (outcome.save) SaveHighScores(tables, screen.savePath);
+    return outcome.transition;
 }
 
-void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* tables,
-                         int32_t coopScores) {
-    if (screen == nullptr || !screen->loaded) return;
+void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& shownTables, int32_t coopScores) {
+    const HighScoreScreen* screen = &shown;
+    const HighScoreTables* tables = &shownTables;
+    if (!screen->loaded) return;
     const Texture2D& bg = screen->backgrounds[(screen->background >= 0 && screen->background < 3) ? screen->background : 0];
     DrawTexturePro(bg, Rectangle{0.0f, 0.0f, (float)bg.width, (float)bg.height},
                    Rectangle{0.0f, 0.0f, 640.0f, 480.0f}, Vector2{0.0f, 0.0f}, 0.0f, WHITE);

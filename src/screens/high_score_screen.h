@@ -7,9 +7,9 @@
 
 #include "raylib.h"              // Texture2D
 #include "render/bitmap_font.h"  // BitmapFont
-#include "screens/screen_devices.h"  // ScreenDevices, SCREEN_TYPED_MAX
+#include "input/screen_devices.h"  // ScreenDevices, SCREEN_TYPED_MAX
+#include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
-struct App;
 struct HighScoreTables;
 struct InputFrame;
 struct TextureSet;
@@ -72,6 +72,7 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& devices);
 struct HighScoreOutcome {
     int32_t save = 0;  // 1: a name was written into the tables; save them now
     int32_t left = 0;  // 1: the screen was left in this frame
+    ScreenTransition transition;  // where it leads (the next game, the menu, a replay)
 };
 
 // Alphabet index of a typed character code: capitals count as small letters, any
@@ -97,17 +98,18 @@ int32_t MarkedReplayRow(const HighScoreScreen& screen);
 // One frame of rules on a snapshot: view mode opens a row's replay (R or the pad's X
 // or Y on the marked row, a click on any row that has one; Up and Down move the mark
 // while a row has one), else leaves on any key, a click, or the pad's A, B or START;
-// entry mode edits, confirms (name into the row of table app.coopScores) or cancels,
-// then leaves: into a new game when app.fromGame is 1, else to menu page 6.
+// entry mode edits, confirms (name into the row of table choices.coopScores) or cancels,
+// then leaves: into a new game when choices.fromGame is 1, else to the menu's page of
+// miscellaneous things (MENU_PAGE_MISC).
 // A pad player edits with the d-pad, confirms with A or START, and erases with B as
 // with Backspace; B on a name that is all blank cancels.
-HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScoreTables& tables,
+HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
                                      const HighScoreInput& input);
 
-// The dispatcher's update in STATE_HIGH_SCORES: reads the devices, steps, and saves the tables
-// to screen.savePath at once after a confirmed name.
-void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* tables,
-                           const InputFrame& input);
+// The update in STATE_HIGH_SCORES: the frame's keys and gamepad 0 with the click, the
+// step, and the tables saved to screen.savePath at once after a confirmed name.
+ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
+                                       const ScreenDevices& devices, const InputFrame& input);
 
 // Layout of the table (canvas pixels). The rows are 24 apart so that the fifteenth
 // (y 416..438) ends above the touch buttons of the name editor (y 452..476).
@@ -130,8 +132,7 @@ struct HighScoreHeadsX {
 };
 HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth);
 
-// The dispatcher's draw in STATE_HIGH_SCORES, inside the canvas cleared to black. The
+// The draw in STATE_HIGH_SCORES, inside the canvas cleared to black. The
 // heading names the co-operative table when coopScores is 1; all texts but the
 // touch buttons' signs are in the chosen language.
-void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* tables,
-                         int32_t coopScores);
+void DrawHighScoreScreen(const HighScoreScreen& screen, const HighScoreTables& tables, int32_t coopScores);

@@ -4,12 +4,12 @@
 
 #include <cmath>  // cosf
 
-#include "app/app.h"              // App
-#include "audio/sfx_bank.h"       // PlaySfx, SFX_OPTIONON
+#include "audio/sfx_bank.h"       // SFX_OPTIONON
 #include "base/random.h"          // RandomUpTo
 #include "content/level_pack.h"   // CountLevels
 #include "levels/custom_levels.h" // CUSTOM_WORLD
-#include "input/input.h"          // WaitForRelease, InputMouseDown
+#include "input/input.h"          // InputMouseDown
+#include "input/key_bindings.h"   // ActionPressed, ACTION_*
 #include "input/input_frame.h"    // InputFrame
 #include "render/texts.h"         // LocalText
 #include "render/texture_set.h"   // TextureSet
@@ -44,132 +44,146 @@ int32_t MenuButtonAt(int32_t x, int32_t y) {
     return -1;
 }
 
-int32_t MenuBackPage(const App& app, int32_t page) {
+int32_t MenuBackPage(const MenuChoices& choices, int32_t page) {
     switch (page) {
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return app.players > 1 ? 3 : 2;
-    case 5: return app.world == 2 ? MENU_CUSTOM_PAGE : 4;
-    case 6: return 1;
-    case 7: return 3;
-    case 8: return 4;
-    case MENU_SETTINGS_PAGE: return 1;
-    default: return 0;  // page 1: quit
+    case MENU_PAGE_PLAYERS: return MENU_PAGE_MAIN;
+    case MENU_PAGE_PLAYER2: return MENU_PAGE_PLAYERS;
+    case MENU_PAGE_WORLD: return choices.players > 1 ? MENU_PAGE_PLAYER2 : MENU_PAGE_PLAYERS;
+    case MENU_PAGE_SKILL: return choices.world == 2 ? MENU_PAGE_CUSTOM : MENU_PAGE_WORLD;
+    case MENU_PAGE_MISC: return MENU_PAGE_MAIN;
+    case MENU_PAGE_PAD: return MENU_PAGE_PLAYER2;
+    case MENU_PAGE_CUSTOM: return MENU_PAGE_WORLD;
+    case MENU_PAGE_SETTINGS: return MENU_PAGE_MAIN;
+    default: return 0;  // the first page: quit
     }
 }
 
 // The demo of the idle timer: the players draw comes first.
-static void StartMenuDemo(App& app) {
-    app.demo = 1;
-    app.players = 1 + (int32_t)RandomUpTo(app.random, 1);
-    app.skill = 2;
-    app.duel = 0;
-    app.world = (int32_t)RandomUpTo(app.random, 1);
-    app.state = STATE_PLAY;
+static void StartMenuDemo(ScreenTransition& t, const MenuChoices& choices, RandomState& random) {
+    MenuChoices& c = ChangeChoices(t, choices);
+    c.players = 1 + (int32_t)RandomUpTo(random, 1);
+    c.skill = 2;
+    c.duel = 0;
+    c.world = (int32_t)RandomUpTo(random, 1);
+    t.startDemo = 1;
+    t.next = STATE_PLAY;
 }
 
-void ApplyMenuChoice(App& app, int32_t page, int32_t button) {
+// One case a button of a page: the page * 10 + button.
+constexpr int32_t MenuCase(MenuPage page, int32_t button) {
+    return (int32_t)page * 10 + button;
+}
+
+void ApplyMenuChoice(ScreenTransition& t, const MenuChoices& choices, int32_t page, int32_t button) {
+    MenuChoices& c = ChangeChoices(t, choices);
     switch (page * 10 + button) {
-    case 10: app.demo = 0; app.menuPage = 2; break;
-    case 11: app.menuPage = MENU_SETTINGS_PAGE; break;
-    case 12: app.menuPage = 6; break;
-    case 13: app.quit = 1; break;
-    case 20: app.players = 1; app.duel = 0; app.menuPage = 4; break;
-    case 21: app.players = 2; app.duel = 0; app.menuPage = 3; break;
-    case 22: app.players = 2; app.duel = 1; app.menuPage = 3; break;
-    case 23: app.menuPage = 1; break;
-    case 30: app.player2Control = 0; app.menuPage = 4; break;
-    case 31: app.player2Control = 1; app.menuPage = 4; break;
-    case 32: app.player2Control = 2; app.menuPage = 7; break;
-    case 33: app.menuPage = 2; break;
-    case 40: app.world = 0; app.menuPage = 5; break;
-    case 41: app.world = 1; app.menuPage = 5; break;
-    case 42: app.menuPage = MENU_CUSTOM_PAGE; break;
-    case 43: app.menuPage = app.players > 1 ? 3 : 2; break;
-    case 50: app.skill = 1; app.state = STATE_SERVE; break;
-    case 51: app.skill = 2; app.state = STATE_SERVE; break;
-    case 52: app.skill = 4; app.state = STATE_SERVE; break;
-    case 53: app.menuPage = app.world == 2 ? MENU_CUSTOM_PAGE : 4; break;
-    case 60: app.coopScores = 0; app.state = STATE_HIGH_SCORES; break;
-    case 61: app.coopScores = 1; app.state = STATE_HIGH_SCORES; break;
-    case 62: app.state = STATE_CREDITS; break;
-    case 63: app.menuPage = 1; break;
-    // Page 7 stores nothing: player 2's gamepad is read alike after either choice.
-    case 70: app.menuPage = 4; break;
-    case 71: app.menuPage = 4; break;
-    case 73: app.menuPage = 3; break;
-    // Page 8, the player's own world: play it (StepMainMenu starts nothing while its
-    // pack is empty), or edit it.
-    case 80: app.world = 2; app.menuPage = 5; break;
-    case 81: app.state = STATE_EDITOR; break;
-    case 83: app.menuPage = 4; break;
-    default: break;  // 7/2 and 8/2 have no action
+    case MenuCase(MENU_PAGE_MAIN, 0): c.page = MENU_PAGE_PLAYERS; break;
+    case MenuCase(MENU_PAGE_MAIN, 1): c.page = MENU_PAGE_SETTINGS; break;
+    case MenuCase(MENU_PAGE_MAIN, 2): c.page = MENU_PAGE_MISC; break;
+    case MenuCase(MENU_PAGE_MAIN, 3): t.quit = 1; break;
+    case MenuCase(MENU_PAGE_PLAYERS, 0): c.players = 1; c.duel = 0; c.page = MENU_PAGE_WORLD; break;
+    case MenuCase(MENU_PAGE_PLAYERS, 1): c.players = 2; c.duel = 0; c.page = MENU_PAGE_PLAYER2; break;
+    case MenuCase(MENU_PAGE_PLAYERS, 2): c.players = 2; c.duel = 1; c.page = MENU_PAGE_PLAYER2; break;
+    case MenuCase(MENU_PAGE_PLAYERS, 3): c.page = MENU_PAGE_MAIN; break;
+    case MenuCase(MENU_PAGE_PLAYER2, 0): c.player2Control = 0; c.page = MENU_PAGE_WORLD; break;
+    case MenuCase(MENU_PAGE_PLAYER2, 1): c.player2Control = 1; c.page = MENU_PAGE_WORLD; break;
+    case MenuCase(MENU_PAGE_PLAYER2, 2): c.player2Control = 2; c.page = MENU_PAGE_PAD; break;
+    case MenuCase(MENU_PAGE_PLAYER2, 3): c.page = MENU_PAGE_PLAYERS; break;
+    case MenuCase(MENU_PAGE_WORLD, 0): c.world = 0; c.page = MENU_PAGE_SKILL; break;
+    case MenuCase(MENU_PAGE_WORLD, 1): c.world = 1; c.page = MENU_PAGE_SKILL; break;
+    case MenuCase(MENU_PAGE_WORLD, 2): c.page = MENU_PAGE_CUSTOM; break;
+    case MenuCase(MENU_PAGE_WORLD, 3): c.page = c.players > 1 ? MENU_PAGE_PLAYER2 : MENU_PAGE_PLAYERS; break;
+    case MenuCase(MENU_PAGE_SKILL, 0): c.skill = 1; t.next = STATE_SERVE; break;
+    case MenuCase(MENU_PAGE_SKILL, 1): c.skill = 2; t.next = STATE_SERVE; break;
+    case MenuCase(MENU_PAGE_SKILL, 2): c.skill = 4; t.next = STATE_SERVE; break;
+    case MenuCase(MENU_PAGE_SKILL, 3): c.page = c.world == 2 ? MENU_PAGE_CUSTOM : MENU_PAGE_WORLD; break;
+    case MenuCase(MENU_PAGE_MISC, 0): c.coopScores = 0; t.next = STATE_HIGH_SCORES; break;
+    case MenuCase(MENU_PAGE_MISC, 1): c.coopScores = 1; t.next = STATE_HIGH_SCORES; break;
+    case MenuCase(MENU_PAGE_MISC, 2): t.next = STATE_CREDITS; break;
+    case MenuCase(MENU_PAGE_MISC, 3): c.page = MENU_PAGE_MAIN; break;
+    // The gamepad page stores nothing: player 2's gamepad is read alike after either choice.
+    case MenuCase(MENU_PAGE_PAD, 0): c.page = MENU_PAGE_WORLD; break;
+    case MenuCase(MENU_PAGE_PAD, 1): c.page = MENU_PAGE_WORLD; break;
+    case MenuCase(MENU_PAGE_PAD, 3): c.page = MENU_PAGE_PLAYER2; break;
+    // The player's own world: play it (StepMainMenu starts nothing while its pack is
+    // empty), or edit it.
+    case MenuCase(MENU_PAGE_CUSTOM, 0): c.world = 2; c.page = MENU_PAGE_SKILL; break;
+    case MenuCase(MENU_PAGE_CUSTOM, 1): t.next = STATE_EDITOR; break;
+    case MenuCase(MENU_PAGE_CUSTOM, 3): c.page = MENU_PAGE_WORLD; break;
+    default: break;  // the third buttons of the gamepad and the own-world pages have no action
     }
 }
 
 MenuInput MenuKeysFromDevices(const ScreenDevices& d) {
     MenuInput in;
-    const auto key = [&d](int32_t k) { return ScreenKeyPressed(d, k); };
-    const auto pad = [&d](int32_t b) { return ScreenPadPressed(d, b); };
-    in.back = (key(KEY_ESCAPE) || pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)) ? 1 : 0;
-    in.left = (key(KEY_LEFT) || key(KEY_A) || pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT)) ? 1 : 0;
-    in.right = (key(KEY_RIGHT) || key(KEY_D) || pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT)) ? 1 : 0;
-    in.up = (key(KEY_UP) || key(KEY_W) || pad(GAMEPAD_BUTTON_LEFT_FACE_UP)) ? 1 : 0;
-    in.down = (key(KEY_DOWN) || key(KEY_S) || pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN)) ? 1 : 0;
-    const int32_t padA = pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
-    const int32_t padStart = pad(GAMEPAD_BUTTON_MIDDLE_RIGHT);
-    in.confirm = (key(KEY_ENTER) || key(KEY_KP_ENTER) || key(KEY_SPACE) || padA || padStart) ? 1 : 0;
+    in.back = ActionPressed(d, ACTION_BACK);
+    in.left = ActionPressed(d, ACTION_LEFT);
+    in.right = ActionPressed(d, ACTION_RIGHT);
+    in.up = ActionPressed(d, ACTION_UP);
+    in.down = ActionPressed(d, ACTION_DOWN);
+    in.confirm = ActionPressed(d, ACTION_CONFIRM);
     // A stick held over is a player at the pad too: a demo started under it would end
     // in its first frame.
-    in.padActivity = (padA || padStart || (d.padAvailable && d.padStickMoved)) ? 1 : 0;
-    in.volumeDown = (key(KEY_MINUS) || key(KEY_KP_SUBTRACT) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1)) ? 1 : 0;
-    in.volumeUp = (key(KEY_EQUAL) || key(KEY_KP_ADD) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1)) ? 1 : 0;
+    in.padActivity = (ActionButtonPressed(d, ACTION_CONFIRM) || (d.padAvailable && d.padStickMoved)) ? 1 : 0;
+    in.volumeDown = ActionPressed(d, ACTION_VOLUME_DOWN);
+    in.volumeUp = ActionPressed(d, ACTION_VOLUME_UP);
     in.anyPress = (ScreenAnyKeyPressed(d) || ScreenAnyPadPressed(d)) ? 1 : 0;
-    in.watchLast = key(KEY_R);
+    // The key alone, as the line under the page's header says (R).
+    in.watchLast = ActionLetterPressed(d, ACTION_WATCH);
     return in;
 }
 
 // Volume from the -/+ keys and the shoulder buttons, kept in 0..64.
-static void StepMenuVolume(App& app, const MenuInput& input) {
-    int32_t v = app.musicVolume + (input.volumeUp - input.volumeDown) * MENU_VOLUME_STEP;
-    app.musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
+static void StepMenuVolume(ScreenTransition& t, const PlayerSettings& settings, const MenuInput& input) {
+    PlayerSettings& s = ChangeSettings(t, settings);
+    int32_t v = s.musicVolume + (input.volumeUp - input.volumeDown) * MENU_VOLUME_STEP;
+    s.musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
 }
 
-MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
-    MenuOutcome outcome;
-    if (app.menuPage < 1 || app.menuPage > MENU_PAGE_COUNT) app.menuPage = 1;
+// The page the menu shows: a number outside the picture pages counts as the first.
+static int32_t ShownPage(const MenuChoices& choices) {
+    return (choices.page < MENU_PAGE_MAIN || choices.page > MENU_PAGE_COUNT) ? MENU_PAGE_MAIN : choices.page;
+}
+
+ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
+                              RandomState& random, const MenuInput& input) {
+    ScreenTransition t;
+    menu.chosen = -1;
+    const int32_t page = ShownPage(choices);
+    if (page != choices.page) ChangeChoices(t, choices).page = page;
 
     // The question before quitting: a second back or a confirm quits; any other press
     // or click only takes the question away. A moving pointer is no answer.
     if (menu.quitAsked) {
         if (input.back || input.confirm) {
             menu.quitAsked = 0;
-            app.quit = 1;
-            return outcome;
+            t.quit = 1;
+            return t;
         }
         if (input.anyPress || input.click) {
             menu.quitAsked = 0;
             menu.idleFrames = 0;
-            return outcome;
+            return t;
         }
     }
 
-    // Back: nothing else happens in this frame, and no sound. On page 1 it asks first.
+    // Back: nothing else happens in this frame, and no sound. On the first page it asks first.
     if (input.back) {
         menu.idleFrames = 0;
-        const int32_t back = MenuBackPage(app, app.menuPage);
+        const int32_t back = MenuBackPage(choices, page);
         if (back == 0) menu.quitAsked = 1;
-        else app.menuPage = back;
-        return outcome;
+        else ChangeChoices(t, choices).page = back;
+        return t;
     }
 
     // R on the first page: the last game's replay, back here when it is left.
-    if (input.watchLast && app.menuPage == 1 && menu.lastReplay) {
+    if (input.watchLast && page == MENU_PAGE_MAIN && menu.lastReplay) {
         menu.idleFrames = 0;
-        app.replayRow = -1;
-        app.replayFrom = STATE_MENU;
-        app.state = STATE_REPLAY;
-        return outcome;
+        MenuChoices& c = ChangeChoices(t, choices);
+        c.replayRow = -1;
+        c.replayFrom = STATE_MENU;
+        t.next = STATE_REPLAY;
+        return t;
     }
 
     // Pointer: moves the cursor only while it lies on the canvas, and only when it
@@ -201,16 +215,16 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
 
     // Volume keys, for players without a mouse.
     const int32_t volumeKeys = input.volumeDown || input.volumeUp;
-    if (volumeKeys) StepMenuVolume(app, input);
+    if (volumeKeys) StepMenuVolume(t, settings, input);
 
     // Volume slider: holding the button on it owns the frame.
     const MenuRect& s = MENU_SLIDER_AREA;
     if (input.pointerInside && input.mouseDown && menu.cursorX >= s.x && menu.cursorX < s.x + s.width &&
         menu.cursorY >= s.y && menu.cursorY < s.y + s.height) {
         int32_t v = menu.cursorX - s.x;
-        app.musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
+        ChangeSettings(t, settings).musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
         menu.idleFrames = 0;
-        return outcome;
+        return t;
     }
 
     // Idle timer. A question left unanswered goes with the demo.
@@ -223,38 +237,39 @@ MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input) {
     } else {
         menu.idleFrames++;
         if (menu.idleFrames >= MENU_IDLE_DEMO_FRAMES) {
-            app.player2Control = 0;  // the computer plays player 2 too
-            StartMenuDemo(app);
+            ChangeChoices(t, choices).player2Control = 0;  // the computer plays player 2 too
+            StartMenuDemo(t, choices, random);
             menu.idleFrames = 0;
             menu.quitAsked = 0;
-            return outcome;
+            return t;
         }
     }
 
     // Confirm: a pointer press wins over the confirm keys of the same frame.
+    int32_t button = -1;
     if (input.click) {
-        const int32_t b = MenuButtonAt(menu.cursorX, menu.cursorY);
-        if (b == -1) return outcome;
-        menu.selection = b;
-        outcome.chosen = 1;
-        outcome.button = b;
+        button = MenuButtonAt(menu.cursorX, menu.cursorY);
+        if (button == -1) return t;
+        menu.selection = button;
     } else if (input.confirm && menu.selection != -1) {
-        outcome.chosen = 1;
-        outcome.button = menu.selection;
+        button = menu.selection;
     }
-    if (outcome.chosen) {
+    if (button != -1) {
         menu.idleFrames = 0;
+        menu.chosen = button;
+        t.sound = SFX_OPTIONON;
+        t.waitForRelease = 1;
         // An empty pack of the player's world: its label says so, and nothing starts.
-        const int32_t emptyCustom = app.menuPage == MENU_CUSTOM_PAGE && outcome.button == 0 && menu.customLevels < 1;
-        if (!emptyCustom) ApplyMenuChoice(app, app.menuPage, outcome.button);
+        const int32_t emptyCustom = page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1;
+        if (!emptyCustom) ApplyMenuChoice(t, choices, page, button);
     }
-    return outcome;
+    return t;
 }
 
 int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button) {
-    if (page < 1 || page > MENU_PAGE_COUNT || button < 0 || button >= MENU_BUTTON_COUNT) return MENU_TEXT_EMPTY;
-    if (page == MENU_CUSTOM_PAGE && button == 0 && menu.customLevels < 1) return MENU_TEXT_CUSTOM_EMPTY;
-    return MENU_PAGE_LABELS[page - 1][button];
+    if (page < MENU_PAGE_MAIN || page > MENU_PAGE_COUNT || button < 0 || button >= MENU_BUTTON_COUNT) return MENU_TEXT_EMPTY;
+    if (page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1) return MENU_TEXT_CUSTOM_EMPTY;
+    return MENU_PAGE_LABELS[page - MENU_PAGE_MAIN][button];
 }
 
 int32_t MenuTitleX(int32_t width) {
@@ -302,8 +317,8 @@ void UnloadMainMenu(MainMenu& menu) {
 }
 
 // Reads this frame's keys, gamepad 0 and pointer into the snapshot (main_menu.h).
-MenuInput ReadMenuInput(const InputFrame& frame) {
-    MenuInput in = MenuKeysFromDevices(ReadScreenDevices());
+MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame) {
+    MenuInput in = MenuKeysFromDevices(devices);
     const int touches = GetTouchPointCount();
     const Vector2 p = touches > 0 ? GetTouchPosition(0) : GetMousePosition();
     const Vector2 delta = GetMouseDelta();
@@ -317,15 +332,10 @@ MenuInput ReadMenuInput(const InputFrame& frame) {
     return in;
 }
 
-void UpdateMainMenu(App* app, MainMenu* menu, SfxBank* sfx, const InputFrame& input) {
-    if (app == nullptr || menu == nullptr) return;
-    menu->customLevels = CountLevels(CUSTOM_WORLD);  // cached; a save of the editor refreshes it
-    const MenuInput in = ReadMenuInput(input);
-    const MenuOutcome outcome = StepMainMenu(*app, *menu, in);
-    if (outcome.chosen) {
-        PlaySfx(sfx, SFX_OPTIONON);
-        WaitForRelease();
-    }
+ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
+                                RandomState& random, const ScreenDevices& devices, const InputFrame& input) {
+    menu.customLevels = CountLevels(CUSTOM_WORLD);  // cached; a save of the editor refreshes it
+    return StepMainMenu(menu, choices, settings, random, ReadMenuInput(devices, input));
 }
 
 // DrawTexturePro of a sheet rectangle at (x, y) in its own size.
@@ -355,9 +365,9 @@ static void DrawQuitQuestion(const BitmapFont& font) {
     DrawBitmapText(font, hint, 320 - hw / 2, MENU_QUIT_BOX_Y + 44, Color{200, 200, 200, 255});
 }
 
-void DrawMainMenu(const App* app, const MainMenu* menu) {
-    if (app == nullptr || menu == nullptr) return;
-    const int32_t page = (app->menuPage < 1 || app->menuPage > MENU_PAGE_COUNT) ? 1 : app->menuPage;
+void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const PlayerSettings& settings) {
+    const MainMenu* menu = &shown;
+    const int32_t page = ShownPage(choices);
     const int menuLoaded = menu->sheets != nullptr && menu->sheets->menuLoaded;
 
     ClearBackground(Color{0, 0, 0, 255});
@@ -368,12 +378,12 @@ void DrawMainMenu(const App* app, const MainMenu* menu) {
     if (menuLoaded) {
         const Texture2D& sheet = menu->sheets->menu;
         DrawSheetPart(sheet, MENU_HEADER_SOURCE, 0.0f, 0.0f);
-        int32_t v = app->musicVolume;
+        int32_t v = settings.musicVolume;
         v = v < 1 ? 1 : (v > 64 ? 64 : v);
         MenuRect bar = MENU_VOLUME_SOURCE;
         bar.width = v;
         DrawSheetPart(sheet, bar, (float)MENU_VOLUME_DEST.x, (float)MENU_VOLUME_DEST.y);
-        const MenuPoint src = MENU_PICTURE_SOURCE[MENU_PAGE_PICTURE[page - 1]];
+        const MenuPoint src = MENU_PICTURE_SOURCE[MENU_PAGE_PICTURE[page - MENU_PAGE_MAIN]];
         DrawSheetPart(sheet, MenuRect{src.x, src.y, MENU_PICTURE_WIDTH, MENU_PICTURE_HEIGHT},
                       (float)MENU_PICTURE_DEST.x, (float)MENU_PICTURE_DEST.y);
     }
@@ -388,9 +398,9 @@ void DrawMainMenu(const App* app, const MainMenu* menu) {
         DrawCircleLines(cx, cy, radius - 1.0f, Color{255, 255, 255, a});
     }
     if (menu->textsEnabled) {
-        const char* title = LocalText(MENU_PAGE_TITLE[page - 1]);
+        const char* title = LocalText(MENU_PAGE_TITLE[page - MENU_PAGE_MAIN]);
         DrawBitmapText(menu->font, title, MenuTitleX(MeasureBitmapText(menu->font, title)), MENU_TITLE_Y, WHITE);
-        if (page == 1 && menu->lastReplay && !menu->quitAsked) {
+        if (page == MENU_PAGE_MAIN && menu->lastReplay && !menu->quitAsked) {
             const char* watch = LocalText(TEXT_REPLAY_WATCH_LAST);
             const int w = MeasureBitmapText(menu->font, watch);
             DrawTextBacking(320 - w / 2, MENU_WATCH_LAST_Y, w);

@@ -6,13 +6,13 @@
 
 #include <cstdint>  // int32_t
 
+#include "base/random.h"         // RandomState
 #include "raylib.h"              // Texture2D
-#include "render/bitmap_font.h"  // BitmapFont
-#include "screens/screen_devices.h"  // ScreenDevices
+#include "input/screen_devices.h"     // ScreenDevices
+#include "render/bitmap_font.h"       // BitmapFont
+#include "screens/screen_transition.h"  // ScreenTransition, MenuChoices, PlayerSettings
 
-struct App;
 struct InputFrame;
-struct SfxBank;
 struct TextureSet;
 
 constexpr int32_t MENU_IDLE_DEMO_FRAMES = 600;  // 10 s without input start a demo
@@ -34,6 +34,7 @@ struct MainMenu {
     int32_t quitAsked = 0;               // 1 while "quit the game ?" waits for an answer
     int32_t customLevels = 0;            // levels of the player's own pack (world 2), read by the edge
     int32_t lastReplay = 0;              // 1 when the last game's replay exists (the dispatcher reads it)
+    int32_t chosen = -1;                 // the button confirmed in the last frame, -1 none
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
@@ -57,21 +58,16 @@ struct MenuInput {
     int32_t watchLast = 0;      // R pressed: watch the last game (page 1)
 };
 
-// The key and gamepad fields of the snapshot from the frame's presses: arrows and
-// W/A/S/D or the d-pad move, Enter, Space, the pad's A or START confirm, Escape or the
-// pad's B go back, -/+ or the pad's shoulders change the music volume. The pointer
-// fields stay 0 (the edge fills them).
+// The key and gamepad fields of the snapshot from the frame's presses, read from the
+// key table (key_bindings.h): arrows and W/A/S/D or the d-pad move, Enter, Space, the
+// pad's A or START confirm, Escape or the pad's B go back, -/+ or the pad's shoulders
+// change the music volume. The pointer fields stay 0 (the edge fills them).
 MenuInput MenuKeysFromDevices(const ScreenDevices& devices);
 
-// The edge: this frame's keys, gamepad 0 and pointer (mouse, or touch 0) as the menu
-// and the settings page see them; frame gives the click.
-MenuInput ReadMenuInput(const InputFrame& frame);
-
-// What a menu frame asks of the edge.
-struct MenuOutcome {
-    int32_t chosen = 0;  // 1: a button was confirmed (play SFX_OPTIONON, then WaitForRelease)
-    int32_t button = -1; // the confirmed button
-};
+// The edge: this frame's keys and gamepad 0 (devices, read once a frame by the
+// dispatcher) and the pointer (mouse, or touch 0) as the menu and the settings page
+// see them; frame gives the click.
+MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame);
 
 // Maps a window position (pixels, truncated first) into the 640 x 480 canvas
 // letterboxed in a window of width x height. Returns 1 when it lands on the canvas;
@@ -89,19 +85,24 @@ void UnloadMainMenu(MainMenu& menu);
 
 // One frame of menu rules on a snapshot: the quit question, back, R on page 1 (the last
 // game's replay, when there is one; the page says so under its header), pointer, keys,
-// volume, slider, idle demo, confirm and the choice. Writes every decision into app.
+// volume, slider, idle demo, confirm and the choice. Every decision comes back in the
+// transition (pages and choices, the music volume, quit, the demo, the next state); a
+// confirmed button also sets menu.chosen and asks for SFX_OPTIONON and a release.
 // A resting pointer neither moves the cursor nor selects: it takes the selection only
-// when it moves, is pressed or touches, so a key's choice holds until then.
-MenuOutcome StepMainMenu(App& app, MainMenu& menu, const MenuInput& input);
+// when it moves, is pressed or touches, so a key's choice holds until then. random is
+// the dispatcher's generator, from which the idle demo draws its players, then its world.
+ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
+                              RandomState& random, const MenuInput& input);
 
-// The page that Escape leads back to from page 1..8 and from the settings page (0 on
-// page 1, meaning the question before quitting).
-int32_t MenuBackPage(const App& app, int32_t page);
+// The page that Escape leads back to from each page and from the settings page (0 on
+// the first page, meaning the question before quitting).
+int32_t MenuBackPage(const MenuChoices& choices, int32_t page);
 
-// Applies the choice of button 0..3 on page 1..8 (the choice table).
-void ApplyMenuChoice(App& app, int32_t page, int32_t button);
+// Applies the choice of button 0..3 on a picture page (the choice table) to the
+// transition: the next page or state, the choice made, quit.
+void ApplyMenuChoice(ScreenTransition& t, const MenuChoices& choices, int32_t page, int32_t button);
 
-// The label text id of a button of page 1..8: "play" of the player's world says that
+// The label text id of a button of a picture page: "play" of the player's world says that
 // it has no level while its pack is empty.
 int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button);
 
@@ -122,9 +123,10 @@ constexpr int32_t MENU_QUIT_BOX_HEIGHT = 78;
 // The line that offers the last game's replay on page 1, centred on the canvas.
 constexpr int32_t MENU_WATCH_LAST_Y = 112;
 
-// The dispatcher's update in STATE_MENU: reads keyboard, gamepad 0, mouse and touch,
-// steps the menu, plays SFX_OPTIONON and waits for release after a choice.
-void UpdateMainMenu(App* app, MainMenu* menu, SfxBank* sfx, const InputFrame& input);
+// The screen's update in STATE_MENU on a picture page: reads the pointer (mouse, or
+// touch 0) beside the frame's keys and gamepad 0, and steps the menu.
+ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
+                                RandomState& random, const ScreenDevices& devices, const InputFrame& input);
 
-// The dispatcher's draw in STATE_MENU, inside the canvas.
-void DrawMainMenu(const App* app, const MainMenu* menu);
+// The draw in STATE_MENU on a picture page, inside the canvas.
+void DrawMainMenu(const MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings);

@@ -6,6 +6,7 @@
 
 #include <cstdint>  // int32_t
 
+#include "screens/menu_choices.h"  // MenuPage
 #include "content/text_ids.h"  // TEXT_MENU_*, TEXT_PAGE_*: the labels and titles
 
 struct MenuRect {
@@ -15,7 +16,7 @@ struct MenuPoint {
     int32_t x, y;  // pixels
 };
 
-constexpr int32_t MENU_PAGE_COUNT = 8;   // pages 1..8 (App.menuPage)
+constexpr int32_t MENU_PAGE_COUNT = 8;   // the picture pages MENU_PAGE_MAIN .. MENU_PAGE_CUSTOM
 constexpr int32_t MENU_BUTTON_COUNT = 4; // 2 x 2 grid, index = place in the grid
 
 // The four buttons, canvas pixels, the same on every page: 0 top left, 1 top right,
@@ -44,7 +45,7 @@ constexpr int32_t MENU_PICTURE_COUNT = 8;
 constexpr MenuPoint MENU_PICTURE_SOURCE[MENU_PICTURE_COUNT] = {
     {2, 49}, {262, 49}, {2, 310}, {262, 310}, {2, 571}, {262, 571}, {2, 832}, {262, 832},
 };
-// Picture shown by page 1..7 (index page - 1).
+// Picture shown by each picture page (index page - MENU_PAGE_MAIN).
 constexpr int32_t MENU_PAGE_PICTURE[MENU_PAGE_COUNT] = {0, 1, 2, 5, 3, 4, 6, 7};
 static_assert(sizeof(MENU_PAGE_PICTURE) / sizeof(MENU_PAGE_PICTURE[0]) == MENU_PAGE_COUNT,
               "one picture per page");
@@ -68,14 +69,14 @@ constexpr MenuPoint MenuButtonCentreInPicture(int32_t button) {
 constexpr int32_t MENU_TEXT_EMPTY = TEXT_MENU_EMPTY;  // the empty label of a button without action
 // The player's own world (world 2) and its page, "my levels" (page 8).
 constexpr int32_t MENU_TEXT_CUSTOM = TEXT_MENU_CUSTOM;              // world page label: "custom"
-constexpr int32_t MENU_TEXT_CUSTOM_EMPTY = TEXT_MENU_CUSTOM_EMPTY;  // label of "play" on page 8 while the pack is empty
-constexpr int32_t MENU_TEXT_CUSTOM_PAGE = TEXT_PAGE_CUSTOM;         // page 8 title
+constexpr int32_t MENU_TEXT_CUSTOM_EMPTY = TEXT_MENU_CUSTOM_EMPTY;  // label of "play" on the own world's page while the pack is empty
+constexpr int32_t MENU_TEXT_CUSTOM_PAGE = TEXT_PAGE_CUSTOM;         // the own world's page title
 constexpr int32_t MENU_TEXT_PLAY = TEXT_MENU_PLAY;
 constexpr int32_t MENU_TEXT_EDITOR = TEXT_MENU_EDITOR;
-constexpr int32_t MENU_CUSTOM_PAGE = 8;
-// The settings page (screens/settings.h) follows the picture pages: "settings" on page
-// 1 opens it, and its back leads there.
-constexpr int32_t MENU_SETTINGS_PAGE = MENU_PAGE_COUNT + 1;
+static_assert(MENU_PAGE_CUSTOM == MENU_PAGE_COUNT, "the player's own world is the last picture page");
+// The settings page (screens/settings.h) follows the picture pages: "settings" on the
+// first page opens it, and its back leads there.
+static_assert(MENU_PAGE_SETTINGS == MENU_PAGE_COUNT + 1, "the settings page follows the picture pages");
 constexpr int32_t MENU_TEXT_SETTINGS = TEXT_SETTINGS;
 constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {
     TEXT_PAGE_MAIN, TEXT_PAGE_PLAYERS, TEXT_PAGE_PLAYER2, TEXT_PAGE_WORLD,

@@ -3,13 +3,16 @@
 
 #include <cstdio>  // snprintf
 
+#include "input/key_bindings.h"   // ActionPressed, ACTION_BACK
 #include "render/texts.h"         // LocalText, TEXT_REPLAY_*
 #include "replay/replay_file.h"   // REPLAY_READ_*
 
 ReplayViewerInput ReplayViewerKeysFromDevices(const ScreenDevices& d, int32_t click)
 {
     ReplayViewerInput in;
-    in.back = ScreenKeyPressed(d, KEY_ESCAPE) || ScreenPadPressed(d, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
+    in.back = ActionPressed(d, ACTION_BACK);
+    // The rest are this screen's own: Space, P, the pad's A and START pause (its Enter
+    // does nothing), the arrows and -/+ set the speed.
     in.pause = ScreenKeyPressed(d, KEY_SPACE) || ScreenKeyPressed(d, KEY_P) ||
                ScreenPadPressed(d, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) || ScreenPadPressed(d, GAMEPAD_BUTTON_MIDDLE_RIGHT);
     in.step = ScreenKeyPressed(d, KEY_RIGHT) || ScreenKeyPressed(d, KEY_PERIOD) ||

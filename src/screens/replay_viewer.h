@@ -6,14 +6,14 @@
 // edge, a pure StepReplayViewer that says how many game steps the edge runs, and the
 // drawing (the playfield and panels as in play, the REPLAY sign) from const records.
 //
-// The dispatcher runs it as STATE_REPLAY (RunReplayState in app.cpp), opened from a
+// The dispatcher runs it as STATE_REPLAY (the table of screens in app.cpp), opened from a
 // row of the high-score table or from the menu's first page (the last game).
 #pragma once
 
 #include <cstdint>  // int32_t
 
 #include "render/bitmap_font.h"      // BitmapFont
-#include "screens/screen_devices.h"  // ScreenDevices
+#include "input/screen_devices.h"  // ScreenDevices
 
 constexpr int32_t REPLAY_VIEW_SPEEDS = 3;
 constexpr int32_t REPLAY_VIEW_SPEED[REPLAY_VIEW_SPEEDS] = {1, 2, 4};  // game steps per frame

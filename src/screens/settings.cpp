@@ -5,10 +5,8 @@
 
 #include <cmath>  // cosf
 
-#include "app/app.h"                // App
-#include "audio/sfx_bank.h"         // PlaySfx, SetSfxVolume, SFX_OPTIONON
+#include "audio/sfx_bank.h"         // SFX_OPTIONON
 #include "content/settings_file.h"  // SETTINGS_LANGUAGE_AUTOMATIC
-#include "input/input.h"            // WaitForRelease
 #include "input/input_frame.h"      // InputFrame
 #include "render/texts.h"           // LocalText, SetLanguageSetting, TEXT_*
 #include "render/texture_set.h"     // TextureSet
@@ -21,6 +19,9 @@ namespace {
 constexpr int32_t LANGUAGE_SETTINGS = LANGUAGE_COUNT + 1;  // automatic, then each language
 constexpr int32_t PAD_SPEED_MIN = 1, PAD_SPEED_MAX = SPEED_SETTING_COUNT;
 constexpr int32_t VOLUME_MAX = 64;
+// Marks ScreenTransition.next while the page's rules run: the page is being left
+// (Finished turns it into the page, the save and the release).
+constexpr int32_t SETTINGS_LEAVING = -2;
 
 constexpr Color PANEL_FILL = {8, 10, 28, 235};
 constexpr Color PANEL_EDGE = {110, 190, 255, 210};
@@ -38,7 +39,7 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
 // The value row steps by dir (-1 or +1): volumes by SETTINGS_VOLUME_STEP and the
 // steering speed within their ranges, the language round its seven settings, the
 // fullscreen switch either way. Returns 1 when something changed.
-int32_t StepRow(App& app, int32_t row, int32_t dir, SettingsOutcome& out)
+int32_t StepRow(PlayerSettings& app, int32_t row, int32_t dir, ScreenTransition& out)
 {
     switch (row) {
         case SETTINGS_ROW_FULLSCREEN:
@@ -77,11 +78,10 @@ int32_t StepRow(App& app, int32_t row, int32_t dir, SettingsOutcome& out)
 
 // Enter, Space, A, START or a click on a row's label: the switch switches, the speed
 // and the language go round to their next value, back leaves; a volume does nothing.
-int32_t ActOnRow(App& app, int32_t row, SettingsOutcome& out)
+int32_t ActOnRow(PlayerSettings& app, int32_t row, ScreenTransition& out)
 {
     if (row == SETTINGS_ROW_BACK) {
-        app.menuPage = SETTINGS_BACK_PAGE;
-        out.leave = 1;
+        out.next = SETTINGS_LEAVING;
         return 1;
     }
     if (row == SETTINGS_ROW_PAD_SPEED && app.padSpeed >= PAD_SPEED_MAX) {
@@ -97,7 +97,7 @@ int32_t IsVolumeRow(int32_t row)
     return (row == SETTINGS_ROW_MUSIC || row == SETTINGS_ROW_SFX) ? 1 : 0;
 }
 
-int32_t& VolumeOf(App& app, int32_t row)
+int32_t& VolumeOf(PlayerSettings& app, int32_t row)
 {
     return row == SETTINGS_ROW_MUSIC ? app.musicVolume : app.sfxVolume;
 }
@@ -122,7 +122,7 @@ int32_t SettingsVolumeAt(int32_t x)
     return Clamp((x - SETTINGS_BAR_X + 1) / 2, 0, VOLUME_MAX);
 }
 
-int32_t SettingsValueText(const App& app, int32_t row)
+int32_t SettingsValueText(const PlayerSettings& app, int32_t row)
 {
     switch (row) {
         case SETTINGS_ROW_FULLSCREEN:
@@ -140,17 +140,38 @@ int32_t SettingsValueText(const App& app, int32_t row)
 //----------------------------------------------------------------------------------
 // Rules (no device, no drawing)
 //----------------------------------------------------------------------------------
-SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& input)
+// A leave of the page: back to the menu's first page, with the settings saved and what
+// is held let go first.
+static ScreenTransition Finished(ScreenTransition t, const MenuChoices& choices)
 {
-    SettingsOutcome out;
+    if (t.next == SETTINGS_LEAVING) {
+        t.next = SCREEN_STAY;
+        ChangeChoices(t, choices).page = SETTINGS_BACK_PAGE;
+        t.saveSettings = 1;
+        t.waitForRelease = 1;
+    }
+    return t;
+}
+
+static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInput& input, ScreenTransition& out);
+
+ScreenTransition StepSettings(SettingsScreen& screen, const PlayerSettings& settings, const MenuChoices& choices,
+                              const MenuInput& input)
+{
+    ScreenTransition t;
+    StepPage(ChangeSettings(t, settings), screen, input, t);
+    return Finished(t, choices);
+}
+
+static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInput& input, ScreenTransition& out)
+{
     if (screen.selection < 0 || screen.selection >= SETTINGS_ROW_COUNT) screen.selection = 0;
 
     // Back: nothing else happens in this frame.
     if (input.back) {
         screen.dragRow = -1;
-        app.menuPage = SETTINGS_BACK_PAGE;
-        out.leave = 1;
-        return out;
+        out.next = SETTINGS_LEAVING;
+        return;
     }
 
     // Pointer: moves the cursor and selects only when it moves, is pressed or touches.
@@ -173,10 +194,10 @@ SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& 
         if (input.pointerInside) {
             int32_t& volume = VolumeOf(app, screen.dragRow);
             const int32_t v = SettingsVolumeAt(screen.cursorX);
-            if (v != volume && screen.dragRow == SETTINGS_ROW_SFX) out.sound = 1;
+            if (v != volume && screen.dragRow == SETTINGS_ROW_SFX) out.sound = SFX_OPTIONON;
             volume = v;
         }
-        return out;
+        return;
     }
 
     // Keys: up and down go round the rows, left and right step the selected value.
@@ -190,8 +211,8 @@ SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& 
         moved = 1;
     }
     if (moved) screen.cursorShown = 0;
-    if (input.left && StepRow(app, screen.selection, -1, out)) out.sound = 1;
-    if (input.right && StepRow(app, screen.selection, +1, out)) out.sound = 1;
+    if (input.left && StepRow(app, screen.selection, -1, out)) out.sound = SFX_OPTIONON;
+    if (input.right && StepRow(app, screen.selection, +1, out)) out.sound = SFX_OPTIONON;
 
     // -/+ and the shoulders set the music volume, as on every page.
     if (input.volumeDown || input.volumeUp) {
@@ -204,7 +225,7 @@ SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& 
     // (left or right of its centre), on the label it acts as Enter does. It wins over
     // the confirm keys of the same frame.
     if (input.click) {
-        if (hovered == -1) return out;
+        if (hovered == -1) return;
         screen.selection = hovered;
         int32_t acted = 0;
         if (hovered != SETTINGS_ROW_BACK && screen.cursorX >= SETTINGS_VALUE_LEFT) {
@@ -212,11 +233,11 @@ SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& 
         } else {
             acted = ActOnRow(app, hovered, out);
         }
-        if (acted) out.sound = 1;
-        return out;
+        if (acted) out.sound = SFX_OPTIONON;
+        return;
     }
-    if (input.confirm && ActOnRow(app, screen.selection, out)) out.sound = 1;
-    return out;
+    if (input.confirm && ActOnRow(app, screen.selection, out)) out.sound = SFX_OPTIONON;
+    return;
 }
 
 //----------------------------------------------------------------------------------
@@ -237,18 +258,11 @@ void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures,
     }
 }
 
-SettingsOutcome UpdateSettingsScreen(App& app, SettingsScreen& screen, SfxBank* sfx,
-                                     const InputFrame& input)
+ScreenTransition UpdateSettingsScreen(SettingsScreen& screen, const PlayerSettings& settings,
+                                      const MenuChoices& choices, const ScreenDevices& devices,
+                                      const InputFrame& input)
 {
-    const MenuInput in = ReadMenuInput(input);
-    const SettingsOutcome out = StepSettings(app, screen, in);
-    if (out.languageChanged) SetLanguageSetting(app.language);
-    if (out.sound) {
-        SetSfxVolume(sfx, app.sfxVolume);  // heard at the level just chosen
-        PlaySfx(sfx, SFX_OPTIONON);
-    }
-    if (out.leave) WaitForRelease();
-    return out;
+    return StepSettings(screen, settings, choices, ReadMenuInput(devices, input));
 }
 
 namespace {
@@ -316,7 +330,7 @@ void DrawPlayerTwoKeys(const BitmapFont& font)
 
 }  // namespace
 
-void DrawSettingsScreen(const App& app, const SettingsScreen& screen)
+void DrawSettingsScreen(const SettingsScreen& screen, const PlayerSettings& app)
 {
     const int32_t menuLoaded = screen.sheets != nullptr && screen.sheets->menuLoaded;
     ClearBackground(Color{0, 0, 0, 255});

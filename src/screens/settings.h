@@ -1,5 +1,5 @@
-// settings.h — the settings page of the main menu (App.menuPage SETTINGS_PAGE, in
-// STATE_MENU): borderless fullscreen, the music and effect volumes, the steering speed
+// settings.h — the settings page of the main menu (MENU_PAGE_SETTINGS, in STATE_MENU):
+// borderless fullscreen, the music and effect volumes, the steering speed
 // of keys and pad, the language (the environment's, or one of the language table), and the keys
 // of player 2 on a shared keyboard, shown. Reached from "settings" on page 1 and left
 // back to it. Keys, mouse and pad work as on every menu page: up and down choose a row,
@@ -7,10 +7,10 @@
 // back, -/+ or the shoulders set the music volume; the pointer selects the row it moves
 // over, a click on a value steps it, a press on a volume bar drags it.
 //
-// The rules run on a MenuInput snapshot (StepSettings) and write the volumes, the
-// steering speed and the language setting into App; what needs the window or the
-// sound (fullscreen, the language's texts, the click sound, leaving) comes back in a
-// SettingsOutcome for the edge.
+// The rules run on a MenuInput snapshot (StepSettings) and hand the volumes, the
+// steering speed and the language setting back in the transition, with what needs the
+// window or the sound (fullscreen, the language's texts, the click sound, leaving and
+// saving) for the dispatcher.
 #pragma once
 
 #include <cstdint>  // int32_t
@@ -19,16 +19,15 @@
 #include "render/bitmap_font.h"   // BitmapFont, FONT_ADVANCE
 #include "render/texts.h"         // Utf8GlyphCount, TEXT_*
 #include "screens/main_menu.h"    // MenuInput
-#include "screens/menu_layout.h"  // MENU_SETTINGS_PAGE, sheet rectangles
+#include "screens/menu_layout.h"  // sheet rectangles
+#include "screens/screen_transition.h"  // ScreenTransition, PlayerSettings, MenuChoices
 
-struct App;
 struct InputFrame;
-struct SfxBank;
 struct TextureSet;
 
-// The settings page follows the menu's picture pages; "back" leads to page 1.
-constexpr int32_t SETTINGS_PAGE = MENU_SETTINGS_PAGE;
-constexpr int32_t SETTINGS_BACK_PAGE = 1;
+// The settings page follows the menu's picture pages; "back" leads to the first page.
+constexpr int32_t SETTINGS_PAGE = MENU_PAGE_SETTINGS;
+constexpr int32_t SETTINGS_BACK_PAGE = MENU_PAGE_MAIN;
 constexpr int32_t SETTINGS_VOLUME_STEP = MENU_VOLUME_STEP;  // one left/right press
 
 // The rows, top to bottom; player 2's keys are shown between LANGUAGE and BACK.
@@ -54,14 +53,6 @@ struct SettingsScreen {
     int32_t cursorY = 240;
     int32_t cursorShown = 0;  // 1 once the pointer moved on the page; a key hides it
     int32_t dragRow = -1;     // the volume row whose bar the held button sets, or -1
-};
-
-// What a frame of the page asks of the edge.
-struct SettingsOutcome {
-    int32_t toggleFullscreen = 0;  // switch fullscreen (the edge sets App.fullscreen)
-    int32_t languageChanged = 0;   // App.language changed: apply it to the texts
-    int32_t sound = 0;             // play SFX_OPTIONON (at the effect volume now set)
-    int32_t leave = 0;  // App.menuPage is SETTINGS_BACK_PAGE again: wait for release, save
 };
 
 //----------------------------------------------------------------------------------
@@ -128,26 +119,30 @@ constexpr int32_t SettingsLabelText(int32_t row)
             return -1;
     }
 }
-// The text id of a row's value for the settings in app (-1 for the rows whose value is
-// no text: the volumes, back).
-int32_t SettingsValueText(const App& app, int32_t row);
+// The text id of a row's value for the settings (-1 for the rows whose value is no
+// text: the volumes, back).
+int32_t SettingsValueText(const PlayerSettings& settings, int32_t row);
 
 //----------------------------------------------------------------------------------
 // Rules and edge
 //----------------------------------------------------------------------------------
 // One frame of the page's rules on the snapshot (MenuKeysFromDevices and the menu's
-// pointer fields).
-SettingsOutcome StepSettings(App& app, SettingsScreen& screen, const MenuInput& input);
+// pointer fields). The transition carries the settings as the page leaves them; it
+// asks for fullscreen switched (toggleFullscreen), the language applied
+// (languageChanged) and SFX_OPTIONON (at the effect volume it sets); leaving sets the
+// menu's page to SETTINGS_BACK_PAGE, saves and waits for the release of what is held.
+ScreenTransition StepSettings(SettingsScreen& screen, const PlayerSettings& settings, const MenuChoices& choices,
+                              const MenuInput& input);
 
 // Start-up, after the main menu (whose background it shows).
 void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures,
                         const Texture2D& background);
 
-// The dispatcher's update in STATE_MENU on the settings page: reads the devices as the
-// menu does, steps the page, applies the language and plays the sound; a leave waits
-// for the release of what is held. The caller switches fullscreen and saves.
-SettingsOutcome UpdateSettingsScreen(App& app, SettingsScreen& screen, SfxBank* sfx,
-                                     const InputFrame& input);
+// The update in STATE_MENU on the settings page: reads the pointer as the menu does
+// beside the frame's keys and gamepad 0, and steps the page.
+ScreenTransition UpdateSettingsScreen(SettingsScreen& screen, const PlayerSettings& settings,
+                                      const MenuChoices& choices, const ScreenDevices& devices,
+                                      const InputFrame& input);
 
-// The dispatcher's draw on the settings page, inside the canvas.
-void DrawSettingsScreen(const App& app, const SettingsScreen& screen);
+// The draw on the settings page, inside the canvas.
+void DrawSettingsScreen(const SettingsScreen& screen, const PlayerSettings& settings);

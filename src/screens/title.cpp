@@ -4,7 +4,7 @@
 
 #include <initializer_list>  // the three images released in one loop
 
-#include "app/app.h"             // App, STATE_MENU
+#include "base/game_state.h"     // STATE_MENU
 #include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
 #include "render/texture_set.h"  // LoadLogoTexture
 
@@ -22,9 +22,9 @@ int32_t TitleFade(int32_t n, float& alpha) {
     return 0;
 }
 
-static void OpenMainMenu(App& app) {
-    app.menuPage = 1;
-    app.state = STATE_MENU;
+static void OpenMainMenu(ScreenTransition& t, const MenuChoices& choices) {
+    ChangeChoices(t, choices).page = MENU_PAGE_MAIN;
+    t.next = STATE_MENU;
 }
 
 static void MarkTitleLoaded(TitleSequence& title) {
@@ -76,18 +76,19 @@ void UnloadTitleSequence(TitleSequence& title) {
     title.loaded = 0;
 }
 
-void StepTitleSequence(App& app, TitleSequence& title, int32_t skip) {
+ScreenTransition StepTitleSequence(TitleSequence& title, const MenuChoices& choices, int32_t skip) {
+    ScreenTransition t;
     if (!title.loaded) {
-        OpenMainMenu(app);
-        return;
+        OpenMainMenu(t, choices);
+        return t;
     }
     title.frames++;
     if (title.frames > TITLE_SKIP_GUARD_FRAMES && skip) {
         title.stage = 0;
         title.frames = 0;
         title.alpha = 0.0f;
-        OpenMainMenu(app);
-        return;
+        OpenMainMenu(t, choices);
+        return t;
     }
     switch (title.stage) {
     case 0:
@@ -111,22 +112,27 @@ void StepTitleSequence(App& app, TitleSequence& title, int32_t skip) {
     case 2:
         if (title.logo.id == 0) {
             title.stage = 3;
-            OpenMainMenu(app);
+            OpenMainMenu(t, choices);
         } else if (TitleFade(title.frames, title.alpha)) {
             title.frames = 0;
             title.alpha = 0.0f;
             title.stage = 3;
-            OpenMainMenu(app);
+            OpenMainMenu(t, choices);
         }
         break;
     default:
         break;
     }
+    return t;
 }
 
-void UpdateTitleSequence(App* app, TitleSequence* title, const ScreenPresses& presses) {
-    if (app == nullptr || title == nullptr) return;
-    StepTitleSequence(*app, *title, AnyMoveOnPress(presses));
+void EnterTitleSequence(TitleSequence& title) {
+    SetUpTitleSequence(title);
+}
+
+ScreenTransition UpdateTitleSequence(TitleSequence& title, const MenuChoices& choices,
+                                     const ScreenPresses& presses) {
+    return StepTitleSequence(title, choices, AnyMoveOnPress(presses));
 }
 
 // A whole texture scaled by s at (x, y) with the sequence's opacity.
@@ -136,8 +142,9 @@ static void DrawFaded(const Texture2D& t, float x, float y, float s, unsigned ch
                    Color{255, 255, 255, a});
 }
 
-void DrawTitleSequence(const TitleSequence* title) {
-    if (title == nullptr || !title->loaded) return;
+void DrawTitleSequence(const TitleSequence& sequence) {
+    const TitleSequence* title = &sequence;
+    if (!title->loaded) return;
     ClearBackground(Color{0, 0, 0, 255});
     const unsigned char a = (unsigned char)(int)(title->alpha * 255.0f);
     if (title->stage == 0 || title->stage == 1) {

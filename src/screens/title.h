@@ -4,9 +4,9 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"  // Texture2D, Image
+#include "raylib.h"                    // Texture2D, Image
+#include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
-struct App;
 struct ScreenPresses;
 
 constexpr int32_t TITLE_SKIP_GUARD_FRAMES = 10;  // first frames of a stage that ignore skips
@@ -31,7 +31,7 @@ int32_t TitleFade(int32_t n, float& alpha);
 constexpr const char* TITLE_PICTURE_FILE = "assets/title/media.png";
 constexpr const char* TITLE_CREDIT_FILE = "assets/credits/credit_b.png";
 
-// Called by the dispatcher on every frame of STATE_TITLE before the update; loads once.
+// Loads the three pictures once (EnterTitleSequence calls it).
 void SetUpTitleSequence(TitleSequence& title);
 // The same set-up from images decoded elsewhere (start-up decodes them while the window
 // opens): TITLE_PICTURE_FILE, TITLE_CREDIT_FILE and the logo made ready by
@@ -41,9 +41,13 @@ void SetUpTitleSequenceFrom(TitleSequence& title, Image& picture, Image& credit,
 void UnloadTitleSequence(TitleSequence& title);
 
 // One frame of rules; skip is a press that moves on this frame (AnyMoveOnPress: a
-// key, a click, gamepad A/B/START).
-void StepTitleSequence(App& app, TitleSequence& title, int32_t skip);
+// key, a click, gamepad A/B/START). The end of the sequence (or a skip) leads to the
+// menu's first page.
+ScreenTransition StepTitleSequence(TitleSequence& title, const MenuChoices& choices, int32_t skip);
 
-// The dispatcher's update and draw in STATE_TITLE (draw inside the canvas).
-void UpdateTitleSequence(App* app, TitleSequence* title, const ScreenPresses& presses);
-void DrawTitleSequence(const TitleSequence* title);
+// The screen's steps in STATE_TITLE. Enter loads the pictures on the first visit (when
+// start-up has not made them already); the draw is inside the canvas.
+void EnterTitleSequence(TitleSequence& title);
+ScreenTransition UpdateTitleSequence(TitleSequence& title, const MenuChoices& choices,
+                                     const ScreenPresses& presses);
+void DrawTitleSequence(const TitleSequence& title);

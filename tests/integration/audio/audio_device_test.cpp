@@ -17,7 +17,6 @@
 #include <vector>   // std::vector
 
 #include "../../unit/temp_dir.h"  // TempDir
-#include "app/app.h"               // App
 #include "audio/music_player.h"    // MusicPlayer
 #include "audio/sfx_bank.h"        // SfxBank
 #include "audio_files.h"           // WriteWav16, WriteOggVorbis (the generator's writers)
@@ -265,24 +264,24 @@ TEST(MusicPlayer, LoadingStartsTrackZeroAndTheStateChoosesTheTrack)
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[0]));
         EXPECT_EQ(p.tracks[1].stream.channels, 2u);  // Thelast opened from its .ogg
 
-        App app;
+        struct { int32_t state = STATE_TITLE; int32_t world = 0; } app;  // the dispatcher's state and the menu's world
         app.world = 1;
         app.state = STATE_SERVE;  // a game in world 1: track 0 stops, track 2 starts
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         EXPECT_EQ(p.current, 2);
         EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[0]));
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2]));
         Feed(&p, 300);
         app.state = STATE_PAUSE;  // pause keeps it going
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2]));
 
         app.state = STATE_HIGH_SCORES;
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         const float before = FeedUntilPlayed(&p, 4, 0.2f);
         EXPECT_GT(before, 0.2f);
         app.state = STATE_ENDING;  // same track: no restart
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         Feed(&p, 200);
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[4]));
         EXPECT_GE(GetMusicTimePlayed(p.tracks[4]), before);
@@ -296,15 +295,15 @@ TEST(MusicPlayer, LoadingStartsTrackZeroAndTheStateChoosesTheTrack)
 
         // Leaving and coming back starts the track over.
         app.state = STATE_MENU;
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[4]));
         app.state = STATE_HIGH_SCORES;
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         EXPECT_LT(GetMusicTimePlayed(p.tracks[4]), 0.1f);
 
         // The missing track becomes current all the same, silently.
         app.state = STATE_CREDITS;
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         EXPECT_EQ(p.current, 3);
         EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[4]));
         UpdateMusic(&p);
@@ -338,10 +337,10 @@ TEST(MusicPlayer, AQuickStartOpensTheTitleTrackAndTheOthersLaterOrAtFirstUse)
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[0]));
 
         // A game in world 1 before the frames after the first have opened its track.
-        App app;
+        struct { int32_t state = STATE_TITLE; int32_t world = 0; } app;  // the dispatcher's state and the menu's world
         app.world = 1;
         app.state = STATE_SERVE;
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         EXPECT_EQ(p.current, 2);
         EXPECT_EQ(p.loaded[2], 1) << "opened at its first use";
         EXPECT_EQ(p.pending[2], 0);

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "../../unit/temp_dir.h"  // TempDir
-#include "app/app.h"                    // App
-#include "app/canvas.h"                 // Canvas, InitCanvas, PresentCanvas
+#include "render/canvas.h"                 // Canvas, InitCanvas, PresentCanvas
 #include "content/high_scores.h"        // HighScoreTables
 #include "game/game.h"                  // Game
 #include "raylib.h"                     // window, drawing, images
@@ -159,7 +158,7 @@ protected:
         ResetHighScores(tables);
         BeginTextureMode(canvas.target);
         ClearBackground(Color{0, 0, 0, 255});
-        DrawHighScoreScreen(&screen, &tables, 0);
+        DrawHighScoreScreen(screen, tables, 0);
         EndTextureMode();
     }
 
@@ -171,7 +170,7 @@ protected:
         title.alpha = alpha;
         title.loaded = 1;
         BeginTextureMode(canvas.target);
-        DrawTitleSequence(&title);
+        DrawTitleSequence(title);
         EndTextureMode();
     }
 
@@ -225,12 +224,12 @@ TEST_F(CanvasPresent, TitleFadeShowsThePictureAtItsOpacity) {
 }
 
 TEST_F(CanvasPresent, MenuGlowShowsItsOwnBrightness) {
-    App app;
-    app.menuPage = 1;
+    MenuChoices choices;  // the first page
+    PlayerSettings settings;
     MainMenu menu;  // no sheets, no background, no texts: black and the two circles
     menu.selection = 0;
     BeginTextureMode(canvas.target);
-    DrawMainMenu(&app, &menu);
+    DrawMainMenu(menu, choices, settings);
     EndTextureMode();
     Shown shown = PresentAndRead(canvas);
     EXPECT_TRUE(WindowShowsCanvas(shown));

@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/stat.h>  // mkdir
 
-#include "app/canvas.h"
+#include "render/canvas.h"
 #include "game/game.h"
 #include "render/bitmap_font.h"
 #include "render/overlays.h"

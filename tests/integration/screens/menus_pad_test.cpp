@@ -10,7 +10,8 @@
 #include <string>
 
 #include "../../unit/temp_dir.h"  // TempDir
-#include "app/app.h"
+#include "input/screen_devices.h"
+#include "screens/screen_transition.h"
 #include "content/high_scores.h"
 #include "input/input_frame.h"
 #include "raylib.h"
@@ -70,25 +71,31 @@ protected:
 TEST_F(MenusWindow, PadBGoesBackAsksAndQuitsAnEscapeAsksAnyKeyCancels)
 {
     ASSERT_TRUE(IsWindowReady());
-    App app;
-    app.state = STATE_MENU;
-    app.menuPage = 2;
+    MenuChoices choices;
+    choices.page = MENU_PAGE_PLAYERS;
+    const PlayerSettings settings;
+    int32_t quit = 0;
+    RandomState random;
     MainMenu menu;  // not initialised: no pictures, no sound, the rules and the edge only
     const InputFrame frame;
-    const auto update = [&] { UpdateMainMenu(&app, &menu, nullptr, frame); };
+    const auto update = [&] {
+        const ScreenTransition t = UpdateMainMenu(menu, choices, settings, random, ReadScreenDevices(), frame);
+        choices = ChoicesAfter(choices, t);
+        if (t.quit) quit = 1;
+    };
 
     PadFrame(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT, update);
-    EXPECT_EQ(app.menuPage, 1);
+    EXPECT_EQ(choices.page, MENU_PAGE_MAIN);
     KeyFrame(KEY_ESCAPE, update);
     EXPECT_EQ(menu.quitAsked, 1);
     KeyFrame(KEY_X, update);
     EXPECT_EQ(menu.quitAsked, 0) << "another key takes the question away";
-    EXPECT_EQ(app.quit, 0);
+    EXPECT_EQ(quit, 0);
     PadFrame(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT, update);
     EXPECT_EQ(menu.quitAsked, 1);
-    EXPECT_EQ(app.quit, 0);
+    EXPECT_EQ(quit, 0);
     PadFrame(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT, update);
-    EXPECT_EQ(app.quit, 1);
+    EXPECT_EQ(quit, 1);
 }
 
 TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
@@ -97,17 +104,21 @@ TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
     ASSERT_TRUE(tmp.EnterAndRemember());
     ASSERT_EQ(mkdir("data", 0700), 0);
 
-    App app;
-    app.state = STATE_HIGH_SCORES;
-    app.fromGame = 1;
-    app.coopScores = 0;
+    int32_t state = STATE_HIGH_SCORES;
+    MenuChoices choices;
+    choices.fromGame = 1;
+    choices.coopScores = 0;
     HighScoreScreen screen;
     HighScoreTables tables;
     ResetHighScores(tables);
     const int32_t row = InsertHighScore(tables, 0, HIGH_SCORE_PLACEHOLDER_NAME, 500, 3);
     BeginNameEntry(screen, row);
     const InputFrame frame;
-    const auto update = [&] { UpdateHighScoreScreen(&app, &screen, &tables, frame); };
+    const auto update = [&] {
+        const ScreenTransition t = UpdateHighScoreScreen(screen, tables, choices, ReadScreenDevices(), frame);
+        choices = ChoicesAfter(choices, t);
+        if (t.next != SCREEN_STAY) state = t.next;
+    };
 
     // "kv": from the space, up once gives "a", so 11 times "k"; right; 22 times "v".
     for (int i = 0; i < 11; i++) PadFrame(GAMEPAD_BUTTON_LEFT_FACE_UP, update);
@@ -116,7 +127,7 @@ TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
     EXPECT_EQ(screen.entering, 1);
     PadFrame(GAMEPAD_BUTTON_RIGHT_FACE_DOWN, update);
     EXPECT_EQ(screen.entering, 0);
-    EXPECT_EQ(app.state, STATE_SERVE) << "a new game follows";
+    EXPECT_EQ(state, STATE_SERVE) << "a new game follows";
 
     HighScoreTables saved;
     ResetHighScores(saved);

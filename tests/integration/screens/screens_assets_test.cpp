@@ -13,7 +13,8 @@
 #include <string>
 
 #include "../../unit/temp_dir.h"  // TempDir
-#include "app/app.h"
+#include "game/game.h"
+#include "screens/screen_transition.h"
 #include "input/input_decode.h"
 #include "raylib.h"
 #include "screens/animations.h"
@@ -89,11 +90,12 @@ void WriteFrames(const char* dir, int32_t count) {
 // One dispatcher frame of STATE_ENDING (set-up, update, draw into the canvas), without
 // a font: the closing text is not what is compared here. Returns the update's result.
 int32_t EndingFrame(EndingScreen& ending, const RenderTexture2D& canvas, const ScreenPresses& presses) {
-    App app;
+    static const Game game;      // no duel: the closing text, not drawn without a font
+    const EndingFont noFont;
     SetUpEndingScreen(ending);
-    const int32_t left = UpdateEndingScreen(&ending, presses);
+    const int32_t left = UpdateEndingScreen(ending, presses).endGame;
     BeginTextureMode(canvas);
-    DrawEndingScreen(&app, &ending, nullptr, nullptr);
+    DrawEndingScreen(ending, noFont, game, 0);
     EndTextureMode();
     return left;
 }
@@ -180,15 +182,14 @@ TEST_F(ScreensWindow, TheStreamedIntroShowsTheFilePictureDueAtEveryFrameNumberCe
     CreditsScreen credits;
     credits.loaded = 1;  // no credit pictures: the slideshow is not looked at here
     for (int32_t visit = 0; visit < 2; visit++) {
-        App app;
-        app.state = STATE_CREDITS;
+        int32_t state = STATE_CREDITS;
         const int32_t frames = visit == 0 ? 60 : INTRO_FRAME_COUNT * 5 - 1;
         for (int32_t n = 1; n <= frames; n++) {
-            UpdateCreditsScreen(&app, &credits, ScreenPresses{});
+            UpdateCreditsScreen(credits, MenuChoices{}, ScreenPresses{});
             ASSERT_EQ(credits.stage, 0) << n;
             ASSERT_EQ(credits.intro.current, FrameDueAt(n)) << n;
             BeginTextureMode(canvas);
-            DrawCreditsScreen(&credits);
+            DrawCreditsScreen(credits);
             EndTextureMode();
             Image shown = CanvasPixels(canvas);
             Image expected = FilePixels(dir, FrameDueAt(n) + 1);
@@ -200,8 +201,9 @@ TEST_F(ScreensWindow, TheStreamedIntroShowsTheFilePictureDueAtEveryFrameNumberCe
         }
         ScreenPresses leave{};
         leave.anyKey = 1;
-        UpdateCreditsScreen(&app, &credits, leave);
-        EXPECT_EQ(app.state, STATE_MENU);
+        const ScreenTransition t = UpdateCreditsScreen(credits, MenuChoices{}, leave);
+        if (t.next != SCREEN_STAY) state = t.next;
+        EXPECT_EQ(state, STATE_MENU);
         EXPECT_EQ(credits.intro.playing, 0) << "the play ends when the player leaves";
         EXPECT_EQ(credits.intro.stream, nullptr);
         EXPECT_EQ(credits.intro.ring[0].id, 0u);
@@ -293,12 +295,12 @@ TEST_F(ScreensWindow, TheEndingLooksForItsFramesOnce)
     SetUpEndingScreen(ending);
     EXPECT_EQ(ending.loaded, 0) << "one frame missing: no finale";
     EXPECT_EQ(ending.finale.count, 0);
-    EXPECT_EQ(UpdateEndingScreen(&ending, ScreenPresses{}), 1) << "without the finale the ending ends at once";
+    EXPECT_EQ(UpdateEndingScreen(ending, ScreenPresses{}).endGame, 1) << "without the finale the ending ends at once";
     // The file comes back: neither the rest of this visit nor a later one looks again.
     WritePng("assets/final/frame_0200.png", 32, 24, Color{1, 2, 3, 255});
     SetUpEndingScreen(ending);
     EXPECT_EQ(ending.loaded, 0);
-    EXPECT_EQ(UpdateEndingScreen(&ending, ScreenPresses{}), 1);
+    EXPECT_EQ(UpdateEndingScreen(ending, ScreenPresses{}).endGame, 1);
     UnloadEndingScreen(ending);
     // A program started now finds it whole.
     EndingScreen next;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/export_gif.h"
+#include "recorder/gif_encoder.h"  // ExportImageDelay
 
 namespace {
 ProgramOptions Parse(std::vector<const char*> args)

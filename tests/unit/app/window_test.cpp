@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/canvas.h"
+#include "render/canvas.h"
 
 TEST(WindowFit, ExamplesOfMonitors)
 {

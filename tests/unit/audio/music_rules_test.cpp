@@ -4,7 +4,6 @@
 // state of a run whose music files are all missing.
 #include <gtest/gtest.h>
 
-#include "app/app.h"               // App
 #include "audio/music_player.h"    // MusicPlayer and its operations
 
 namespace {
@@ -30,18 +29,20 @@ TEST(MusicTrackForState, TableOfStatesAndWorlds)
         {STATE_CREDITS, 0, 3}, {STATE_HIGH_SCORES, 0, 4}, {STATE_ENDING, 1, 4},
         // keep what plays
         {STATE_GAME_OVER, 0, -1}, {STATE_LEVEL_DONE, 1, -1}, {STATE_PAUSE, 0, -1},
+        // the editor keeps the menu's track; the replay screen chooses its own
+        {STATE_EDITOR, 0, -1}, {STATE_REPLAY, 1, -1},
         // numbers that are no state
-        {0, 0, -1}, {1, 0, -1}, {4, 0, -1}, {14, 0, -1}, {-3, 0, -1},
+        {0, 0, -1}, {1, 0, -1}, {4, 0, -1}, {16, 0, -1}, {-3, 0, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MusicTrackForState(c.state, c.world), c.track) << "state " << c.state << " world " << c.world;
+        EXPECT_EQ(MusicTrackForState((GameStateNumber)c.state, c.world), c.track) << "state " << c.state << " world " << c.world;
     }
 }
 
 TEST(SelectMusicForState, FollowsTheStatesOfAGameAndKeepsTheTrackThroughPauses)
 {
     MusicPlayer p = SilentReadyPlayer();
-    App app;
+    struct { int32_t state = STATE_TITLE; int32_t world = 0; } app;  // the dispatcher's state and the menu's world
     app.world = 1;
     struct Step { int32_t state, current; };
     // Menu, a world-1 game with a pause, level end and game over, high scores, ending.
@@ -53,7 +54,7 @@ TEST(SelectMusicForState, FollowsTheStatesOfAGameAndKeepsTheTrackThroughPauses)
     };
     for (const Step& s : steps) {
         app.state = s.state;
-        SelectMusicForState(app, &p);
+        SelectMusicForState(app.state, app.world, &p);
         EXPECT_EQ(p.current, s.current) << "after state " << s.state;
     }
 }

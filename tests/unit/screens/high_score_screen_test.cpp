@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/app.h"
+#include "program_records.h"
 #include "content/high_scores.h"
 #include "render/bitmap_font.h"
 #include "render/texts.h"
@@ -49,18 +49,26 @@ HighScoreInput Pad(std::initializer_list<int> buttons) {
     return HighScoreKeysFromDevices(d);
 }
 
+// One frame of the screen, its transition applied to the records as the dispatcher does.
+HighScoreOutcome StepAndApply(ProgramRecords& app, HighScoreScreen& screen, HighScoreTables& tables,
+                              const HighScoreInput& in) {
+    const HighScoreOutcome out = StepHighScoreScreen(screen, tables, app.choices, in);
+    ApplyTransition(app, out.transition);
+    return out;
+}
+
 struct Fixture {
-    App app;
+    ProgramRecords app;
     HighScoreScreen screen;
     HighScoreTables tables;
     Fixture(int row, int coop) {
         ResetHighScores(tables);
         app.state = STATE_HIGH_SCORES;
-        app.coopScores = coop;
-        app.fromGame = 1;
+        app.choices.coopScores = coop;
+        app.choices.fromGame = 1;
         BeginNameEntry(screen, row);
     }
-    HighScoreOutcome Step(const HighScoreInput& in) { return StepHighScoreScreen(app, screen, tables, in); }
+    HighScoreOutcome Step(const HighScoreInput& in) { return StepAndApply(app, screen, tables, in); }
     // Types a text key by key, as a player does.
     void TypeText(const std::string& text) {
         for (char c : text) Step(Typing(c));
@@ -275,7 +283,7 @@ TEST(NameEntry, ConfirmWritesTheNameIntoTheRowAndAsksForASave)
         EXPECT_EQ(f.RowName(1 - coop, 3), "???????????????") << "the other table is untouched";
         EXPECT_EQ(f.screen.entering, 0);
         EXPECT_EQ(f.app.state, STATE_SERVE) << "from a game: a new game starts";
-        EXPECT_EQ(f.app.fromGame, 0);
+        EXPECT_EQ(f.app.choices.fromGame, 0);
     }
 }
 
@@ -289,7 +297,7 @@ TEST(NameEntry, GamepadAConfirmsAndEscapeCancelsKeepingThePlaceholder)
     EXPECT_EQ(a.RowName(0, 0), "x              ");
 
     Fixture esc(0, 0);
-    esc.app.fromGame = 0;
+    esc.app.choices.fromGame = 0;
     esc.Type('x');
     HighScoreInput cancel;
     cancel.cancel = 1;
@@ -298,7 +306,7 @@ TEST(NameEntry, GamepadAConfirmsAndEscapeCancelsKeepingThePlaceholder)
     EXPECT_EQ(out.left, 1);
     EXPECT_EQ(esc.RowName(0, 0), "???????????????");
     EXPECT_EQ(esc.app.state, STATE_MENU);
-    EXPECT_EQ(esc.app.menuPage, 6);
+    EXPECT_EQ(esc.app.choices.page, 6);
 
     // Confirm and cancel together: confirm wins.
     Fixture both(1, 0);
@@ -367,14 +375,14 @@ TEST(HighScoreView, KeysAndPadButtonsThatLeave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        App app;
+        ProgramRecords app;
         app.state = STATE_HIGH_SCORES;
-        app.fromGame = 0;
+        app.choices.fromGame = 0;
         HighScoreScreen screen;
         SkipNameEntry(screen);
         HighScoreTables tables;
         ResetHighScores(tables);
-        EXPECT_EQ(StepHighScoreScreen(app, screen, tables, c.in).left, c.leaves);
+        EXPECT_EQ(StepAndApply(app, screen, tables, c.in).left, c.leaves);
         EXPECT_EQ(app.state, c.leaves ? STATE_MENU : STATE_HIGH_SCORES);
     }
 }
@@ -392,10 +400,10 @@ TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
         {0, 0, 0, 1, 1, 1, STATE_SERVE},
     };
     for (const Case& c : cases) {
-        App app;
+        ProgramRecords app;
         app.state = STATE_HIGH_SCORES;
-        app.menuPage = 1;
-        app.fromGame = c.fromGame;
+        app.choices.page = MENU_PAGE_MAIN;
+        app.choices.fromGame = c.fromGame;
         HighScoreScreen screen;
         SkipNameEntry(screen);
         HighScoreTables tables;
@@ -405,12 +413,12 @@ TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
         in.click = c.click;
         in.padA = c.padA;
         in.padB = c.padB;
-        const HighScoreOutcome out = StepHighScoreScreen(app, screen, tables, in);
+        const HighScoreOutcome out = StepAndApply(app, screen, tables, in);
         EXPECT_EQ(out.left, c.leaves);
         EXPECT_EQ(out.save, 0);
         EXPECT_EQ(app.state, c.state);
-        EXPECT_EQ(app.menuPage, c.state == STATE_MENU ? 6 : 1);
-        EXPECT_EQ(app.fromGame, c.leaves ? 0 : c.fromGame);
+        EXPECT_EQ(app.choices.page, c.state == STATE_MENU ? 6 : 1);
+        EXPECT_EQ(app.choices.fromGame, c.leaves ? 0 : c.fromGame);
         EXPECT_EQ(screen.frames, 1);
     }
 }
@@ -463,7 +471,7 @@ TEST(HighScoreScreen, ARowsGameIsWatchedFromTheTable)
         int entered;                         // the row just entered (-1: opened from the menu)
         std::initializer_list<HighScoreInput> frames;
         int state;                           // after the frames
-        int row;                             // app.replayRow when watched
+        int row;                             // app.choices.replayRow when watched
     };
     const Case cases[] = {
         {"R: the first row that has one", {3, 7}, -1, {Keys({KEY_R})}, STATE_REPLAY, 3},
@@ -482,7 +490,7 @@ TEST(HighScoreScreen, ARowsGameIsWatchedFromTheTable)
     };
     for (const Case& c : cases) {
         Fixture f(0, 0);
-        f.app.fromGame = 0;
+        f.app.choices.fromGame = 0;
         SkipNameEntry(f.screen);
         f.screen.row = c.entered < 0 ? 0 : c.entered;
         if (c.entered < 0) f.screen.row = -1;
@@ -490,8 +498,8 @@ TEST(HighScoreScreen, ARowsGameIsWatchedFromTheTable)
         for (const HighScoreInput& in : c.frames) f.Step(in);
         EXPECT_EQ(f.app.state, c.state) << c.what;
         if (c.state == STATE_REPLAY) {
-            EXPECT_EQ(f.app.replayRow, c.row) << c.what;
-            EXPECT_EQ(f.app.replayFrom, STATE_HIGH_SCORES) << c.what;
+            EXPECT_EQ(f.app.choices.replayRow, c.row) << c.what;
+            EXPECT_EQ(f.app.choices.replayFrom, STATE_HIGH_SCORES) << c.what;
         }
     }
     // While a name is typed, R is a letter of it.

@@ -6,7 +6,8 @@
 
 #include <initializer_list>
 
-#include "app/app.h"
+#include "audio/sfx_bank.h"
+#include "program_records.h"
 #include "base/random.h"
 #include "render/bitmap_font.h"
 #include "render/texts.h"
@@ -56,10 +57,27 @@ MenuInput RestingAt(int x, int y) {
     return in;
 }
 
-App MenuApp(int page) {
-    App app;
+// What a frame's confirm chose: chosen 1 and the button, as menu.chosen says.
+struct Chosen {
+    int32_t chosen;
+    int32_t button;
+};
+
+// One menu frame, its transition applied to the records as the dispatcher applies it.
+Chosen Step(ProgramRecords& app, MainMenu& menu, const MenuInput& in) {
+    const ScreenTransition t = StepMainMenu(menu, app.choices, app.settings, app.random, in);
+    ApplyTransition(app, t);
+    if (menu.chosen >= 0) {
+        EXPECT_EQ(t.sound, SFX_OPTIONON) << "a choice clicks";
+        EXPECT_EQ(t.waitForRelease, 1) << "and holds the press over";
+    }
+    return {menu.chosen >= 0 ? 1 : 0, menu.chosen};
+}
+
+ProgramRecords MenuApp(int page) {
+    ProgramRecords app;
     app.state = STATE_MENU;
-    app.menuPage = page;
+    app.choices.page = page;
     return app;
 }
 
@@ -81,34 +99,34 @@ TEST(MainMenu, ArrowKeysToggleBitsOfTheGridAndJumpTheCursor)
         {1, 1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        App app = MenuApp(1);
+        ProgramRecords app = MenuApp(1);
         MainMenu menu;
         menu.selection = c.start;
         menu.cursorX = 5;
         menu.cursorY = 5;
         menu.idleFrames = 77;
-        const MenuOutcome out = StepMainMenu(app, menu, Keys(c.left, c.right, c.up, c.down));
+        const Chosen out = Step(app, menu, Keys(c.left, c.right, c.up, c.down));
         SCOPED_TRACE(testing::Message() << "start " << c.start);
         EXPECT_EQ(menu.selection, c.expected);
         EXPECT_EQ(menu.cursorX, MENU_BUTTONS[c.expected].x + 62);
         EXPECT_EQ(menu.cursorY, MENU_BUTTONS[c.expected].y + 63);
         EXPECT_EQ(menu.idleFrames, 0);
         EXPECT_EQ(out.chosen, 0);
-        EXPECT_EQ(app.menuPage, 1);
+        EXPECT_EQ(app.choices.page, 1);
     }
 }
 
 TEST(MainMenu, PointerHoversButtonsAndKeysWinOverHover)
 {
-    App app = MenuApp(1);
+    ProgramRecords app = MenuApp(1);
     MainMenu menu;
-    StepMainMenu(app, menu, PointerAt(400, 300));  // inside button 3
+    Step(app, menu, PointerAt(400, 300));  // inside button 3
     EXPECT_EQ(menu.selection, 3);
-    StepMainMenu(app, menu, PointerAt(319, 200));  // in the gap between 0 and 1
+    Step(app, menu, PointerAt(319, 200));  // in the gap between 0 and 1
     EXPECT_EQ(menu.selection, 3) << "no hovered button leaves the selection";
     MenuInput in = PointerAt(200, 150);            // hovers 0, but right is pressed
     in.right = 1;
-    StepMainMenu(app, menu, in);
+    Step(app, menu, in);
     EXPECT_EQ(menu.selection, 2) << "3 xor 1";
 }
 
@@ -121,16 +139,16 @@ TEST(MainMenu, BackTableAndTheQuestionOnPageOne)
         {5, 1, 4, 0}, {6, 1, 1, 0}, {7, 2, 3, 0}, {9, 1, 1, 1},  // 9 is corrected to page 1 first
     };
     for (const Case& c : cases) {
-        App app = MenuApp(c.page);
-        app.players = c.players;
+        ProgramRecords app = MenuApp(c.page);
+        app.choices.players = c.players;
         MainMenu menu;
         menu.idleFrames = 300;
         MenuInput in = Keys(0, 1, 0, 0);
         in.back = 1;
         in.confirm = 1;  // back owns the frame: no move, no choice
-        StepMainMenu(app, menu, in);
+        Step(app, menu, in);
         SCOPED_TRACE(testing::Message() << "page " << c.page << " players " << c.players);
-        EXPECT_EQ(app.menuPage, c.expectedPage);
+        EXPECT_EQ(app.choices.page, c.expectedPage);
         EXPECT_EQ(menu.quitAsked, c.asks);
         EXPECT_EQ(app.quit, 0) << "Escape never simply quits";
         EXPECT_EQ(menu.selection, -1);
@@ -141,19 +159,19 @@ TEST(MainMenu, BackTableAndTheQuestionOnPageOne)
 
 TEST(MainMenu, ARestingPointerLeavesTheSelectionToTheKeys)
 {
-    App app = MenuApp(1);
+    ProgramRecords app = MenuApp(1);
     MainMenu menu;
     const MenuPoint play = MenuButtonCentre(0);
-    StepMainMenu(app, menu, PointerAt(play.x, play.y));  // the pointer comes to rest on "play"
+    Step(app, menu, PointerAt(play.x, play.y));  // the pointer comes to rest on "play"
     EXPECT_EQ(menu.selection, 0);
-    for (int i = 0; i < 5; i++) StepMainMenu(app, menu, RestingAt(play.x, play.y));
+    for (int i = 0; i < 5; i++) Step(app, menu, RestingAt(play.x, play.y));
     MenuInput down = Key(KEY_DOWN);
     down.pointerInside = 1;
     down.pointerX = play.x;
     down.pointerY = play.y;
-    StepMainMenu(app, menu, down);
+    Step(app, menu, down);
     EXPECT_EQ(menu.selection, 2);
-    for (int i = 0; i < 5; i++) StepMainMenu(app, menu, RestingAt(play.x, play.y));
+    for (int i = 0; i < 5; i++) Step(app, menu, RestingAt(play.x, play.y));
     EXPECT_EQ(menu.selection, 2) << "the pointer at rest does not take the selection back";
     EXPECT_EQ(menu.cursorX, MenuButtonCentre(2).x) << "the cursor stays where the key put it";
     EXPECT_EQ(menu.cursorY, MenuButtonCentre(2).y);
@@ -161,20 +179,20 @@ TEST(MainMenu, ARestingPointerLeavesTheSelectionToTheKeys)
     enter.pointerInside = 1;
     enter.pointerX = play.x;
     enter.pointerY = play.y;
-    const MenuOutcome out = StepMainMenu(app, menu, enter);
+    const Chosen out = Step(app, menu, enter);
     EXPECT_EQ(out.button, 2);
-    EXPECT_EQ(app.menuPage, 6) << "Enter opens what Down selected, not the button under the pointer";
+    EXPECT_EQ(app.choices.page, 6) << "Enter opens what Down selected, not the button under the pointer";
 
     // A move of one pixel, or a click at rest, hands the selection back to the pointer.
-    app.menuPage = 1;
-    StepMainMenu(app, menu, PointerAt(play.x + 1, play.y));
+    app.choices.page = MENU_PAGE_MAIN;
+    Step(app, menu, PointerAt(play.x + 1, play.y));
     EXPECT_EQ(menu.selection, 0);
-    StepMainMenu(app, menu, Key(KEY_DOWN));
+    Step(app, menu, Key(KEY_DOWN));
     MenuInput click = RestingAt(play.x + 1, play.y);
     click.click = 1;
-    const MenuOutcome clicked = StepMainMenu(app, menu, click);
+    const Chosen clicked = Step(app, menu, click);
     EXPECT_EQ(clicked.button, 0);
-    EXPECT_EQ(app.menuPage, 2);
+    EXPECT_EQ(app.choices.page, 2);
 }
 
 TEST(MainMenu, QuitQuestionIsAnsweredByASecondBackOrAConfirm)
@@ -203,17 +221,17 @@ TEST(MainMenu, QuitQuestionIsAnsweredByASecondBackOrAConfirm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        App app = MenuApp(1);
+        ProgramRecords app = MenuApp(1);
         MainMenu menu;
         menu.selection = 3;
-        StepMainMenu(app, menu, Key(KEY_ESCAPE));
+        Step(app, menu, Key(KEY_ESCAPE));
         ASSERT_EQ(menu.quitAsked, 1);
         EXPECT_EQ(app.quit, 0);
-        const MenuOutcome out = StepMainMenu(app, menu, c.answer);
+        const Chosen out = Step(app, menu, c.answer);
         EXPECT_EQ(app.quit, c.quits);
         EXPECT_EQ(menu.quitAsked, c.stillAsked);
         EXPECT_EQ(out.chosen, 0);
-        EXPECT_EQ(app.menuPage, 1);
+        EXPECT_EQ(app.choices.page, 1);
         EXPECT_EQ(app.state, STATE_MENU);
         if (!c.quits && !c.stillAsked) {
             EXPECT_EQ(menu.selection, 3) << "the cancelling press does nothing else";
@@ -221,10 +239,10 @@ TEST(MainMenu, QuitQuestionIsAnsweredByASecondBackOrAConfirm)
     }
 
     // Unanswered, the question goes with the idle demo.
-    App app = MenuApp(1);
+    ProgramRecords app = MenuApp(1);
     MainMenu menu;
-    StepMainMenu(app, menu, Key(KEY_ESCAPE));
-    for (int i = 0; i < MENU_IDLE_DEMO_FRAMES + 1 && app.state == STATE_MENU; i++) StepMainMenu(app, menu, MenuInput{});
+    Step(app, menu, Key(KEY_ESCAPE));
+    for (int i = 0; i < MENU_IDLE_DEMO_FRAMES + 1 && app.state == STATE_MENU; i++) Step(app, menu, MenuInput{});
     EXPECT_EQ(app.state, STATE_PLAY);
     EXPECT_EQ(menu.quitAsked, 0);
     EXPECT_EQ(app.quit, 0);
@@ -290,60 +308,60 @@ TEST(MainMenu, KeysAndPadButtonsDecodeIntoTheSnapshot)
 
 TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
 {
-    App app = MenuApp(1);
-    app.musicVolume = 32;
+    ProgramRecords app = MenuApp(1);
+    app.settings.musicVolume = 32;
     MainMenu menu;
     const int A = GAMEPAD_BUTTON_RIGHT_FACE_DOWN, B = GAMEPAD_BUTTON_RIGHT_FACE_RIGHT;
     const int UP = GAMEPAD_BUTTON_LEFT_FACE_UP, DOWN = GAMEPAD_BUTTON_LEFT_FACE_DOWN;
     const int RIGHT = GAMEPAD_BUTTON_LEFT_FACE_RIGHT, START = GAMEPAD_BUTTON_MIDDLE_RIGHT;
     // No selection: the first press acts on button 0; RIGHT gives 1, RIGHT again 0.
-    StepMainMenu(app, menu, Pad(RIGHT));
-    StepMainMenu(app, menu, Pad(RIGHT));
+    Step(app, menu, Pad(RIGHT));
+    Step(app, menu, Pad(RIGHT));
     EXPECT_EQ(menu.selection, 0);
-    StepMainMenu(app, menu, Pad(A));                 // play
-    EXPECT_EQ(app.menuPage, 2);
-    StepMainMenu(app, menu, Pad(RIGHT));
-    StepMainMenu(app, menu, Pad(A));                 // two players coop
-    EXPECT_EQ(app.menuPage, 3);
-    StepMainMenu(app, menu, Pad(DOWN));              // 1 -> 3 (cancel)
-    StepMainMenu(app, menu, Pad(RIGHT));             // 3 -> 2 (joystick)
-    StepMainMenu(app, menu, Pad(START));             // START confirms too
-    EXPECT_EQ(app.menuPage, 7);
-    EXPECT_EQ(app.player2Control, 2);
-    StepMainMenu(app, menu, Pad(UP));                // 2 -> 0 (analogic)
-    StepMainMenu(app, menu, Pad(A));
-    EXPECT_EQ(app.menuPage, 4);
-    StepMainMenu(app, menu, Pad(A));                 // space
-    EXPECT_EQ(app.menuPage, 5);
-    StepMainMenu(app, menu, Pad(B));
-    EXPECT_EQ(app.menuPage, 4);
-    StepMainMenu(app, menu, Pad(B));
-    EXPECT_EQ(app.menuPage, 3);
-    StepMainMenu(app, menu, Pad(B));
-    EXPECT_EQ(app.menuPage, 2);
-    StepMainMenu(app, menu, Pad(B));
-    EXPECT_EQ(app.menuPage, 1);
-    StepMainMenu(app, menu, Pad(DOWN));              // 0 -> 2 (miscellaneous)
-    StepMainMenu(app, menu, Pad(A));
-    EXPECT_EQ(app.menuPage, 6);
-    StepMainMenu(app, menu, Pad(RIGHT));             // 2 -> 3 (cancel)
-    StepMainMenu(app, menu, Pad(UP));                // 3 -> 1 (high scores coop)
-    StepMainMenu(app, menu, Pad(A));
+    Step(app, menu, Pad(A));                 // play
+    EXPECT_EQ(app.choices.page, 2);
+    Step(app, menu, Pad(RIGHT));
+    Step(app, menu, Pad(A));                 // two players coop
+    EXPECT_EQ(app.choices.page, 3);
+    Step(app, menu, Pad(DOWN));              // 1 -> 3 (cancel)
+    Step(app, menu, Pad(RIGHT));             // 3 -> 2 (joystick)
+    Step(app, menu, Pad(START));             // START confirms too
+    EXPECT_EQ(app.choices.page, 7);
+    EXPECT_EQ(app.choices.player2Control, 2);
+    Step(app, menu, Pad(UP));                // 2 -> 0 (analogic)
+    Step(app, menu, Pad(A));
+    EXPECT_EQ(app.choices.page, 4);
+    Step(app, menu, Pad(A));                 // space
+    EXPECT_EQ(app.choices.page, 5);
+    Step(app, menu, Pad(B));
+    EXPECT_EQ(app.choices.page, 4);
+    Step(app, menu, Pad(B));
+    EXPECT_EQ(app.choices.page, 3);
+    Step(app, menu, Pad(B));
+    EXPECT_EQ(app.choices.page, 2);
+    Step(app, menu, Pad(B));
+    EXPECT_EQ(app.choices.page, 1);
+    Step(app, menu, Pad(DOWN));              // 0 -> 2 (miscellaneous)
+    Step(app, menu, Pad(A));
+    EXPECT_EQ(app.choices.page, 6);
+    Step(app, menu, Pad(RIGHT));             // 2 -> 3 (cancel)
+    Step(app, menu, Pad(UP));                // 3 -> 1 (high scores coop)
+    Step(app, menu, Pad(A));
     EXPECT_EQ(app.state, STATE_HIGH_SCORES);
-    EXPECT_EQ(app.coopScores, 1);
+    EXPECT_EQ(app.choices.coopScores, 1);
 
     app.state = STATE_MENU;
-    StepMainMenu(app, menu, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
-    EXPECT_EQ(app.musicVolume, 32 - MENU_VOLUME_STEP);
-    for (int i = 0; i < 20; i++) StepMainMenu(app, menu, Pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1));
-    EXPECT_EQ(app.musicVolume, 64) << "kept within 0..64";
-    for (int i = 0; i < 20; i++) StepMainMenu(app, menu, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
-    EXPECT_EQ(app.musicVolume, 0);
+    Step(app, menu, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
+    EXPECT_EQ(app.settings.musicVolume, 32 - MENU_VOLUME_STEP);
+    for (int i = 0; i < 20; i++) Step(app, menu, Pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1));
+    EXPECT_EQ(app.settings.musicVolume, 64) << "kept within 0..64";
+    for (int i = 0; i < 20; i++) Step(app, menu, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
+    EXPECT_EQ(app.settings.musicVolume, 0);
 
-    StepMainMenu(app, menu, Pad(B));                 // page 6 back to page 1
-    StepMainMenu(app, menu, Pad(B));                 // the question
+    Step(app, menu, Pad(B));                 // page 6 back to page 1
+    Step(app, menu, Pad(B));                 // the question
     EXPECT_EQ(app.quit, 0);
-    StepMainMenu(app, menu, Pad(B));
+    Step(app, menu, Pad(B));
     EXPECT_EQ(app.quit, 1);
 }
 
@@ -355,7 +373,7 @@ TEST(MainMenu, ChoiceTable)
         int state, menuPage, appPlayers, duel, control, world, skill, coop, quit;
     } cases[] = {
         {1, 0, 1, STATE_MENU, 2, 1, 0, 1, 0, 2, 0, 0},
-        {1, 1, 1, STATE_MENU, MENU_SETTINGS_PAGE, 1, 0, 1, 0, 2, 0, 0},
+        {1, 1, 1, STATE_MENU, MENU_PAGE_SETTINGS, 1, 0, 1, 0, 2, 0, 0},
         {1, 2, 1, STATE_MENU, 6, 1, 0, 1, 0, 2, 0, 0},
         {1, 3, 1, STATE_MENU, 1, 1, 0, 1, 0, 2, 0, 1},
         {2, 0, 2, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},
@@ -389,26 +407,25 @@ TEST(MainMenu, ChoiceTable)
         {8, 3, 1, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},
     };
     for (const Case& c : cases) {
-        App app = MenuApp(c.page);
-        app.players = c.players;
-        app.demo = 1;
+        ProgramRecords app = MenuApp(c.page);
+        app.choices.players = c.players;
         MainMenu menu;
         menu.selection = c.button;
         MenuInput in;
         in.confirm = 1;
-        const MenuOutcome out = StepMainMenu(app, menu, in);
+        const Chosen out = Step(app, menu, in);
         SCOPED_TRACE(testing::Message() << "page " << c.page << " button " << c.button);
         EXPECT_EQ(out.chosen, 1) << "every confirmed button sounds, also an empty one";
         EXPECT_EQ(app.state, c.state);
-        EXPECT_EQ(app.menuPage, c.menuPage);
-        EXPECT_EQ(app.players, c.appPlayers);
-        EXPECT_EQ(app.duel, c.duel);
-        EXPECT_EQ(app.player2Control, c.control);
-        EXPECT_EQ(app.world, c.world);
-        EXPECT_EQ(app.skill, c.skill);
-        EXPECT_EQ(app.coopScores, c.coop);
+        EXPECT_EQ(app.choices.page, c.menuPage);
+        EXPECT_EQ(app.choices.players, c.appPlayers);
+        EXPECT_EQ(app.choices.duel, c.duel);
+        EXPECT_EQ(app.choices.player2Control, c.control);
+        EXPECT_EQ(app.choices.world, c.world);
+        EXPECT_EQ(app.choices.skill, c.skill);
+        EXPECT_EQ(app.choices.coopScores, c.coop);
         EXPECT_EQ(app.quit, c.quit);
-        EXPECT_EQ(app.demo, c.page == 1 && c.button == 0 ? 0 : 1);
+        EXPECT_EQ(app.demo, 0) << "no choice starts a demo (the dispatcher ends one in the menu)";
         EXPECT_EQ(menu.selection, c.button) << "the selection survives the page change";
     }
 }
@@ -429,86 +446,86 @@ static void SeedWithDifferentDraws(RandomState& random, int& first, int& second)
 
 TEST(MainMenu, SettingsOnPageOneOpenTheSettingsPageWhoseBackLeadsThere)
 {
-    App app = MenuApp(1);
+    ProgramRecords app = MenuApp(1);
     MainMenu menu;
     menu.selection = 1;
     MenuInput in;
     in.confirm = 1;
-    EXPECT_EQ(StepMainMenu(app, menu, in).chosen, 1);
-    EXPECT_EQ(app.menuPage, MENU_SETTINGS_PAGE);
+    EXPECT_EQ(Step(app, menu, in).chosen, 1);
+    EXPECT_EQ(app.choices.page, MENU_PAGE_SETTINGS);
     EXPECT_EQ(app.state, STATE_MENU);
     EXPECT_EQ(app.demo, 0);
-    EXPECT_EQ(MenuBackPage(app, MENU_SETTINGS_PAGE), 1);
+    EXPECT_EQ(MenuBackPage(app.choices, MENU_PAGE_SETTINGS), 1);
     EXPECT_EQ(MENU_PAGE_LABELS[0][1], MENU_TEXT_SETTINGS);
 }
 
 TEST(MainMenu, IdleDemoAfter600QuietFrames)
 {
     int first = 0, second = 0;
-    App app = MenuApp(3);
-    app.player2Control = 1;
+    ProgramRecords app = MenuApp(3);
+    app.choices.player2Control = 1;
     MainMenu menu;
     const MenuInput quiet;
     // The first frame sees the cursor (320, 240) differ from lastCursor (0, 0).
-    StepMainMenu(app, menu, quiet);
+    Step(app, menu, quiet);
     EXPECT_EQ(menu.idleFrames, 0);
-    for (int i = 0; i < 599; i++) StepMainMenu(app, menu, quiet);
+    for (int i = 0; i < 599; i++) Step(app, menu, quiet);
     EXPECT_EQ(menu.idleFrames, 599);
     EXPECT_EQ(app.state, STATE_MENU);
 
     // Inputs that reset the counter without moving the cursor.
     MenuInput click;
     click.click = 1;  // outside every button: no choice
-    StepMainMenu(app, menu, click);
+    Step(app, menu, click);
     EXPECT_EQ(menu.idleFrames, 0);
     MenuInput pad;
     pad.padActivity = 1;
-    for (int i = 0; i < 10; i++) StepMainMenu(app, menu, quiet);
-    StepMainMenu(app, menu, pad);
+    for (int i = 0; i < 10; i++) Step(app, menu, quiet);
+    Step(app, menu, pad);
     EXPECT_EQ(menu.idleFrames, 0);
-    StepMainMenu(app, menu, PointerAt(321, 240));  // a moved cursor resets too
+    Step(app, menu, PointerAt(321, 240));  // a moved cursor resets too
     EXPECT_EQ(menu.idleFrames, 0);
 
-    for (int i = 0; i < 599; i++) StepMainMenu(app, menu, quiet);
+    for (int i = 0; i < 599; i++) Step(app, menu, quiet);
     SeedWithDifferentDraws(app.random, first, second);
     MenuInput confirm;
     confirm.confirm = 1;  // the demo frame ends before any choice
     menu.selection = 3;
-    const MenuOutcome out = StepMainMenu(app, menu, confirm);
+    const Chosen out = Step(app, menu, confirm);
     EXPECT_EQ(out.chosen, 0);
     EXPECT_EQ(app.state, STATE_PLAY);
     EXPECT_EQ(app.demo, 1);
-    EXPECT_EQ(app.player2Control, 0);
-    EXPECT_EQ(app.players, 1 + first);
-    EXPECT_EQ(app.world, second);
-    EXPECT_EQ(app.duel, 0);
-    EXPECT_EQ(app.skill, 2);
-    EXPECT_EQ(app.menuPage, 3);
+    EXPECT_EQ(app.choices.player2Control, 0);
+    EXPECT_EQ(app.choices.players, 1 + first);
+    EXPECT_EQ(app.choices.world, second);
+    EXPECT_EQ(app.choices.duel, 0);
+    EXPECT_EQ(app.choices.skill, 2);
+    EXPECT_EQ(app.choices.page, 3);
     EXPECT_EQ(menu.idleFrames, 0);
 }
 
 TEST(MainMenu, ClicksChooseTheButtonUnderTheCursorOnly)
 {
     // A click outside all buttons does nothing, even with a confirm key.
-    App app = MenuApp(1);
+    ProgramRecords app = MenuApp(1);
     MainMenu menu;
     menu.selection = 0;
     MenuInput in = PointerAt(100, 100);
     in.click = 1;
     in.confirm = 1;
-    EXPECT_EQ(StepMainMenu(app, menu, in).chosen, 0);
-    EXPECT_EQ(app.menuPage, 1);
+    EXPECT_EQ(Step(app, menu, in).chosen, 0);
+    EXPECT_EQ(app.choices.page, 1);
 
     // A click outside the canvas acts on the last cursor position inside it.
-    StepMainMenu(app, menu, PointerAt(330, 150));  // over button 1 (demo)
+    Step(app, menu, PointerAt(330, 150));  // over button 1 (demo)
     MenuInput outside;
     outside.click = 1;
-    app.menuPage = 6;
-    const MenuOutcome out = StepMainMenu(app, menu, outside);
+    app.choices.page = 6;
+    const Chosen out = Step(app, menu, outside);
     EXPECT_EQ(out.chosen, 1);
     EXPECT_EQ(out.button, 1);
     EXPECT_EQ(app.state, STATE_HIGH_SCORES);
-    EXPECT_EQ(app.coopScores, 1);
+    EXPECT_EQ(app.choices.coopScores, 1);
 }
 
 TEST(MainMenu, SliderSetsTheMusicVolumeAndOwnsTheFrame)
@@ -517,8 +534,8 @@ TEST(MainMenu, SliderSetsTheMusicVolumeAndOwnsTheFrame)
         int x, y, expected;
     } cases[] = {{442, 449, 0}, {470, 460, 28}, {503, 477, 61}, {504, 460, 20}, {470, 478, 20}};
     for (const Case& c : cases) {
-        App app = MenuApp(1);
-        app.musicVolume = 20;
+        ProgramRecords app = MenuApp(1);
+        app.settings.musicVolume = 20;
         MainMenu menu;
         menu.idleFrames = 100;
         menu.lastCursorX = c.x;
@@ -527,9 +544,9 @@ TEST(MainMenu, SliderSetsTheMusicVolumeAndOwnsTheFrame)
         MenuInput in = PointerAt(c.x, c.y);
         in.mouseDown = 1;
         in.confirm = 1;
-        const MenuOutcome out = StepMainMenu(app, menu, in);
+        const Chosen out = Step(app, menu, in);
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        EXPECT_EQ(app.musicVolume, c.expected);
+        EXPECT_EQ(app.settings.musicVolume, c.expected);
         const int onSlider = c.expected != 20;
         EXPECT_EQ(out.chosen, onSlider ? 0 : 1);
         if (onSlider) {
@@ -624,19 +641,19 @@ TEST(MainMenu, CustomWorldPage)
         {3, 5, 1, 0, STATE_SERVE, 5, 2},
     };
     for (const Case& c : cases) {
-        App app = MenuApp(c.page);
-        if (c.page == 5) app.world = 2;
+        ProgramRecords app = MenuApp(c.page);
+        if (c.page == 5) app.choices.world = 2;
         MainMenu menu;
         menu.customLevels = c.levels;
         menu.selection = c.button;
         MenuInput in;
         in.confirm = c.back ? 0 : 1;
         in.back = c.back;
-        StepMainMenu(app, menu, in);
+        Step(app, menu, in);
         SCOPED_TRACE(testing::Message() << "levels " << c.levels << " page " << c.page << " button " << c.button);
         EXPECT_EQ(app.state, c.state);
-        EXPECT_EQ(app.menuPage, c.menuPage);
-        EXPECT_EQ(app.world, c.world);
+        EXPECT_EQ(app.choices.page, c.menuPage);
+        EXPECT_EQ(app.choices.world, c.world);
     }
     MainMenu menu;
     EXPECT_EQ(MenuLabelText(menu, 8, 0), MENU_TEXT_CUSTOM_EMPTY);
@@ -659,7 +676,7 @@ TEST(MainMenu, RWatchesTheLastGameFromPageOne)
         {1, 1, 1, STATE_MENU},  // R only takes the quit question away
     };
     for (const auto& c : cases) {
-        App app = MenuApp(c.page);
+        ProgramRecords app = MenuApp(c.page);
         MainMenu menu;
         menu.lastReplay = c.lastReplay;
         menu.quitAsked = c.quitAsked;
@@ -667,12 +684,12 @@ TEST(MainMenu, RWatchesTheLastGameFromPageOne)
         d.keys[d.keyCount++] = KEY_R;
         const MenuInput in = MenuKeysFromDevices(d);
         EXPECT_EQ(in.watchLast, 1);
-        StepMainMenu(app, menu, in);
+        Step(app, menu, in);
         EXPECT_EQ(app.state, c.state) << c.page << " " << c.lastReplay << " " << c.quitAsked;
-        EXPECT_EQ(app.menuPage, c.page);
+        EXPECT_EQ(app.choices.page, c.page);
         if (c.state == STATE_REPLAY) {
-            EXPECT_EQ(app.replayRow, -1);
-            EXPECT_EQ(app.replayFrom, STATE_MENU);
+            EXPECT_EQ(app.choices.replayRow, -1);
+            EXPECT_EQ(app.choices.replayFrom, STATE_MENU);
         }
     }
 }

@@ -9,7 +9,8 @@
 #include <cstdlib>  // setenv, unsetenv
 #include <initializer_list>
 
-#include "app/app.h"
+#include "audio/sfx_bank.h"
+#include "program_records.h"
 #include "content/settings_file.h"  // SETTINGS_LANGUAGE_AUTOMATIC
 #include "render/texts.h"
 
@@ -62,15 +63,37 @@ MenuInput HeldAt(int x, int y)
     return in;
 }
 
-App SettingsApp()
+// What a frame of the page asked of the dispatcher, read from its transition.
+struct SettingsOutcome {
+    int32_t toggleFullscreen;
+    int32_t languageChanged;
+    int32_t sound;  // 1: SFX_OPTIONON
+    int32_t leave;  // back to the first page, saved, what is held let go
+};
+
+// One frame of the page, its transition applied to the records as the dispatcher does.
+SettingsOutcome Step(ProgramRecords& app, SettingsScreen& screen, const MenuInput& in)
 {
-    App app;
+    const ScreenTransition t = StepSettings(screen, app.settings, app.choices, in);
+    ApplyTransition(app, t);
+    EXPECT_TRUE(t.sound == SCREEN_NO_SOUND || t.sound == SFX_OPTIONON);
+    const int32_t leave = t.saveSettings;
+    EXPECT_EQ(t.waitForRelease, leave);
+    if (leave) {
+        EXPECT_EQ(app.choices.page, SETTINGS_BACK_PAGE);
+    }
+    return {t.toggleFullscreen, t.languageChanged, t.sound == SFX_OPTIONON ? 1 : 0, leave};
+}
+
+ProgramRecords SettingsApp()
+{
+    ProgramRecords app;
     app.state = STATE_MENU;
-    app.menuPage = SETTINGS_PAGE;
-    app.musicVolume = 32;
-    app.sfxVolume = 40;
-    app.padSpeed = 3;
-    app.language = SETTINGS_LANGUAGE_AUTOMATIC;
+    app.choices.page = SETTINGS_PAGE;
+    app.settings.musicVolume = 32;
+    app.settings.sfxVolume = 40;
+    app.settings.padSpeed = 3;
+    app.settings.language = SETTINGS_LANGUAGE_AUTOMATIC;
     return app;
 }
 
@@ -99,16 +122,16 @@ TEST(Settings, KeysAndPadGoRoundTheRows)
         {99, Key(KEY_DOWN), SETTINGS_ROW_MUSIC},  // a selection out of range starts at the top
     };
     for (const Case& c : cases) {
-        App app = SettingsApp();
+        ProgramRecords app = SettingsApp();
         SettingsScreen screen;
         screen.selection = c.start;
         screen.cursorShown = 1;
-        const SettingsOutcome out = StepSettings(app, screen, c.in);
+        const SettingsOutcome out = Step(app, screen, c.in);
         SCOPED_TRACE(testing::Message() << "from row " << c.start);
         EXPECT_EQ(screen.selection, c.expected);
         EXPECT_EQ(screen.cursorShown, 0) << "a key hides the pointer's cursor";
         EXPECT_EQ(out.leave + out.sound + out.toggleFullscreen + out.languageChanged, 0);
-        EXPECT_EQ(app.menuPage, SETTINGS_PAGE);
+        EXPECT_EQ(app.choices.page, SETTINGS_PAGE);
     }
 }
 
@@ -146,12 +169,12 @@ TEST(Settings, LeftAndRightStepTheSelectedValueWithinItsRange)
         {SETTINGS_ROW_BACK, NONE, 0, Key(KEY_RIGHT), 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        App app = SettingsApp();
-        int* fields[] = {&app.musicVolume, &app.sfxVolume, &app.padSpeed, &app.language, nullptr};
+        ProgramRecords app = SettingsApp();
+        int* fields[] = {&app.settings.musicVolume, &app.settings.sfxVolume, &app.settings.padSpeed, &app.settings.language, nullptr};
         if (fields[c.field] != nullptr) *fields[c.field] = c.start;
         SettingsScreen screen;
         screen.selection = c.row;
-        const SettingsOutcome out = StepSettings(app, screen, c.in);
+        const SettingsOutcome out = Step(app, screen, c.in);
         SCOPED_TRACE(testing::Message() << "row " << c.row << " from " << c.start);
         if (fields[c.field] != nullptr) {
             EXPECT_EQ(*fields[c.field], c.expected);
@@ -169,34 +192,34 @@ TEST(Settings, EnterSpaceAOrStartActOnTheSelectedRow)
     for (const MenuInput& confirm :
          {Key(KEY_ENTER), Key(KEY_SPACE), Key(KEY_KP_ENTER), Pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN),
           Pad(GAMEPAD_BUTTON_MIDDLE_RIGHT)}) {
-        App app = SettingsApp();
+        ProgramRecords app = SettingsApp();
         SettingsScreen screen;
         screen.selection = SETTINGS_ROW_FULLSCREEN;
-        EXPECT_EQ(StepSettings(app, screen, confirm).toggleFullscreen, 1);
+        EXPECT_EQ(Step(app, screen, confirm).toggleFullscreen, 1);
 
         screen.selection = SETTINGS_ROW_PAD_SPEED;
-        app.padSpeed = 2;
-        StepSettings(app, screen, confirm);
-        EXPECT_EQ(app.padSpeed, 3);
-        app.padSpeed = 5;
-        StepSettings(app, screen, confirm);
-        EXPECT_EQ(app.padSpeed, 1) << "the speed goes round";
+        app.settings.padSpeed = 2;
+        Step(app, screen, confirm);
+        EXPECT_EQ(app.settings.padSpeed, 3);
+        app.settings.padSpeed = 5;
+        Step(app, screen, confirm);
+        EXPECT_EQ(app.settings.padSpeed, 1) << "the speed goes round";
 
         screen.selection = SETTINGS_ROW_LANGUAGE;
-        app.language = LANG_GERMAN;
-        EXPECT_EQ(StepSettings(app, screen, confirm).languageChanged, 1);
-        EXPECT_EQ(app.language, LANG_SPANISH);
+        app.settings.language = LANG_GERMAN;
+        EXPECT_EQ(Step(app, screen, confirm).languageChanged, 1);
+        EXPECT_EQ(app.settings.language, LANG_SPANISH);
 
         screen.selection = SETTINGS_ROW_MUSIC;
-        const SettingsOutcome none = StepSettings(app, screen, confirm);
-        EXPECT_EQ(app.musicVolume, 32);
+        const SettingsOutcome none = Step(app, screen, confirm);
+        EXPECT_EQ(app.settings.musicVolume, 32);
         EXPECT_EQ(none.sound + none.leave, 0);
 
         screen.selection = SETTINGS_ROW_BACK;
-        const SettingsOutcome leave = StepSettings(app, screen, confirm);
+        const SettingsOutcome leave = Step(app, screen, confirm);
         EXPECT_EQ(leave.leave, 1);
         EXPECT_EQ(leave.sound, 1);
-        EXPECT_EQ(app.menuPage, SETTINGS_BACK_PAGE);
+        EXPECT_EQ(app.choices.page, SETTINGS_BACK_PAGE);
     }
 }
 
@@ -204,41 +227,41 @@ TEST(Settings, EscapeOrPadBLeaveFromAnyRowAndNothingElseHappens)
 {
     for (int row = 0; row < SETTINGS_ROW_COUNT; row++)
         for (const MenuInput& back : {Key(KEY_ESCAPE), Pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)}) {
-            App app = SettingsApp();
+            ProgramRecords app = SettingsApp();
             SettingsScreen screen;
             screen.selection = row;
             MenuInput in = back;
             in.right = 1;  // pressed in the same frame: not taken
-            const SettingsOutcome out = StepSettings(app, screen, in);
+            const SettingsOutcome out = Step(app, screen, in);
             EXPECT_EQ(out.leave, 1) << row;
             EXPECT_EQ(out.toggleFullscreen + out.languageChanged, 0) << row;
-            EXPECT_EQ(app.menuPage, SETTINGS_BACK_PAGE);
-            EXPECT_EQ(app.musicVolume, 32);
-            EXPECT_EQ(app.padSpeed, 3);
-            EXPECT_EQ(app.language, SETTINGS_LANGUAGE_AUTOMATIC);
+            EXPECT_EQ(app.choices.page, SETTINGS_BACK_PAGE);
+            EXPECT_EQ(app.settings.musicVolume, 32);
+            EXPECT_EQ(app.settings.padSpeed, 3);
+            EXPECT_EQ(app.settings.language, SETTINGS_LANGUAGE_AUTOMATIC);
         }
 }
 
 TEST(Settings, APointerSelectsTheRowItMovesOverButNotAtRest)
 {
-    App app = SettingsApp();
+    ProgramRecords app = SettingsApp();
     SettingsScreen screen;
-    StepSettings(app, screen, PointerAt(100, RowY(SETTINGS_ROW_PAD_SPEED)));
+    Step(app, screen, PointerAt(100, RowY(SETTINGS_ROW_PAD_SPEED)));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_PAD_SPEED);
     EXPECT_EQ(screen.cursorShown, 1);
-    StepSettings(app, screen, Key(KEY_DOWN));
+    Step(app, screen, Key(KEY_DOWN));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE);
-    StepSettings(app, screen, RestingAt(100, RowY(SETTINGS_ROW_PAD_SPEED)));
+    Step(app, screen, RestingAt(100, RowY(SETTINGS_ROW_PAD_SPEED)));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE)
         << "a resting pointer leaves the key's choice";
-    StepSettings(app, screen, PointerAt(320, 290));  // between the language row and the keys
+    Step(app, screen, PointerAt(320, 290));  // between the language row and the keys
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE);
     MenuInput outside = PointerAt(100, RowY(SETTINGS_ROW_MUSIC));
     outside.pointerInside = 0;
-    StepSettings(app, screen, outside);
+    Step(app, screen, outside);
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE)
         << "a pointer off the canvas selects nothing";
-    StepSettings(app, screen, PointerAt(320, RowY(SETTINGS_ROW_BACK)));
+    Step(app, screen, PointerAt(320, RowY(SETTINGS_ROW_BACK)));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_BACK);
 }
 
@@ -260,76 +283,76 @@ TEST(Settings, ClicksStepAValueEitherSideOfItsCentreAndActOnALabel)
         {SETTINGS_ROW_BACK, SETTINGS_VALUE_CENTRE, 3, -1, 0, 1},
     };
     for (const Case& c : cases) {
-        App app = SettingsApp();
+        ProgramRecords app = SettingsApp();
         SettingsScreen screen;
         MenuInput in = ClickAt(c.x, RowY(c.row));
         in.confirm = 1;  // a confirm key in the same frame: the click wins
-        const SettingsOutcome out = StepSettings(app, screen, in);
+        const SettingsOutcome out = Step(app, screen, in);
         SCOPED_TRACE(testing::Message() << "row " << c.row << " x " << c.x);
         EXPECT_EQ(screen.selection, c.row);
-        EXPECT_EQ(app.padSpeed, c.padSpeed);
-        EXPECT_EQ(app.language, c.language);
+        EXPECT_EQ(app.settings.padSpeed, c.padSpeed);
+        EXPECT_EQ(app.settings.language, c.language);
         EXPECT_EQ(out.toggleFullscreen, c.fullscreen);
         EXPECT_EQ(out.leave, c.leave);
         EXPECT_EQ(out.sound, 1);
     }
     // A click beside every row does nothing, the confirm key of that frame included.
-    App app = SettingsApp();
+    ProgramRecords app = SettingsApp();
     SettingsScreen screen;
     screen.selection = SETTINGS_ROW_BACK;
     MenuInput beside = ClickAt(10, RowY(SETTINGS_ROW_BACK));
     beside.confirm = 1;
-    const SettingsOutcome out = StepSettings(app, screen, beside);
+    const SettingsOutcome out = Step(app, screen, beside);
     EXPECT_EQ(out.leave + out.sound, 0);
-    EXPECT_EQ(app.menuPage, SETTINGS_PAGE);
+    EXPECT_EQ(app.choices.page, SETTINGS_PAGE);
 }
 
 TEST(Settings, AVolumeBarFollowsTheHeldButtonUntilItIsLetGo)
 {
-    App app = SettingsApp();
+    ProgramRecords app = SettingsApp();
     SettingsScreen screen;
     const int y = RowY(SETTINGS_ROW_MUSIC);
-    StepSettings(app, screen, ClickAt(SETTINGS_BAR_X + 20, y));
-    EXPECT_EQ(app.musicVolume, 10);
+    Step(app, screen, ClickAt(SETTINGS_BAR_X + 20, y));
+    EXPECT_EQ(app.settings.musicVolume, 10);
     EXPECT_EQ(screen.selection, SETTINGS_ROW_MUSIC);
     // Held, the pointer wanders over the next row and past the bar's end: still the music.
-    StepSettings(app, screen,
+    Step(app, screen,
                  HeldAt(SETTINGS_BAR_X + SETTINGS_BAR_WIDTH + 40, RowY(SETTINGS_ROW_SFX)));
-    EXPECT_EQ(app.musicVolume, 64);
-    EXPECT_EQ(app.sfxVolume, 40);
+    EXPECT_EQ(app.settings.musicVolume, 64);
+    EXPECT_EQ(app.settings.sfxVolume, 40);
     EXPECT_EQ(screen.selection, SETTINGS_ROW_MUSIC);
-    StepSettings(app, screen, HeldAt(SETTINGS_BAR_X - 30, y));
-    EXPECT_EQ(app.musicVolume, 0);
+    Step(app, screen, HeldAt(SETTINGS_BAR_X - 30, y));
+    EXPECT_EQ(app.settings.musicVolume, 0);
     // Let go: moving on changes nothing more.
-    StepSettings(app, screen, PointerAt(SETTINGS_BAR_X + 60, y));
-    EXPECT_EQ(app.musicVolume, 0);
+    Step(app, screen, PointerAt(SETTINGS_BAR_X + 60, y));
+    EXPECT_EQ(app.settings.musicVolume, 0);
     EXPECT_EQ(screen.dragRow, -1);
     // The effects' bar clicks at every new level, so the player hears it.
     const SettingsOutcome first =
-        StepSettings(app, screen, ClickAt(SETTINGS_BAR_X + 64, RowY(SETTINGS_ROW_SFX)));
-    EXPECT_EQ(app.sfxVolume, 32);
+        Step(app, screen, ClickAt(SETTINGS_BAR_X + 64, RowY(SETTINGS_ROW_SFX)));
+    EXPECT_EQ(app.settings.sfxVolume, 32);
     EXPECT_EQ(first.sound, 1);
-    EXPECT_EQ(StepSettings(app, screen, HeldAt(SETTINGS_BAR_X + 63, RowY(SETTINGS_ROW_SFX))).sound,
+    EXPECT_EQ(Step(app, screen, HeldAt(SETTINGS_BAR_X + 63, RowY(SETTINGS_ROW_SFX))).sound,
               0)
         << "the same level again";
     // A held button from elsewhere (not pressed on a bar) drags nothing.
-    App other = SettingsApp();
+    ProgramRecords other = SettingsApp();
     SettingsScreen fresh;
-    StepSettings(other, fresh, HeldAt(SETTINGS_BAR_X + 10, y));
-    EXPECT_EQ(other.musicVolume, 32);
+    Step(other, fresh, HeldAt(SETTINGS_BAR_X + 10, y));
+    EXPECT_EQ(other.settings.musicVolume, 32);
 }
 
 TEST(Settings, MinusAndPlusSetTheMusicVolumeAsOnEveryPage)
 {
-    App app = SettingsApp();
+    ProgramRecords app = SettingsApp();
     SettingsScreen screen;
     screen.selection = SETTINGS_ROW_LANGUAGE;
-    StepSettings(app, screen, Key(KEY_EQUAL));
-    EXPECT_EQ(app.musicVolume, 32 + SETTINGS_VOLUME_STEP);
-    StepSettings(app, screen, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
-    StepSettings(app, screen, Key(KEY_MINUS));
-    EXPECT_EQ(app.musicVolume, 32 - SETTINGS_VOLUME_STEP);
-    EXPECT_EQ(app.language, SETTINGS_LANGUAGE_AUTOMATIC);
+    Step(app, screen, Key(KEY_EQUAL));
+    EXPECT_EQ(app.settings.musicVolume, 32 + SETTINGS_VOLUME_STEP);
+    Step(app, screen, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
+    Step(app, screen, Key(KEY_MINUS));
+    EXPECT_EQ(app.settings.musicVolume, 32 - SETTINGS_VOLUME_STEP);
+    EXPECT_EQ(app.settings.language, SETTINGS_LANGUAGE_AUTOMATIC);
 }
 
 TEST(Settings, RowsAndBarsUnderThePointer)
@@ -354,21 +377,21 @@ TEST(Settings, RowsAndBarsUnderThePointer)
 TEST(Settings, AChosenLanguageShowsAtOnceAndAutomaticGoesBackToTheEnvironment)
 {
     setenv("LANG", "it_IT.UTF-8", 1);
-    App app = SettingsApp();
+    ProgramRecords app = SettingsApp();
     SettingsScreen screen;
     screen.selection = SETTINGS_ROW_LANGUAGE;
-    app.language = LANG_FRENCH;
-    const SettingsOutcome out = StepSettings(app, screen, Key(KEY_RIGHT));
+    app.settings.language = LANG_FRENCH;
+    const SettingsOutcome out = Step(app, screen, Key(KEY_RIGHT));
     ASSERT_EQ(out.languageChanged, 1);
-    SetLanguageSetting(app.language);
+    SetLanguageSetting(app.settings.language);
     EXPECT_EQ(CurrentLanguage(), LANG_GERMAN);
     EXPECT_STREQ(LocalText(SettingsLabelText(SETTINGS_ROW_LANGUAGE)), "SPRACHE");
-    EXPECT_EQ(SettingsValueText(app, SETTINGS_ROW_LANGUAGE),
+    EXPECT_EQ(SettingsValueText(app.settings, SETTINGS_ROW_LANGUAGE),
               TEXT_LANGUAGE_GERMAN);
     SetLanguageSetting(SETTINGS_LANGUAGE_AUTOMATIC);
     EXPECT_EQ(CurrentLanguage(), LANG_ITALIAN);
-    app.language = SETTINGS_LANGUAGE_AUTOMATIC;
-    EXPECT_EQ(SettingsValueText(app, SETTINGS_ROW_LANGUAGE), TEXT_SETTINGS_AUTOMATIC);
+    app.settings.language = SETTINGS_LANGUAGE_AUTOMATIC;
+    EXPECT_EQ(SettingsValueText(app.settings, SETTINGS_ROW_LANGUAGE), TEXT_SETTINGS_AUTOMATIC);
     unsetenv("LANG");
     SetLanguageSetting(SETTINGS_LANGUAGE_AUTOMATIC);
     EXPECT_EQ(CurrentLanguage(), LANG_ENGLISH);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../temp_dir.h"  // TempDir
-#include "app/app.h"
+#include "program_records.h"
 #include "game/game.h"
 #include "render/texts.h"
 #include "screens/animations.h"
@@ -55,12 +55,12 @@ TEST(TitleSequence, FadeValues)
 
 TEST(TitleSequence, ThreePicturesOf160FramesThenTheMenuOnPageOne)
 {
-    App app;
-    app.menuPage = 5;
+    ProgramRecords app;
+    app.choices.page = 5;
     TitleSequence t = LoadedTitle(1, 1, 1);
     int frames = 0;
     while (app.state == STATE_TITLE && frames < 1000) {
-        StepTitleSequence(app, t, 0);
+        ApplyTransition(app, StepTitleSequence(t, app.choices, 0));
         frames++;
         if (frames == 160) {
             EXPECT_EQ(t.stage, 1);
@@ -72,24 +72,24 @@ TEST(TitleSequence, ThreePicturesOf160FramesThenTheMenuOnPageOne)
     EXPECT_EQ(frames, 480);
     EXPECT_EQ(t.stage, 3);
     EXPECT_EQ(app.state, STATE_MENU);
-    EXPECT_EQ(app.menuPage, 1);
+    EXPECT_EQ(app.choices.page, 1);
 }
 
 TEST(TitleSequence, SkipsAreIgnoredForTheFirstTenFramesOfEveryStage)
 {
-    App app;
+    ProgramRecords app;
     TitleSequence t = LoadedTitle(1, 1, 1);
-    for (int i = 0; i < 10; i++) StepTitleSequence(app, t, 1);
+    for (int i = 0; i < 10; i++) ApplyTransition(app, StepTitleSequence(t, app.choices, 1));
     EXPECT_EQ(app.state, STATE_TITLE);
     EXPECT_EQ(t.frames, 10);
-    for (int i = 10; i < 160; i++) StepTitleSequence(app, t, 0);
+    for (int i = 10; i < 160; i++) ApplyTransition(app, StepTitleSequence(t, app.choices, 0));
     EXPECT_EQ(t.stage, 1);
-    for (int i = 0; i < 10; i++) StepTitleSequence(app, t, 1);  // the credit's first frames
+    for (int i = 0; i < 10; i++) ApplyTransition(app, StepTitleSequence(t, app.choices, 1));  // the credit's first frames
     EXPECT_EQ(app.state, STATE_TITLE);
-    app.menuPage = 4;
-    StepTitleSequence(app, t, 1);
+    app.choices.page = 4;
+    ApplyTransition(app, StepTitleSequence(t, app.choices, 1));
     EXPECT_EQ(app.state, STATE_MENU);
-    EXPECT_EQ(app.menuPage, 1);
+    EXPECT_EQ(app.choices.page, 1);
     EXPECT_EQ(t.stage, 0);
     EXPECT_EQ(t.frames, 0);
     EXPECT_EQ(t.alpha, 0.0f);
@@ -97,26 +97,26 @@ TEST(TitleSequence, SkipsAreIgnoredForTheFirstTenFramesOfEveryStage)
 
 TEST(TitleSequence, MissingPicturesArePassedOver)
 {
-    App app;
+    ProgramRecords app;
     TitleSequence none = LoadedTitle(0, 0, 0);
-    StepTitleSequence(app, none, 0);
-    StepTitleSequence(app, none, 0);
+    ApplyTransition(app, StepTitleSequence(none, app.choices, 0));
+    ApplyTransition(app, StepTitleSequence(none, app.choices, 0));
     EXPECT_EQ(app.state, STATE_TITLE);
-    StepTitleSequence(app, none, 0);
+    ApplyTransition(app, StepTitleSequence(none, app.choices, 0));
     EXPECT_EQ(app.state, STATE_MENU) << "all three missing: the menu opens on the third frame";
 
-    App app2;
+    ProgramRecords app2;
     TitleSequence logoOnly = LoadedTitle(0, 0, 1);
     int frames = 0;
     while (app2.state == STATE_TITLE && frames < 1000) {
-        StepTitleSequence(app2, logoOnly, 0);
+        ApplyTransition(app2, StepTitleSequence(logoOnly, app2.choices, 0));
         frames++;
     }
     EXPECT_EQ(frames, 162);
 
-    App app3;
+    ProgramRecords app3;
     TitleSequence unloaded;
-    StepTitleSequence(app3, unloaded, 0);
+    ApplyTransition(app3, StepTitleSequence(unloaded, app3.choices, 0));
     EXPECT_EQ(app3.state, STATE_MENU);
 }
 
@@ -163,9 +163,9 @@ TEST(FrameAnimation, MissingFramesLeaveTheAnimationEmpty)
 
 TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
 {
-    App app;
+    ProgramRecords app;
     app.state = STATE_CREDITS;
-    app.menuPage = 1;
+    app.choices.page = MENU_PAGE_MAIN;
     CreditsScreen c;
     c.loaded = 1;
     c.credits[0] = FakeTexture(320, 240);
@@ -173,24 +173,24 @@ TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
     c.creditCount = 2;
     FakeAnimation(c.intro, 36, 12.0f);
 
-    for (int i = 0; i < 10; i++) StepCreditsScreen(app, c, 1);
+    for (int i = 0; i < 10; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 1));
     EXPECT_EQ(app.state, STATE_CREDITS) << "the first ten frames cannot be left";
-    while (c.stage == 0) StepCreditsScreen(app, c, 0);
+    while (c.stage == 0) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
     EXPECT_EQ(c.intro.current, 36);
     EXPECT_EQ(c.creditIndex, 0);
     // Picture 0 fades in over 20 frames, stays, fades out; then picture 1, then 0 again.
-    for (int i = 0; i < 10; i++) StepCreditsScreen(app, c, 0);
+    for (int i = 0; i < 10; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
     EXPECT_FLOAT_EQ(c.alpha, 0.5f);
-    for (int i = 0; i < 150; i++) StepCreditsScreen(app, c, 0);
+    for (int i = 0; i < 150; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
     EXPECT_EQ(c.creditIndex, 1);
     EXPECT_EQ(c.frames, 0);
-    for (int i = 0; i < 160; i++) StepCreditsScreen(app, c, 0);
+    for (int i = 0; i < 160; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
     EXPECT_EQ(c.creditIndex, 0) << "the slideshow repeats";
-    for (int i = 0; i < 10; i++) StepCreditsScreen(app, c, 1);
+    for (int i = 0; i < 10; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 1));
     EXPECT_EQ(app.state, STATE_CREDITS) << "nor the first ten frames of a picture";
-    StepCreditsScreen(app, c, 1);
+    ApplyTransition(app, StepCreditsScreen(c, app.choices, 1));
     EXPECT_EQ(app.state, STATE_MENU);
-    EXPECT_EQ(app.menuPage, 6);
+    EXPECT_EQ(app.choices.page, 6);
     EXPECT_EQ(c.stage, 0);
     EXPECT_EQ(c.intro.current, 0) << "the next visit starts with the intro again";
     FreeFakeAnimation(c.intro);
@@ -198,31 +198,31 @@ TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
 
 TEST(Credits, WithoutPicturesTheIntroEndsInTheMenuAndAMissingIntroGoesToTheSlideshow)
 {
-    App app;
+    ProgramRecords app;
     app.state = STATE_CREDITS;
     CreditsScreen c;
     c.loaded = 1;
     FakeAnimation(c.intro, 2, 12.0f);
     int frames = 0;
     while (app.state == STATE_CREDITS && frames < 100) {
-        StepCreditsScreen(app, c, 0);
+        ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
         frames++;
     }
     EXPECT_EQ(frames, 10);
-    EXPECT_EQ(app.menuPage, 6);
+    EXPECT_EQ(app.choices.page, 6);
     FreeFakeAnimation(c.intro);
 
     // An empty intro (its files were found incomplete): straight to the slideshow.
-    App app2;
+    ProgramRecords app2;
     app2.state = STATE_CREDITS;
     CreditsScreen only;
     only.loaded = 1;
     only.credits[0] = FakeTexture(100, 100);
     only.creditCount = 1;
-    StepCreditsScreen(app2, only, 0);
+    ApplyTransition(app2, StepCreditsScreen(only, app2.choices, 0));
     EXPECT_EQ(only.stage, 1);
     EXPECT_EQ(only.frames, 0);
-    for (int i = 0; i < 400; i++) StepCreditsScreen(app2, only, 0);
+    for (int i = 0; i < 400; i++) ApplyTransition(app2, StepCreditsScreen(only, app2.choices, 0));
     EXPECT_EQ(only.creditIndex, 0) << "a single picture repeats";
     EXPECT_EQ(app2.state, STATE_CREDITS);
 }

@@ -1,5 +1,5 @@
 // canvas.cpp — the 640 x 480 render texture and its letterboxed presentation.
-#include "app/canvas.h"
+#include "render/canvas.h"
 
 #include "raylib.h"               // LoadRenderTexture, DrawTexturePro, GetScreenWidth
 #include "render/texture_set.h"  // TextureSet (font sheet for the panel font)
