@@ -7,6 +7,7 @@
 #include <cstdlib>  // getenv
 #include <ctime>    // time, localtime_r, clock_gettime
 
+#include "content/file_io.h"       // CreateFileWithFreeName
 #include "raylib.h"                // TraceLog
 #include "recorder/gif_encoder.h"  // StartGifFile, EndGifFile, WriteGifFrame
 #include "recorder/gif_readback.h" // NewGifReadback, StartGifReadback, TakeGifReadback, ...
@@ -74,18 +75,21 @@ void Capture(GifRecorder& recorder, const RenderTexture& canvasTarget) {
     if (recorder.frameCount >= GIF_MAX_FRAMES) ToggleGifRecording(recorder);
 }
 
-// fileName = the recorder's folder and "kv_YYYYMMDD_HHMMSS.gif" by the local time now. A
-// name cut short by a long folder would be another file: false, refused like a failed open.
-bool NameGifFile(GifRecorder& recorder) {
+// A new file named by the recorder's folder and "kv_YYYYMMDD_HHMMSS.gif" by the local
+// time now, into fileName; a second recording within the same second (or another copy
+// of the game's) gets "kv_..._2.gif" and so on, never the first one's file. A name cut
+// short by a long folder would be another file: null, refused like a failed open.
+FILE* CreateGifFile(GifRecorder& recorder) {
     time_t now = time(nullptr);
     struct tm local = {};
     localtime_r(&now, &local);
     const char* folder = recorder.folder ? recorder.folder : "";
-    const int length = snprintf(recorder.fileName, sizeof(recorder.fileName),
-                                "%s%skv_%04d%02d%02d_%02d%02d%02d.gif", folder, folder[0] ? "/" : "",
-                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                local.tm_min, local.tm_sec);
-    return length > 0 && length < (int)sizeof(recorder.fileName);
+    char stem[sizeof(recorder.fileName)];
+    const int length = snprintf(stem, sizeof(stem), "%s%skv_%04d%02d%02d_%02d%02d%02d", folder,
+                                folder[0] ? "/" : "", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                local.tm_hour, local.tm_min, local.tm_sec);
+    if (length <= 0 || length >= (int)sizeof(stem)) return nullptr;
+    return CreateFileWithFreeName(recorder.fileName, sizeof(recorder.fileName), stem, "gif");
 }
 
 // Figures for bench/gif_ingame.py: with KORVANE_GIF_TIMING naming a file, the main
@@ -112,7 +116,7 @@ void ToggleGifRecording(GifRecorder& recorder) {
         return;
     }
 
-    FILE* file = NameGifFile(recorder) ? fopen(recorder.fileName, "wb") : nullptr;
+    FILE* file = CreateGifFile(recorder);
     if (!file) {
         TraceLog(LOG_WARNING, "GIF: failed to create %s", recorder.fileName);
         return;

@@ -127,6 +127,9 @@ enum ReplayReadResult : int32_t {
     REPLAY_READ_NOT_A_REPLAY = 1,  // too short, no "KVRP", or damaged (checksum, sizes)
     REPLAY_READ_VERSION = 2,       // another format version
     REPLAY_READ_BAD_VALUES = 3,    // a start value out of range or a stream that does not decode
+    REPLAY_READ_NO_FILE = 4,       // nothing at that path (LoadReplayFile)
+    REPLAY_READ_TOO_LARGE = 5,     // larger than any replay can be: refused before it is read
+    REPLAY_READ_CANNOT_READ = 6,   // there, but not a regular file or not readable
 };
 
 //----------------------------------------------------------------------------------

@@ -7,12 +7,12 @@
 #include <unistd.h>    // unlink
 
 #include <algorithm>  // std::sort
+#include <cerrno>     // errno, ENOENT, EFBIG
 #include <cstdio>     // snprintf, sscanf
 #include <cstdlib>    // free
 #include <cstring>    // strlen, strcmp
 
-#include "content/file_io.h"     // WriteFileAtomically
-#include "content/level_pack.h"  // ReadWholeFile
+#include "content/file_io.h"     // ReadFileBounded, WriteFileAtomically
 
 std::string ReplayFileName(uint32_t seq, int32_t table, int32_t score)
 {
@@ -149,8 +149,13 @@ int32_t SaveReplayToFolder(Replay& replay, const std::string& folder, const High
 int32_t LoadReplayFile(const char* path, Replay& out)
 {
     size_t size = 0;
-    uint8_t* bytes = ReadWholeFile(path, &size);
-    if (!bytes) return REPLAY_READ_NOT_A_REPLAY;
+    // The size is looked at first: a huge file is refused at once, never read whole.
+    uint8_t* bytes = ReadFileBounded(path, &size, REPLAY_MAX_FILE);
+    if (!bytes) {
+        if (errno == ENOENT) return REPLAY_READ_NO_FILE;
+        if (errno == EFBIG) return REPLAY_READ_TOO_LARGE;
+        return REPLAY_READ_CANNOT_READ;
+    }
     const int32_t result = ReadReplay(bytes, size, out);
     free(bytes);
     return result;

@@ -427,5 +427,14 @@ TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
     ASSERT_EQ(LoadReplayFile((folder + "/" + e[(size_t)row].name).c_str(), back), REPLAY_READ_OK);
     EXPECT_EQ(back.id, 2u);
     EXPECT_EQ(back.score, 700);
-    EXPECT_EQ(LoadReplayFile((folder + "/none.kvr").c_str(), back), REPLAY_READ_NOT_A_REPLAY);
+    EXPECT_EQ(LoadReplayFile((folder + "/none.kvr").c_str(), back), REPLAY_READ_NO_FILE);
+    EXPECT_EQ(LoadReplayFile(folder.c_str(), back), REPLAY_READ_CANNOT_READ) << "a folder";
+    // A file larger than any replay is refused before it is read (a sparse 2 GB file).
+    const std::string huge = folder + "/huge.kvr";
+    FILE* f = fopen(huge.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), 2LL * 1024 * 1024 * 1024), 0);
+    fclose(f);
+    EXPECT_EQ(LoadReplayFile(huge.c_str(), back), REPLAY_READ_TOO_LARGE);
+    EXPECT_EQ(back.id, 2u) << "a refused file leaves the record alone";
 }
