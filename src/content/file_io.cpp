@@ -4,6 +4,7 @@
 #include <dirent.h>    // opendir, readdir: the stale temporary files
 #include <fcntl.h>     // open, fcntl, O_* flags
 #include <signal.h>    // signal, SIGXFSZ, kill
+#include <sys/file.h>  // flock
 #include <sys/stat.h>  // fstat, lstat, S_ISREG
 #include <unistd.h>    // write, fsync, close, unlink, getpid
 
@@ -12,6 +13,7 @@
 #include <cstdio>   // fdopen, rename, snprintf
 #include <cstdlib>  // realpath, malloc, free, strtol
 #include <cstring>  // strlen, strrchr, memcpy
+#include <ctime>    // time, localtime_r: the name of a file moved aside
 #include <string>   // std::string (folder entries)
 
 FILE* OpenRegularFile(const char* path, const char* mode)
@@ -55,21 +57,28 @@ static int WriteAll(int fd, const unsigned char* bytes, size_t size)
     return 1;
 }
 
+// The folder part of path into out ("." when path has none); 0 when it does not fit.
+static int FolderOf(const char* path, char* out, size_t size)
+{
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        snprintf(out, size, ".");
+        return 1;
+    }
+    const size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (n >= size) return 0;
+    memcpy(out, path, n);
+    out[n] = '\0';
+    return 1;
+}
+
 // Makes a rename in the folder of path last through a crash or a power cut: without it
 // the folder's entry may still name the old file afterwards. A folder that cannot be
 // opened or synced (some file systems refuse it) leaves the rename as it is.
 static void SyncFolderOf(const char* path)
 {
     char folder[4096];
-    const char* slash = strrchr(path, '/');
-    if (slash == nullptr) {
-        snprintf(folder, sizeof folder, ".");
-    } else {
-        const size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
-        if (n >= sizeof folder) return;
-        memcpy(folder, path, n);
-        folder[n] = '\0';
-    }
+    if (!FolderOf(path, folder, sizeof folder)) return;
     const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)fsync(fd);
@@ -99,6 +108,10 @@ static int ReplacedFile(const char* path, char* out, size_t size)
         }
         if (!S_ISREG(st.st_mode)) {
             errno = EPERM;
+            return 0;
+        }
+        if (access(target, R_OK) != 0) {
+            errno = EACCES;
             return 0;
         }
     }
@@ -273,4 +286,90 @@ uint8_t* ReadFileBounded(const char* path, size_t* size, size_t limit)
     fclose(file);
     if (size != nullptr) *size = bytes;
     return buffer;
+}
+
+int MoveFileAside(const char* path, char* movedTo, size_t size)
+{
+    if (path == nullptr || movedTo == nullptr || size == 0) {
+        errno = EINVAL;
+        return 0;
+    }
+    struct stat st;
+    if (lstat(path, &st) != 0) return 0;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EPERM;
+        return 0;
+    }
+    const time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    char stem[4096 + 32];
+    const int len = snprintf(stem, sizeof stem, "%s.bad-%04d%02d%02d-%02d%02d%02d", path, local.tm_year + 1900,
+                             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    if (len < 0 || static_cast<size_t>(len) >= sizeof stem) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    for (int n = 1; n <= 999; n++) {
+        const int l = n == 1 ? snprintf(movedTo, size, "%s", stem) : snprintf(movedTo, size, "%s_%d", stem, n);
+        if (l < 0 || static_cast<size_t>(l) >= size) {
+            errno = ENAMETOOLONG;
+            return 0;
+        }
+        // link() never replaces: the name is ours once it succeeds; then the old name goes.
+        if (link(path, movedTo) == 0) {
+            unlink(path);
+            SyncFolderOf(path);
+            return 1;
+        }
+        if (errno != EEXIST) {
+            // A file system without hard links: a rename, which may replace a file of
+            // this very second's name (the same file moved aside twice in a second).
+            if (access(movedTo, F_OK) == 0) continue;
+            if (rename(path, movedTo) != 0) return 0;
+            SyncFolderOf(path);
+            return 1;
+        }
+    }
+    errno = EEXIST;
+    return 0;
+}
+
+FolderLock LockFolder(const char* folder)
+{
+    FolderLock lock;
+    if (folder == nullptr || folder[0] == '\0') return lock;
+    const std::string path = std::string(folder) + "/" + FOLDER_LOCK_NAME;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return lock;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        close(fd);
+        return lock;
+    }
+    lock.fd = fd;
+    return lock;
+}
+
+FolderLock LockFolderOf(const char* path)
+{
+    char folder[4096];
+    if (path == nullptr || !FolderOf(path, folder, sizeof folder)) return FolderLock{};
+    return LockFolder(folder);
+}
+
+void UnlockFolder(FolderLock& lock)
+{
+    if (lock.fd < 0) return;
+    flock(lock.fd, LOCK_UN);
+    close(lock.fd);
+    lock.fd = -1;
+}
+
+int32_t DataFileNotRead(const char* path, int openErrno, char* movedTo, size_t size)
+{
+    if (movedTo != nullptr && size > 0) movedTo[0] = '\0';
+    if (openErrno == ENOENT) return DATA_FILE_NONE;
+    if (openErrno != 0) return DATA_FILE_KEPT;
+    return MoveFileAside(path, movedTo, size) ? DATA_FILE_MOVED : DATA_FILE_KEPT;
 }

@@ -16,11 +16,48 @@ FILE* OpenRegularFile(const char* path, const char* mode);
 // left as it was and errno says why. After the rename the folder is synced too, so the
 // new file is the one found after a crash. Returns 1 on success, 0 on failure. Never
 // creates folders.
-// Only a regular file is replaced: a device, a FIFO, a socket or a folder at path is
-// left alone (EPERM, EISDIR for a folder). A symbolic link is followed, and the file it
+// Only a regular file this process can read is replaced: what it cannot read (EACCES)
+// it has never seen, so it may not write over it; a device, a FIFO, a socket or a
+// folder at path is left alone (EPERM, EISDIR for a folder). A symbolic link is followed, and the file it
 // names is replaced in its own folder (the link stays); a link to nothing is refused
 // (ENOENT).
 int WriteFileAtomically(const char* path, const void* bytes, size_t size);
+
+// A regular file at path that does not read as the game's is moved aside, so that the
+// player can get it back, as "PATH.bad-YYYYMMDD-HHMMSS" (with "_2", "_3" ... when that
+// is taken); the new name goes into movedTo (size bytes). Returns 1 when moved, 0 when
+// nothing was moved (errno says why).
+int MoveFileAside(const char* path, char* movedTo, size_t size);
+
+// What became of a data file (scores, settings, preferences, the player's levels) when
+// the game read it: a file the game cannot read as its own is never written over.
+enum DataFileState : int32_t {
+    DATA_FILE_READ = 0,   // read as the game's
+    DATA_FILE_NONE = 1,   // not there: the defaults, and the first save makes it
+    DATA_FILE_KEPT = 2,   // there but not readable (no permission, not a regular file):
+                          // left as it is; saves over it are refused
+    DATA_FILE_MOVED = 3,  // a regular file that does not read as the game's: moved aside
+                          // (MoveFileAside), the defaults, and the first save makes a new one
+};
+
+// The state of a data file that did not read, from the errno of the failed open (or 0
+// when it opened but does not parse): DATA_FILE_NONE for ENOENT; a regular file that
+// does not parse is moved aside (movedTo gets its new name) as DATA_FILE_MOVED;
+// anything else DATA_FILE_KEPT.
+int32_t DataFileNotRead(const char* path, int openErrno, char* movedTo, size_t size);
+
+// An advisory lock on a data folder (its file "korvane.lock"), held while a save reads
+// what is on disk, merges and writes, so that two copies of the game on one folder take
+// turns. fd is -1 when the lock could not be taken: the save goes on unlocked (a folder
+// that cannot hold the lock file cannot hold the data either, and says so itself).
+struct FolderLock {
+    int fd = -1;
+};
+constexpr const char* FOLDER_LOCK_NAME = "korvane.lock";
+FolderLock LockFolder(const char* folder);
+// The folder of a file's path locked (the folder part of path, "." when it has none).
+FolderLock LockFolderOf(const char* path);
+void UnlockFolder(FolderLock& lock);
 
 // The reason a failed WriteFileAtomically gives for err (its errno) in a message: the
 // system's words, or "not a regular file" for what a save leaves alone.
