@@ -15,11 +15,13 @@
 #include <cstddef>  // size_t
 #include <cstdint>  // int32_t
 
+#include "content/high_scores.h"  // HIGH_SCORE_FILE_NAME
+
 constexpr size_t USER_PATH_MAX = 1024;  // bytes of every folder or file path here, with the NUL
 constexpr size_t USER_DIRS_FILE_MAX = 16384;  // bytes of user-dirs.dirs read; the rest is ignored
 
 constexpr const char* RUN_DATA_DIR = "data";  // the run folder's data/, relative to it
-constexpr const char* HIGH_SCORE_NAME = "korvane.scr";
+constexpr const char* HIGH_SCORE_NAME = HIGH_SCORE_FILE_NAME;
 constexpr const char* CONFIG_NAME = "korvane.cfg";
 constexpr const char* USER_PREFS_NAME = "korvane.usr";
 

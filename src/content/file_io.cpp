@@ -124,7 +124,25 @@ static int ReplacedFile(const char* path, char* out, size_t size)
     return 1;
 }
 
-int WriteFileAtomically(const char* requested, const void* bytes, size_t size)
+// Puts the finished temporary file at path: over what is there (replace), or only
+// where nothing is (link() never replaces; a file system without links gets a rename
+// after a look, which two processes could race, but this is the browser's only).
+static int PlaceFile(const char* temp, const char* path, int replace)
+{
+    if (replace) return rename(temp, path) == 0 ? 1 : 0;
+    if (link(temp, path) == 0) {
+        unlink(temp);
+        return 1;
+    }
+    if (errno == EEXIST) return 0;
+    if (access(path, F_OK) == 0) {
+        errno = EEXIST;
+        return 0;
+    }
+    return rename(temp, path) == 0 ? 1 : 0;
+}
+
+static int WriteAndPlace(const char* requested, const void* bytes, size_t size, int replace)
 {
     if (requested == nullptr || (bytes == nullptr && size > 0)) {
         errno = EINVAL;
@@ -156,7 +174,7 @@ int WriteFileAtomically(const char* requested, const void* bytes, size_t size)
         ok = 0;
         reason = errno;
     }
-    if (ok && rename(temp, path) != 0) {
+    if (ok && !PlaceFile(temp, path, replace)) {
         ok = 0;
         reason = errno;
     }
@@ -167,6 +185,16 @@ int WriteFileAtomically(const char* requested, const void* bytes, size_t size)
     }
     SyncFolderOf(path);
     return 1;
+}
+
+int WriteFileAtomically(const char* path, const void* bytes, size_t size)
+{
+    return WriteAndPlace(path, bytes, size, 1);
+}
+
+int WriteNewFileAtomically(const char* path, const void* bytes, size_t size)
+{
+    return WriteAndPlace(path, bytes, size, 0);
 }
 
 FILE* CreateFileWithFreeName(char* path, size_t size, const char* stem, const char* ext)

@@ -63,6 +63,10 @@ void UnlockFolder(FolderLock& lock);
 // system's words, or "not a regular file" for what a save leaves alone.
 const char* WriteFailureReason(int err);
 
+// As WriteFileAtomically, but the file appears only where no file of that name is: 0
+// with EEXIST when one is (a second copy of the game took the name first).
+int WriteNewFileAtomically(const char* path, const void* bytes, size_t size);
+
 // 1 when both paths name one existing file (the same device and inode, through links
 // too): a tool asked to write over its own input refuses.
 int SameFile(const char* pathA, const char* pathB);

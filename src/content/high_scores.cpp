@@ -165,6 +165,18 @@ static int32_t ReadHighScoreImage(const char* path, HighScoreTables& tables, int
     return 1;
 }
 
+int32_t ReadHighScoreFile(const char* path, HighScoreTables& tables)
+{
+    HighScoreTables read;
+    int why = 0;
+    if (path == nullptr || !ReadHighScoreImage(path, read, why)) {
+        errno = why;
+        return 0;
+    }
+    tables = read;
+    return 1;
+}
+
 int32_t OpenHighScoreFile(HighScoreFile& file, const char* path, HighScoreTables& tables)
 {
     file.path = path;

@@ -14,6 +14,8 @@ constexpr int32_t HIGH_SCORE_FILE_SIZE =
     HIGH_SCORE_TABLE_COUNT * HIGH_SCORE_ROWS * HIGH_SCORE_ROW_SIZE;
 constexpr uint8_t HIGH_SCORE_ROW_END =
     13;  // carriage return closing rows 0..13; row 14 ends with 0
+// The tables' file in the player's data folder.
+constexpr const char* HIGH_SCORE_FILE_NAME = "korvane.scr";
 // Name given to a freshly inserted score until the player types one.
 constexpr const char* HIGH_SCORE_PLACEHOLDER_NAME = "???????????????";
 
@@ -80,6 +82,11 @@ struct HighScoreFile {
 // The tables read from path (a fresh table when it does not read: see DataFileNotRead;
 // a file of any size but 960 bytes does not read). Returns file.state.
 int32_t OpenHighScoreFile(HighScoreFile& file, const char* path, HighScoreTables& tables);
+
+// The tables of the 960-byte file at path, read as they are, nothing moved or written:
+// 1 when read (tables filled), 0 otherwise (tables untouched, errno 0 when the file
+// opened but is not 960 bytes long).
+int32_t ReadHighScoreFile(const char* path, HighScoreTables& tables);
 
 // The rows of mine that are not in loaded (the rows this copy of the game made since it
 // last read or wrote the file) put into disk's tables by the insertion rule; out is the

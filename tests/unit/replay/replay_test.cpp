@@ -438,3 +438,43 @@ TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
     EXPECT_EQ(LoadReplayFile(huge.c_str(), back), REPLAY_READ_TOO_LARGE);
     EXPECT_EQ(back.id, 2u) << "a refused file leaves the record alone";
 }
+
+// Two copies of the game on one data folder: a name the other took is never written
+// over, and the replay of a row the other copy's table holds is kept.
+TEST(ReplayStore, TwoCopiesNeitherCollideNorPruneTheOthersRows)
+{
+    char tmpl[] = "/tmp/korvane-replay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string data = tmpl;
+    const std::string folder = ReplayFolder(tmpl);
+    // Copy A's table, as saved: a row of 900 whose replay is number 1.
+    HighScoreTables a;
+    ResetHighScores(a);
+    InsertHighScore(a, 0, "anna", 900, 3);
+    ASSERT_EQ(SaveHighScores(a, (data + "/korvane.scr").c_str()), 0);
+    Replay r = SmallReplay();
+    r.table = 0;
+    r.score = 900;
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, a));
+    // Copy B never saw A's row; its last games come and go (the last game is kept, the
+    // one before it pruned), but A's row keeps its replay.
+    HighScoreTables b;
+    ResetHighScores(b);
+    r.table = -1;
+    for (int32_t i = 0; i < 3; i++) ASSERT_TRUE(SaveReplayToFolder(r, folder, b));
+    std::vector<ReplayName> e = ListReplayFolder(folder);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_GE(RowReplayEntry(e, a, 0, 0), 0) << "A's row lost its replay";
+    // Another copy's file under the next number is left alone: the save numbers on.
+    const std::string taken = folder + "/" + ReplayFileName(5, -1, 0);
+    FILE* f = fopen(taken.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("another copy's", f);
+    fclose(f);
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, b));
+    EXPECT_EQ(r.id, 6u);
+    Replay back;
+    EXPECT_EQ(LoadReplayFile((folder + "/" + ReplayFileName(6, -1, 0)).c_str(), back), REPLAY_READ_OK);
+    const std::string cmd = "rm -rf '" + data + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+}
