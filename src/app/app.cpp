@@ -965,6 +965,7 @@ void StartUpKorvane()
     const int32_t warn = DescribeUserDirs(filesLine, sizeof filesLine, userDirs, runDir);
     TraceLog(warn ? LOG_WARNING : LOG_INFO, "%s", filesLine);
     recorder.folder = userDirs.gifDir;
+    recorder.noFolder = userDirs.gifUsable ? 0 : 1;
     if (userDirs.dataUsable) replayRecorder.folder = ReplayFolder(userDirs.dataDir);
     highScoreScreen.savePath = userDirs.highScoreFile;
     // The player's settings: the language is needed before the first text, fullscreen

@@ -116,6 +116,10 @@ void ToggleGifRecording(GifRecorder& recorder) {
         return;
     }
 
+    if (recorder.noFolder) {
+        TraceLog(LOG_WARNING, "GIF: no folder may hold recordings (no HOME, no pictures folder): nothing recorded");
+        return;
+    }
     FILE* file = CreateGifFile(recorder);
     if (!file) {
         TraceLog(LOG_WARNING, "GIF: failed to create %s", recorder.fileName);

@@ -18,6 +18,7 @@ struct GifRecorder {
     int32_t frameCount = 0;            // images written to the current file
     int32_t phase = 0;                 // flips every frame; a frame is captured when it becomes 1
     const char* folder = nullptr;      // folder of the files; null or "": the current folder
+    int32_t noFolder = 0;              // 1: no folder may hold recordings; F12 only says so
     char fileName[1024] = {};          // folder and name of the current or last file
     FILE* file = nullptr;              // open file, or none
     uint8_t firstFrame = 0;            // 1 until the first image of the file has been written
@@ -34,8 +35,9 @@ struct GifRecorder {
 };
 
 // Called by the dispatcher in every frame in which F12 is pressed: starts a recording into
-// "kv_YYYYMMDD_HHMMSS.gif" (local time) in recorder.folder, which must exist, or stops the
-// running one.
+// "kv_YYYYMMDD_HHMMSS.gif" (local time; "_2", "_3" ... after a name already taken) in
+// recorder.folder, which must exist, or stops the running one. With noFolder set nothing
+// is recorded and the log says why.
 void ToggleGifRecording(GifRecorder& recorder);
 
 // Called by the dispatcher at the end of every frame while recording, after the canvas was
