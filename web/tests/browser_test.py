@@ -1071,6 +1071,9 @@ class Run:
         text = second.eval("document.getElementById('loading-text').textContent")
         check(started == "", "the second tab started a second game")
         check("another tab" in text, "the second tab says nothing of the first: %r" % text)
+        # Back on the first tab (a hidden tab gets no frames): it plays on.
+        self.browser.call("Target.activateTarget", {"targetId": self.page.target_id})
+        time.sleep(0.5)
         frames = self.game_frames()["count"]
         time.sleep(1.0)
         check(self.game_frames()["count"] > frames, "the first tab stopped playing")
