@@ -28,6 +28,7 @@
 #include "base/canvas_size.h"          // CANVAS_WIDTH, CANVAS_HEIGHT
 #include "base/random.h"               // SeedRandom, RandomStep, RandomUpTo
 #include "content/config.h"            // GameConfig, LoadConfigFile
+#include "content/file_io.h"           // RemoveStaleTempFiles
 #include "content/high_scores.h"       // HighScoreTables, InsertHighScore
 #include "content/level_pack.h"        // CountLevels
 #include "content/settings_file.h"     // UserSettings, LoadSettingsFile, SaveSettingsFile
@@ -967,6 +968,12 @@ void StartUpKorvane()
     recorder.folder = userDirs.gifDir;
     recorder.noFolder = userDirs.gifUsable ? 0 : 1;
     if (userDirs.dataUsable) replayRecorder.folder = ReplayFolder(userDirs.dataDir);
+    // What a save killed between its write and its rename left behind (a copy of the
+    // game that is still running keeps its own).
+    if (userDirs.dataUsable) {
+        RemoveStaleTempFiles(userDirs.dataDir);
+        RemoveStaleTempFiles(replayRecorder.folder.c_str());
+    }
     highScoreScreen.savePath = userDirs.highScoreFile;
     // The player's settings: the language is needed before the first text, fullscreen
     // once the window has its own size and place.

@@ -1069,6 +1069,8 @@ class Run:
         time.sleep(3.0)
         started = second.eval("document.documentElement.dataset.korvaneStarted || ''")
         text = second.eval("document.getElementById('loading-text').textContent")
+        with open(os.path.join(self.out, "two_tabs_second.png"), "wb") as f:
+            f.write(second.screenshot())
         check(started == "", "the second tab started a second game")
         check("another tab" in text, "the second tab says nothing of the first: %r" % text)
         # Back on the first tab (a hidden tab gets no frames): it plays on.
