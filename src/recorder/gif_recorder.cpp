@@ -5,6 +5,7 @@
 
 #include <cstdio>   // fopen, fclose, snprintf, fprintf
 #include <cstdlib>  // getenv
+#include <cstring>  // strerror
 #include <ctime>    // time, localtime_r, clock_gettime
 
 #include "content/file_io.h"       // CreateFileWithFreeName
@@ -112,9 +113,16 @@ void ToggleGifRecording(GifRecorder& recorder) {
     if (recorder.recording) {
         EndRecordingFile(recorder);
         recorder.recording = 0;
+        if (GifWriteFailed(recorder)) {
+            recorder.stoppedByFailure = 1;
+            TraceLog(LOG_WARNING, "GIF: recording stopped: %s cannot be written (%s); it keeps the images made so far",
+                     recorder.fileName, strerror(recorder.writeError));
+            return;
+        }
         TraceLog(LOG_INFO, "GIF: stopped (%d frames → %s)", recorder.frameCount, recorder.fileName);
         return;
     }
+    recorder.stoppedByFailure = 0;
 
     if (recorder.noFolder) {
         TraceLog(LOG_WARNING, "GIF: no folder may hold recordings (no HOME, no pictures folder): nothing recorded");
@@ -139,6 +147,11 @@ void ToggleGifRecording(GifRecorder& recorder) {
 
 void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget) {
     if (!recorder.recording) return;
+    // The disk refused an image (full, or a file-size limit): the recording ends here.
+    if (GifWriteFailed(recorder)) {
+        ToggleGifRecording(recorder);
+        return;
+    }
     FILE* log = TimingLog();
     if (!log) {
         Capture(recorder, canvasTarget);

@@ -32,7 +32,17 @@ struct GifRecorder {
     uint8_t* lastSource = nullptr;     // 640 x 480 R, G, B, A pixels of the previous image as given
     long lastDelayAt = -1;             // file offset of the last image's delay, -1 none
     int32_t lastDelay = 0;             // that delay, hundredths of a second
+    // A write that failed (a full disk, a file-size limit): the file is cut back to its
+    // last whole image and closed with its trailer, so it stays a GIF of what was made.
+    long wholeEnd = 0;                 // file offset just past the last image written whole
+    int32_t writeFailed = 0;           // set by whichever thread writes (read with GifWriteFailed)
+    int32_t writeError = 0;            // the errno of that failure
+    int32_t stoppedByFailure = 0;      // 1: the last recording ended because of one
 };
+
+// 1 once a write of the recorder's file failed; the frame loop asks every frame and ends
+// the recording (the writer thread sets it).
+int32_t GifWriteFailed(const GifRecorder& recorder);
 
 // Called by the dispatcher in every frame in which F12 is pressed: starts a recording into
 // "kv_YYYYMMDD_HHMMSS.gif" (local time; "_2", "_3" ... after a name already taken) in
