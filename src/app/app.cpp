@@ -1033,7 +1033,10 @@ void StartUpKorvane()
     ResetHighScores(highScores);
     LoadHighScores(highScores, userDirs.highScoreFile);
     SetConfigDefaults(&config);
-    LoadConfigFile(&config, userDirs.configFile);
+    ConfigNotes configNotes;
+    LoadConfigFile(&config, userDirs.configFile, &configNotes);
+    for (int32_t i = 0; i < configNotes.count; i++) TraceLog(LOG_WARNING, "CONFIG: %s", configNotes.lines[i]);
+    if (configNotes.more > 0) TraceLog(LOG_WARNING, "CONFIG: and %d lines more not used", (int)configNotes.more);
     int32_t musicVolume = USER_PREFS_DEFAULT_MUSIC;
     int32_t sfxVolume = USER_PREFS_DEFAULT_SFX;
     LoadUserPrefs(&musicVolume, &sfxVolume, userDirs.prefsFile);
