@@ -96,6 +96,7 @@ static TitleSequence title;
 static MusicPlayer music;
 static StartUpLoads startUpLoads;  // the loads start-up leaves for the first frames
 static HighScoreTables highScores;
+static HighScoreFile highScoreFile;  // where the tables live, and what they were when last read
 static GameConfig config;
 static Game game;
 static InputFrame input;
@@ -974,7 +975,7 @@ void StartUpKorvane()
         RemoveStaleTempFiles(userDirs.dataDir);
         RemoveStaleTempFiles(replayRecorder.folder.c_str());
     }
-    highScoreScreen.savePath = userDirs.highScoreFile;
+    highScoreScreen.saveFile = &highScoreFile;
     // The player's settings: the language is needed before the first text, fullscreen
     // once the window has its own size and place.
     JoinPath(settingsPath, sizeof settingsPath, userDirs.dataDir, SETTINGS_NAME);
@@ -1030,8 +1031,13 @@ void StartUpKorvane()
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
-    ResetHighScores(highScores);
-    LoadHighScores(highScores, userDirs.highScoreFile);
+    const int32_t scoresState = OpenHighScoreFile(highScoreFile, userDirs.highScoreFile, highScores);
+    if (scoresState == DATA_FILE_MOVED) {
+        TraceLog(LOG_WARNING, "FILES: scores cannot be read: kept as %s, starting a new table", highScoreFile.movedTo);
+    } else if (scoresState == DATA_FILE_KEPT) {
+        TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the scores of this run are not saved",
+                 userDirs.highScoreFile, WriteFailureReason(errno));
+    }
     SetConfigDefaults(&config);
     ConfigNotes configNotes;
     LoadConfigFile(&config, userDirs.configFile, &configNotes);
@@ -1091,7 +1097,9 @@ static void FrameLoop()
 
 void SaveKorvaneFiles()
 {
-    SaveHighScores(highScores, userDirs.highScoreFile);
+    if (userDirs.dataUsable && SaveHighScoreFile(highScoreFile, highScores) != 0) {
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.highScoreFile, WriteFailureReason(errno));
+    }
     SaveSettings();
 }
 

@@ -2,10 +2,12 @@
 // the device edge, the save after a confirmed name, and the table drawing.
 #include "screens/high_score_screen.h"
 
+#include <cerrno>  // errno
 #include <cstdio>  // snprintf
 
 #include "app/app.h"               // App
-#include "content/high_scores.h"   // HighScoreTables, SaveHighScores, FormatHighScoreRow
+#include "content/file_io.h"       // WriteFailureReason
+#include "content/high_scores.h"   // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
 #include "input/input_frame.h"     // InputFrame
 #include "render/texts.h"          // LocalText, TEXT_HS_*
 #include "render/texture_set.h"    // TextureSet
@@ -309,7 +311,13 @@ void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* t
     if (app == nullptr || screen == nullptr || tables == nullptr) return;
     const HighScoreInput in = ReadHighScoreInput(input);
     const HighScoreOutcome outcome = StepHighScoreScreen(*app, *screen, *tables, in);
-    if (outcome.save) SaveHighScores(*tables, screen->savePath);
+    if (outcome.save && screen->saveFile != nullptr) {
+        screen->saveFailed = SaveHighScoreFile(*screen->saveFile, *tables) != 0 ? 1 : 0;
+        if (screen->saveFailed) {
+            TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s): the name is not saved", screen->saveFile->path,
+                     WriteFailureReason(errno));
+        }
+    }
 }
 
 void DrawHighScoreScreen(const HighScoreScreen* screen, const HighScoreTables* tables,

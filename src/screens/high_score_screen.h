@@ -10,6 +10,7 @@
 #include "screens/screen_devices.h"  // ScreenDevices, SCREEN_TYPED_MAX
 
 struct App;
+struct HighScoreFile;
 struct HighScoreTables;
 struct InputFrame;
 struct TextureSet;
@@ -31,7 +32,8 @@ struct HighScoreScreen {
                                       NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE};
     BitmapFont font = {};
     int32_t textsEnabled = 0;         // 1 when the font sheet loaded
-    const char* savePath = "data/korvane.scr";  // start-up points it into the player's data folder
+    HighScoreFile* saveFile = nullptr;  // the tables' file (start-up's); null: names are not saved
+    int32_t saveFailed = 0;             // 1 when the last save of a name failed
     // The rows whose game can be watched (1: its replay file exists; the dispatcher
     // fills them from the replay folder), and the one marked for R and the pad's X or Y
     // (-1: the row just entered when it has one, else the first that has one).
@@ -105,7 +107,8 @@ HighScoreOutcome StepHighScoreScreen(App& app, HighScoreScreen& screen, HighScor
                                      const HighScoreInput& input);
 
 // The dispatcher's update in STATE_HIGH_SCORES: reads the devices, steps, and saves the tables
-// to screen.savePath at once after a confirmed name.
+// to screen.saveFile at once after a confirmed name (merged with what another copy of the
+// game saved meanwhile, SaveHighScoreFile).
 void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* tables,
                            const InputFrame& input);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "content/file_io.h"  // DATA_FILE_NONE
 #include "content/high_scores.h"
 #include "input/input_frame.h"
 #include "raylib.h"
@@ -107,7 +108,9 @@ TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
     app.coopScores = 0;
     HighScoreScreen screen;
     HighScoreTables tables;
-    ResetHighScores(tables);
+    HighScoreFile file;
+    ASSERT_EQ(OpenHighScoreFile(file, "data/korvane.scr", tables), DATA_FILE_NONE);
+    screen.saveFile = &file;
     const int32_t row = InsertHighScore(tables, 0, HIGH_SCORE_PLACEHOLDER_NAME, 500, 3);
     BeginNameEntry(screen, row);
     const InputFrame frame;
