@@ -164,12 +164,12 @@ int32_t SaveReplayToFolder(Replay& replay, const std::string& folder, const High
         return 0;
     }
     entries.push_back(mine);
-    std::vector<int32_t> keep = ReplayEntriesToKeep(entries, tables);
+    // The rows that stand are this game's tables' and those another copy of the game
+    // saved since (on disk now): both tables merged decide which files stay.
+    HighScoreTables standing = tables;
     HighScoreTables disk;
-    if (TablesOnDisk(folder, disk)) {
-        const std::vector<int32_t> theirs = ReplayEntriesToKeep(entries, disk);
-        for (size_t i = 0; i < keep.size(); i++) keep[i] = keep[i] || theirs[i];
-    }
+    if (TablesOnDisk(folder, disk)) MergeHighScores(disk, tables, disk, standing);
+    const std::vector<int32_t> keep = ReplayEntriesToKeep(entries, standing);
     for (size_t i = 0; i < entries.size(); i++) {
         if (!keep[i]) unlink((folder + "/" + entries[i].name).c_str());
     }

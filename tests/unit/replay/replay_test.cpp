@@ -475,6 +475,16 @@ TEST(ReplayStore, TwoCopiesNeitherCollideNorPruneTheOthersRows)
     EXPECT_EQ(r.id, 6u);
     Replay back;
     EXPECT_EQ(LoadReplayFile((folder + "/" + ReplayFileName(6, -1, 0)).c_str(), back), REPLAY_READ_OK);
+    // B's own game scores as much as A's row: its table (which never saw A's) holds one
+    // row of 900, the file another; both games' replays stay.
+    InsertHighScore(b, 0, "bert", 900, 3);
+    r.table = 0;
+    r.score = 900;
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, b));
+    e = ListReplayFolder(folder);
+    int32_t rows900 = 0;
+    for (const ReplayName& n : e) rows900 += (n.table == 0 && n.score == 900) ? 1 : 0;
+    EXPECT_EQ(rows900, 2) << "one of two rows of equal score lost its replay";
     const std::string cmd = "rm -rf '" + data + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
 }
