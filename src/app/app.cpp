@@ -12,6 +12,7 @@
 
 #include <time.h>      // clock_gettime: the start-up trace
 
+#include <cerrno>   // errno, ENOENT: files that do not read
 #include <cstdio>   // fprintf: the start-up trace
 #include <cstdlib>  // getenv: the start-up trace
 #include <cstring>  // memcpy
@@ -487,8 +488,13 @@ static void SaveSettings()
     s.fullscreen = app.fullscreen;
     s.padSpeed = app.padSpeed;
     s.language = app.language;
-    SaveSettingsFile(settingsPath, s, settingsFile);
-    SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile);
+    if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
+    if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", settingsPath, WriteFailureReason(errno));
+    }
+    if (!SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile)) {
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.prefsFile, WriteFailureReason(errno));
+    }
 }
 
 // The settings page of the menu. Fullscreen is switched here at the edge; leaving the
@@ -980,7 +986,10 @@ void StartUpKorvane()
     // once the window has its own size and place.
     JoinPath(settingsPath, sizeof settingsPath, userDirs.dataDir, SETTINGS_NAME);
     UserSettings settings;
-    LoadSettingsFile(settingsPath, settings, settingsFile);
+    if (!LoadSettingsFile(settingsPath, settings, settingsFile) && errno != ENOENT) {
+        TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the settings of this run are not saved",
+                 settingsPath, settingsFile.tooLarge ? "larger than a settings file" : WriteFailureReason(errno));
+    }
     // The player's own world (2) lives in the data folder, with its editor's files.
     JoinPath(editor.packPath, sizeof editor.packPath, userDirs.dataDir, CUSTOM_PACK_NAME);
     JoinPath(editor.looksPath, sizeof editor.looksPath, userDirs.dataDir, CUSTOM_LOOKS_NAME);

@@ -125,8 +125,144 @@ def test_two_copies_on_one_folder_keep_every_score():
                 "the two rows' replays: %r" % replay_files(a.run_dir)
 
 
+def free_uid():
+    """A user id that names no account: the player owns nothing of the machine's."""
+    import pwd
+    for uid in range(23456, 60000):
+        try:
+            pwd.getpwuid(uid)
+        except KeyError:
+            return uid
+    raise RuntimeError("no free user id")
+
+
+def run_folder_for(uid, scratch, prepare):
+    """A copy of the run folder owned by uid (a portable game whose data/ the player
+    writes), prepared, and a launcher folder whose korvane runs it as uid, with a file-
+    size limit when prepare asks for one (its return value, in bytes)."""
+    game = os.path.join(scratch, "game")
+    shutil.copytree(ARGS.game_dir, game, symlinks=True, ignore=shutil.ignore_patterns("*.gif"))
+    data = os.path.join(game, "data")
+    for name in os.listdir(data):
+        os.remove(os.path.join(data, name))
+    fsize = prepare(data)
+    for dirpath, dirs, files in os.walk(game):
+        for n in dirs + files:
+            os.lchown(os.path.join(dirpath, n), uid, uid)
+    os.chown(game, uid, uid)
+    os.chmod(scratch, 0o755)
+    launcher = os.path.join(scratch, "launcher")
+    os.mkdir(launcher)
+    path = os.path.join(launcher, "korvane")
+    limit = "prlimit --fsize=%d -- " % fsize if fsize else ""
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nexec %ssetpriv --reuid=%d --regid=%d --clear-groups -- %s\n"
+                % (limit, uid, uid, os.path.join(game, "korvane")))
+    os.chmod(path, 0o755)
+    return launcher, data
+
+
+SCORES = menus.scrambled_table_file([100 * (15 - k) for k in range(15)])
+
+
+def mode_000(data):
+    path = os.path.join(data, "korvane.scr")
+    open(path, "wb").write(SCORES)
+    os.chmod(path, 0)
+
+
+def fifo(data):
+    os.mkfifo(os.path.join(data, "korvane.scr"))
+
+
+def wrong_size(data):
+    open(os.path.join(data, "korvane.scr"), "wb").write(SCORES + b"x")
+
+
+def ini_mode_000(data):
+    path = os.path.join(data, "korvane.ini")
+    open(path, "w").write("# mine\nlanguage = de\n")
+    os.chmod(path, 0)
+
+
+def tiny_file_limit(data):
+    open(os.path.join(data, "korvane.scr"), "wb").write(SCORES)
+    return 100  # bytes: every save fails
+
+
+def check_mode_000(data, log):
+    path = os.path.join(data, "korvane.scr")
+    st = os.lstat(path)
+    assert stat.S_IMODE(st.st_mode) == 0 and open(path, "rb").read() == SCORES, "the unreadable table was replaced"
+    assert "cannot be read" in log and "left as it is" in log, log[-1500:]
+
+
+def check_fifo(data, log):
+    assert stat.S_ISFIFO(os.lstat(os.path.join(data, "korvane.scr")).st_mode), "the FIFO was replaced"
+    assert "left as it is" in log, log[-1500:]
+
+
+def check_wrong_size(data, log):
+    moved = [n for n in os.listdir(data) if n.startswith("korvane.scr.bad-")]
+    assert len(moved) == 1 and open(os.path.join(data, moved[0]), "rb").read() == SCORES + b"x", os.listdir(data)
+    assert os.path.getsize(os.path.join(data, "korvane.scr")) == 960
+    assert "scores cannot be read: kept as" in log and moved[0] in log, log[-1500:]
+
+
+def check_ini_mode_000(data, log):
+    path = os.path.join(data, "korvane.ini")
+    assert stat.S_IMODE(os.lstat(path).st_mode) == 0, "the unreadable settings were replaced"
+    os.chmod(path, 0o600)
+    assert open(path).read() == "# mine\nlanguage = de\n", "the player's settings were rewritten"
+    assert "korvane.ini cannot be read" in log and "left as it is" in log, log[-1500:]
+
+
+def check_tiny_file_limit(data, log):
+    # The limit holds for the log too (it is a file): the game lives on past writes it
+    # refuses (exit status 0, checked by the caller) and the table is as it was.
+    assert open(os.path.join(data, "korvane.scr"), "rb").read() == SCORES, "a failed save damaged the table"
+    assert not [n for n in os.listdir(data) if n.endswith(".tmp")], os.listdir(data)
+
+
+FILE_CASES = (
+    ("korvane.scr mode 000", mode_000, check_mode_000),
+    ("korvane.scr a FIFO", fifo, check_fifo),
+    ("korvane.scr of 961 bytes", wrong_size, check_wrong_size),
+    ("korvane.ini mode 000", ini_mode_000, check_ini_mode_000),
+    ("a file-size limit of 100 bytes", tiny_file_limit, check_tiny_file_limit),
+)
+
+
+def test_data_files_the_game_cannot_read_are_never_overwritten():
+    """Each case as the player meets it: the game started as a player who owns the run
+    folder (root reads what a player cannot), on the title for a moment, then closed as
+    any window; afterwards the old file is as it was, and the log says what happened."""
+    uid = free_uid()
+    failures = []
+    for name, prepare, check in FILE_CASES:
+        scratch = tempfile.mkdtemp(prefix="korvane-files-")
+        try:
+            launcher, data = run_folder_for(uid, scratch, prepare)
+            with harness.Game(launcher) as g:
+                g.wait_frames_visible()
+                time.sleep(0.5)
+                g.close()
+                code = g.wait_exit()
+                log = g.log()
+            try:
+                assert code == 0, "exit status %s" % code
+                check(data, log)
+                print("case %s: ok" % name, flush=True)
+            except AssertionError as e:
+                failures.append("%s: %s" % (name, e))
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+    assert not failures, "; ".join(failures)
+
+
 if __name__ == "__main__":
     harness.run_cases([
         test_levelpack_writes_only_what_it_was_asked_to,
+        test_data_files_the_game_cannot_read_are_never_overwritten,
         test_two_copies_on_one_folder_keep_every_score,
     ])
