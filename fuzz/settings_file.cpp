@@ -2,6 +2,7 @@
 // edge, and what a save makes of them: the saved text has one line for every line of
 // the input, and every line that sets no known key is copied byte for byte; reading
 // the saved text gives what was read; saving it again gives the same bytes.
+#include "content/languages.h"  // LANGUAGE_COUNT
 #include "content/settings_file.h"
 
 #include <cstring>  // memcmp
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(file.length == size && memcmp(file.text, data, size) == 0);
     FUZZ_CHECK(read.fullscreen == 0 || read.fullscreen == 1);
     FUZZ_CHECK(read.padSpeed >= 1 && read.padSpeed <= 5);
-    FUZZ_CHECK(read.language >= SETTINGS_LANGUAGE_AUTOMATIC && read.language <= 5);
+    FUZZ_CHECK(read.language >= SETTINGS_LANGUAGE_AUTOMATIC && read.language < LANGUAGE_COUNT);
 
     const char* in = reinterpret_cast<const char*>(data);
     const size_t n = WriteSettingsText(in, size, read, file.scratch, sizeof file.scratch);

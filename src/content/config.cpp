@@ -11,19 +11,6 @@
 
 #include "content/file_io.h"  // OpenRegularFile
 
-const char* const CONFIG_OPTION_KEYS[] = {
-    "freq_option_3_ball",      "freq_option_6_ball",      "freq_option_9_ball",
-    "freq_option_20_ball",     "freq_option_death",       "freq_option_new_life",
-    "freq_option_shoot",       "freq_option_slow_ball",   "freq_option_fast_ball",
-    "freq_option_iron_ball",   "freq_option_telepod",     "freq_option_night",
-    "freq_option_small_ship",  "freq_option_large_ship",  "freq_option_reverse",
-    "freq_option_next_level",  "freq_option_del_monster", "freq_option_magnetic",
-    "freq_option_add_monster", "freq_option_ghost",       "freq_option_bonus",
-    "freq_option_malus",       "freq_option_mini_shoot",  "freq_option_collision",
-};
-static_assert(sizeof CONFIG_OPTION_KEYS / sizeof CONFIG_OPTION_KEYS[0] == CONFIG_OPTION_COUNT,
-              "one key per option number");
-
 void SetConfigDefaults(GameConfig* config)
 {
     if (config == nullptr) return;
@@ -142,7 +129,7 @@ int32_t ApplyConfigLine(GameConfig& config, const char* line)
         triple = config.nbs_change_speed_level;
     else {
         for (int i = 0; i < CONFIG_OPTION_COUNT; ++i) {
-            if (KeyEquals(key, CONFIG_OPTION_KEYS[i])) {
+            if (KeyEquals(key, OPTION_CATALOGUE[i].configKey)) {
                 triple = config.freq_option[i];
                 break;
             }

@@ -7,8 +7,10 @@
 #include <cstdint>  // int32_t
 #include <cstdio>   // FILE
 
-// Number of option drop-weight keys (option numbers 0..23).
-constexpr int CONFIG_OPTION_COUNT = 24;
+#include "content/option_catalogue.h"  // OPTION_CATALOGUE: the option keys and default weights
+
+// Number of option drop-weight keys, one per option number.
+constexpr int CONFIG_OPTION_COUNT = OPTION_COUNT;
 // Entries of a by-skill triple: easy, medium, hard.
 constexpr int CONFIG_SKILLS = 3;
 // Line buffer of the reader: a longer line is handled in pieces of at most 511 characters.
@@ -25,19 +27,18 @@ struct GameConfig {
     int32_t freq_change_speed = 1500;  // base period of the ball speed-up, frames
     int32_t time_between_option[CONFIG_SKILLS] = {60, 60, 60};  // frames between dropped options
     // Drop weight of each option (first index the option number), 1 in w; 0 never drops.
-    int32_t freq_option[CONFIG_OPTION_COUNT][CONFIG_SKILLS] = {
-        {2, 3, 4}, {3, 4, 5}, {4, 5, 6}, {8, 9, 10},  {2, 3, 4}, {8, 9, 10},  // 0..5
-        {1, 3, 4}, {2, 3, 4}, {2, 3, 4}, {5, 5, 6},   {2, 3, 4}, {5, 6, 7},   // 6..11
-        {2, 3, 4}, {2, 3, 4}, {2, 3, 4}, {9, 10, 11}, {2, 3, 4}, {2, 3, 4},   // 12..17
-        {2, 3, 4}, {3, 4, 5}, {2, 3, 4}, {2, 3, 4},   {2, 3, 4}, {2, 2, 2},   // 18..23
-    };
+    // The defaults are the option catalogue's weights, copied in by the constructor.
+    int32_t freq_option[CONFIG_OPTION_COUNT][CONFIG_SKILLS] = {};
     int32_t freq_create_monster[CONFIG_SKILLS] = {600, 500, 300};  // frames between monsters
     int32_t start_speed[CONFIG_SKILLS] = {2, 3, 4};             // ball speed at level 1, px/frame
     int32_t nbs_change_speed_level[CONFIG_SKILLS] = {3, 4, 4};  // ball-speed steps over a world
-};
 
-// The 24 option keys in option-number order ("freq_option_3_ball" ... "freq_option_collision").
-extern const char* const CONFIG_OPTION_KEYS[CONFIG_OPTION_COUNT];
+    constexpr GameConfig() {
+        for (int o = 0; o < CONFIG_OPTION_COUNT; ++o)
+            for (int k = 0; k < CONFIG_SKILLS; ++k) freq_option[o][k] = OPTION_CATALOGUE[o].weights[k];
+    }
+};
+static_assert(CONFIG_SKILLS == OPTION_WEIGHT_SKILLS, "a weight per skill level");
 
 // Fills config with the built-in defaults. Does nothing when config is null.
 void SetConfigDefaults(GameConfig* config);

@@ -6,7 +6,8 @@
 #include <cstdio>   // FILE, fread, fclose
 #include <cstring>  // memcpy, memcmp, strlen
 
-#include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically
+#include "content/file_io.h"    // OpenRegularFile, WriteFileAtomically
+#include "content/languages.h"  // LANGUAGES: the codes of the language key
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -14,18 +15,15 @@
 namespace {
 
 constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {"fullscreen", "pad_speed", "language"};
-// Language codes in LanguageNumber order (texts.h): English 0 .. Portuguese 5.
-constexpr const char* LANGUAGE_CODES[] = {"en", "fr", "de", "es", "it", "pt"};
-constexpr int32_t LANGUAGE_CODE_COUNT = 6;
 constexpr const char* LANGUAGE_AUTO = "auto";
 // The words a hand-written fullscreen line may use, each followed by its value.
 constexpr const char* SWITCH_WORDS[] = {"on", "1", "yes", "true", "off", "0", "no", "false"};
 constexpr int32_t SWITCH_WORD_COUNT = 8;  // the first half means 1
-// The first lines of a new file.
+// The first lines of a new file; the second one ends with the language codes, "auto,
+// en, fr, ... or pt" (AppendNewFileHeader).
 constexpr const char* NEW_FILE_HEADER =
     "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
-    "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto, en, fr, de, es, it "
-    "or pt\n";
+    "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto";
 
 //----------------------------------------------------------------------------------
 // Lines
@@ -106,8 +104,8 @@ int32_t ParseValue(int32_t key, const char* p, size_t n)
             return (n == 1 && p[0] >= '1' && p[0] <= '5') ? p[0] - '0' : NOT_A_VALUE;
         case SETTINGS_KEY_LANGUAGE:
             if (SameWord(p, n, LANGUAGE_AUTO)) return SETTINGS_LANGUAGE_AUTOMATIC;
-            for (int32_t l = 0; l < LANGUAGE_CODE_COUNT; l++) {
-                if (SameWord(p, n, LANGUAGE_CODES[l])) return l;
+            for (const LanguageEntry& l : LANGUAGES) {
+                if (SameWord(p, n, l.code)) return l.number;
             }
             return NOT_A_VALUE;
         default:
@@ -132,9 +130,8 @@ const char* ValueText(const UserSettings& s, int32_t key)
         case SETTINGS_KEY_PAD_SPEED:
             return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
         case SETTINGS_KEY_LANGUAGE:
-            return (s.language >= 0 && s.language < LANGUAGE_CODE_COUNT)
-                       ? LANGUAGE_CODES[s.language]
-                       : LANGUAGE_AUTO;
+            return (s.language >= 0 && s.language < LANGUAGE_COUNT) ? LANGUAGES[s.language].code
+                                                                    : LANGUAGE_AUTO;
         default:
             return "";
     }
@@ -170,6 +167,18 @@ int32_t Append(char* out, size_t cap, size_t* len, const char* bytes, size_t n)
     if (n > 0) memcpy(out + *len, bytes, n);
     *len += n;
     return 1;
+}
+
+// The comment lines that open a new file, the language codes listed from the table.
+int32_t AppendNewFileHeader(char* out, size_t cap, size_t* len)
+{
+    int32_t ok = Append(out, cap, len, NEW_FILE_HEADER, strlen(NEW_FILE_HEADER));
+    for (int32_t l = 0; l < LANGUAGE_COUNT && ok; l++) {
+        const char* between = l + 1 < LANGUAGE_COUNT ? ", " : " or ";
+        ok = Append(out, cap, len, between, strlen(between)) &&
+             Append(out, cap, len, LANGUAGES[l].code, strlen(LANGUAGES[l].code));
+    }
+    return ok && Append(out, cap, len, "\n", 1);
 }
 
 int32_t AppendKeyLine(char* out, size_t cap, size_t* len, const UserSettings& s, int32_t key)
@@ -219,7 +228,7 @@ size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& 
     size_t len = 0;
     int32_t ok = 1;
     int32_t present[SETTINGS_KEY_COUNT] = {};
-    if (oldLength == 0) ok = Append(out, cap, &len, NEW_FILE_HEADER, strlen(NEW_FILE_HEADER));
+    if (oldLength == 0) ok = AppendNewFileHeader(out, cap, &len);
     if (oldLength > 0) {
         ForEachLine(old, oldLength, [&](const char* line, size_t n, size_t ending) {
             if (!ok) return;

@@ -20,7 +20,7 @@ constexpr int32_t SETTINGS_LANGUAGE_AUTOMATIC = -1;  // the language from LANG /
 struct UserSettings {
     int32_t fullscreen = 0;  // 1: borderless fullscreen on the window's monitor
     int32_t padSpeed = 3;    // steering speed setting 1..5 (App.padSpeed)
-    int32_t language = SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber 0..5
+    int32_t language = SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
 };
 
 // The keys, in the order a save adds the missing ones.
@@ -28,7 +28,7 @@ enum SettingsKey : int32_t {
     SETTINGS_KEY_NONE = -1,       // a comment, a blank line, or a line the game does not know
     SETTINGS_KEY_FULLSCREEN = 0,  // fullscreen = on | off (also 1 0 yes no true false)
     SETTINGS_KEY_PAD_SPEED,       // pad_speed = 1 .. 5
-    SETTINGS_KEY_LANGUAGE,        // language = auto | en | fr | de | es | it | pt
+    SETTINGS_KEY_LANGUAGE,        // language = auto | a code of the language table (en, fr, ...)
     SETTINGS_KEY_COUNT,
 };
 

@@ -7,6 +7,7 @@
 
 #include "base/canvas_size.h"  // CANVAS_HEIGHT
 #include "base/game_state.h"   // STATE_* (the GameState numbers kept in Game.state)
+#include "content/option_catalogue.h"  // OPTION_* numbers, OPTION_COUNT, OPTION_NONE
 
 #include <cstdint>  // int32_t, uint8_t
 
@@ -49,38 +50,6 @@ constexpr int32_t MAX_LIVES = 19;
 constexpr int32_t MODE_ONE_PLAYER = 0;
 constexpr int32_t MODE_COOP = 1;
 constexpr int32_t MODE_DUEL = 2;
-
-//----------------------------------------------------------------------------------
-// Option numbers (the catalogue order); OPTION_NONE wherever no option is stored
-//----------------------------------------------------------------------------------
-enum OptionNumber : int32_t {
-    OPTION_ONE_BALL = 0,       // "1 ball"
-    OPTION_THREE_BALLS = 1,    // "3 balls"
-    OPTION_SIX_BALLS = 2,      // "6 balls"
-    OPTION_TWENTY_BALLS = 3,   // "20 balls"
-    OPTION_LOST_LIFE = 4,      // "lost life"
-    OPTION_NEW_LIFE = 5,       // "new life"
-    OPTION_BIG_SHOOT = 6,      // "big shoot"
-    OPTION_SLOW = 7,           // "slow"
-    OPTION_FAST = 8,           // "fast"
-    OPTION_IRON_BALL = 9,      // "iron ball"
-    OPTION_TELEPOD = 10,       // "telepod"
-    OPTION_POINT_X2 = 11,      // "point x2"
-    OPTION_SMALL_SHIP = 12,    // "small ship"
-    OPTION_LARGE_SHIP = 13,    // "large ship"
-    OPTION_REVERSE = 14,       // "reverse"
-    OPTION_NEXT_LEVEL = 15,    // "next level"
-    OPTION_WRATH_OF_GOD = 16,  // "wrath of god"
-    OPTION_MAGNETIC = 17,      // "magnetic"
-    OPTION_SUMMON_BEAST = 18,  // "summon beast"
-    OPTION_GHOST = 19,         // "ghost"
-    OPTION_BONUS = 20,         // "+100 pts"
-    OPTION_MALUS = 21,         // "-100 pts"
-    OPTION_SHOOT = 22,         // "shoot"
-    OPTION_COLLISION = 23,     // "collision"
-    OPTION_NONE = 24,
-};
-constexpr int32_t OPTION_COUNT = 24;
 
 //----------------------------------------------------------------------------------
 // Brick code byte: bits 6-7 colour, bits 3-5 type, bits 0-2 strength; 0 and 255 empty

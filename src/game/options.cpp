@@ -130,7 +130,7 @@ int32_t PickRandomOption()
 {
     int32_t o;
     do {
-        o = (int32_t)RandomUpTo(23);
+        o = (int32_t)RandomUpTo(OPTION_COUNT - 1);
     } while (o == lastPickedOption);
     lastPickedOption = o;
     return o;
@@ -158,7 +158,7 @@ int32_t ChooseOption(Game& game)
     for (int32_t tries = 0; tries < 64; tries++) {
         const int32_t o = PickRandomOption();
         if (o == OPTION_COLLISION && game.mode == 0) return OPTION_NONE;
-        const int32_t w = anySet ? game.freq_option[o][i] : kBuiltInOptionWeights[o][i];
+        const int32_t w = anySet ? game.freq_option[o][i] : OPTION_CATALOGUE[o].weights[i];
         if (w == 0) continue;
         if (w < 0) return OPTION_NONE;
         if (w == 1) return o;

@@ -127,7 +127,7 @@ void DropOption(Game& game, int32_t cell, int32_t owner)
     int32_t option;
     if (game.devMode) {
         option = game.devNextOption;
-        game.devNextOption = (game.devNextOption + 1) % 23;
+        game.devNextOption = (game.devNextOption + 1) % (OPTION_COUNT - 1);
     } else {
         if (game.framesSinceOption < TimeBetweenOptions(game)) return;
         option = ChooseOption(game);

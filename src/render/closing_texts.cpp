@@ -1,6 +1,6 @@
-// closing_texts.cpp — the closing text and duel result lines in English, French,
-// German, Spanish, Italian and Portuguese, each line written out whole with its
-// centring spaces.
+// closing_texts.cpp — the closing text and duel result lines of every language of the
+// language table (English, French, German, Spanish, Italian, Portuguese), each line
+// written out whole with its centring spaces.
 #include "render/closing_texts.h"
 
 #include <cstdio>   // snprintf
@@ -14,7 +14,7 @@ constexpr const char* BLANK_LINE = "                           ";
 
 // Closing texts by language (LANG_* order); a null entry is a blank line. Line 9 of a
 // language with an address prefix below is that prefix and the developer's address.
-constexpr const char* ENDING_LINES[LANGUAGE_COUNT][ENDING_LINE_COUNT] = {
+constexpr const char* ENDING_LINES[][ENDING_LINE_COUNT] = {
     {nullptr, nullptr, "   thank you for playing   ", "       brick korvane       ", nullptr,
      "you have reached the end of", "    this terrible game     ", nullptr,
      "do not forget to contact us", nullptr, nullptr, nullptr, nullptr},
@@ -35,11 +35,11 @@ constexpr const char* ENDING_LINES[LANGUAGE_COUNT][ENDING_LINE_COUNT] = {
      "       visite-nos em       ", nullptr, nullptr, nullptr, nullptr},
 };
 // What line 9 starts with before the address; null where the language has no address.
-constexpr const char* ADDRESS_PREFIX[LANGUAGE_COUNT] = {"  at ", nullptr, "    ", nullptr, "    ", "    "};
+constexpr const char* ADDRESS_PREFIX[] = {"  at ", nullptr, "    ", nullptr, "    ", "    "};
 
 constexpr const char* DUEL_RULE = "         ----------        ";
 // Line 4 and line 6 of each language: [0] player one won, [1] player two won, [2] draw.
-constexpr const char* DUEL_HEADING[LANGUAGE_COUNT][3] = {
+constexpr const char* DUEL_HEADING[][3] = {
     {"           winner          ", "           winner          ", "            draw           "},
     {"         vainqueur         ", "         vainqueur         ", "          égalité          "},
     {"          sieger           ", "          sieger           ", "       unentschieden       "},
@@ -47,7 +47,7 @@ constexpr const char* DUEL_HEADING[LANGUAGE_COUNT][3] = {
     {"         vincitore         ", "         vincitore         ", "         pareggio          "},
     {"         vencedor          ", "         vencedor          ", "          empate           "},
 };
-constexpr const char* DUEL_PLAYER[LANGUAGE_COUNT][3] = {
+constexpr const char* DUEL_PLAYER[][3] = {
     {"         player one        ", "         player two        ", "         no winner         "},
     {"         joueur un         ", "        joueur deux        ", "      aucun vainqueur      "},
     {"       spieler eins        ", "       spieler zwei        ", "        kein sieger        "},
@@ -80,6 +80,12 @@ constexpr bool AllLinesFit() {
     }
     return true;
 }
+// A table per language of the language table: a language without its rows would show
+// blank lines instead of failing here.
+static_assert(sizeof(ENDING_LINES) / sizeof(ENDING_LINES[0]) == LANGUAGE_COUNT, "closing text of every language");
+static_assert(sizeof(ADDRESS_PREFIX) / sizeof(ADDRESS_PREFIX[0]) == LANGUAGE_COUNT, "address line of every language");
+static_assert(sizeof(DUEL_HEADING) / sizeof(DUEL_HEADING[0]) == LANGUAGE_COUNT, "duel heading of every language");
+static_assert(sizeof(DUEL_PLAYER) / sizeof(DUEL_PLAYER[0]) == LANGUAGE_COUNT, "duel result of every language");
 static_assert(AllLinesFit(), "every closing and duel line is 27 glyphs; the address fits line 9");
 
 int32_t TableOf(int32_t language) {

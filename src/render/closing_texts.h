@@ -1,5 +1,5 @@
 // closing_texts.h — the lines of the ending's closing text and of the duel result, in
-// the six languages. Both are thirteen lines of 27 glyphs drawn one under the other
+// every language. Both are thirteen lines of 27 glyphs drawn one under the other
 // (the ending straight into the window, the duel result over the playfield); the
 // screens that draw them live in src/screens/animations.*.
 // Plain C++ without raylib: the tests read the lines without a window.
@@ -23,7 +23,7 @@ constexpr int32_t DUEL_PLAYER_ONE_WON = 0;
 constexpr int32_t DUEL_PLAYER_TWO_WON = 1;
 constexpr int32_t DUEL_DRAW = 2;
 
-// Line 0..12 of the closing text in a language 0..5 (English for another number):
+// Line 0..12 of the closing text in a language of the table (English for another number):
 // 27 glyphs of UTF-8 and a terminator in out. A line number outside 0..12 gives a
 // blank line.
 void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_BYTES]);

@@ -159,7 +159,7 @@ void DrawPanels(const Canvas& canvas, const Game& game) {
     }
 
     if (set.fontLoaded && game.optionNameTimer >= 1 && game.lastOption >= 0 && game.lastOption < OPTION_COUNT) {
-        const char* name = LocalText(45 + game.lastOption);
+        const char* name = LocalText(OptionRow(game.lastOption).text);
         if (name[0] != '\0') DrawBitmapText(canvas.hudFont, name, 195, 446, OPAQUE_WHITE);
     }
 }
@@ -252,7 +252,7 @@ void DrawPlayfield(const Canvas& canvas, const Game& game) {
     if (game.devMode) {
         DrawText("DEV TEST [F9]", 2, 2, 10, DEV_YELLOW);
         char buffer[32];
-        snprintf(buffer, sizeof(buffer), "Next: %d/23", game.devNextOption);
+        snprintf(buffer, sizeof(buffer), "Next: %d/%d", game.devNextOption, OPTION_COUNT - 1);
         DrawText(buffer, 2, 14, 10, DEV_YELLOW);
     }
 

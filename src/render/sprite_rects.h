@@ -8,6 +8,8 @@
 #include <array>    // std::array
 #include <cstddef>  // size_t
 
+#include "content/option_catalogue.h"  // OPTION_COUNT, OptionRow, OptionAtPicture: capsule columns
+
 struct SpriteRect {
     int x, y, w, h;  // source rectangle in sheet pixels, top-left corner and size
 };
@@ -20,12 +22,18 @@ enum SpriteSheetId : int {
     SHEET_MENU = 3,     // MENU.png
     SHEET_KIND_COUNT = 4,
 };
-constexpr int SHEET_WIDTH[SHEET_KIND_COUNT] = {640, 1200, 928, 624};
+// The option capsules lie side by side on the world sheet, one column of this many
+// pixels per option from x 1 (sprites::CapsuleRect): the sheet is 640 pixels wide, or
+// wider when the options of the catalogue need more.
+constexpr int CAPSULE_COLUMN_PITCH = 26;
+constexpr int WORLD_SHEET_WIDTH =
+    CAPSULE_COLUMN_PITCH * OPTION_COUNT + 1 > 640 ? CAPSULE_COLUMN_PITCH * OPTION_COUNT + 1 : 640;
+constexpr int SHEET_WIDTH[SHEET_KIND_COUNT] = {WORLD_SHEET_WIDTH, 1200, 928, 624};
 constexpr int SHEET_HEIGHT[SHEET_KIND_COUNT] = {1888, 24, 212, 1218};
 
 namespace sprites {
 
-constexpr int CAPSULE_COLUMNS = 24;  // one column per option 0..23
+constexpr int CAPSULE_COLUMNS = OPTION_COUNT;  // one picture column per option
 constexpr int BRICK_COLOURS = 4;
 constexpr int SHIP_SIZES = 3;     // 0 normal, 1 small, 2 large
 constexpr int PLAYERS = 2;
@@ -54,19 +62,17 @@ constexpr SpriteRect BrickRect(int column, int colour) {
     return {BRICK_COLUMN_X[column], BRICK_ROW_Y0 + BRICK_ROW_STEP * colour, BRICK_W, BRICK_H};
 }
 
-// Option capsules and the timed-option icon: 24 columns of 26 x 24 at x = 26 column + 1.
-// Column = OptionPicture(option): options 20 and 21 swap their pictures.
-constexpr int CAPSULE_W = 26;
+// Option capsules and the timed-option icon: one column of 26 x 24 per option at
+// x = 26 column + 1. Column = OptionPicture(option), the option catalogue's picture.
+constexpr int CAPSULE_W = CAPSULE_COLUMN_PITCH;
 constexpr int CAPSULE_H = 24;
 constexpr int CAPSULE_ROW_P1 = 752;     // falling option of player 1 (and every non-duel capsule)
 constexpr int CAPSULE_ROW_P2 = 777;     // falling option of player 2 in a duel
 constexpr int CAPSULE_ROW_TIMED = 802;  // timed-option icon of the panel
 constexpr int CAPSULE_ROWS[3] = {CAPSULE_ROW_P1, CAPSULE_ROW_P2, CAPSULE_ROW_TIMED};
 constexpr int OptionPicture(int option) {
-    if (option < 0 || option >= CAPSULE_COLUMNS) return 0;
-    if (option == 20) return 21;
-    if (option == 21) return 20;
-    return option;
+    if (option < 0 || option >= OPTION_COUNT) return 0;
+    return OptionRow(option).picture;
 }
 constexpr SpriteRect CapsuleRect(int picture, int rowY) {
     return {CAPSULE_W * picture + 1, rowY, CAPSULE_W, CAPSULE_H};
@@ -213,11 +219,11 @@ constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue() {
     for (int c = 0; c < BRICK_COLOURS; ++c)  // a = colour, b = column
         for (int k = 0; k < BRICK_COLUMNS; ++k) add("brick", SHEET_WORLD, c, k, BrickRect(k, c));
     for (int p = 0; p < CAPSULE_COLUMNS; ++p)  // a = picture column, b = option shown there
-        add("capsule_p1", SHEET_WORLD, p, OptionPicture(p), CapsuleRect(p, CAPSULE_ROW_P1));
+        add("capsule_p1", SHEET_WORLD, p, OptionAtPicture(p), CapsuleRect(p, CAPSULE_ROW_P1));
     for (int p = 0; p < CAPSULE_COLUMNS; ++p)
-        add("capsule_p2", SHEET_WORLD, p, OptionPicture(p), CapsuleRect(p, CAPSULE_ROW_P2));
+        add("capsule_p2", SHEET_WORLD, p, OptionAtPicture(p), CapsuleRect(p, CAPSULE_ROW_P2));
     for (int p = 0; p < CAPSULE_COLUMNS; ++p)
-        add("option_icon", SHEET_WORLD, p, OptionPicture(p), CapsuleRect(p, CAPSULE_ROW_TIMED));
+        add("option_icon", SHEET_WORLD, p, OptionAtPicture(p), CapsuleRect(p, CAPSULE_ROW_TIMED));
     for (int s = 0; s < PLAYERS; ++s)  // a = ship * 2 + iron, b = age
         for (int i = 0; i < 2; ++i)
             for (int g = 0; g < VANISH_FRAMES; ++g) add("vanish", SHEET_WORLD, s * 2 + i, g, VanishRect(s, i, g));
@@ -261,13 +267,13 @@ constexpr bool CatalogueFitsSheets() {
     return true;
 }
 
-static_assert(CATALOGUE_WORLD == 229, "world sheet sprite count");
-static_assert(CATALOGUE_SIZE == 391, "catalogue size");
+static_assert(CATALOGUE_WORLD == 157 + 3 * CAPSULE_COLUMNS, "world sheet sprite count (229 with 24 options)");
+static_assert(CATALOGUE_SIZE == CATALOGUE_WORLD + 162, "catalogue size (391 with 24 options)");
 static_assert(CatalogueFitsSheets(), "every sprite lies inside its sheet");
 static_assert(sizeof(BRICK_COLUMN_X) / sizeof(BRICK_COLUMN_X[0]) == BRICK_COLUMNS, "brick columns");
 static_assert(sizeof(MENU_PICTURE) / sizeof(MENU_PICTURE[0]) == MENU_PICTURES, "menu pictures");
 static_assert(GlyphRect(GLYPH_CELLS - 1).x + 15 == SHEET_WIDTH[SHEET_FONT], "font sheet is exactly its cells wide");
 static_assert(sizeof(EXTRA_GLYPH_CODE_POINTS) / sizeof(EXTRA_GLYPH_CODE_POINTS[0]) == EXTRA_GLYPHS, "extra glyphs");
-static_assert(OptionPicture(20) == 21 && OptionPicture(21) == 20 && OptionPicture(24) == 0, "option pictures");
+static_assert(OptionPicture(OPTION_NONE) == 0 && OptionPicture(-1) == 0, "no option draws the first picture");
 
 }  // namespace sprites

@@ -7,6 +7,7 @@
 #include <cstring>  // memcpy, memcmp
 
 #include "content/level_pack.h"  // LevelPackName, ReadWholeFile, LEVEL_PACK_SIZE
+#include "content/option_catalogue.h"  // OPTION_COUNT
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -393,7 +394,7 @@ int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
 
     const int32_t startOk = s.world >= 0 && s.world <= 2 && s.level >= 1 && s.level <= 80 &&
                             (s.skill == 1 || s.skill == 2 || s.skill == 4) && s.mode >= 0 && s.mode <= 2 &&
-                            s.player2Control >= 0 && s.player2Control <= 2 && s.lastPickedOption <= 23;
+                            s.player2Control >= 0 && s.player2Control <= 2 && s.lastPickedOption < OPTION_COUNT;
     const int32_t endOk = r.table >= -1 && r.table <= 1 && r.endReason >= REPLAY_END_GAME_OVER &&
                           r.endReason <= REPLAY_END_QUIT && r.stepCount <= REPLAY_MAX_STEPS;
     if (!startOk || !endOk) return REPLAY_READ_BAD_VALUES;

@@ -710,11 +710,11 @@ void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textu
     DrawBitmapText(font, look2, 582, 68, WHITE);
 
     if (e.help) {
-        const int lines = TEXT_EDITOR_HELP_LAST - TEXT_EDITOR_HELP_FIRST + 1;
+        const int lines = EDITOR_HELP_LINE_COUNT;
         Backing(EDITOR_HELP_X - 10, EDITOR_HELP_Y - 8, EDITOR_HELP_WIDTH, lines * EDITOR_HELP_STEP + 16, PANEL_BACKING);
         for (int i = 0; i < lines; i++) {
             const int y = EDITOR_HELP_Y + EDITOR_HELP_STEP * i;
-            DrawBitmapText(font, LocalText(TEXT_EDITOR_HELP_FIRST + i), EDITOR_HELP_X, y, WHITE);
+            DrawBitmapText(font, LocalText(TEXT_EDITOR_HELP_LINES[i]), EDITOR_HELP_X, y, WHITE);
         }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>  // int32_t
 
+#include "content/text_ids.h"  // TEXT_MENU_*, TEXT_PAGE_*: the labels and titles
+
 struct MenuRect {
     int32_t x, y, width, height;  // pixels
 };
@@ -62,29 +64,31 @@ constexpr MenuPoint MenuButtonCentreInPicture(int32_t button) {
             MenuButtonCentre(button).y - MENU_PICTURE_DEST.y};
 }
 
-// Localized text ids (see texts.h): the title of each page and its four labels.
-constexpr int32_t MENU_TEXT_EMPTY = 97;  // the empty label of a button without action
+// Localized text ids (content/text_ids.h): the title of each page and its four labels.
+constexpr int32_t MENU_TEXT_EMPTY = TEXT_MENU_EMPTY;  // the empty label of a button without action
 // The player's own world (world 2) and its page, "my levels" (page 8).
-constexpr int32_t MENU_TEXT_CUSTOM = 114;        // world page label: "custom"
-constexpr int32_t MENU_TEXT_CUSTOM_EMPTY = 115;  // label of "play" on page 8 while the pack is empty
-constexpr int32_t MENU_TEXT_CUSTOM_PAGE = 116;   // page 8 title
-constexpr int32_t MENU_TEXT_PLAY = 75;
-constexpr int32_t MENU_TEXT_EDITOR = 94;
+constexpr int32_t MENU_TEXT_CUSTOM = TEXT_MENU_CUSTOM;              // world page label: "custom"
+constexpr int32_t MENU_TEXT_CUSTOM_EMPTY = TEXT_MENU_CUSTOM_EMPTY;  // label of "play" on page 8 while the pack is empty
+constexpr int32_t MENU_TEXT_CUSTOM_PAGE = TEXT_PAGE_CUSTOM;         // page 8 title
+constexpr int32_t MENU_TEXT_PLAY = TEXT_MENU_PLAY;
+constexpr int32_t MENU_TEXT_EDITOR = TEXT_MENU_EDITOR;
 constexpr int32_t MENU_CUSTOM_PAGE = 8;
 // The settings page (screens/settings.h) follows the picture pages: "settings" on page
 // 1 opens it, and its back leads there.
 constexpr int32_t MENU_SETTINGS_PAGE = MENU_PAGE_COUNT + 1;
-constexpr int32_t MENU_TEXT_SETTINGS = 3;
-constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {98, 99, 100, 101, 102, 103, 104, MENU_TEXT_CUSTOM_PAGE};
+constexpr int32_t MENU_TEXT_SETTINGS = TEXT_SETTINGS;
+constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {
+    TEXT_PAGE_MAIN, TEXT_PAGE_PLAYERS, TEXT_PAGE_PLAYER2, TEXT_PAGE_WORLD,
+    TEXT_PAGE_SKILL, TEXT_PAGE_MISC, TEXT_PAGE_JOYSTICK, MENU_TEXT_CUSTOM_PAGE};
 constexpr int32_t MENU_PAGE_LABELS[MENU_PAGE_COUNT][MENU_BUTTON_COUNT] = {
-    {75, MENU_TEXT_SETTINGS, 77, 78},  // main menu: play, settings, miscellaneous, quit
-    {79, 80, 81, 82},                // players: one, coop, dual, cancel
-    {83, 84, 85, 82},                // ctrl player 2: computer, keyboard, joystick, cancel
-    {86, 87, MENU_TEXT_CUSTOM, 82},  // select world: space, arcade, custom, cancel
-    {88, 89, 90, 82},                // skill level: easy, medium, hard, cancel
-    {91, 92, 93, 82},                // miscellaneous: high scores, coop, credits, cancel
-    {95, 96, MENU_TEXT_EMPTY, 82},   // joystick: analogic, numeric, -, cancel
-    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, MENU_TEXT_EMPTY, 82},  // my levels: play, editor, -, cancel
+    {TEXT_MENU_PLAY, MENU_TEXT_SETTINGS, TEXT_MENU_MISC, TEXT_MENU_QUIT},          // main menu
+    {TEXT_MENU_ONE_PLAYER, TEXT_MENU_COOP, TEXT_MENU_DUEL, TEXT_MENU_CANCEL},      // players
+    {TEXT_MENU_COMPUTER, TEXT_MENU_KEYBOARD, TEXT_MENU_JOYSTICK, TEXT_MENU_CANCEL},  // ctrl player 2
+    {TEXT_MENU_SPACE, TEXT_MENU_ARCADE, MENU_TEXT_CUSTOM, TEXT_MENU_CANCEL},       // select world
+    {TEXT_MENU_EASY, TEXT_MENU_MEDIUM, TEXT_MENU_HARD, TEXT_MENU_CANCEL},          // skill level
+    {TEXT_MENU_SCORES, TEXT_MENU_SCORES_COOP, TEXT_MENU_CREDITS, TEXT_MENU_CANCEL},  // miscellaneous
+    {TEXT_MENU_ANALOG, TEXT_MENU_DIGITAL, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},      // joystick
+    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},         // my levels
 };
 
 // The icon drawn on a button of the sheet, one per label.
@@ -119,27 +123,26 @@ enum MenuIcon : int32_t {
 // The icon of a label text id.
 constexpr MenuIcon MenuIconForText(int32_t textId) {
     switch (textId) {
-    case 75: return MENU_ICON_PLAY;
-    case 76: return MENU_ICON_DEMO;
-    case 77: return MENU_ICON_MISC;
-    case 78: return MENU_ICON_QUIT;
-    case 79: return MENU_ICON_ONE_PLAYER;
-    case 80: return MENU_ICON_COOP;
-    case 81: return MENU_ICON_DUEL;
-    case 82: return MENU_ICON_CANCEL;
-    case 83: return MENU_ICON_COMPUTER;
-    case 84: return MENU_ICON_KEYBOARD;
-    case 85: return MENU_ICON_JOYSTICK;
-    case 86: return MENU_ICON_SPACE;
-    case 87: return MENU_ICON_ARCADE;
-    case 88: return MENU_ICON_EASY;
-    case 89: return MENU_ICON_MEDIUM;
-    case 90: return MENU_ICON_HARD;
-    case 91: return MENU_ICON_SCORES;
-    case 92: return MENU_ICON_SCORES_COOP;
-    case 93: return MENU_ICON_CREDITS;
-    case 95: return MENU_ICON_ANALOG;
-    case 96: return MENU_ICON_DIGITAL;
+    case TEXT_MENU_PLAY: return MENU_ICON_PLAY;
+    case TEXT_MENU_MISC: return MENU_ICON_MISC;
+    case TEXT_MENU_QUIT: return MENU_ICON_QUIT;
+    case TEXT_MENU_ONE_PLAYER: return MENU_ICON_ONE_PLAYER;
+    case TEXT_MENU_COOP: return MENU_ICON_COOP;
+    case TEXT_MENU_DUEL: return MENU_ICON_DUEL;
+    case TEXT_MENU_CANCEL: return MENU_ICON_CANCEL;
+    case TEXT_MENU_COMPUTER: return MENU_ICON_COMPUTER;
+    case TEXT_MENU_KEYBOARD: return MENU_ICON_KEYBOARD;
+    case TEXT_MENU_JOYSTICK: return MENU_ICON_JOYSTICK;
+    case TEXT_MENU_SPACE: return MENU_ICON_SPACE;
+    case TEXT_MENU_ARCADE: return MENU_ICON_ARCADE;
+    case TEXT_MENU_EASY: return MENU_ICON_EASY;
+    case TEXT_MENU_MEDIUM: return MENU_ICON_MEDIUM;
+    case TEXT_MENU_HARD: return MENU_ICON_HARD;
+    case TEXT_MENU_SCORES: return MENU_ICON_SCORES;
+    case TEXT_MENU_SCORES_COOP: return MENU_ICON_SCORES_COOP;
+    case TEXT_MENU_CREDITS: return MENU_ICON_CREDITS;
+    case TEXT_MENU_ANALOG: return MENU_ICON_ANALOG;
+    case TEXT_MENU_DIGITAL: return MENU_ICON_DIGITAL;
     case MENU_TEXT_EDITOR: return MENU_ICON_EDITOR;
     case MENU_TEXT_SETTINGS: return MENU_ICON_SETTINGS;
     case MENU_TEXT_CUSTOM: return MENU_ICON_CUSTOM;

@@ -18,8 +18,8 @@
 //----------------------------------------------------------------------------------
 namespace {
 
-constexpr int32_t LANGUAGE_SETTINGS = LANGUAGE_COUNT + 1;  // automatic, then the six
-constexpr int32_t PAD_SPEED_MIN = 1, PAD_SPEED_MAX = 5;
+constexpr int32_t LANGUAGE_SETTINGS = LANGUAGE_COUNT + 1;  // automatic, then each language
+constexpr int32_t PAD_SPEED_MIN = 1, PAD_SPEED_MAX = SPEED_SETTING_COUNT;
 constexpr int32_t VOLUME_MAX = 64;
 
 constexpr Color PANEL_FILL = {8, 10, 28, 235};
@@ -63,7 +63,7 @@ int32_t StepRow(App& app, int32_t row, int32_t dir, SettingsOutcome& out)
             return changed;
         }
         case SETTINGS_ROW_LANGUAGE: {
-            // Settings -1 (automatic) .. 5, as 0 .. 6 round the circle.
+            // Settings -1 (automatic) .. LANGUAGE_COUNT - 1, as 0 .. LANGUAGE_COUNT round the circle.
             const int32_t at =
                 Clamp(app.language, SETTINGS_LANGUAGE_AUTOMATIC, LANGUAGE_COUNT - 1) + 1;
             app.language = (at + dir + LANGUAGE_SETTINGS) % LANGUAGE_SETTINGS - 1;
@@ -128,10 +128,10 @@ int32_t SettingsValueText(const App& app, int32_t row)
         case SETTINGS_ROW_FULLSCREEN:
             return app.fullscreen ? TEXT_ON : TEXT_OFF;
         case SETTINGS_ROW_PAD_SPEED:
-            return TEXT_SPEED_FIRST + Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1;
+            return TEXT_SPEED_NAMES[Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1];
         case SETTINGS_ROW_LANGUAGE:
             if (app.language < 0 || app.language >= LANGUAGE_COUNT) return TEXT_SETTINGS_AUTOMATIC;
-            return TEXT_LANGUAGE_NAME_FIRST + app.language;
+            return LANGUAGES[app.language].name;
         default:
             return -1;
     }

@@ -1,6 +1,6 @@
 // settings.h — the settings page of the main menu (App.menuPage SETTINGS_PAGE, in
 // STATE_MENU): borderless fullscreen, the music and effect volumes, the steering speed
-// of keys and pad, the language (the environment's, or one of the six), and the keys
+// of keys and pad, the language (the environment's, or one of the language table), and the keys
 // of player 2 on a shared keyboard, shown. Reached from "settings" on page 1 and left
 // back to it. Keys, mouse and pad work as on every menu page: up and down choose a row,
 // left and right change its value, Enter, Space, A or START act on it, Escape or B go

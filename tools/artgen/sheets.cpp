@@ -166,7 +166,7 @@ Canvas PaintBackgroundContact(int32_t world)
     for (int i = 0; i < 6; ++i)
         Stamp(pf, font, GlyphRect(26 + (digits[i + 1] - '0')), 426 + 15 * i, 9);
     for (int i = 0; i < 4; ++i) Stamp(pf, sheet, LIFE[0], 506 - 12 * i, 458);
-    Stamp(pf, sheet, CapsuleRect(OptionPicture(13), CAPSULE_ROW_TIMED), 122, 446);
+    Stamp(pf, sheet, CapsuleRect(OptionPicture(OPTION_LARGE_SHIP), CAPSULE_ROW_TIMED), 122, 446);
     const char* word = "large ship";
     for (int i = 0; word[i]; ++i)
         if (word[i] != ' ') Stamp(pf, font, GlyphRect(word[i] - 'a'), 195 + 15 * i, 446);

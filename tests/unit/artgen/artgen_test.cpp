@@ -144,21 +144,25 @@ TEST(ArtgenBackgrounds, PlayfieldBandStaysCalmAndDark)
         }
 }
 
-// Capsules: all 24 pictures of a row differ; penalties share one outline and good
+// Capsules: all pictures of a row differ; penalties share one outline and good
 // options another, so the two kinds differ by shape, not only by colour.
 TEST(ArtgenCapsules, OptionsAreDistinctAndPenaltiesDifferByShape)
 {
-    const int penalties[] = {4, 8, 12, 14, 18, 21};
-    const int good[] = {0, 1, 2, 3, 5, 6, 7, 9, 11, 13, 15, 16, 17, 20, 22};
+    const int penalties[] = {OPTION_LOST_LIFE,    OPTION_FAST,         OPTION_SMALL_SHIP,
+                             OPTION_REVERSE,      OPTION_SUMMON_BEAST, OPTION_MALUS};
+    const int good[] = {OPTION_ONE_BALL,     OPTION_THREE_BALLS, OPTION_SIX_BALLS,     OPTION_TWENTY_BALLS,
+                        OPTION_NEW_LIFE,     OPTION_BIG_SHOOT,   OPTION_SLOW,          OPTION_IRON_BALL,
+                        OPTION_POINT_X2,     OPTION_LARGE_SHIP,  OPTION_NEXT_LEVEL,    OPTION_WRATH_OF_GOD,
+                        OPTION_MAGNETIC,     OPTION_BONUS,       OPTION_SHOOT};
     for (int world = 0; world < 2; ++world) {
         const Canvas sheet = PaintSheet(SHEET_WORLD, world);
         for (int row : sprites::CAPSULE_ROWS) {
             std::vector<Canvas> pics;
-            for (int option = 0; option < 24; ++option)
+            for (int option = 0; option < OPTION_COUNT; ++option)
                 pics.push_back(
                     Crop(sheet, sprites::CapsuleRect(sprites::OptionPicture(option), row)));
-            for (int i = 0; i < 24; ++i)
-                for (int j = i + 1; j < 24; ++j)
+            for (int i = 0; i < OPTION_COUNT; ++i)
+                for (int j = i + 1; j < OPTION_COUNT; ++j)
                     EXPECT_FALSE(SamePixels(pics[i], pics[j])) << "options " << i << " and " << j;
             if (row == sprites::CAPSULE_ROW_TIMED) continue;  // the panel badge is square for all
             for (int p : penalties)

@@ -84,7 +84,7 @@ TEST(Language, ChooseLanguageReadsTheEnvironment) {
     setenv("LANGUAGE", "pt_BR", 1);
     ChooseLanguage();
     EXPECT_EQ(CurrentLanguage(), LANG_PORTUGUESE);
-    EXPECT_STREQ(LocalText(78), "sair");
+    EXPECT_STREQ(LocalText(TEXT_MENU_QUIT), "sair");
     setenv("LANG", "C", 1);
     setenv("LANGUAGE", "fr", 1);
     ChooseLanguage();
@@ -92,51 +92,64 @@ TEST(Language, ChooseLanguageReadsTheEnvironment) {
     setenv("LANG", "fr_FR.UTF-8", 1);
     ChooseLanguage();
     EXPECT_EQ(CurrentLanguage(), LANG_FRENCH);
-    EXPECT_STREQ(LocalText(37), "      pause       ");
-    EXPECT_STREQ(LocalText(38), " partie terminée  ");
+    EXPECT_STREQ(LocalText(TEXT_PAUSED), "      pause       ");
+    EXPECT_STREQ(LocalText(TEXT_GAME_OVER), " partie terminée  ");
     unsetenv("LANG");
     unsetenv("LANGUAGE");
     ChooseLanguage();
     EXPECT_EQ(CurrentLanguage(), LANG_ENGLISH);
 }
 
-TEST(TextTable, OutOfRangeIdsGiveQuestionMarkAndId97IsEmpty) {
+// Every text id has a text of its own in every language (only the empty menu label is
+// empty); ids outside the table give "?", a language outside the table English.
+TEST(TextTable, EveryIdHasItsTextInEveryLanguage) {
     for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
-        EXPECT_STREQ(LocalTextIn(lang, ALL_TEXT_COUNT), "?");
+        EXPECT_STREQ(LocalTextIn(lang, TEXT_COUNT), "?");
         EXPECT_STREQ(LocalTextIn(lang, -1), "?");
-        EXPECT_STREQ(LocalTextIn(lang, 97), "");
-        for (int32_t id = 0; id < ALL_TEXT_COUNT; ++id) {
+        EXPECT_STREQ(LocalTextIn(lang, TEXT_MENU_EMPTY), "");
+        for (int32_t id = 0; id < TEXT_COUNT; ++id) {
             const char* s = LocalTextIn(lang, id);
             ASSERT_NE(s, nullptr);
-            if (id != 97) {
+            EXPECT_STRNE(s, "?") << "language " << lang << " id " << id;
+            if (id != TEXT_MENU_EMPTY) {
                 EXPECT_GT(std::strlen(s), 0u) << "language " << lang << " id " << id;
             }
         }
     }
-    EXPECT_STREQ(LocalText(ALL_TEXT_COUNT), "?");
+    EXPECT_STREQ(LocalText(TEXT_COUNT), "?");
+    EXPECT_STREQ(LocalTextIn(LANGUAGE_COUNT, TEXT_MENU_QUIT), LocalTextIn(LANG_ENGLISH, TEXT_MENU_QUIT));
+    EXPECT_STREQ(LocalTextIn(-1, TEXT_READY), LocalTextIn(LANG_ENGLISH, TEXT_READY));
 }
 
 // Entries the player sees, typed here a second time, independently of the table.
 TEST(TextTable, ShownEntriesAreExact) {
     struct Case { int32_t lang, id; const char* text; } cases[] = {
-        {LANG_ENGLISH, 36, "      ready?      "},     {LANG_FRENCH, 36, "      prêt ?      "},
-        {LANG_GERMAN, 36, "     bereit?      "},     {LANG_SPANISH, 36, "     ¿listo?      "},
-        {LANG_ENGLISH, 37, "   game paused    "},     {LANG_GERMAN, 37, "      pause       "},
-        {LANG_ITALIAN, 37, "      pausa       "},     {LANG_PORTUGUESE, 39, "       demo       "},
-        {LANG_ENGLISH, 38, "    game over     "},     {LANG_PORTUGUESE, 38, "   fim de jogo    "},
-        {LANG_ENGLISH, 45, "      1 ball      "},     {LANG_FRENCH, 48, "    20 balles     "},
-        {LANG_SPANISH, 49, "   vida perdida   "},     {LANG_FRENCH, 54, "  balle en métal  "},
-        {LANG_GERMAN, 57, "  kleines schiff  "},     {LANG_ITALIAN, 60, "livello successivo"},
-        {LANG_FRENCH, 63, "invocation monstre"},      {LANG_SPANISH, 62, "       imán       "},
-        {LANG_ENGLISH, 68, "    collision     "},     {LANG_SPANISH, 68, "     colisión     "},
-        {LANG_ENGLISH, 81, "two players duel"},       {LANG_GERMAN, 82, "zurück"},
-        {LANG_SPANISH, 91, "mejores puntuaciones"},   {LANG_GERMAN, 98, "hauptmenü"},
-        {LANG_SPANISH, 100, "segundo jugador"},       {LANG_ITALIAN, 102, "difficoltà"},
-        {LANG_PORTUGUESE, 86, "espaço"},              {LANG_ENGLISH, 104, "joystick"},
-        {LANG_ENGLISH, 0, "PLAY"},                    {LANG_PORTUGUESE, 3, "CONFIGURAÇÕES"},
-        {LANG_ENGLISH, 72, "START or A to resume  /  B to exit"}, {LANG_ENGLISH, 44, "       draw       "},
-        {LANG_ENGLISH, 94, "editor"},                 {LANG_ENGLISH, TEXT_HS_PROMPT_CONTINUE, "press any key to continue"},
+        {LANG_ENGLISH, TEXT_READY, "      ready?      "},     {LANG_FRENCH, TEXT_READY, "      prêt ?      "},
+        {LANG_GERMAN, TEXT_READY, "     bereit?      "},     {LANG_SPANISH, TEXT_READY, "     ¿listo?      "},
+        {LANG_ENGLISH, TEXT_PAUSED, "   game paused    "},    {LANG_GERMAN, TEXT_PAUSED, "      pause       "},
+        {LANG_ITALIAN, TEXT_PAUSED, "      pausa       "},    {LANG_PORTUGUESE, TEXT_DEMO, "       demo       "},
+        {LANG_ENGLISH, TEXT_GAME_OVER, "    game over     "}, {LANG_PORTUGUESE, TEXT_GAME_OVER, "   fim de jogo    "},
+        {LANG_ENGLISH, TEXT_OPTION_ONE_BALL, "      1 ball      "},
+        {LANG_FRENCH, TEXT_OPTION_TWENTY_BALLS, "    20 balles     "},
+        {LANG_SPANISH, TEXT_OPTION_LOST_LIFE, "   vida perdida   "},
+        {LANG_FRENCH, TEXT_OPTION_IRON_BALL, "  balle en métal  "},
+        {LANG_GERMAN, TEXT_OPTION_SMALL_SHIP, "  kleines schiff  "},
+        {LANG_ITALIAN, TEXT_OPTION_NEXT_LEVEL, "livello successivo"},
+        {LANG_FRENCH, TEXT_OPTION_SUMMON_BEAST, "invocation monstre"},
+        {LANG_SPANISH, TEXT_OPTION_MAGNETIC, "       imán       "},
+        {LANG_ENGLISH, TEXT_OPTION_COLLISION, "    collision     "},
+        {LANG_SPANISH, TEXT_OPTION_COLLISION, "     colisión     "},
+        {LANG_ENGLISH, TEXT_MENU_DUEL, "two players duel"},    {LANG_GERMAN, TEXT_MENU_CANCEL, "zurück"},
+        {LANG_SPANISH, TEXT_MENU_SCORES, "mejores puntuaciones"}, {LANG_GERMAN, TEXT_PAGE_MAIN, "hauptmenü"},
+        {LANG_SPANISH, TEXT_PAGE_PLAYER2, "segundo jugador"}, {LANG_ITALIAN, TEXT_PAGE_SKILL, "difficoltà"},
+        {LANG_PORTUGUESE, TEXT_MENU_SPACE, "espaço"},         {LANG_ENGLISH, TEXT_PAGE_JOYSTICK, "joystick"},
+        {LANG_PORTUGUESE, TEXT_SETTINGS, "CONFIGURAÇÕES"},
+        {LANG_ENGLISH, TEXT_MENU_EDITOR, "editor"},
+        {LANG_ENGLISH, TEXT_HS_PROMPT_CONTINUE, "press any key to continue"},
         {LANG_SPANISH, TEXT_QUIT_QUESTION, "¿salir del juego?"},
+        {LANG_ENGLISH, TEXT_PAGE_CUSTOM, "my levels"},      {LANG_FRENCH, TEXT_LANGUAGE_PORTUGUESE, "PORTUGUÊS"},
+        {LANG_GERMAN, TEXT_SPEED_VERY_HIGH, "SEHR HOCH"},   {LANG_ENGLISH, TEXT_EDITOR_HELP_10, "pad: a paints  x erases  start test"},
+        {LANG_ITALIAN, TEXT_EDITOR_UNFINISHED_COUNT, "livelli impossibili da finire:"},
     };
     for (const Case& c : cases) EXPECT_STREQ(LocalTextIn(c.lang, c.id), c.text) << "lang " << c.lang << " id " << c.id;
 }

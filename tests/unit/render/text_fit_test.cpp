@@ -9,6 +9,7 @@
 #include "render/bitmap_font.h"
 #include "render/closing_texts.h"
 #include "render/overlays.h"      // OVERLAY_X
+#include "content/option_catalogue.h"  // OPTION_CATALOGUE: the option names on the panel
 #include "render/texts.h"
 #include "screens/editor.h"       // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
 #include "screens/menu_layout.h"  // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
@@ -81,9 +82,9 @@ std::vector<TextPlace> ShownTexts() {
         for (int32_t button = 0; button < MENU_BUTTON_COUNT; ++button)
             texts.push_back({MENU_PAGE_LABELS[page][button], &MENU_LABEL});
     }
-    for (int32_t id = TEXT_CENTRED_FIRST; id <= TEXT_CENTRED_LAST; ++id) {
-        if (id <= TEXT_DEMO || id >= TEXT_OPTION_FIRST) texts.push_back({id, &PANEL_LINE});
-    }
+    texts.push_back({MENU_TEXT_CUSTOM_EMPTY, &MENU_LABEL});
+    for (int32_t id : {TEXT_READY, TEXT_PAUSED, TEXT_GAME_OVER, TEXT_DEMO}) texts.push_back({id, &PANEL_LINE});
+    for (const OptionEntry& option : OPTION_CATALOGUE) texts.push_back({option.text, &PANEL_LINE});
     texts.push_back({TEXT_HS_TITLE, &HS_TITLE});
     texts.push_back({TEXT_HS_TITLE_COOP, &HS_TITLE});
     texts.push_back({TEXT_HS_COLUMN_SCORE, &HS_SCORE});
@@ -93,20 +94,23 @@ std::vector<TextPlace> ShownTexts() {
     texts.push_back({TEXT_HS_PROMPT_CONTINUE, &HS_CONTINUE});
     texts.push_back({TEXT_QUIT_QUESTION, &CENTRED_LINE});
     texts.push_back({TEXT_QUIT_HINT, &CENTRED_LINE});
-    texts.push_back({TEXT_GAME_OVER_SHORT, &CENTRED_LINE});
-    for (int32_t id = TEXT_EDITOR_SAVED; id <= TEXT_EDITOR_HINT; ++id) texts.push_back({id, &CENTRED_LINE});
+    for (int32_t id : {TEXT_EDITOR_SAVED, TEXT_EDITOR_NOT_SAVED, TEXT_EDITOR_EXPORTED, TEXT_EDITOR_IMPORTED,
+                       TEXT_EDITOR_NOT_IMPORTED, TEXT_EDITOR_UNFINISHABLE, TEXT_EDITOR_FULL, TEXT_EDITOR_LEAVE,
+                       TEXT_EDITOR_HINT})
+        texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_EDITOR_UNFINISHABLE, &EDITOR_BESIDE_PALETTE});
-    for (int32_t id = TEXT_EDITOR_HELP_FIRST; id <= TEXT_EDITOR_HELP_LAST; ++id)
-        texts.push_back({id, &EDITOR_HELP_LINE});
+    for (TextId id : TEXT_EDITOR_HELP_LINES) texts.push_back({id, &EDITOR_HELP_LINE});
     texts.push_back({TEXT_EDITOR_DELETE_ASK, &CENTRED_LINE});
     for (int32_t row = 0; row < SETTINGS_ROW_BACK; ++row) texts.push_back({SettingsLabelText(row), &SETTINGS_LABEL});
     for (int32_t id : {TEXT_ON, TEXT_OFF, TEXT_SETTINGS_AUTOMATIC}) texts.push_back({id, &SETTINGS_VALUE});
-    for (int32_t i = 0; i < 5; ++i) texts.push_back({TEXT_SPEED_FIRST + i, &SETTINGS_VALUE});
-    for (int32_t i = 0; i < LANGUAGE_COUNT; ++i) texts.push_back({TEXT_LANGUAGE_NAME_FIRST + i, &SETTINGS_VALUE});
+    for (TextId id : TEXT_SPEED_NAMES) texts.push_back({id, &SETTINGS_VALUE});
+    for (const LanguageEntry& language : LANGUAGES) texts.push_back({language.name, &SETTINGS_VALUE});
     texts.push_back({TEXT_SETTINGS_PLAYER2_KEYS, &SETTINGS_LINE});
     texts.push_back({SettingsLabelText(SETTINGS_ROW_BACK), &SETTINGS_LINE});
     texts.push_back({TEXT_SETTINGS, &CENTRED_LINE});
-    for (int32_t id = TEXT_REPLAY_MATCH; id <= TEXT_REPLAY_OTHER_PACK; ++id) texts.push_back({id, &CENTRED_LINE});
+    for (int32_t id : {TEXT_REPLAY_MATCH, TEXT_REPLAY_MISMATCH, TEXT_REPLAY_NO_FILE, TEXT_REPLAY_DAMAGED,
+                       TEXT_REPLAY_VERSION, TEXT_REPLAY_OTHER_PACK})
+        texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_REPLAY_HINT, &REPLAY_HINT});
     texts.push_back({TEXT_REPLAY_WATCH_ROW, &CENTRED_LINE});
     texts.push_back({TEXT_REPLAY_WATCH_LAST, &CENTRED_LINE});
@@ -177,6 +181,25 @@ TEST(TextFit, PlayerTwoKeysOnTheSettingsPageFitInEveryLanguage) {
         EXPECT_LE(width, line.right - line.left) << "language " << lang;
         for (const char* word : {left, right, fire}) EXPECT_EQ(Misfit(word, line), "") << "language " << lang;
     }
+}
+
+// Every text of the table is in the list above or measured by one of the tests of a
+// composed line in this file, so that no text goes unmeasured, and a text that no screen
+// shows any more is noticed here and taken out of the table.
+TEST(TextFit, EveryTextOfTheTableHasAPlace) {
+    std::vector<int32_t> placed(TEXT_COUNT, 0);
+    for (const TextPlace& t : ShownTexts()) {
+        ASSERT_GE(t.id, 0);
+        ASSERT_LT(t.id, TEXT_COUNT);
+        placed[t.id] = 1;
+    }
+    // Measured in composed lines: the editor's count, player 2's keys, the replay sign.
+    for (int32_t id : {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_SETTINGS_LEFT, TEXT_SETTINGS_RIGHT, TEXT_FIRE,
+                       TEXT_REPLAY_SIGN, TEXT_REPLAY_PAUSED})
+        placed[id] = 1;
+    for (int32_t id = 0; id < TEXT_COUNT; ++id)
+        EXPECT_EQ(placed[id], 1) << "text " << id << " (English \"" << LocalTextIn(LANG_ENGLISH, id)
+                                 << "\") has no place where it is drawn";
 }
 
 // The check itself: a text one glyph too wide, a centred title reaching the meter and a

@@ -364,7 +364,7 @@ TEST(Settings, AChosenLanguageShowsAtOnceAndAutomaticGoesBackToTheEnvironment)
     EXPECT_EQ(CurrentLanguage(), LANG_GERMAN);
     EXPECT_STREQ(LocalText(SettingsLabelText(SETTINGS_ROW_LANGUAGE)), "SPRACHE");
     EXPECT_EQ(SettingsValueText(app, SETTINGS_ROW_LANGUAGE),
-              TEXT_LANGUAGE_NAME_FIRST + LANG_GERMAN);
+              TEXT_LANGUAGE_GERMAN);
     SetLanguageSetting(SETTINGS_LANGUAGE_AUTOMATIC);
     EXPECT_EQ(CurrentLanguage(), LANG_ITALIAN);
     app.language = SETTINGS_LANGUAGE_AUTOMATIC;
