@@ -47,6 +47,7 @@
 #include "replay/replay_recorder.h"    // ReplayRecorder: every game recorded, saved at its end
 #include "replay/replay_player.h"      // ReplayPlayer, StartReplayGame, StepReplay
 #include "replay/replay_store.h"       // ReplayFolder, ListReplayFolder, LoadReplayFile
+#include "render/notices.h"            // NoticeBoard, PostNotice, DrawNotices
 #include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
 #include "render/playfield.h"          // DrawPlayfield
 #include "render/texts.h"              // SetLanguageSetting
@@ -133,6 +134,7 @@ static int32_t lastMusicVolume = -1;  // music volume last applied to the music 
 static int32_t wasFocused = 1;        // the window had the keyboard focus in the last frame
 static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
 static ScreenFilesGate screenFilesGate = nullptr;  // the browser's: files still on their way
+static NoticeBoard notices;           // what the player is told about the files, over any screen
 
 //----------------------------------------------------------------------------------
 // App
@@ -222,9 +224,11 @@ static void OpenCanvas()
     BeginTextureMode(canvas.target);
 }
 
-// Ends every drawn frame except those of the ending: the canvas into the window.
+// Ends every drawn frame except those of the ending: the notice of the moment over
+// the screen, then the canvas into the window.
 static void Present()
 {
+    DrawNotices(notices, canvas.hudFont);
     EndTextureMode();
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
@@ -491,9 +495,11 @@ static void SaveSettings()
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
     if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
         TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", settingsPath, WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
     }
     if (!SaveUserPrefs(app.musicVolume, app.sfxVolume, userDirs.prefsFile)) {
         TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.prefsFile, WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
     }
 }
 
@@ -756,6 +762,10 @@ static void RunHighScoreState()
             RowReplayEntry(replayEntries, highScores, app.coopScores == 1 ? 1 : 0, r) >= 0 ? 1 : 0;
     }
     UpdateHighScoreScreen(&app, &highScoreScreen, &highScores, input);
+    if (highScoreScreen.saveFailed) {
+        highScoreScreen.saveFailed = 0;
+        PostNotice(notices, TEXT_NOTE_SCORES_NOT_SAVED, NoticeDetailOfError(highScoreScreen.saveError), nullptr);
+    }
     OpenCanvas();
     ClearBackground(Color{0, 0, 0, 255});
     DrawHighScoreScreen(&highScoreScreen, &highScores, app.coopScores);
@@ -925,8 +935,13 @@ void RunFrame()
     if (ScreenOfState(stateAtStart) != STATE_PLAY) focusLost = 0;
 
     // 10. While recording: the canvas to the recorder, and the sign in the window.
+    if (recorder.recording) CaptureGifFrame(recorder, canvas.target);
+    if (recorder.stoppedByFailure) {
+        recorder.stoppedByFailure = 0;
+        PostNotice(notices, TEXT_NOTE_RECORDING_STOPPED, NoticeDetailOfError(recorder.writeError), nullptr);
+    }
+    TickNotices(notices);
     if (recorder.recording) {
-        CaptureGifFrame(recorder, canvas.target);
         const int w = GetScreenWidth();
         DrawCircle(w - REC_DOT_RIGHT, REC_DOT_Y, REC_DOT_RADIUS, REC_COLOUR);
         // The word ends REC_TEXT_GAP pixels left of the dot, whatever the font's width.
@@ -989,6 +1004,7 @@ void StartUpKorvane()
     if (!LoadSettingsFile(settingsPath, settings, settingsFile) && errno != ENOENT) {
         TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the settings of this run are not saved",
                  settingsPath, settingsFile.tooLarge ? "larger than a settings file" : WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SETTINGS_KEPT, -1, nullptr);
     }
     // The player's own world (2) lives in the data folder, with its editor's files.
     JoinPath(editor.packPath, sizeof editor.packPath, userDirs.dataDir, CUSTOM_PACK_NAME);
@@ -1043,9 +1059,11 @@ void StartUpKorvane()
     const int32_t scoresState = OpenHighScoreFile(highScoreFile, userDirs.highScoreFile, highScores);
     if (scoresState == DATA_FILE_MOVED) {
         TraceLog(LOG_WARNING, "FILES: scores cannot be read: kept as %s, starting a new table", highScoreFile.movedTo);
+        PostNotice(notices, TEXT_NOTE_SCORES_MOVED, TEXT_NOTE_KEPT_AS, highScoreFile.movedTo);
     } else if (scoresState == DATA_FILE_KEPT) {
         TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the scores of this run are not saved",
                  userDirs.highScoreFile, WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SCORES_KEPT, -1, nullptr);
     }
     SetConfigDefaults(&config);
     ConfigNotes configNotes;

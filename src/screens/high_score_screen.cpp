@@ -313,6 +313,7 @@ void UpdateHighScoreScreen(App* app, HighScoreScreen* screen, HighScoreTables* t
     const HighScoreOutcome outcome = StepHighScoreScreen(*app, *screen, *tables, in);
     if (outcome.save && screen->saveFile != nullptr) {
         screen->saveFailed = SaveHighScoreFile(*screen->saveFile, *tables) != 0 ? 1 : 0;
+        screen->saveError = screen->saveFailed ? errno : 0;
         if (screen->saveFailed) {
             TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s): the name is not saved", screen->saveFile->path,
                      WriteFailureReason(errno));

@@ -33,7 +33,8 @@ struct HighScoreScreen {
     BitmapFont font = {};
     int32_t textsEnabled = 0;         // 1 when the font sheet loaded
     HighScoreFile* saveFile = nullptr;  // the tables' file (start-up's); null: names are not saved
-    int32_t saveFailed = 0;             // 1 when the last save of a name failed
+    int32_t saveFailed = 0;             // 1 when the last save of a name failed (the dispatcher says so)
+    int32_t saveError = 0;              // its errno
     // The rows whose game can be watched (1: its replay file exists; the dispatcher
     // fills them from the replay folder), and the one marked for R and the pad's X or Y
     // (-1: the row just entered when it has one, else the first that has one).

@@ -224,13 +224,22 @@ def check_tiny_file_limit(data, log):
     assert not [n for n in os.listdir(data) if n.endswith(".tmp")], os.listdir(data)
 
 
+# Each case: how the folder is prepared, what must hold after the game closed, and
+# whether the player is told on screen at start-up (a notice over the title).
 FILE_CASES = (
-    ("korvane.scr mode 000", mode_000, check_mode_000),
-    ("korvane.scr a FIFO", fifo, check_fifo),
-    ("korvane.scr of 961 bytes", wrong_size, check_wrong_size),
-    ("korvane.ini mode 000", ini_mode_000, check_ini_mode_000),
-    ("a file-size limit of 100 bytes", tiny_file_limit, check_tiny_file_limit),
+    ("korvane.scr mode 000", mode_000, check_mode_000, True),
+    ("korvane.scr a FIFO", fifo, check_fifo, True),
+    ("korvane.scr of 961 bytes", wrong_size, check_wrong_size, True),
+    ("korvane.ini mode 000", ini_mode_000, check_ini_mode_000, True),
+    ("a file-size limit of 100 bytes", tiny_file_limit, check_tiny_file_limit, False),
 )
+NOTICE_COLOUR = (255, 214, 120)
+
+
+def notice_pixels(shot):
+    """Pixels of the notices' colour in the band at the top of the canvas."""
+    band = shot.crop((0, 0, 640, 100)).convert("RGB")
+    return sum(1 for p in band.getdata() if all(abs(a - b) < 24 for a, b in zip(p, NOTICE_COLOUR)))
 
 
 def test_data_files_the_game_cannot_read_are_never_overwritten():
@@ -239,18 +248,21 @@ def test_data_files_the_game_cannot_read_are_never_overwritten():
     any window; afterwards the old file is as it was, and the log says what happened."""
     uid = free_uid()
     failures = []
-    for name, prepare, check in FILE_CASES:
+    for name, prepare, check, told in FILE_CASES:
         scratch = tempfile.mkdtemp(prefix="korvane-files-")
         try:
             launcher, data = run_folder_for(uid, scratch, prepare)
             with harness.Game(launcher) as g:
                 g.wait_frames_visible()
-                time.sleep(0.5)
+                time.sleep(0.8)
+                shot = g.canvas_shot("files_%s.png" % name.replace(" ", "_"))
                 g.close()
                 code = g.wait_exit()
                 log = g.log()
             try:
                 assert code == 0, "exit status %s" % code
+                seen = notice_pixels(shot)
+                assert (seen > 300) == told, "notice pixels on the title: %d" % seen
                 check(data, log)
                 print("case %s: ok" % name, flush=True)
             except AssertionError as e:
