@@ -959,7 +959,7 @@ void RunFrame()
 //----------------------------------------------------------------------------------
 // Start-up, the frame loop, shutdown
 //----------------------------------------------------------------------------------
-void StartUpKorvane()
+int32_t StartUpKorvane()
 {
 #ifdef __GLIBC__
     // Blocks of 256 KiB and more are mapped from the system and given back when freed,
@@ -1019,6 +1019,15 @@ void StartUpKorvane()
 #else
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
+    if (!IsWindowReady()) {
+        // No display to open a window on (DISPLAY unset, or no server there): nothing
+        // more is done, and nothing is written.
+        EndStartUpLoads(startUpLoads);
+        const char* display = getenv("DISPLAY");
+        fprintf(stderr, "korvane: no display: the window cannot be opened (DISPLAY is %s)\n",
+                display != nullptr && display[0] != '\0' ? display : "not set");
+        return 0;
+    }
 
     const int monitor = GetCurrentMonitor();
     const WindowFit fit = FitWindowToMonitor(GetMonitorWidth(monitor), GetMonitorHeight(monitor));
@@ -1077,6 +1086,7 @@ void StartUpKorvane()
     app.sfxVolume = sfxVolume;
     if (settings.fullscreen) app.fullscreen = SetFullscreen(1);
     app.state = STATE_TITLE;
+    return 1;
 }
 
 // With KORVANE_TRACE_START in the environment, the wall-clock time at which the first
@@ -1151,7 +1161,7 @@ void ShutDownKorvane()
 
 int RunKorvane()
 {
-    StartUpKorvane();
+    if (!StartUpKorvane()) return 1;
     FrameLoop();
     ShutDownKorvane();
     return 0;

@@ -125,6 +125,26 @@ def test_two_copies_on_one_folder_keep_every_score():
                 "the two rows' replays: %r" % replay_files(a.run_dir)
 
 
+def test_no_display_is_said_and_nothing_is_written():
+    """Started where no window can open (DISPLAY unset, or naming no server): one clear
+    line, exit status 1, not a crash, and the data folder as it was."""
+    with tempfile.TemporaryDirectory(prefix="korvane-files-") as tmp:
+        game = os.path.join(tmp, "game")
+        shutil.copytree(ARGS.game_dir, game, symlinks=True, ignore=shutil.ignore_patterns("*.gif"))
+        data = os.path.join(game, "data")
+        for name in os.listdir(data):
+            os.remove(os.path.join(data, name))
+        for display in (None, ":97"):
+            env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+            if display:
+                env["DISPLAY"] = display
+            r = subprocess.run([os.path.join(game, "korvane")], env=env, cwd=tmp, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, timeout=60)
+            assert r.returncode == 1, "DISPLAY %s: exit status %d" % (display, r.returncode)
+            assert "korvane: no display:" in r.stderr, r.stderr[-800:]
+            assert os.listdir(data) == [], "written without a window: %r" % os.listdir(data)
+
+
 def free_uid():
     """A user id that names no account: the player owns nothing of the machine's."""
     import pwd
@@ -275,6 +295,7 @@ def test_data_files_the_game_cannot_read_are_never_overwritten():
 if __name__ == "__main__":
     harness.run_cases([
         test_levelpack_writes_only_what_it_was_asked_to,
+        test_no_display_is_said_and_nothing_is_written,
         test_data_files_the_game_cannot_read_are_never_overwritten,
         test_two_copies_on_one_folder_keep_every_score,
     ])
