@@ -32,13 +32,12 @@
 #include "app/app.h"                // App, STATE_* numbers
 #include "app/export_gif.h"         // ExportImageDelay
 #include "app/canvas.h"             // Canvas, InitCanvas
-#include "base/random.h"            // SeedRandom, RandomStep, RandomUpTo
+#include "base/random.h"            // RandomState, RandomStep, RandomUpTo
 #include "content/config.h"         // GameConfig, SetConfigDefaults, LoadConfigFile
-#include "content/level_pack.h"     // CountLevels
+#include "content/level_pack.h"     // CountLevels, LevelPack
 #include "game/game.h"              // Game
-#include "game/setup.h"             // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
-#include "game/ships.h"             // ComputerPlayer2
-#include "game/step.h"              // StepGame
+#include "game/match.h"             // Match, MatchStart, StartMatch, TickMatch
+#include "game/setup.h"             // LoadWorldPack
 #include "input/input_frame.h"      // InputFrame
 #include "raylib.h"
 #include "recorder/gif_encoder.h"   // StartGifFile, WriteGifFrame, EndGifFile
@@ -226,7 +225,8 @@ struct Stage {
     Canvas canvas;
     MainMenu menu;
     GameConfig config;
-    std::unique_ptr<Game> game = std::make_unique<Game>();
+    std::unique_ptr<Match> match = std::make_unique<Match>();
+    LevelPack pack;  // the demo world's, read when a demo starts
 };
 Stage* stage = nullptr;
 
@@ -246,40 +246,37 @@ std::vector<uint8_t> CaptureCanvas(const Canvas& canvas) {
 
 // A demo as the menu starts it: medium skill, a random level of the world; with two
 // players the computer is player 2.
-void StartDemo(Stage& s, int world, int players) {
-    Game& game = *s.game;
-    NewGame(game, nullptr, 2, players > 1 ? 1 : 0);
-    game.world = world;
+void StartDemo(Stage& s, RandomState& random, int world, int players) {
+    MatchStart start;
+    start.world = world;
+    start.skill = 2;
+    start.mode = players > 1 ? 1 : 0;
+    start.player2Control = 0;
+    start.demo = 1;
+    start.config = s.config;
+    start.levelCount = CountLevels(uint32_t(world));
+    start.pack = LoadWorldPack(world, s.pack) ? &s.pack : nullptr;
+    if (start.levelCount > 0) start.level = 1 + int32_t(RandomUpTo(random, uint32_t(start.levelCount - 1)));
+    start.random = random;
+    start.lastPickedOption = s.match->game.lastPickedOption;
     SelectWorldSheet(s.textures, world);
-    ApplyConfiguration(game, s.config);
-    game.demo = 1;
-    const int32_t n = CountLevels(uint32_t(world));
-    StartLevel(game, n > 0 ? 1 + int32_t(RandomUpTo(uint32_t(n - 1))) : 1);
-    PlaceServeBalls(game);
-    game.state = STATE_PLAY;
+    StartMatch(*s.match, start);
 }
 
 // A demo's frames as the dispatcher runs them in STATE_PLAY: step, playfield, the demo line.
 Frames RenderDemo(Stage& s, int world, int players, int captures) {
-    Game& game = *s.game;
-    SeedRandom();
-    StartDemo(s, world, players);
+    const Game& game = s.match->game;
+    RandomState random;  // the dispatcher's, stepped once a frame
+    (void)RandomStep(random);
+    StartDemo(s, random, world, players);
     Frames frames;
     for (int frame = 0; int(frames.size()) < captures; frame++) {
-        (void)RandomStep();
-        InputFrame input;
-        if (players > 1) ComputerPlayer2(game, input);
-        if (game.state == STATE_LEVEL_DONE) {
-            // The level advance: the next level, the first after the last.
-            int32_t n = CountLevels(uint32_t(game.world));
-            game.level = game.level + 1 > (n < 1 ? 1 : n) ? 1 : game.level + 1;
-            StartLevel(game, game.level);
-            PlaceServeBalls(game);
-            game.state = STATE_PLAY;
-        } else if (game.state != STATE_PLAY) {
-            StartDemo(s, world, players);  // the demo ran out: the menu would start another
+        if (frame > 0) (void)RandomStep(random);
+        const InputFrame input;
+        if (game.state != STATE_PLAY && game.state != STATE_LEVEL_DONE) {
+            StartDemo(s, random, world, players);  // the demo ran out: the menu would start another
         }
-        StepGame(game, input);
+        TickMatch(*s.match, input);
         DrawPlayfield(s.canvas, game);
         BeginTextureMode(s.canvas.target);
         if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
@@ -298,10 +295,9 @@ Frames RenderMenu(Stage& s, int captures) {
     App app;
     app.state = STATE_MENU;
     app.menuPage = 1;
-    SeedRandom();
     Frames frames;
     for (int frame = 0; int(frames.size()) < captures; frame++) {
-        (void)RandomStep();
+        (void)RandomStep(app.random);
         glfwSetTime(frame / 60.0);
         MenuInput in;
         in.pointerInside = 1;

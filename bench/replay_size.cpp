@@ -11,13 +11,13 @@
 #include <chrono>  // steady_clock
 #include <cstdio>  // printf
 
-#include "base/random.h"             // SeedRandom, RandomStep
-#include "content/config.h"          // GameConfig
+#include "base/random.h"             // RandomState, RandomStep
+#include "content/level_pack.h"      // CountLevels, LevelPack
 #include "game/game.h"               // Game
-#include "game/setup.h"              // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
-#include "game/ships.h"              // ComputerPlayer2
-#include "replay/replay_player.h"    // StartReplayGame, StepReplay, AdvanceReplayLevel
-#include "replay/replay_recorder.h"  // ReplayRecorder, StepGameRecorded, CompleteReplay
+#include "game/match.h"              // Match, MatchStart, StartMatch, MatchReachesEnding
+#include "game/setup.h"              // LoadWorldPack
+#include "replay/replay_player.h"    // StartReplayMatch, StepReplay
+#include "replay/replay_recorder.h"  // ReplayRecorder, TickMatchRecorded, CompleteReplay
 
 namespace {
 
@@ -67,44 +67,42 @@ struct GameResult {
 
 GameResult PlayAndReplay(int32_t mode, int32_t skill, int32_t warmup)
 {
-    static Game game, replayed;
+    static Match match, replayed;
+    static LevelPack pack;
+    const Game& game = match.game;
     GameResult res;
-    SeedRandom();
-    for (int32_t i = 0; i < warmup; i++) RandomStep();
+    RandomState random;
+    for (int32_t i = 0; i < warmup; i++) RandomStep(random);
     ReplayRecorder rec;
-    GameConfig config;
-    config.startLives = 9;  // long games, as the recorded configuration says
-    RandomStep();
-    MarkReplayFrame(rec);
-    BeginReplayRecording(rec, 0, skill, mode, 0, config);
-    NewGame(game, nullptr, skill, mode);
-    ApplyConfiguration(game, config);
-    StartLevel(game, 1);
-    PlaceServeBalls(game);
+    MatchStart start;
+    start.skill = skill;
+    start.mode = mode;
+    start.player2Control = 0;
+    start.config.startLives = 9;  // long games, as the recorded configuration says
+    start.levelCount = CountLevels(0);
+    start.pack = LoadWorldPack(0, pack) ? &pack : nullptr;
+    (void)RandomStep(random);
+    start.random = random;
+    BeginReplayRecording(rec, start);
+    StartMatch(match, start);
     int32_t f = 0;
     for (; f < GAME_FRAMES; f++) {
-        if (f > 0) {
-            RandomStep();
-            MarkReplayFrame(rec);
-        }
         InputFrame in;
         in.padSpeedFactor = 1.4f;
-        in.tiltSpeedFactor = 1.5f;
         BotInput(game, f, in);
-        if (mode > 0 && f > 0) ComputerPlayer2(game, in);
         if (f % 2400 >= 2340) continue;  // a second's pause every 40 s
-        if (game.state == STATE_LEVEL_DONE && AdvanceReplayLevel(game)) break;
+        if (MatchReachesEnding(match)) break;
         if (game.state == STATE_GAME_OVER) break;
         const auto t0 = std::chrono::steady_clock::now();
-        StepGameRecorded(rec, game, in);
+        TickMatchRecorded(rec, match, in);
         res.encodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    CompleteReplay(rec.replay, rec.writer, game);
+    CompleteReplay(rec.replay, rec.writer, match);
     res.frames = f;
     res.fileBytes = ReplayToBytes(rec.replay).size();
     res.streamBytes = rec.replay.stream.size();
     ReplayPlayer player;
-    StartReplayGame(player, rec.replay, replayed, nullptr);
+    StartReplayMatch(player, rec.replay, replayed, start.pack, start.levelCount);
     while (StepReplay(player, replayed)) {
     }
     res.matches = player.digestMatches;

@@ -42,8 +42,8 @@ namespace {
 // The worst frame we can build: everything that the step scans or moves is busy.
 void BuildWorstCase(Game& game)
 {
-    SeedRandom();
-    NewGame(game, nullptr, 4, 1);  // hard, coop: both ships and the coop bounce tries
+    NewGame(game, 4, 1);
+    SeedRandom(game.random);  // hard, coop: both ships and the coop bounce tries
     const GameConfig config;
     ApplyConfiguration(game, config);
     const uint8_t mix[] = {33, 34, 97, 162, 227, 8, 17, 24, 225, 89, 18, 1, 40};

@@ -114,10 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (tune & 8) config.freq_change_speed = 1 + (tune >> 4);
     if (tune & 16) config.startLives = 19;
 
-    SeedRandom();
-    for (int32_t i = 0; i < warmUp; i++) RandomStep();
     static Game game;  // zero at start, rebuilt by NewGame for every input
-    NewGame(game, nullptr, skill, mode);
+    NewGame(game, skill, mode);
+    SeedRandom(game.random);
+    for (int32_t i = 0; i < warmUp; i++) RandomStep(game.random);
+    game.lastPickedOption = 0;
     game.world = 2;  // no pack: the wall comes from the data
     ApplyConfiguration(game, config);
     if (flags & 1) game.demo = 1;
@@ -130,11 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckInvariants(game);
 
     for (int32_t f = 0; f < frames; f++) {
-        RandomStep();
+        RandomStep(game.random);
         const uint8_t a = in.Byte(), b = in.Byte();
         InputFrame input;
         input.padSpeedFactor = 1.4f;
-        input.tiltSpeedFactor = 1.5f;
         input.left = a & 1;
         input.right = (a >> 1) & 1;
         input.firePressed = (a >> 2) & 1;

@@ -71,11 +71,11 @@ void CheckReadable(const uint8_t* data, size_t size, const Replay& r)
 
     // A short game from it (the folder holds no packs: an empty wall).
     if (r.stepCount <= 300) {
-        static Game game;
+        static Match match;
         ReplayPlayer player;
-        StartReplayGame(player, r, game, nullptr);
+        StartReplayMatch(player, r, match, nullptr, 0);
         int32_t steps = 0;
-        while (StepReplay(player, game)) steps++;
+        while (StepReplay(player, match)) steps++;
         FUZZ_CHECK(player.done && (uint32_t)steps <= r.stepCount);
     }
 }

@@ -27,17 +27,16 @@
 #include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
 #include "audio/sfx_bank.h"            // SfxBank
 #include "base/canvas_size.h"          // CANVAS_WIDTH, CANVAS_HEIGHT
-#include "base/random.h"               // SeedRandom, RandomStep, RandomUpTo
+#include "base/random.h"               // RandomStep, RandomUpTo
 #include "content/config.h"            // GameConfig, LoadConfigFile
 #include "content/file_io.h"           // RemoveStaleTempFiles
 #include "content/high_scores.h"       // HighScoreTables, InsertHighScore
-#include "content/level_pack.h"        // CountLevels
+#include "content/level_pack.h"        // CountLevels, LevelPack
 #include "content/settings_file.h"     // UserSettings, LoadSettingsFile, SaveSettingsFile
 #include "content/user_prefs.h"        // LoadUserPrefs, SaveUserPrefs
 #include "game/game.h"                 // Game
-#include "game/setup.h"                // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
-#include "game/ships.h"                // ComputerPlayer2
-#include "game/step.h"                 // StepGame
+#include "game/setup.h"                // LoadWorldPack
+#include "game/match.h"                // Match, MatchStart, StartMatch, TickMatch
 #include "input/input.h"               // SampleInput, ReadScreenPresses, WaitForRelease
 #include "input/input_frame.h"         // InputFrame
 #include "raylib.h"                    // window, drawing, keys, time
@@ -45,7 +44,7 @@
 #include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
 #include "recorder/gif_writer.h"       // GIF_WRITER_QUEUE
 #include "replay/replay_recorder.h"    // ReplayRecorder: every game recorded, saved at its end
-#include "replay/replay_player.h"      // ReplayPlayer, StartReplayGame, StepReplay
+#include "replay/replay_player.h"      // ReplayPlayer, StartReplayMatch, StepReplay
 #include "replay/replay_store.h"       // ReplayFolder, ListReplayFolder, LoadReplayFile
 #include "render/notices.h"            // NoticeBoard, PostNotice, DrawNotices
 #include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
@@ -60,7 +59,6 @@
 #include "screens/title.h"             // TitleSequence
 #include "screens/editor.h"            // Editor, UpdateEditor, DrawEditor
 #include "screens/replay_viewer.h"     // ReplayViewer, StepReplayViewer, DrawReplayViewer
-#include "game/options.h"              // LastPickedOption, SetLastPickedOption (the replay's own)
 #include "levels/custom_levels.h"      // CUSTOM_WORLD, ReadLevelLook, LoadCustomWorld
 
 //----------------------------------------------------------------------------------
@@ -100,7 +98,9 @@ static StartUpLoads startUpLoads;  // the loads start-up leaves for the first fr
 static HighScoreTables highScores;
 static HighScoreFile highScoreFile;  // where the tables live, and what they were when last read
 static GameConfig config;
-static Game game;
+static Match match;         // the game being played (or the demo, or the editor's test-play)
+static Game& game = match.game;
+static LevelPack livePack;  // the pack of the match's world, read when it starts
 static InputFrame input;
 static ScreenPresses presses;  // this frame's presses for the screens, read after input
 static GifRecorder recorder;
@@ -116,9 +116,9 @@ static int32_t testPlay = 0;  // 1 while the editor's level is played; its end r
 static ReplayViewer replayViewer;
 static Replay replayWatched;
 static ReplayPlayer replayPlayer;
-static Game replayGame;
-static RandomState replayRandom = {0, 0, 0};
-static int32_t replayOption = 0;   // the replayed game's last picked option
+static Match replayMatch;          // the replayed game, a match of its own
+static Game& replayGame = replayMatch.game;
+static LevelPack replayPack;       // the pack of its world
 static int32_t replayOpen = 0;     // 1 once the file of app.replayRow was read
 static int32_t replayLookLevel = 0;  // level whose look (player's world) is applied
 static std::vector<ReplayName> replayEntries;  // the replay folder, listed now and then
@@ -255,16 +255,22 @@ static void ApplyLevelLookTo(Game& g)
 // edited (not as saved), from the serve.
 static void StartTestPlay()
 {
-    NewGame(game, &sfxBank, app.skill, 0);
-    game.world = (int32_t)CUSTOM_WORLD;
-    ApplyConfiguration(game, config);
-    memcpy(game.codes, editor.world.pack.records[editor.level - 1], sizeof game.codes);
-    LayOutLevel(game, editor.level);
+    // The match plays the level as it is being edited (the editor's pack, not the file);
+    // its end is the dispatcher's (EndTestPlay), so it never advances a level.
+    MatchStart start;
+    start.world = (int32_t)CUSTOM_WORLD;
+    start.level = editor.level;
+    start.skill = app.skill;
+    start.config = config;
+    start.pack = &editor.world.pack;
+    start.levelCount = CountLevels(CUSTOM_WORLD);
+    start.random = app.random;
+    start.lastPickedOption = app.lastPickedOption;
+    StartMatch(match, start);
     const CustomLevelLook& look = editor.world.looks[editor.level - 1];
     game.picture = look.picture;
     game.pictureWorld = look.sheet;
     SelectWorldSheet(textures, look.sheet);
-    PlaceServeBalls(game);
     app.demo = 0;
     app.gameStarted = 1;
     testPlay = 1;
@@ -286,47 +292,39 @@ static int32_t EndTestPlay()
 
 void StartGame()
 {
-    const int32_t mode = (app.players < 2) ? 0 : (app.duel != 0 ? 2 : 1);
-    if (!app.demo) BeginReplayRecording(replayRecorder, app.world, app.skill, mode, app.player2Control, config);
-    NewGame(game, &sfxBank, app.skill, mode);
-    game.world = app.world;
+    MatchStart start;
+    start.world = app.world;
+    start.skill = app.skill;
+    start.mode = (app.players < 2) ? 0 : (app.duel != 0 ? 2 : 1);
+    start.player2Control = app.player2Control;
+    start.demo = app.demo != 0 ? 1 : 0;
+    start.config = config;
+    start.levelCount = CountLevels((uint32_t)app.world);
+    start.pack = LoadWorldPack(app.world, livePack) ? &livePack : nullptr;
+    // A demo plays a level drawn from the dispatcher's generator, before the match takes
+    // its copy of it.
+    if (app.demo && start.levelCount > 0) start.level = 1 + (int32_t)RandomUpTo(app.random, (uint32_t)(start.levelCount - 1));
+    start.random = app.random;
+    start.lastPickedOption = app.lastPickedOption;
+    if (!app.demo) BeginReplayRecording(replayRecorder, start);
     SelectWorldSheet(textures, app.world);
-    ApplyConfiguration(game, config);
-    if (app.demo) game.demo = 1;
-    int32_t level = 1;
-    if (app.demo) {
-        const int32_t n = CountLevels((uint32_t)game.world);
-        if (n > 0) level = 1 + (int32_t)RandomUpTo((uint32_t)(n - 1));
-    }
-    StartLevel(game, level);
+    StartMatch(match, start);
     ApplyLevelLookTo(game);
-    PlaceServeBalls(game);
     app.gameStarted = 1;
-    if (app.demo) game.state = STATE_PLAY;
 }
 
-// A completed level: the next one, or the ending after the last (a demo starts over).
+// A completed level: the state that plays the next one (the match's tick lays it out),
+// or the ending after the last (a demo starts over); a test-play returns to the editor.
 // Returns 1 when the ending was entered.
 static int32_t AdvanceLevel()
 {
     if (EndTestPlay()) return 0;
-    game.level = game.level + 1;
-    int32_t n = CountLevels((uint32_t)game.world);
-    if (n < 1) n = 1;
-    if (game.level > n) {
-        if (!game.demo) {
-            game.level = n;  // the last level, cleared: the one a high-score row records
-            app.state = STATE_ENDING;
-            return 1;
-        }
-        game.level = 1;
+    if (MatchReachesEnding(match)) {
+        // The game keeps its last level, cleared: the one a high-score row records.
+        app.state = STATE_ENDING;
+        return 1;
     }
-    StartLevel(game, game.level);
-    ApplyLevelLookTo(game);
-    PlaceServeBalls(game);
-    const int32_t s = game.demo ? STATE_PLAY : STATE_SERVE;
-    game.state = s;
-    app.state = s;
+    app.state = game.demo ? STATE_PLAY : STATE_SERVE;
     return 0;
 }
 
@@ -338,7 +336,11 @@ static int32_t AdvanceLevel()
 // for the state's overlay.
 static void StepAndDrawPlayfield()
 {
-    StepGameRecorded(replayRecorder, game, input);
+    const int32_t level = game.level;
+    (void)TickMatchRecorded(replayRecorder, match, input);
+    for (int32_t i = 0; i < game.soundCount; i++) PlaySfx(&sfxBank, game.sounds[i]);
+    app.lastPickedOption = game.lastPickedOption;
+    if (game.level != level) ApplyLevelLookTo(game);
     app.state = game.state;
     DrawPlayfield(canvas, game);
     OpenCanvas();
@@ -552,23 +554,6 @@ static void ApplyReplayLook()
     ApplyLevelLookTo(replayGame);
 }
 
-// Runs fn with a generator of its own (and its own last picked option), kept in state
-// and option between calls: a replayed game's draws stay out of the frame's and the
-// frame's out of it.
-template <typename Fn>
-static void WithOwnGenerator(RandomState& state, int32_t& option, Fn fn)
-{
-    const RandomState outside = GetRandomState();
-    const int32_t outsideOption = LastPickedOption();
-    SetRandomState(state);
-    SetLastPickedOption(option);
-    fn();
-    state = GetRandomState();
-    option = LastPickedOption();
-    SetRandomState(outside);
-    SetLastPickedOption(outsideOption);
-}
-
 // The first frame: the file read, refused or started at 1x.
 static void OpenReplay()
 {
@@ -586,22 +571,24 @@ static void OpenReplay()
     BeginReplayView(replayViewer, refusal);
     replayOpen = 1;
     if (refusal != REPLAY_VIEW_PLAYS) return;
-    // The replay's generator is its own (StartReplayGame seeds it).
-    WithOwnGenerator(replayRandom, replayOption,
-                     [] { StartReplayGame(replayPlayer, replayWatched, replayGame, &sfxBank); });
+    const int32_t world = replayWatched.start.world;
+    const LevelPack* pack = LoadWorldPack(world, replayPack) ? &replayPack : nullptr;
+    StartReplayMatch(replayPlayer, replayWatched, replayMatch, pack, CountLevels((uint32_t)world));
     SelectWorldSheet(textures, replayGame.world);
     replayLookLevel = 0;
     ApplyReplayLook();
 }
 
-// Plays steps of the replayed game with its own generator; the end gives the verdict.
+// Plays steps of the replayed game, each with its sounds; the end gives the verdict.
 static void PlayReplaySteps(int32_t steps)
 {
-    WithOwnGenerator(replayRandom, replayOption, [steps] {
-        for (int32_t i = 0; i < steps && !replayViewer.finished; i++) {
-            if (!StepReplay(replayPlayer, replayGame)) EndReplayView(replayViewer, replayPlayer.digestMatches);
+    for (int32_t i = 0; i < steps && !replayViewer.finished; i++) {
+        if (!StepReplay(replayPlayer, replayMatch)) {
+            if (replayPlayer.failed) TraceLog(LOG_WARNING, "REPLAY: %s", replayPlayer.failure);
+            EndReplayView(replayViewer, replayPlayer.digestMatches);
         }
-    });
+        for (int32_t k = 0; k < replayGame.soundCount; k++) PlaySfx(&sfxBank, replayGame.sounds[k]);
+    }
     ApplyReplayLook();
 }
 
@@ -628,13 +615,11 @@ static void DrawExportSign(const char* sign)
 
 #ifdef __EMSCRIPTEN__
 // A page cannot start a second program: the export runs in this one, a few images a
-// frame beside the live screen (StepReplayExport), with the replay's own generator;
+// frame beside the live screen (StepReplayExport), the replay a match of its own;
 // the page offers the file as a download once it is closed. Compact, so that the file
 // the page holds until then is small and plays at the game's own speed.
 constexpr int32_t EXPORT_IMAGES_PER_FRAME = 4;  // with the writer thread; 1 without
 static GifExport replayExport;
-static RandomState exportRandom;
-static int32_t exportOption = 0;
 
 static void StartReplayExport()
 {
@@ -646,10 +631,7 @@ static void StartReplayExport()
         return;
     }
     replayExport.replay = replayWatched;
-    int32_t started = 0;
-    WithOwnGenerator(exportRandom, exportOption, [file, &started] {
-        started = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
-    });
+    const int32_t started = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
     if (started) TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
 }
 
@@ -663,9 +645,7 @@ static void StepReplayExport()
     if (!replayExport.player.done) {
         int32_t n = replayExport.writer ? GIF_WRITER_QUEUE - pending : 1;
         if (n > EXPORT_IMAGES_PER_FRAME) n = EXPORT_IMAGES_PER_FRAME;
-        if (n > 0) {
-            WithOwnGenerator(exportRandom, exportOption, [n] { StepGifExport(replayExport, textures, n); });
-        }
+        if (n > 0) StepGifExport(replayExport, textures, n);
     } else if (pending == 0) {
         EndGifExport(replayExport);
         TraceLog(LOG_WARNING, "REPLAY: exported %d images", (int)replayExport.images);
@@ -716,7 +696,6 @@ static void RunReplayState()
     if (out.exportGif) StartReplayExport();
     if (out.leave) {
         replayOpen = 0;
-        replayGame.sfx = nullptr;
         app.state = app.replayFrom;
         SelectWorldSheet(textures, app.world);
         return;
@@ -846,8 +825,9 @@ void RunFrame()
     //    stands still) and are finished before any other screen's first frame.
     ContinueStartUpLoads(startUpLoads, app.state != STATE_TITLE ? 1 : 0, title.alpha >= 1.0f ? 1 : 0);
 
-    // 1. The generator ticks every frame, so a game's draws depend on the player's timing.
-    (void)RandomStep();
+    // 1. The generator ticks every frame, so a game's draws depend on the player's timing
+    //    (a running match steps its own copy in its tick).
+    (void)RandomStep(app.random);
 
     // 2-4. Volumes, the track of this state, and the music stream's feed.
     SetSfxVolume(&sfxBank, app.sfxVolume);
@@ -879,10 +859,9 @@ void RunFrame()
     // A test-play of the editor's level is one player's game, whatever the menu chose.
     const int32_t players = testPlay ? 1 : app.players;
     const int32_t twoKeyboard = (players > 1 && app.player2Control == 1) ? 1 : 0;
-    SampleInput(input, app.padSpeed, app.tiltSpeed, gameplay, twoKeyboard);
+    SampleInput(input, app.padSpeed, gameplay, twoKeyboard);
     if (players > 1) {
-        SamplePlayer2(input, app.player2Control);
-        if (app.player2Control == 0 && app.gameStarted == 1) ComputerPlayer2(game, input);
+        SamplePlayer2(input, app.player2Control);  // the computer's moves are the match tick's
     }
     presses = ReadScreenPresses(input);
 
@@ -892,9 +871,6 @@ void RunFrame()
         if (!recorder.recording) MakeFolders(userDirs.gifDir, 0755);
         ToggleGifRecording(recorder);
     }
-
-    // The generator steps of the frame so far are outside the game (for the replay).
-    MarkReplayFrame(replayRecorder);
 
     // 8. A completed level: lay out the next one, or enter the ending after the last.
     if (app.state == STATE_LEVEL_DONE && app.gameStarted == 1) AdvanceLevel();
@@ -926,7 +902,7 @@ void RunFrame()
         app.state = STATE_MENU;
     }
     // A game that ended in this frame: its replay goes to the disk on a thread of its own.
-    EndReplayIfOver(replayRecorder, app.gameStarted, game, highScores);
+    EndReplayIfOver(replayRecorder, app.gameStarted, match, highScores);
 
     // One press, one screen: what is down when the player is taken to another screen
     // counts as up there until it has been let go.
@@ -970,7 +946,6 @@ int32_t StartUpKorvane()
     // largest block freed, the decoded pictures of start-up, so 1 MiB was a heap block).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-    SeedRandom();
     ChangeDirectory(GetApplicationDirectory());
     // A worker decodes the pictures from here on, while the window opens.
     StartUpRecords loads;
@@ -1143,7 +1118,7 @@ void SaveKorvaneFiles()
 void ShutDownKorvane()
 {
     FinishGifRecording(recorder);
-    FinishReplayRecorder(replayRecorder, game, highScores);  // a game left by closing the window
+    FinishReplayRecorder(replayRecorder, match, highScores);  // a game left by closing the window
     SaveKorvaneFiles();
     EndStartUpLoads(startUpLoads);
     UnloadTitleSequence(title);

@@ -5,6 +5,7 @@
 #include <cstdint>  // int32_t
 
 #include "base/game_state.h"    // GameStateNumber, STATE_*
+#include "base/random.h"        // RandomState
 #include "input/input_decode.h"  // ScreenPresses
 #include "input/input_frame.h"   // InputFrame
 
@@ -23,8 +24,12 @@ struct App {
     int32_t musicVolume = 32;     // 0..64
     int32_t sfxVolume = 64;       // 0..64
     int32_t padSpeed = 3;         // steering speed setting 1..5
-    int32_t tiltSpeed = 3;        // tilt speed setting 1..5
     int32_t gameStarted = 0;      // 1 once StartGame has built the current Game
+    // The dispatcher's generator, stepped once every frame on every screen: a game starts
+    // with a copy of it (and the menu's demo draws from it), so its draws depend on the
+    // player's timing. With it, the option the last game drew last, for the next game.
+    RandomState random;
+    int32_t lastPickedOption = 0;
     int32_t fullscreen = 0;       // 1 while the window is in borderless fullscreen
     int32_t language = -1;        // language setting: -1 from the environment, else 0..5
     int32_t replayRow = -1;       // the game the replay screen opens: a row 0..14 of table

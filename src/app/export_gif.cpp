@@ -24,7 +24,8 @@
 #include "render/playfield.h"       // DrawPlayfield
 #include "render/texts.h"           // SetLanguageSetting
 #include "render/texture_set.h"     // TextureSet, LoadTextureSet, SelectWorldSheet
-#include "replay/replay_player.h"   // ReplayPlayer, StartReplayGame, StepReplay
+#include "game/setup.h"              // LoadWorldPack
+#include "replay/replay_player.h"   // ReplayPlayer, StartReplayMatch, StepReplay
 #include "replay/replay_store.h"    // LoadReplayFile
 
 constexpr int PROGRESS_WIDTH = 30;        // characters of the bar
@@ -94,7 +95,9 @@ int32_t BeginGifExport(GifExport& x, FILE* file, int32_t compact, TextureSet& te
         return 0;
     }
     InitCanvas(x.canvas, textures);
-    StartReplayGame(x.player, x.replay, x.game, nullptr);  // silent
+    const int32_t world = x.replay.start.world;
+    const LevelPack* pack = LoadWorldPack(world, x.pack) ? &x.pack : nullptr;
+    StartReplayMatch(x.player, x.replay, x.match, pack, CountLevels((uint32_t)world));
     x.looksPath = looksPath;
     // The world's sheet; the player's world takes each level's own from its first frame.
     x.sheet = (uint32_t)x.game.world <= 1u ? x.game.world : textures.currentWorld;
@@ -114,7 +117,7 @@ int32_t StepGifExport(GifExport& x, TextureSet& textures, int32_t maxImages)
     int32_t more = 1;
     int32_t handed = 0;
     while (handed < maxImages) {
-        if (!StepReplay(x.player, x.game)) {
+        if (!StepReplay(x.player, x.match)) {
             more = 0;
             break;
         }

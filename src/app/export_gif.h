@@ -11,7 +11,8 @@
 #include <cstdio>   // FILE
 
 #include "app/canvas.h"            // Canvas
-#include "game/game.h"             // Game
+#include "content/level_pack.h"    // LevelPack
+#include "game/match.h"            // Match
 #include "recorder/gif_recorder.h" // GifRecorder
 #include "replay/replay_file.h"    // Replay
 #include "replay/replay_player.h"  // ReplayPlayer
@@ -23,12 +24,14 @@ struct TextureSet;  // render/texture_set.h
 // codes it with WriteCompactGifFrame and ExportImageDelay's delays.
 int RunGifExport(const char* replayPath, const char* gifPath, int32_t compact);
 
-// One export under way: the replay's silent Game, its own canvas, the file's recorder and
+// One export under way: the replay's match (its sounds unplayed) and pack, its own canvas, the file's recorder and
 // the writer thread. Large; keep it static.
 struct GifExport {
     Replay replay;
     ReplayPlayer player;
-    Game game;
+    Match match;
+    Game& game = match.game;      // the replayed game, drawn
+    LevelPack pack;               // the pack of the replay's world, read at the start
     Canvas canvas;
     GifRecorder recorder;
     GifWriter* writer = nullptr;  // null: the images are coded on the caller's thread

@@ -1,27 +1,21 @@
-// random.h — the game's own random generator: three 16-bit words, seeded once
-// with fixed values and stepped once per frame by the dispatcher, so the values a
-// game receives depend on how many frames have passed since start-up.
+// random.h — the game's own random generator: three 16-bit words, a value. The
+// dispatcher keeps one in the program's record and steps it once per frame, so the
+// values a game receives depend on how many frames passed before it started; every
+// match draws from its own copy (Game.random), which nothing else touches.
 #pragma once
 
-#include <cstdint>  // uint16_t, uint32_t, uint64_t
+#include <cstdint>  // uint16_t, uint32_t
+
+// The three state words; a new record holds the fixed start values.
+struct RandomState {
+    uint16_t a = 14741, b = 426, c = 15398;
+};
 
 // Sets the three state words to their fixed start values (14741, 426, 15398).
-void SeedRandom();
+void SeedRandom(RandomState& state);
 
 // Advances the generator by one step and returns the new third word (0..65535).
-uint32_t RandomStep();
+uint32_t RandomStep(RandomState& state);
 
 // A uniformly distributed integer from 0 to n inclusive; consumes at least one step.
-uint32_t RandomUpTo(uint32_t n);
-
-// The three state words, read by the replay recorder when a game starts and set again
-// by the replay player, so that a replayed game receives the same draws.
-struct RandomState {
-    uint16_t a, b, c;
-};
-RandomState GetRandomState();
-void SetRandomState(const RandomState& state);
-
-// Steps taken since the program started (every RandomStep, those of RandomUpTo too).
-// The replay recorder counts the steps made outside the game step with it.
-uint64_t RandomStepCount();
+uint32_t RandomUpTo(RandomState& state, uint32_t n);

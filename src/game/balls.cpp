@@ -4,7 +4,7 @@
 #include <cstdint>  // int16_t, int64_t
 
 #include "audio/sfx_bank.h"  // SFX_SPEEDUP
-#include "game/step.h"       // PlayGameSfx
+#include "game/step.h"       // QueueGameSfx
 
 //----------------------------------------------------------------------------------
 // Helpers
@@ -505,7 +505,7 @@ void SpeedUpBalls(Game& game)
         if (b.speedUpClock <= 0) b.speedUpClock = game.speedUpPeriod;
         b.speedUpClock -= 1;
         if (b.speedUpClock > 0) continue;
-        PlayGameSfx(game, SFX_SPEEDUP);
+        QueueGameSfx(game, SFX_SPEEDUP);
         b.speedUpClock = game.speedUpPeriod;
         if ((b.dx > 0 && b.dx < 14 + b.tilt) || (b.dx < 0 && b.dx > -14 - b.tilt)) {
             b.dx = b.dx > 0 ? b.dx + 1 : b.dx - 1;

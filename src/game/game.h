@@ -1,17 +1,18 @@
 // game.h — the Game record of a game in progress and its sub-records (Ball, Ship,
 // BrickCell, FallingOption, Shot, Monster, VanishEffect), with the playfield
 // geometry, slot capacities, option numbers and brick types they use.
-// One process-wide Game exists for the whole run; setup.h fills it, step.h advances it
-// one frame at a time, the playfield drawing reads it.
+// A Game is a value: the match that owns it (match.h) starts it with setup.h and ticks it
+// with step.h one frame at a time; the playfield drawing reads it. Every game in progress
+// (the one played, a replay watched, an export, a test) has its own.
 #pragma once
 
 #include "base/canvas_size.h"  // CANVAS_HEIGHT
 #include "base/game_state.h"   // STATE_* (the GameState numbers kept in Game.state)
 #include "content/option_catalogue.h"  // OPTION_* numbers, OPTION_COUNT, OPTION_NONE
 
-#include <cstdint>  // int32_t, uint8_t
+#include "base/random.h"  // RandomState (the game's own draws)
 
-struct SfxBank;  // the sound-effect bank (audio/sfx_bank.h); absent = silent game
+#include <cstdint>  // int32_t, uint8_t
 
 //----------------------------------------------------------------------------------
 // Geometry (canvas pixels, origin top left, y downwards) and capacities
@@ -41,7 +42,12 @@ constexpr int32_t MAX_FALLING = 8;
 constexpr int32_t MAX_SHOTS = 20;
 constexpr int32_t MAX_MONSTERS = 5;
 constexpr int32_t MAX_EFFECTS = 16;
+constexpr int32_t MAX_FRAME_SOUNDS = 16;  // sound effects one frame can ask for; more are dropped
 constexpr int32_t SKILL_COUNT = 3;      // entries of every by-skill tuning array
+
+// Frames of a demo game without input before it returns to the menu (13.3 s at 60 frames
+// a second); a press of fire or a pointer move gives them back.
+constexpr int32_t DEMO_FRAMES = 800;
 
 constexpr int32_t MAX_SCORE = 999990;
 constexpr int32_t MAX_LIVES = 19;
@@ -171,12 +177,13 @@ int32_t CompactSlots(Slot* slots, int32_t count) {
     return n;
 }
 
-// The one game in progress. Zero at program start; NewGame and StartLevel fill it.
+// A game in progress. NewGame and StartLevel fill it; nothing the step reads or changes
+// lives outside it (its generator and last drawn option included).
 struct Game {
     int32_t state = 0;       // GameState: SERVE, PLAY, GAME_OVER, LIFE_LOST, LEVEL_DONE, MENU, PAUSE
     int32_t skill = 0;       // 1, 2 or 4
     int32_t mode = 0;        // 0 one player, 1 coop, 2 duel
-    int32_t world = 0;       // 0 or 1
+    int32_t world = 0;       // 0, 1, or 2 (the player's own)
     int32_t p1Score = 0;     // 0 .. 999990; all points outside a duel
     int32_t p1Lives = 0;     // spare lives (shared outside a duel), at most 19
     int32_t p1NextLife = 0;  // score at which player 1 next gains a life
@@ -216,7 +223,6 @@ struct Game {
     int32_t extra_life = 0;
     int32_t freq_option[OPTION_COUNT][SKILL_COUNT] = {};
     uint8_t codes[CELL_COUNT] = {};  // the level's brick codes; 0 once destroyed
-    SfxBank* sfx = nullptr;          // every sound of the game; nullptr: silent
     int32_t frame = 0;               // frame counter, 0 at game start
     Monster monsters[MAX_MONSTERS];
     int32_t monsterClock = 0;        // frames since the last periodic monster appearance
@@ -227,4 +233,14 @@ struct Game {
     // pictures of world pictureWorld (0..1). 0 draws the world's own, by level number.
     int32_t picture = 0;
     int32_t pictureWorld = 0;
+    // The game's draws: its own generator (a copy of the dispatcher's when it started,
+    // stepped by each of its frames) and the option PickRandomOption drew last (carried
+    // from the game before).
+    RandomState random;
+    int32_t lastPickedOption = 0;
+    int32_t packLevels = 0;  // levels of the world's pack (set with the level); 0 or less counts as 80
+    // The sound effects (SFX_* ids) the frame asked for, in order; the presentation plays
+    // them after the frame, a frame re-run silently drops them. Emptied by TickMatch.
+    int32_t sounds[MAX_FRAME_SOUNDS] = {};
+    int32_t soundCount = 0;
 };

@@ -3,7 +3,7 @@
 
 #include "audio/sfx_bank.h"  // SFX_MONSTOFF
 #include "base/random.h"     // RandomUpTo
-#include "game/step.h"       // PlayGameSfx
+#include "game/step.h"       // QueueGameSfx
 
 int32_t MonsterPeriod(const Game& game)
 {
@@ -22,7 +22,7 @@ static int32_t BringMonsterIn(Game& game)
         m.dx = 1;
         m.dy = 1;
         m.y = 0;
-        m.x = PLAYFIELD_LEFT + (int32_t)RandomUpTo(384);
+        m.x = PLAYFIELD_LEFT + (int32_t)RandomUpTo(game.random, 384);
         m.frame = 0;
         m.frameTimer = 5;
         return 1;
@@ -58,7 +58,7 @@ void KillAllMonsters(Game& game)
     for (Monster& m : game.monsters) {
         if (!m.active) continue;
         KillMonster(m);
-        PlayGameSfx(game, SFX_MONSTOFF);
+        QueueGameSfx(game, SFX_MONSTOFF);
     }
 }
 

@@ -5,13 +5,7 @@
 #include "base/random.h"     // RandomUpTo
 #include "game/balls.h"      // ResetBall
 #include "game/monsters.h"   // KillAllMonsters, SummonMonster
-#include "game/step.h"       // AddScore, PlayGameSfx
-
-//----------------------------------------------------------------------------------
-// Module state
-//----------------------------------------------------------------------------------
-// Last drawn option number; survives from game to game, never reset.
-static int32_t lastPickedOption = 0;
+#include "game/step.h"       // AddScore, QueueGameSfx
 
 //----------------------------------------------------------------------------------
 // Helpers
@@ -49,35 +43,35 @@ static int32_t CellOfPoint(int32_t x, int32_t y)
 //----------------------------------------------------------------------------------
 void ResetOptions(Game& game)
 {
-    if (game.timedOption != OPTION_NONE && game.optionTimer > 0) PlayGameSfx(game, SFX_ENDOPT);
+    if (game.timedOption != OPTION_NONE && game.optionTimer > 0) QueueGameSfx(game, SFX_ENDOPT);
     if (game.timedOption == OPTION_COLLISION) game.collisionSide = 0;
     game.optionTimer = 0;
     EndShipOptions(game);
     game.night = 0;
 }
 
-void PlaceNewBall(const Game& game, Ball& ball, const Ship& ship, int32_t owner)
+void PlaceNewBall(Game& game, Ball& ball, const Ship& ship, int32_t owner)
 {
     ResetBall(ball, 0, 0);
-    const int32_t a = (int32_t)RandomUpTo(2);
+    const int32_t a = (int32_t)RandomUpTo(game.random, 2);
     ball.dx = a + 2;
     ball.dy = a + 3;
-    if (RandomUpTo(1) == 1) ball.dx -= 1;
-    if (RandomUpTo(1) == 1) {
+    if (RandomUpTo(game.random, 1) == 1) ball.dx -= 1;
+    if (RandomUpTo(game.random, 1) == 1) {
         ball.dx += 1;
         ball.dy -= 1;
         ball.tilt = 1;
     }
-    if (RandomUpTo(1) == 1) ball.dx = -ball.dx;
-    if (RandomUpTo(1) == 1) ball.dy = -ball.dy;
+    if (RandomUpTo(game.random, 1) == 1) ball.dx = -ball.dx;
+    if (RandomUpTo(game.random, 1) == 1) ball.dy = -ball.dy;
     if (ball.dy > 0) ball.dy = -ball.dy;  // a new ball always rises
 
     const uint32_t spanX = ship.width - 18 > 0 ? (uint32_t)(ship.width - 18) : 0u;
     const uint32_t spanY = ship.height > 0 ? (uint32_t)ship.height : 0u;
     int32_t px = 0, py = 0;
     for (int32_t tries = 0; tries < 64; tries++) {
-        px = ship.x + (int32_t)RandomUpTo(spanX);
-        py = ship.y - ship.height + (int32_t)RandomUpTo(spanY);
+        px = ship.x + (int32_t)RandomUpTo(game.random, spanX);
+        py = ship.y - ship.height + (int32_t)RandomUpTo(game.random, spanY);
         if (IndestructibleAt(game, CellOfPoint(px + 9, py - 9))) continue;
         if (IndestructibleAt(game, CellOfPoint(px + 9, py))) continue;
         if (IndestructibleAt(game, CellOfPoint(px + 18, py - 9))) continue;
@@ -111,8 +105,8 @@ void AddBalls(Game& game, int32_t n, int32_t receiver)
 void TeleportBall(Game& game, Ball& ball)
 {
     for (int32_t tries = 0; tries < 64; tries++) {
-        const int32_t a = (int32_t)RandomUpTo(216);
-        const int32_t d = (int32_t)RandomUpTo(216);
+        const int32_t a = (int32_t)RandomUpTo(game.random, 216);
+        const int32_t d = (int32_t)RandomUpTo(game.random, 216);
         // Corners in pixels from the playfield's left edge and the top.
         const int32_t left = 100 + a, right = 109 + a, top = 100 + d, bottom = 109 + d;
         auto cellOf = [](int32_t x, int32_t y) { return (y / CELL_HEIGHT) * GRID_COLUMNS + x / CELL_WIDTH; };
@@ -126,24 +120,14 @@ void TeleportBall(Game& game, Ball& ball)
     }
 }
 
-int32_t PickRandomOption()
+int32_t PickRandomOption(Game& game)
 {
     int32_t o;
     do {
-        o = (int32_t)RandomUpTo(OPTION_COUNT - 1);
-    } while (o == lastPickedOption);
-    lastPickedOption = o;
+        o = (int32_t)RandomUpTo(game.random, OPTION_COUNT - 1);
+    } while (o == game.lastPickedOption);
+    game.lastPickedOption = o;
     return o;
-}
-
-int32_t LastPickedOption()
-{
-    return lastPickedOption;
-}
-
-void SetLastPickedOption(int32_t option)
-{
-    lastPickedOption = option;
 }
 
 int32_t ChooseOption(Game& game)
@@ -156,13 +140,13 @@ int32_t ChooseOption(Game& game)
         }
     }
     for (int32_t tries = 0; tries < 64; tries++) {
-        const int32_t o = PickRandomOption();
+        const int32_t o = PickRandomOption(game);
         if (o == OPTION_COLLISION && game.mode == 0) return OPTION_NONE;
         const int32_t w = anySet ? game.freq_option[o][i] : OPTION_CATALOGUE[o].weights[i];
         if (w == 0) continue;
         if (w < 0) return OPTION_NONE;
         if (w == 1) return o;
-        return RandomUpTo((uint32_t)(w - 1)) == 0 ? o : OPTION_NONE;
+        return RandomUpTo(game.random, (uint32_t)(w - 1)) == 0 ? o : OPTION_NONE;
     }
     return OPTION_NONE;
 }
@@ -191,11 +175,11 @@ void ApplyOption(Game& game, int32_t o, int32_t r)
         break;
     case OPTION_LOST_LIFE:
         if (lives > 0) lives -= 1;
-        PlayGameSfx(game, SFX_DEATH_2);
+        QueueGameSfx(game, SFX_DEATH_2);
         break;
     case OPTION_NEW_LIFE:
         lives = lives + 1 > MAX_LIVES ? MAX_LIVES : lives + 1;
-        PlayGameSfx(game, SFX_NEWLIFE);
+        QueueGameSfx(game, SFX_NEWLIFE);
         break;
     case OPTION_SLOW:
         for (int32_t i = 0; i < game.ballCount; i++) {
@@ -248,7 +232,7 @@ void ApplyOption(Game& game, int32_t o, int32_t r)
     case OPTION_POINT_X2:
         if (game.night == 0) {
             game.night = 1;
-            PlayGameSfx(game, SFX_NIGHT);
+            QueueGameSfx(game, SFX_NIGHT);
         }
         break;
     case OPTION_NEXT_LEVEL: game.state = STATE_LEVEL_DONE; break;

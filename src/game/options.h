@@ -13,13 +13,9 @@ void ApplyOption(Game& game, int32_t option, int32_t receiver);
 // The option a destroyed brick drops: 0..23, or 24 for none.
 int32_t ChooseOption(Game& game);
 
-// A random option number 0..23, never the same as the previous result of the run.
-int32_t PickRandomOption();
-
-// The option PickRandomOption drew last (process-wide; it carries from game to game).
-// The replay recorder reads it when a game starts and the replay player sets it again.
-int32_t LastPickedOption();
-void SetLastPickedOption(int32_t option);
+// A random option number 0..23 from the game's generator, never the same as the one it
+// drew last (game.lastPickedOption, which carries from game to game through the start).
+int32_t PickRandomOption(Game& game);
 
 // Ends the options in force (level start, lost life, clock run out); magnets stay.
 void ResetOptions(Game& game);
@@ -28,7 +24,7 @@ void ResetOptions(Game& game);
 void AddBalls(Game& game, int32_t n, int32_t receiver);
 
 // Makes one ball slot a new rising ball above the ship.
-void PlaceNewBall(const Game& game, Ball& ball, const Ship& ship, int32_t owner);
+void PlaceNewBall(Game& game, Ball& ball, const Ship& ship, int32_t owner);
 
 // Moves the ball to a random place free of indestructible bricks (up to 64 tries).
 void TeleportBall(Game& game, Ball& ball);

@@ -2,10 +2,11 @@
 #include "game/setup.h"
 
 #include <cstdint>  // int64_t, INT32_MAX
-#include <cstring>  // memset
+#include <cstdlib>  // malloc, free
+#include <cstring>  // memset, memcpy
 
 #include "content/config.h"      // GameConfig
-#include "content/level_pack.h"  // LoadLevel, LevelPackName, CountLevels
+#include "content/level_pack.h"  // LevelPack, LevelPackName, ReadWholeFile, CountLevels
 #include "game/balls.h"          // ResetBall
 #include "game/monsters.h"       // ResetMonsters
 #include "game/options.h"        // ResetOptions
@@ -40,8 +41,8 @@ int32_t LevelBallSpeed(const Game& game, int32_t n)
     const int32_t ki = game.skill == 1 ? 0 : (game.skill == 4 ? 2 : 1);
     int32_t k = game.nbs_change_speed_level[ki];
     if (k <= 0) k = (game.skill == 4 || game.skill == 2) ? 4 : 3;
-    int32_t c = CountLevels((uint32_t)game.world);
-    if (c <= 0) c = 80;
+    int32_t c = game.packLevels;
+    if (c <= 0) c = LEVEL_PACK_LEVELS;
     int32_t p = c / k;
     if (p < 1) p = 1;
     const int64_t speed = (int64_t)s + n / p;
@@ -57,7 +58,7 @@ int32_t LevelSpeedUpPeriod(const Game& game, int32_t n)
     return period > INT32_MAX ? INT32_MAX : (int32_t)period;
 }
 
-void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode)
+void NewGame(Game& game, int32_t skill, int32_t mode)
 {
     // 1. Clear the slot arrays, the second player's fields, the tuning copy and the codes.
     for (Ball& b : game.balls) b = Ball{};
@@ -83,7 +84,6 @@ void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode)
     // 2..7.
     game.skill = skill;
     game.mode = mode;
-    game.sfx = sfx;
     game.world = 0;
     game.p1Score = 0;
     game.p1Lives = 2;
@@ -91,7 +91,7 @@ void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode)
     game.p1NextLife = 10000;
     game.state = STATE_SERVE;
     game.demo = 0;
-    game.demoTimer = 800;
+    game.demoTimer = DEMO_FRAMES;
     game.devNextOption = 0;
     game.devMode = 0;
     game.frame = 0;
@@ -140,21 +140,38 @@ void ApplyConfiguration(Game& game, const GameConfig& config)
     if (game.extra_life > 0) game.p1NextLife = game.p2NextLife = game.extra_life;
 }
 
-void StartLevel(Game& game, int32_t n)
+int32_t LoadWorldPack(int32_t world, LevelPack& pack)
+{
+    char name[1024];  // the player's pack may lie in a long user folder
+    for (int32_t which = 1; which <= 2; which++) {
+        LevelPackName(name, sizeof(name), (uint32_t)world, which);
+        size_t size = 0;
+        uint8_t* bytes = ReadWholeFile(name, &size);
+        const int32_t fits = bytes != nullptr && size == sizeof(LevelPack);
+        if (fits) memcpy(&pack, bytes, sizeof(LevelPack));
+        free(bytes);
+        if (fits) return 1;
+    }
+    return 0;
+}
+
+void StartLevelFromPack(Game& game, const LevelPack* pack, int32_t n)
 {
     game.level = n;
-    char name[1024];  // the player's pack may lie in a long user folder
-    LevelPackName(name, sizeof(name), (uint32_t)game.world, 1);
-    int32_t loaded = LoadLevel(game.codes, name, n);
-    if (loaded != 0) {
-        LevelPackName(name, sizeof(name), (uint32_t)game.world, 2);
-        loaded = LoadLevel(game.codes, name, n);
-    }
-    if (loaded != 0) {
+    if (pack == nullptr || n < 1 || n > LEVEL_PACK_LEVELS) {
         for (int32_t i = 0; i < CELL_COUNT; i++) SetUpCell(game.cells[i], 0, i);
         return;
     }
+    memcpy(game.codes, pack->records[n - 1], sizeof(game.codes));
     LayOutLevel(game, n);
+}
+
+void StartLevel(Game& game, int32_t n)
+{
+    game.packLevels = CountLevels((uint32_t)game.world);
+    LevelPack pack;  // 31 kB, read whole as at every level start before
+    const int32_t loaded = LoadWorldPack(game.world, pack);
+    StartLevelFromPack(game, loaded ? &pack : nullptr, n);
 }
 
 void LayOutLevel(Game& game, int32_t n)

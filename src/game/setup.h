@@ -8,15 +8,26 @@
 #include "game/game.h"  // Game, BrickCell
 
 struct GameConfig;  // content/config.h
+struct LevelPack;   // content/level_pack.h
 
-// Clears the game and fills players, skill, starting lives, thresholds and ships.
-void NewGame(Game& game, SfxBank* sfx, int32_t skill, int32_t mode);
+// Clears the game and fills players, skill, starting lives, thresholds and ships. Its
+// generator, last drawn option and pack's level count are the starter's to set.
+void NewGame(Game& game, int32_t skill, int32_t mode);
 
 // Copies the configuration's tuning values into the game's own copy (no range checks).
 void ApplyConfiguration(Game& game, const GameConfig& config);
 
-// Lays out level n (1..80) of the game's world and resets what belongs to one level.
-// When neither pack name loads, the grid is emptied and nothing else changes.
+// Reads the world's pack whole (name 1, else name 2, as the game always has): 1 with
+// pack filled, 0 when neither is a file of 31200 bytes. Whoever starts a match reads it
+// once; a match never reads a file while it ticks.
+int32_t LoadWorldPack(int32_t world, LevelPack& pack);
+
+// Lays out level n (1..80) of a loaded pack and resets what belongs to one level. With
+// no pack (null) or n outside 1..80, the grid is emptied and nothing else changes.
+void StartLevelFromPack(Game& game, const LevelPack* pack, int32_t n);
+
+// StartLevelFromPack with the world's pack read from its file now and its level count
+// into game.packLevels: the tests' and the benches' way to set up a level.
 void StartLevel(Game& game, int32_t n);
 
 // The part of StartLevel after the load: the wall from game.codes as level n, and the

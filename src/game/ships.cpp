@@ -5,7 +5,7 @@
 #include "game/balls.h"      // ResetBall, DamageBrick
 #include "game/monsters.h"   // KillMonster, InsideMonster
 #include "game/setup.h"      // LevelBallSpeed
-#include "game/step.h"       // AddScore, DropOption, PlayGameSfx
+#include "game/step.h"       // AddScore, DropOption, QueueGameSfx
 
 //----------------------------------------------------------------------------------
 // Ship geometry
@@ -79,16 +79,15 @@ void SteerShips(Game& game, const InputFrame& input)
         if (input.right) d += TruncateInput(s * input.padSpeedFactor);
         if (input.stickX != 0.0f) d += TruncateInput(s * input.stickX);
         if (input.auxAxis > 0.05f || input.auxAxis < -0.05f) d += TruncateInput(s * input.auxAxis * 2.0f);
-        if (input.tiltAxis != 0.0f) d += TruncateInput(s * input.tiltAxis * input.tiltSpeedFactor);
         if (input.pointerValid) {
             // The pointer places the ship directly (mirrored when reversed).
             const float t = ship.reversed ? 640.0f - input.pointerX : input.pointerX;
             ship.x = TruncateInput(t) - ship.width / 2;
             ClampShip(ship);
             d = 0;
-            game.demoTimer = 800;
+            game.demoTimer = DEMO_FRAMES;
         } else if (d != 0) {
-            game.demoTimer = 800;
+            game.demoTimer = DEMO_FRAMES;
         }
         MoveShip(ship, d);
     }
@@ -143,7 +142,7 @@ void FireGuns(Game& game, const InputFrame& input, int32_t player)
     shot.active = 1;
     shot.owner = player;
     ship.shotCooldown = ship.miniShots ? 6 : 4;
-    PlayGameSfx(game, SFX_SHOOT);
+    QueueGameSfx(game, SFX_SHOOT);
     if (!ship.miniShots) {
         // One big shot per pickup: the gun goes away at the next frame.
         game.timedOption = OPTION_NONE;
@@ -165,7 +164,7 @@ void ShotsHitMonsters(Game& game)
             if (!InsideMonster(m, px, py)) continue;
             KillMonster(m);
             if (!shot.pierce) shot.active = 0;
-            PlayGameSfx(game, SFX_MONSTOFF);
+            QueueGameSfx(game, SFX_MONSTOFF);
             AddScore(game, shot.owner, 3, 1);
             liveCount -= 1;
             for (int32_t k = j; k < liveCount; k++) live[k] = live[k + 1];
@@ -182,7 +181,7 @@ int32_t ShotHitsBrick(Game& game, Shot& shot)
     BrickCell& cell = game.cells[idx];
     if (!cell.present || cell.code == 0 || cell.code == 255) return 0;
     const int32_t d = DamageBrick(cell, 1);
-    PlayGameSfx(game, (cell.type == BRICK_INDESTRUCTIBLE || !d) ? SFX_WALL_2 : SFX_BOUNCE);
+    QueueGameSfx(game, (cell.type == BRICK_INDESTRUCTIBLE || !d) ? SFX_WALL_2 : SFX_BOUNCE);
     if (d) {
         game.codes[idx] = 0;
         AddScore(game, shot.owner, 1, 1);

@@ -2,7 +2,7 @@
 // catches, the option clock, the level-complete test, the developer test wall.
 #include "game/step.h"
 
-#include "audio/sfx_bank.h"  // PlaySfx, SFX_*
+#include "audio/sfx_bank.h"  // SFX_*
 #include "base/random.h"     // RandomUpTo
 #include "game/balls.h"      // BounceOnShip, BounceOnWalls, SweepBall, MoveBall, ...
 #include "game/monsters.h"   // MoveMonsters, ReboundMonsters, KillMonster, InsideMonster, SpawnPeriodicMonster
@@ -11,18 +11,39 @@
 #include "game/ships.h"      // SetShipSize, SteerShips, Serve, FireGuns, ...
 
 //----------------------------------------------------------------------------------
+// Defines
+//----------------------------------------------------------------------------------
+constexpr int32_t DEFAULT_TIME_BETWEEN_OPTIONS = 60;  // frames, when the skill's value is 0 or less
+constexpr int32_t DEFAULT_EXTRA_LIFE = 10000;         // points between two extra lives
+constexpr int32_t EXTRA_LIFE_BONUS_UNITS = 8;         // the units an extra life also scores
+constexpr int32_t SHIP_APPEAR_FRAMES = 32;            // a ship's appearing animation after a lost life
+// Test mode drops the options 0..22 in turn: "collision" (23) needs two ships.
+constexpr int32_t DEV_OPTION_CYCLE = OPTION_COLLISION;
+constexpr int32_t CAPSULE_FALL_SPEED = 2;             // pixels a frame
+constexpr int32_t CAPSULE_LIFE = 600;                 // frames before an uncaught capsule vanishes
+constexpr int32_t DEFAULT_SPEED_UP_PERIOD = 1500;     // frames, when freq_change_speed is 0 or less
+constexpr int32_t DEV_WALL_ROWS = 10;                 // rows of the developer test wall
+// A ball inside a monster turns by one of 16 equally likely ways (its draw 0..15): kept,
+// across (four of them), up or down (four), or both (the other seven).
+constexpr uint32_t MONSTER_BOUNCE_DRAWS = 15;
+// A capsule leaves the playfield once its bottom would pass the canvas' bottom in its
+// next two moves; it can be caught while its top is within the ships' band.
+constexpr int32_t CAPSULE_CATCH_TOP = SHIP_Y;
+constexpr int32_t CAPSULE_CATCH_BOTTOM = SHIP_Y + SHIP_HEIGHT - 1;
+
+//----------------------------------------------------------------------------------
 // Helpers
 //----------------------------------------------------------------------------------
-void PlayGameSfx(Game& game, int32_t effect)
+void QueueGameSfx(Game& game, int32_t effect)
 {
-    if (game.sfx) PlaySfx(game.sfx, effect);
+    if (game.soundCount < MAX_FRAME_SOUNDS) game.sounds[game.soundCount++] = effect;
 }
 
 int32_t TimeBetweenOptions(const Game& game)
 {
     const int32_t i = game.skill == 1 ? 0 : (game.skill == 4 ? 2 : 1);
     const int32_t t = game.time_between_option[i];
-    return t > 0 ? t : 60;
+    return t > 0 ? t : DEFAULT_TIME_BETWEEN_OPTIONS;
 }
 
 // The ship a ball rides or belongs to: ship 2 for player 2's balls in two-player games.
@@ -51,12 +72,12 @@ void AddScore(Game& game, int32_t player, int32_t units, int32_t allowExtraLife)
     const int64_t sum = (int64_t)score + 10 * (int64_t)v;
     score = sum > MAX_SCORE ? MAX_SCORE : (int32_t)sum;
     if (allowExtraLife == 1 && score >= nextLife) {
-        const int32_t step = game.extra_life > 0 ? game.extra_life : 10000;
+        const int32_t step = game.extra_life > 0 ? game.extra_life : DEFAULT_EXTRA_LIFE;
         const int64_t next = (int64_t)nextLife + step;
         nextLife = next > INT32_MAX ? INT32_MAX : (int32_t)next;
         lives = lives + 1 > MAX_LIVES ? MAX_LIVES : lives + 1;
-        PlayGameSfx(game, SFX_NEWLIFE);
-        AddScore(game, player, 8, 0);
+        QueueGameSfx(game, SFX_NEWLIFE);
+        AddScore(game, player, EXTRA_LIFE_BONUS_UNITS, 0);
         game.timedOption = OPTION_NONE;
         game.shipOption[0] = OPTION_NONE;
         game.shipOption[1] = OPTION_NONE;
@@ -103,19 +124,19 @@ void LoseLife(Game& game)
         game.p1Lives -= 1;
         over = game.p1Lives < 0 ? 1 : 0;
     }
-    PlayGameSfx(game, SFX_BOOM);
-    PlayGameSfx(game, SFX_DEATH);
+    QueueGameSfx(game, SFX_BOOM);
+    QueueGameSfx(game, SFX_DEATH);
 
     if (over) {
         game.state = STATE_GAME_OVER;
         return;
     }
     game.state = STATE_LIFE_LOST;
-    PlayGameSfx(game, SFX_RESTART);
+    QueueGameSfx(game, SFX_RESTART);
     for (Ball& ball : game.balls) ball.active = 0;
     game.ballCount = 0;
-    if (a) game.ships[0].appearTimer = 32;
-    if (b) game.ships[1].appearTimer = 32;
+    if (a) game.ships[0].appearTimer = SHIP_APPEAR_FRAMES;
+    if (b) game.ships[1].appearTimer = SHIP_APPEAR_FRAMES;
 }
 
 //----------------------------------------------------------------------------------
@@ -127,7 +148,7 @@ void DropOption(Game& game, int32_t cell, int32_t owner)
     int32_t option;
     if (game.devMode) {
         option = game.devNextOption;
-        game.devNextOption = (game.devNextOption + 1) % (OPTION_COUNT - 1);
+        game.devNextOption = (game.devNextOption + 1) % DEV_OPTION_CYCLE;
     } else {
         if (game.framesSinceOption < TimeBetweenOptions(game)) return;
         option = ChooseOption(game);
@@ -138,9 +159,9 @@ void DropOption(Game& game, int32_t cell, int32_t owner)
     f.option = option;
     f.x = PLAYFIELD_LEFT + CELL_WIDTH * (cell % GRID_COLUMNS) + 3;
     f.y = CELL_HEIGHT * (cell / GRID_COLUMNS);
-    f.dy = 2;
+    f.dy = CAPSULE_FALL_SPEED;
     f.active = 1;
-    f.life = 600;
+    f.life = CAPSULE_LIFE;
     f.owner = owner;
     game.fallingCount += 1;
 }
@@ -148,7 +169,7 @@ void DropOption(Game& game, int32_t cell, int32_t owner)
 void DevTestLayout(Game& game)
 {
     for (uint8_t& c : game.codes) c = 0;
-    for (int32_t row = 0; row < 10; row++) {
+    for (int32_t row = 0; row < DEV_WALL_ROWS; row++) {
         for (int32_t col = 0; col < GRID_COLUMNS; col++) {
             const int32_t middle = (col >= 4 && col <= 8) ? 1 : 0;
             uint8_t code = 0;
@@ -171,21 +192,21 @@ void DevTestLayout(Game& game)
     for (int32_t i = 0; i < CELL_COUNT; i++) SetUpCell(game.cells[i], game.codes[i], i);
     game.fallingCount = 0;
     game.shotCount = 0;
-    game.speedUpPeriod = game.freq_change_speed > 0 ? game.freq_change_speed : 1500;
+    game.speedUpPeriod = game.freq_change_speed > 0 ? game.freq_change_speed : DEFAULT_SPEED_UP_PERIOD;
 }
 
 //----------------------------------------------------------------------------------
 // Parts of the step
 //----------------------------------------------------------------------------------
-// Step 7: the shape of one ship from the option that shapes it.
+// The shape of one ship from the option that shapes it.
 static void ShapeShip(Game& game, Ship& ship, int32_t o)
 {
     const int32_t s = o == OPTION_LARGE_SHIP ? 2 : (o == OPTION_SMALL_SHIP ? 1 : 0);
     if (s != ship.size) {
         if (s == 1) ClearHeldBalls(game);  // a shrinking ship drops every riding ball
         SetShipSize(ship, s);
-        if (s == 2) PlayGameSfx(game, SFX_LARGE);
-        if (s == 1) PlayGameSfx(game, SFX_SMALL);
+        if (s == 2) QueueGameSfx(game, SFX_LARGE);
+        if (s == 1) QueueGameSfx(game, SFX_SMALL);
     }
     ship.reversed = o == OPTION_REVERSE ? 1 : 0;
     if (o == OPTION_BIG_SHOOT || o == OPTION_SHOOT) {
@@ -198,14 +219,14 @@ static void ShapeShip(Game& game, Ship& ship, int32_t o)
     }
 }
 
-// Step 8: the timed-option clock (STATE_PLAY only).
+// The timed-option clock (STATE_PLAY only).
 static void RunOptionClock(Game& game)
 {
     if (game.night == 1 && game.timedOption != OPTION_NONE) game.night = 0;
     if (game.optionTimer > 0) game.optionTimer -= 1;
     if (game.optionTimer > 0) return;
     if (game.magnetMask != 0) {
-        if (game.timedOption == OPTION_NONE) PlayGameSfx(game, SFX_ENDOPT);
+        if (game.timedOption == OPTION_NONE) QueueGameSfx(game, SFX_ENDOPT);
         game.magnetMask = 0;
         ClearHeldBalls(game);
     }
@@ -221,7 +242,7 @@ static int32_t LimitBetweenWalls(int32_t limit, const Ship& ship)
     return limit > right ? right : limit;
 }
 
-// Step 11: ship limits in two-player games; under "collision" the ships cannot pass.
+// Ship limits in two-player games; under "collision" the ships cannot pass.
 static void SetShipLimits(Game& game)
 {
     Ship& s1 = game.ships[0];
@@ -240,7 +261,7 @@ static void SetShipLimits(Game& game)
     }
 }
 
-// Step 16: magnets release on fire (or at once in a demo) and carry held balls.
+// Magnets release on fire (or at once in a demo) and carry held balls.
 static void RunMagnets(Game& game, const InputFrame& input)
 {
     for (int32_t i = 0; i < game.ballCount; i++) {
@@ -263,7 +284,7 @@ static void RunMagnets(Game& game, const InputFrame& input)
     }
 }
 
-// Ball frame step 1: a falling ghost that touches a ship vanishes. 1 when it did.
+// A ball's frame begins here: a falling ghost that touches a ship vanishes. 1 when it did.
 static int32_t GhostTouch(Game& game, Ball& b)
 {
     if (!b.ghost || b.dy <= 0) return 0;
@@ -292,18 +313,18 @@ static int32_t GhostTouch(Game& game, Ball& b)
     return 0;
 }
 
-// Ball frame step 2: one ship bounce try; a caught ball changes hands.
+// Then one ship bounce try; a caught ball changes hands.
 static void TryShip(Game& game, Ball& b, int32_t s)
 {
     const int32_t before = b.dy;
     BounceOnShip(b, game.ships[s], (game.magnetMask >> s) & 1);
     if (before > 0 && b.dy <= 0) {
         b.owner = s;
-        PlayGameSfx(game, SFX_WALL);
+        QueueGameSfx(game, SFX_WALL);
     }
 }
 
-// Step 19: one frame of an active ball.
+// One frame of an active ball.
 static void BallFrame(Game& game, Ball& b)
 {
     if (GhostTouch(game, b)) return;
@@ -326,7 +347,7 @@ static void BallFrame(Game& game, Ball& b)
         if (f.type == BRICK_TELEPOD) {
             TeleportBall(game, b);
             b.freeze = 5;
-            PlayGameSfx(game, SFX_TELEPOD);
+            QueueGameSfx(game, SFX_TELEPOD);
             teleported = 1;
         } else {
             int32_t destroyed = 0;
@@ -336,7 +357,7 @@ static void BallFrame(Game& game, Ball& b)
                     break;
                 }
             }
-            PlayGameSfx(game, (f.type != BRICK_INDESTRUCTIBLE && destroyed) ? SFX_BOUNCE : SFX_WALL_2);
+            QueueGameSfx(game, (f.type != BRICK_INDESTRUCTIBLE && destroyed) ? SFX_BOUNCE : SFX_WALL_2);
         }
     }
     if (!teleported) {
@@ -345,20 +366,20 @@ static void BallFrame(Game& game, Ball& b)
             if (c < 0 || c >= CELL_COUNT) continue;
             if (!r.destroyed[k]) continue;
             game.codes[c] = 0;
-            if (game.cells[c].type == BRICK_TRANSPARENT) PlayGameSfx(game, SFX_BOUNCE);
+            if (game.cells[c].type == BRICK_TRANSPARENT) QueueGameSfx(game, SFX_BOUNCE);
             AddScore(game, b.owner, 1, 1);
             DropOption(game, c, b.owner);
         }
     }
     MoveBall(b);
     if (BallFellOut(b)) {
-        PlayGameSfx(game, SFX_PERTEBAL);
+        QueueGameSfx(game, SFX_PERTEBAL);
         b.active = 0;
         game.ballLost[b.owner == 1 ? 1 : 0] = 1;
     }
 }
 
-// Step 21: balls against monsters.
+// Balls against monsters.
 static void BallsHitMonsters(Game& game)
 {
     // The living monsters in slot order; a killed one leaves the list at once.
@@ -375,7 +396,7 @@ static void BallsHitMonsters(Game& game)
                 continue;
             }
             if (!b.iron) {
-                const uint32_t r = RandomUpTo(15);
+                const uint32_t r = RandomUpTo(game.random, MONSTER_BOUNCE_DRAWS);
                 if (r == 0) {
                     // not turned
                 } else if (r == 1 || r == 5 || r == 10 || r == 14) {
@@ -389,14 +410,14 @@ static void BallsHitMonsters(Game& game)
             }
             AddScore(game, b.owner, 3, 1);
             KillMonster(m);
-            PlayGameSfx(game, SFX_MONSTOFF);
+            QueueGameSfx(game, SFX_MONSTOFF);
             liveCount -= 1;
             for (int32_t k = j; k < liveCount; k++) live[k] = live[k + 1];
         }
     }
 }
 
-// Step 25: falling options fall, may be caught, and are compacted.
+// Falling options fall, may be caught, and are compacted.
 static void RunFallingOptions(Game& game, const InputFrame& input)
 {
     for (int32_t k = 0; k < game.fallingCount; k++) {
@@ -405,12 +426,12 @@ static void RunFallingOptions(Game& game, const InputFrame& input)
         const int32_t oldY = f.y;
         f.y += f.dy;
         if (f.life > 0) f.life -= 1;
-        if (oldY + 2 * f.dy + 24 >= 480 || f.life <= 0) {
+        if (oldY + 2 * f.dy + CAPSULE_HEIGHT >= CANVAS_HEIGHT || f.life <= 0) {
             f.active = 0;
             continue;
         }
         if (game.state != STATE_PLAY) continue;
-        if (f.y < 416 || f.y > 440) continue;
+        if (f.y < CAPSULE_CATCH_TOP || f.y > CAPSULE_CATCH_BOTTOM) continue;
         int32_t catcher = -1;
         for (int32_t s = 0; s < 2 && catcher < 0; s++) {
             if (s == 0 && !(game.mode != MODE_DUEL || f.owner == 0)) continue;
@@ -423,7 +444,7 @@ static void RunFallingOptions(Game& game, const InputFrame& input)
         if (game.mode == MODE_DUEL && (catcher == 0 ? input.fireHeld : input.p2FireHeld)) {
             receiver = 1 - catcher;  // holding fire gives the option to the opponent
         }
-        PlayGameSfx(game, SFX_OPTIONON);
+        QueueGameSfx(game, SFX_OPTIONON);
         ApplyOption(game, f.option, receiver);
         AddScore(game, receiver, 2, 1);
         f.active = 0;
@@ -431,7 +452,7 @@ static void RunFallingOptions(Game& game, const InputFrame& input)
     game.fallingCount = CompactSlots(game.falling, game.fallingCount);
 }
 
-// Step 26: no brick that must be destroyed is left.
+// No brick that must be destroyed is left.
 static int32_t LevelComplete(const Game& game)
 {
     for (int32_t j = 0; j < CELL_COUNT; j++) {
@@ -444,7 +465,7 @@ static int32_t LevelComplete(const Game& game)
     return 1;
 }
 
-// Step 27: the ball count check. 1 when the step ends here.
+// The ball count check. 1 when the step ends here.
 static int32_t CheckOutOfBalls(Game& game)
 {
     int32_t c1 = 0, c2 = 0;
@@ -483,7 +504,7 @@ static int32_t CheckOutOfBalls(Game& game)
 //----------------------------------------------------------------------------------
 void StepGame(Game& game, const InputFrame& input)
 {
-    // 1..4. Counters and timers.
+    // Counters and timers.
     game.frame += 1;
     // Hardly ever does a cell flash; unrolled, the scan is a load and a test per cell.
 #pragma GCC unroll 13
@@ -501,7 +522,7 @@ void StepGame(Game& game, const InputFrame& input)
         if (ship.telepodFlash > 0) ship.telepodFlash -= 1;
     }
 
-    // 5. Developer test mode (F9).
+    // Developer test mode (F9).
     if (input.devToggle) {
         game.devMode = 1 - game.devMode;
         if (game.devMode == 1) {
@@ -511,20 +532,20 @@ void StepGame(Game& game, const InputFrame& input)
         }
     }
 
-    // 6.
+    // Nothing more moves outside the serve, the play and a lost life.
     if (game.state != STATE_SERVE && game.state != STATE_PLAY && game.state != STATE_LIFE_LOST) {
         return;
     }
 
-    // 7. Ship shapes from the options that shape them.
+    // Ship shapes from the options that shape them.
     ShapeShip(game, game.ships[0], game.shipOption[0]);
     if (game.mode > 0) ShapeShip(game, game.ships[1], game.shipOption[1]);
 
-    // 8..9. Option clock and the spacing of dropped options.
+    // Option clock and the spacing of dropped options.
     if (game.state == STATE_PLAY) RunOptionClock(game);
     if (game.framesSinceOption < TimeBetweenOptions(game)) game.framesSinceOption += 1;
 
-    // 10..12. Steering.
+    // Steering.
     game.ships[0].prevX = game.ships[0].x;
     game.ships[1].prevX = game.ships[1].x;
     if (game.mode > 0) SetShipLimits(game);
@@ -538,8 +559,8 @@ void StepGame(Game& game, const InputFrame& input)
     }
     SteerShips(game, input);
 
-    // 13..15. Serve, and balls waiting on the ships.
-    if (input.firePressed) game.demoTimer = 800;
+    // Serve, and balls waiting on the ships.
+    if (input.firePressed) game.demoTimer = DEMO_FRAMES;
     if ((game.state == STATE_SERVE || game.state == STATE_LIFE_LOST) &&
         (input.firePressed || (game.mode > 0 && input.p2FirePressed))) {
         Serve(game);
@@ -559,7 +580,7 @@ void StepGame(Game& game, const InputFrame& input)
         if (game.state == STATE_SERVE) return;
     }
 
-    // 16..18. Magnets, guns, periodic monsters (play only).
+    // Magnets, guns, periodic monsters (play only).
     if (game.state == STATE_PLAY && game.magnetMask != 0) RunMagnets(game, input);
     if (game.state == STATE_PLAY) {
         FireGuns(game, input, 0);
@@ -567,12 +588,12 @@ void StepGame(Game& game, const InputFrame& input)
         SpawnPeriodicMonster(game);
     }
 
-    // 19. Balls.
+    // Balls.
     for (int32_t i = 0; i < game.ballCount; i++) {
         if (game.balls[i].active) BallFrame(game, game.balls[i]);
     }
 
-    // 20..25. Monsters, shots, speed-ups, falling options.
+    // Monsters, shots, speed-ups, falling options.
     MoveMonsters(game);
     ReboundMonsters(game);
     BallsHitMonsters(game);
@@ -581,27 +602,27 @@ void StepGame(Game& game, const InputFrame& input)
     MoveShots(game);
     RunFallingOptions(game, input);
 
-    // 26. Level complete.
+    // Level complete.
     if (LevelComplete(game)) {
         game.state = STATE_LEVEL_DONE;
-        PlayGameSfx(game, SFX_NEXT);
+        QueueGameSfx(game, SFX_NEXT);
         return;
     }
 
-    // 27. Out of balls.
+    // Out of balls.
     if (game.state == STATE_PLAY && CheckOutOfBalls(game)) return;
 
-    // 28. Demo clock.
+    // Demo clock.
     if (game.demo) {
         game.demoTimer -= 1;
         if (game.demoTimer <= 0) {
-            game.demoTimer = 800;
+            game.demoTimer = DEMO_FRAMES;
             game.demo = 0;
             game.state = STATE_MENU;
         }
     }
 
-    // 29. Vanish effects advance every second frame.
+    // Vanish effects advance every second frame.
     if (game.frame % 2 != 0) return;
     for (VanishEffect& e : game.effects) {
         if (!e.active) continue;

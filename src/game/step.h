@@ -7,9 +7,9 @@
 #include "game/game.h"           // Game
 #include "input/input_frame.h"   // InputFrame
 
-// Advances the game by one frame (called by the dispatcher in STATE_SERVE, STATE_PLAY and
-// STATE_LIFE_LOST).
-// All effects are in game, including game.state. Allocates nothing.
+// Advances the game by one frame (called by TickMatch, in STATE_SERVE, STATE_PLAY and
+// STATE_LIFE_LOST). All effects are in game, game.state, its generator and its sound list
+// included. Allocates nothing.
 void StepGame(Game& game, const InputFrame& input);
 
 // The one scoring rule: units (+1 medium, +2 hard, doubled under point x2) x 10 points
@@ -29,5 +29,6 @@ void DropOption(Game& game, int32_t cell, int32_t owner);
 // Lays out the developer test wall (F9).
 void DevTestLayout(Game& game);
 
-// Plays a sound effect through the game's bank; silent when the game has none.
-void PlayGameSfx(Game& game, int32_t effect);
+// Asks for a sound effect (SFX_*): appended to game.sounds, which the presentation plays
+// after the frame; beyond MAX_FRAME_SOUNDS in one frame it is dropped.
+void QueueGameSfx(Game& game, int32_t effect);

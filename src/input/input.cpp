@@ -145,12 +145,11 @@ static void ReadInputSnapshot(InputSnapshot& snap)
     ReadGamepad(1, snap.pads[1]);
 }
 
-void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed, int32_t gameplay,
-                 int32_t twoKeyboard)
+void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard)
 {
     InputSnapshot snap;
     ReadInputSnapshot(snap);
-    DecodeInput(snap, frame, padSpeed, tiltSpeed, gameplay, twoKeyboard, previousTouches);
+    DecodeInput(snap, frame, padSpeed, gameplay, twoKeyboard, previousTouches);
 }
 
 void SamplePlayer2(InputFrame& frame, int32_t control)

@@ -9,13 +9,12 @@
 #include "input/input_frame.h"   // InputFrame
 #include "raylib.h"               // Vector2
 
-// Rewrites the whole frame from the devices. padSpeed/tiltSpeed are App.padSpeed and
-// App.tiltSpeed (1..5, anything else counts as 3); gameplay is 1 in STATE_SERVE,
+// Rewrites the whole frame from the devices. padSpeed is App.padSpeed (1..5, anything
+// else counts as 3); gameplay is 1 in STATE_SERVE,
 // STATE_PLAY, STATE_LIFE_LOST and STATE_PAUSE (a click then also fires); twoKeyboard is 1
 // when player 2 shares the keyboard (A and D then belong to player 2). Called once per
 // frame by the dispatcher.
-void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed, int32_t gameplay,
-                 int32_t twoKeyboard);
+void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard);
 
 // Rewrites the five player-2 fields; control is App.player2Control (0 computer, which
 // fills them afterwards, 1 keyboard Q/A, D, F, 2 gamepad 1). Called right after

@@ -7,12 +7,6 @@ float PadSpeedFactor(int32_t padSpeed)
     return INPUT_PAD_SPEED_FACTORS[padSpeed - 1];
 }
 
-float TiltSpeedFactor(int32_t tiltSpeed)
-{
-    if (tiltSpeed < 1 || tiltSpeed > 5) tiltSpeed = 3;
-    return INPUT_TILT_SPEED_FACTORS[tiltSpeed - 1];
-}
-
 CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidth,
                                 int32_t windowHeight)
 {
@@ -45,12 +39,11 @@ int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad)
     return StickMoved(pad.leftX, pad.leftY);
 }
 
-void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed,
-                 int32_t gameplay, int32_t twoKeyboard, int32_t& previousTouches)
+void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t gameplay,
+                 int32_t twoKeyboard, int32_t& previousTouches)
 {
     frame = InputFrame{};
     frame.padSpeedFactor = PadSpeedFactor(padSpeed);
-    frame.tiltSpeedFactor = TiltSpeedFactor(tiltSpeed);
     const GamepadSnapshot& pad = snap.pads[0];
     const int32_t touches = snap.touchCount;
     const int32_t mouseMoved = snap.mouseDeltaX != 0.0f || snap.mouseDeltaY != 0.0f;

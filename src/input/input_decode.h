@@ -13,9 +13,7 @@ constexpr int32_t INPUT_GAMEPAD_BUTTONS = 18;  // buttons 0..17 count for AnyGam
 
 // Speed tables, index = setting - 1; a setting outside 1..5 counts as 3.
 constexpr float INPUT_PAD_SPEED_FACTORS[5] = {0.6f, 1.0f, 1.4f, 2.0f, 2.8f};
-constexpr float INPUT_TILT_SPEED_FACTORS[5] = {0.4f, 0.8f, 1.5f, 2.5f, 3.5f};
 float PadSpeedFactor(int32_t padSpeed);
-float TiltSpeedFactor(int32_t tiltSpeed);
 
 // One gamepad as the sampler sees it; "pressed" means went down this frame.
 struct GamepadSnapshot {
@@ -66,8 +64,8 @@ int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad);
 // The player-1 and shared fields of the frame (the whole record is rewritten, the
 // player-2 fields to 0). previousTouches is the touch count of the previous frame;
 // it is updated, so a touch held over many frames clicks once.
-void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t tiltSpeed,
-                 int32_t gameplay, int32_t twoKeyboard, int32_t& previousTouches);
+void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t gameplay,
+                 int32_t twoKeyboard, int32_t& previousTouches);
 
 // The five player-2 fields for control 0 (computer: all 0), 1 (keyboard) or 2 (gamepad 1).
 void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control);

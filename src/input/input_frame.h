@@ -9,9 +9,7 @@ struct InputFrame {
     int32_t right = 0;             // player 1 steers right
     float stickX = 0.0f;           // gamepad 0 left stick X, -1..1, 0 inside the dead zone
     float auxAxis = 0.0f;          // auxiliary analog axis; no device fills it
-    float tiltAxis = 0.0f;         // tilt axis; no device fills it
     float padSpeedFactor = 0.0f;   // multiplier of the steering speed (from App.padSpeed)
-    float tiltSpeedFactor = 0.0f;  // multiplier for the tilt axis (from App.tiltSpeed)
     int32_t pointerValid = 0;      // pointerX holds a fresh pointer position this frame
     float pointerX = 0.0f;         // pointer x in canvas pixels (may lie outside 0..640)
     int32_t firePressed = 0;       // player 1 fire went down this frame
@@ -28,4 +26,4 @@ struct InputFrame {
     int32_t p2FirePressed = 0;     // player 2 fire went down this frame
     int32_t p2FireHeld = 0;        // player 2 fire is held
 };
-static_assert(sizeof(InputFrame) == 22 * 4, "InputFrame holds 22 four-byte fields");
+static_assert(sizeof(InputFrame) == 20 * 4, "InputFrame holds 20 four-byte fields");

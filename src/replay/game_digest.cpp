@@ -20,7 +20,8 @@ struct Hasher {
 };
 }  // namespace
 
-// Visits every field of the game in record order; the same list serves the digest and the dump.
+// Visits the Game's rule fields of format 1 in record order; the same list serves the
+// digests and the dump.
 template <typename F>
 static void VisitGame(const Game& g, F&& f)
 {
@@ -104,10 +105,41 @@ struct DumpVisitor {
 };
 }  // namespace
 
-uint64_t DigestGame(const Game& game)
+uint64_t DigestGameV1(const Game& game)
 {
     Hasher h;
     VisitGame(game, HashVisitor{h});
+    return h.h;
+}
+
+// A field added to Game or Match changes its size: add its line to DigestMatch (or say
+// there why it stays out), then the size here. The digest test flips every field.
+static_assert(sizeof(Game) == 17660, "a Game field without its line in DigestMatch");
+struct MatchFieldsDigested {  // Match as DigestMatch knows it
+    Game game;
+    const LevelPack* pack;
+    int32_t levelCount, computerPlayer2, ticks, ended;
+};
+static_assert(sizeof(Match) == sizeof(MatchFieldsDigested), "a Match field without its line in DigestMatch");
+
+uint64_t DigestMatch(const Match& match)
+{
+    Hasher h;
+    const Game& g = match.game;
+    VisitGame(g, HashVisitor{h});
+    h.Add((int32_t)g.random.a);
+    h.Add((int32_t)g.random.b);
+    h.Add((int32_t)g.random.c);
+    h.Add(g.lastPickedOption);
+    h.Add(g.packLevels);
+    // The sound list counts as far as it is filled: what lies past soundCount is stale.
+    const int32_t sounds = g.soundCount < 0 ? 0 : (g.soundCount > MAX_FRAME_SOUNDS ? MAX_FRAME_SOUNDS : g.soundCount);
+    h.Add(g.soundCount);
+    h.Add(g.sounds, sounds);
+    h.Add(match.levelCount);
+    h.Add(match.computerPlayer2);
+    h.Add(match.ticks);
+    h.Add(match.ended);
     return h.h;
 }
 

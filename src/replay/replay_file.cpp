@@ -17,37 +17,100 @@ namespace {
 constexpr uint8_t MAGIC[4] = {'K', 'V', 'R', 'P'};
 constexpr int32_t FLOAT_UNITS = 16;                // floats are coded in 16ths of a unit
 constexpr int32_t FLOAT_UNIT_LIMIT = 1 << 24;      // |value in 16ths| below this is exact
-constexpr uint32_t FRAME_MASK_ALL = (1u << REPLAY_FRAME_WORDS) - 1u;
+constexpr int32_t MAX_WORDS = REPLAY_FRAME_WORDS_V1;  // the longer of the two frames
 
-// Which words of a ReplayFrame are floats (InputFrame order; the last word, the
-// generator steps, is an integer).
-constexpr bool FLOAT_WORD[REPLAY_FRAME_WORDS] = {
-    false, false, true,  true,  true,  true,  true,  false, true,  false, false, false,
-    true,  true,  false, false, false, false, false, true,  false, false, false,
+// The words of a frame in one format: how many, which are floats, and the order of the
+// words in a change's mask and values (the ones that change most in play first, so that
+// a typical change's mask fits the tag's first byte).
+struct FrameLayout {
+    int32_t words;
+    bool floatWord[MAX_WORDS];
+    int32_t order[MAX_WORDS];
 };
-static_assert(sizeof(FLOAT_WORD) == REPLAY_FRAME_WORDS, "one kind per word");
 
-// The order of the words in a change's mask and values: the ones that change most in
-// play first, so that a typical change's mask fits the tag's first byte.
-constexpr int32_t WORD_ORDER[REPLAY_FRAME_WORDS] = {
-    8,  7,  9,  10, 0,  1,  22, 15,  // pointerX, pointerValid, fire, left, right, steps, active
-    11, 12, 13, 14, 2,  16, 17, 18, 19, 20, 21, 3, 4, 5, 6,
+// Format 2: the InputFrame's 20 words in record order.
+constexpr FrameLayout LAYOUT_V2 = {
+    REPLAY_FRAME_WORDS,
+    {false, false, true, true, true, false, true, false, false, false, true, true, false, false, false, false,
+     false, true, false, false},
+    {6, 5, 7, 8, 0, 1, 13, 9, 10, 11, 12, 2, 14, 15, 16, 17, 18, 19, 3, 4},  // pointerX, pointerValid, fire, ...
 };
-static_assert(sizeof(WORD_ORDER) / sizeof(WORD_ORDER[0]) == REPLAY_FRAME_WORDS, "every word once");
+// Format 1: left, right, stickX, auxAxis, tiltAxis, padSpeedFactor, tiltSpeedFactor,
+// pointerValid, pointerX, firePressed, fireHeld, click, clickX, clickY, pause, active,
+// devToggle, p2Left, p2Right, p2StickX, p2FirePressed, p2FireHeld, generator steps.
+constexpr FrameLayout LAYOUT_V1 = {
+    REPLAY_FRAME_WORDS_V1,
+    {false, false, true, true, true, true, true, false, true, false, false, false, true, true, false, false,
+     false, false, false, true, false, false, false},
+    {8, 7, 9, 10, 0, 1, 22, 15, 11, 12, 13, 14, 2, 16, 17, 18, 19, 20, 21, 3, 4, 5, 6},
+};
+// The two format-1 words the game no longer has.
+constexpr int32_t V1_TILT_AXIS = 4;
+constexpr int32_t V1_TILT_SPEED_FACTOR = 6;
+constexpr int32_t V1_STEPS = 22;
+
+constexpr bool OrderIsAPermutation(const FrameLayout& l)
+{
+    for (int32_t i = 0; i < l.words; i++) {
+        int32_t seen = 0;
+        for (int32_t k = 0; k < l.words; k++) seen += l.order[k] == i ? 1 : 0;
+        if (seen != 1) return false;
+    }
+    return true;
+}
+static_assert(OrderIsAPermutation(LAYOUT_V2), "every word once");
+static_assert(OrderIsAPermutation(LAYOUT_V1), "every word once");
+static_assert(sizeof(InputFrame) == REPLAY_FRAME_WORDS * 4, "format 2's frame is the InputFrame");
+
+const FrameLayout& LayoutOf(uint16_t version)
+{
+    return version == 1 ? LAYOUT_V1 : LAYOUT_V2;
+}
+
+uint32_t MaskAll(const FrameLayout& l)
+{
+    return (1u << l.words) - 1u;
+}
 
 //----------------------------------------------------------------------------------
 // Words of a frame
 //----------------------------------------------------------------------------------
-void FrameToWords(const ReplayFrame& f, uint32_t w[REPLAY_FRAME_WORDS])
+void FrameToWords(uint16_t version, const ReplayFrame& f, uint32_t w[MAX_WORDS])
 {
-    memcpy(w, &f.input, sizeof(InputFrame));
-    w[REPLAY_FRAME_WORDS - 1] = (uint32_t)f.generatorSteps;
+    uint32_t in[REPLAY_FRAME_WORDS];
+    memcpy(in, &f.input, sizeof(InputFrame));
+    if (version != 1) {
+        for (int32_t i = 0; i < MAX_WORDS; i++) w[i] = i < REPLAY_FRAME_WORDS ? in[i] : 0;
+        return;
+    }
+    // Format 1 had the tilt words after auxAxis and padSpeedFactor, and the steps last.
+    int32_t k = 0;
+    for (int32_t i = 0; i < V1_STEPS; i++) {
+        w[i] = (i == V1_TILT_AXIS || i == V1_TILT_SPEED_FACTOR) ? 0 : in[k++];
+    }
+    w[V1_STEPS] = (uint32_t)f.generatorSteps;
 }
 
-void WordsToFrame(const uint32_t w[REPLAY_FRAME_WORDS], ReplayFrame& f)
+// 0 when the words hold what this game cannot play (format 1's tilt axis in use).
+int32_t WordsToFrame(uint16_t version, const uint32_t w[MAX_WORDS], int32_t index, ReplayFrame& f)
 {
-    memcpy(static_cast<void*>(&f.input), w, sizeof(InputFrame));
-    f.generatorSteps = (int32_t)w[REPLAY_FRAME_WORDS - 1];
+    uint32_t in[REPLAY_FRAME_WORDS];
+    if (version != 1) {
+        memcpy(in, w, sizeof in);
+        // One generator step before every frame but the first: the tick before made it.
+        f.generatorSteps = index == 0 ? 0 : 1;
+    } else {
+        float tilt;
+        memcpy(&tilt, &w[V1_TILT_AXIS], 4);
+        if (tilt != 0.0f) return 0;  // the tilt speed factor alone moved nothing
+        int32_t k = 0;
+        for (int32_t i = 0; i < V1_STEPS; i++) {
+            if (i != V1_TILT_AXIS && i != V1_TILT_SPEED_FACTOR) in[k++] = w[i];
+        }
+        f.generatorSteps = (int32_t)w[V1_STEPS];
+    }
+    memcpy(static_cast<void*>(&f.input), in, sizeof in);
+    return 1;
 }
 
 float WordToFloat(uint32_t w)
@@ -77,11 +140,11 @@ int32_t FloatUnits(uint32_t bits, int32_t* k)
 // integer stays as it was; a float goes on at the speed it last moved (a pointer that
 // glides costs nothing), in 16ths. *units receives the expectation's 16ths, or 0 when
 // it is no multiple of 1/16 (a changed float is then coded from 0).
-uint32_t PredictWord(int32_t i, const uint32_t last[REPLAY_FRAME_WORDS], const uint32_t before[REPLAY_FRAME_WORDS],
+uint32_t PredictWord(const FrameLayout& l, int32_t i, const uint32_t last[MAX_WORDS], const uint32_t before[MAX_WORDS],
                      int32_t* units)
 {
     *units = 0;
-    if (!FLOAT_WORD[i]) return last[i];
+    if (!l.floatWord[i]) return last[i];
     int32_t k1 = 0, k0 = 0;
     if (!FloatUnits(last[i], &k1)) return last[i];
     int32_t k = k1;
@@ -96,10 +159,13 @@ uint32_t PredictWord(int32_t i, const uint32_t last[REPLAY_FRAME_WORDS], const u
     return bits;
 }
 
-void PredictFrame(const uint32_t last[REPLAY_FRAME_WORDS], const uint32_t before[REPLAY_FRAME_WORDS],
-                  uint32_t out[REPLAY_FRAME_WORDS], int32_t units[REPLAY_FRAME_WORDS])
+void PredictFrame(const FrameLayout& l, const uint32_t last[MAX_WORDS], const uint32_t before[MAX_WORDS],
+                  uint32_t out[MAX_WORDS], int32_t units[MAX_WORDS])
 {
-    for (int32_t i = 0; i < REPLAY_FRAME_WORDS; i++) out[i] = PredictWord(i, last, before, &units[i]);
+    for (int32_t i = 0; i < MAX_WORDS; i++) {
+        out[i] = i < l.words ? PredictWord(l, i, last, before, &units[i]) : 0;
+        if (i >= l.words) units[i] = 0;
+    }
 }
 
 //----------------------------------------------------------------------------------
@@ -210,14 +276,14 @@ void WriteRun(Replay& replay, ReplayStreamWriter& writer)
 }
 
 // One changed frame: its mask and the words that differ from the expectation.
-void WriteChange(Replay& replay, const uint32_t expected[REPLAY_FRAME_WORDS],
-                 const int32_t units[REPLAY_FRAME_WORDS], const uint32_t now[REPLAY_FRAME_WORDS], uint32_t mask)
+void WriteChange(Replay& replay, const FrameLayout& l, const uint32_t expected[MAX_WORDS],
+                 const int32_t units[MAX_WORDS], const uint32_t now[MAX_WORDS], uint32_t mask)
 {
     PutVarint(replay.stream, (mask << 1) | 1u);
-    for (int32_t bit = 0; bit < REPLAY_FRAME_WORDS; bit++) {
+    for (int32_t bit = 0; bit < l.words; bit++) {
         if (!(mask & (1u << bit))) continue;
-        const int32_t i = WORD_ORDER[bit];
-        if (!FLOAT_WORD[i]) {
+        const int32_t i = l.order[bit];
+        if (!l.floatWord[i]) {
             PutVarint(replay.stream, Zigzag(now[i] - expected[i]));
             continue;
         }
@@ -238,23 +304,24 @@ void WriteChange(Replay& replay, const uint32_t expected[REPLAY_FRAME_WORDS],
 //----------------------------------------------------------------------------------
 void AppendReplayFrame(Replay& replay, ReplayStreamWriter& writer, const ReplayFrame& frame)
 {
-    uint32_t last[REPLAY_FRAME_WORDS], before[REPLAY_FRAME_WORDS], expected[REPLAY_FRAME_WORDS];
-    uint32_t now[REPLAY_FRAME_WORDS];
-    int32_t units[REPLAY_FRAME_WORDS];
-    FrameToWords(writer.previous, last);
-    FrameToWords(writer.beforePrevious, before);
-    PredictFrame(last, before, expected, units);
-    FrameToWords(frame, now);
+    const FrameLayout& l = LayoutOf(replay.version);
+    uint32_t last[MAX_WORDS], before[MAX_WORDS], expected[MAX_WORDS];
+    uint32_t now[MAX_WORDS];
+    int32_t units[MAX_WORDS];
+    FrameToWords(replay.version, writer.previous, last);
+    FrameToWords(replay.version, writer.beforePrevious, before);
+    PredictFrame(l, last, before, expected, units);
+    FrameToWords(replay.version, frame, now);
     uint32_t mask = 0;
-    for (int32_t bit = 0; bit < REPLAY_FRAME_WORDS; bit++) {
-        if (expected[WORD_ORDER[bit]] != now[WORD_ORDER[bit]]) mask |= 1u << bit;
+    for (int32_t bit = 0; bit < l.words; bit++) {
+        if (expected[l.order[bit]] != now[l.order[bit]]) mask |= 1u << bit;
     }
     // The first frame is always written out, so that a stream never opens with a run.
     if (mask == 0 && replay.stepCount > 0) {
         writer.run++;
     } else {
         WriteRun(replay, writer);
-        WriteChange(replay, expected, units, now, mask);
+        WriteChange(replay, l, expected, units, now, mask);
     }
     writer.beforePrevious = writer.previous;
     writer.previous = frame;
@@ -269,11 +336,12 @@ void FinishReplayStream(Replay& replay, ReplayStreamWriter& writer)
 int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, ReplayFrame& out)
 {
     if (reader.framesRead >= replay.stepCount) return 0;
-    uint32_t last[REPLAY_FRAME_WORDS], before[REPLAY_FRAME_WORDS], w[REPLAY_FRAME_WORDS];
-    int32_t units[REPLAY_FRAME_WORDS];
-    FrameToWords(reader.current, last);
-    FrameToWords(reader.previous, before);
-    PredictFrame(last, before, w, units);
+    const FrameLayout& l = LayoutOf(replay.version);
+    // The expectation comes from the words as the stream had them: format 1's tilt speed
+    // factor (1.5 in every file the game wrote) is in its words but in no frame handed out.
+    uint32_t w[MAX_WORDS];
+    int32_t units[MAX_WORDS];
+    PredictFrame(l, reader.currentWords, reader.previousWords, w, units);
     if (reader.runLeft > 0) {
         reader.runLeft--;
     } else {
@@ -288,13 +356,13 @@ int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, Replay
             reader.runLeft = run - 1;
         } else {
             const uint32_t mask = tag >> 1;
-            if (mask > FRAME_MASK_ALL) return -1;
-            for (int32_t bit = 0; bit < REPLAY_FRAME_WORDS; bit++) {
+            if (mask > MaskAll(l)) return -1;
+            for (int32_t bit = 0; bit < l.words; bit++) {
                 if (!(mask & (1u << bit))) continue;
-                const int32_t i = WORD_ORDER[bit];
+                const int32_t i = l.order[bit];
                 const uint32_t v = c.Varint();
                 if (!c.ok) return -1;
-                if (!FLOAT_WORD[i]) {
+                if (!l.floatWord[i]) {
                     w[i] += Unzigzag(v);
                     continue;
                 }
@@ -312,12 +380,16 @@ int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, Replay
         }
         reader.position = c.pos;
     }
-    const int32_t steps = (int32_t)w[REPLAY_FRAME_WORDS - 1];
-    if (steps < 0 || steps > REPLAY_MAX_GENERATOR_STEPS) return -1;
-    reader.previous = reader.current;
-    WordsToFrame(w, reader.current);
+    if (replay.version == 1) {
+        const int32_t steps = (int32_t)w[V1_STEPS];
+        if (steps < 0 || steps > REPLAY_MAX_GENERATOR_STEPS) return -1;
+    }
+    ReplayFrame frame;
+    if (!WordsToFrame(replay.version, w, (int32_t)reader.framesRead, frame)) return -2;
+    memcpy(reader.previousWords, reader.currentWords, sizeof reader.previousWords);
+    memcpy(reader.currentWords, w, sizeof reader.currentWords);
     reader.framesRead++;
-    out = reader.current;
+    out = frame;
     return 1;
 }
 
@@ -329,7 +401,7 @@ std::vector<uint8_t> ReplayToBytes(const Replay& r)
     std::vector<uint8_t> out;
     out.reserve(REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + r.stream.size() + REPLAY_TRAILER_SIZE);
     for (uint8_t b : MAGIC) out.push_back(b);
-    PutU16(out, REPLAY_FORMAT_VERSION);
+    PutU16(out, r.version);
     PutU16(out, 0);
     PutU32(out, (uint32_t)REPLAY_RECORD_SIZE);
     const ReplayStart& s = r.start;
@@ -362,12 +434,13 @@ int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
     // The version is judged before the checksum: a newer file is refused as such even
     // when this reader cannot know its layout.
     const uint32_t version = c.U16();
-    if (version != REPLAY_FORMAT_VERSION) return REPLAY_READ_VERSION;
+    if (version != 1 && version != REPLAY_FORMAT_VERSION) return REPLAY_READ_VERSION;
     Cursor tail{bytes, size, size - 4, 1};
     if (tail.U32() != Fnv32(bytes, size - 4)) return REPLAY_READ_NOT_A_REPLAY;
     if (c.U16() != 0 || c.U32() != REPLAY_RECORD_SIZE) return REPLAY_READ_NOT_A_REPLAY;
 
     Replay r;
+    r.version = (uint16_t)version;
     ReplayStart& s = r.start;
     s.world = c.I32();
     s.level = c.I32();
@@ -408,6 +481,7 @@ int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
     int32_t got;
     while ((got = NextReplayFrame(r, reader, frame)) == 1) {
     }
+    if (got == -2) return REPLAY_READ_TILT;
     if (got < 0 || reader.runLeft != 0 || reader.position != r.stream.size()) return REPLAY_READ_BAD_VALUES;
     out = std::move(r);
     return REPLAY_READ_OK;
@@ -445,6 +519,7 @@ const char* ReplayReadMessage(int32_t result)
     case REPLAY_READ_NOT_A_REPLAY: return "not a replay file, or a damaged one";
     case REPLAY_READ_VERSION: return "a replay of another version of the game";
     case REPLAY_READ_BAD_VALUES: return "a replay with values this game cannot play";
+    case REPLAY_READ_TILT: return "a replay steered with the tilt axis, which this version no longer has";
     case REPLAY_READ_NO_FILE: return "no such file";
     case REPLAY_READ_TOO_LARGE: return "larger than any replay: not a replay file";
     case REPLAY_READ_CANNOT_READ: return "cannot be read (not a regular file, or no permission)";

@@ -1,29 +1,36 @@
 // replay_file.h — the replay of one game: its start (world, level, skill, mode, player
-// 2's control, the generator's state, the configuration in force, the level pack's
-// checksum), the InputFrames its game steps saw as a compact run-length stream, how it
-// ended and the digest of its last Game; and the file that holds it (a versioned
-// header, the start record, the stream, the digest and a checksum of the whole file).
+// 2's control, the generator's state and last drawn option, the configuration in force,
+// the level pack's checksum: what StartMatch needs), the InputFrames its match's ticks saw
+// as a compact run-length stream, how it ended and the digest of its last state; and the
+// file that holds it (a versioned header, the start record, the stream, the digest and a
+// checksum of the whole file).
 //
 // The simulation is deterministic: the same start, pack and frames give the same game,
 // so a replay is a few hundred bytes of start and about a byte a second of input.
 // Pure code; the recorder (replay_recorder.h) fills a Replay, the player
-// (replay_player.h) feeds it back to StepGame, and ReadReplay takes outside bytes.
+// (replay_player.h) feeds it back to TickMatch, and ReadReplay takes outside bytes.
 //
 // File layout, little-endian:
 //   0   4  "KVRP"
-//   4   2  format version (REPLAY_FORMAT_VERSION)
+//   4   2  format version (REPLAY_FORMAT_VERSION; 1 is still read)
 //   6   2  0 (reserved)
 //   8   4  size of the record that follows (REPLAY_RECORD_SIZE)
 //   12  .. record: start (5 x i32, 3 x u16 generator words, u16 last picked option, the 89 configuration
 //          values, u64 pack checksum), then id (u32), table, score, endReason,
 //          finalState, finalLevel (5 x i32), stepCount (u32), stream size (u32)
 //   ..  .. stream
-//   ..  8  digest of the Game at the end
+//   ..  8  digest at the end: format 2 DigestMatch of the match (its sound list emptied),
+//          format 1 DigestGameV1 of the Game
 //   ..  4  FNV-1a 32 of every byte before it
 //
-// The stream, one record per game step, each step as a ReplayFrame of 23 words: the
-// 22 fields of the InputFrame StepGame saw, then the generator steps taken outside the
-// game since the previous step (1 a frame; more over a pause). Each frame is expected
+// The stream, one record per tick, each tick as 20 words: the 20 fields of the
+// InputFrame the tick saw (without player 2's computer moves, which the tick computes).
+// The match's generator needs no count: it steps once at the end of every tick.
+// Format 1 had 23 words a frame: the 22 fields of its InputFrame, the two tilt words
+// among them (after auxAxis and after padSpeedFactor), then the generator steps taken
+// since the previous step (1 a frame; more over a pause). It is read and converted: the
+// tilt words go (a file whose tilt axis is not 0 is refused: the game no longer has it),
+// the steps beyond the one the tick makes are made before the frame. Each frame is expected
 // to be like the last: integers unchanged, floats moving on by their last change when
 // both last values are multiples of 1/16 (in 16ths; else unchanged). Records, each
 // starting with a varint tag:
@@ -48,9 +55,10 @@
 //----------------------------------------------------------------------------------
 // Defines
 //----------------------------------------------------------------------------------
-constexpr uint16_t REPLAY_FORMAT_VERSION = 1;
+constexpr uint16_t REPLAY_FORMAT_VERSION = 2;
 constexpr int32_t REPLAY_CONFIG_VALUES = 89;   // the int32 fields of GameConfig
-constexpr int32_t REPLAY_FRAME_WORDS = 23;     // 22 InputFrame fields + generator steps
+constexpr int32_t REPLAY_FRAME_WORDS = 20;     // the InputFrame's fields
+constexpr int32_t REPLAY_FRAME_WORDS_V1 = 23;  // format 1: 22 InputFrame fields + generator steps
 constexpr size_t REPLAY_HEADER_SIZE = 12;
 constexpr size_t REPLAY_RECORD_SIZE = 5 * 4 + 4 * 2 + REPLAY_CONFIG_VALUES * 4 + 8 + 4 + 5 * 4 + 4 + 4;
 constexpr size_t REPLAY_TRAILER_SIZE = 8 + 4;
@@ -61,7 +69,7 @@ constexpr size_t REPLAY_MAX_FILE = REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + REP
 constexpr int32_t REPLAY_MAX_GENERATOR_STEPS = 1 << 26;  // per frame: a pause of 12 days
 
 static_assert(sizeof(GameConfig) == REPLAY_CONFIG_VALUES * 4, "GameConfig is 89 int32 values");
-static_assert(sizeof(InputFrame) == (REPLAY_FRAME_WORDS - 1) * 4, "InputFrame is 22 words");
+static_assert(sizeof(InputFrame) == REPLAY_FRAME_WORDS * 4, "InputFrame is 20 words");
 
 // How the game ended.
 enum ReplayEnd : int32_t {
@@ -86,13 +94,16 @@ struct ReplayStart {
     uint64_t packChecksum = 0;       // PackChecksum of the world's pack (0: none could be read)
 };
 
-// One game step's input.
+// One tick's input.
 struct ReplayFrame {
     InputFrame input;
-    int32_t generatorSteps = 0;  // generator steps outside the game since the last step
+    // Generator steps before this frame's tick, the one the tick before made included:
+    // 0 before the first, 1 after (format 1: more after a pause). Not in format 2's stream.
+    int32_t generatorSteps = 0;
 };
 
 struct Replay {
+    uint16_t version = REPLAY_FORMAT_VERSION;  // the format of the file and of the stream
     ReplayStart start;
     uint32_t id = 0;          // sequence number among the files of the replay folder
     int32_t table = -1;       // high-score table of the row the game earned, -1 none
@@ -102,7 +113,7 @@ struct Replay {
     int32_t finalLevel = 0;   // Game.level when the game ended
     uint32_t stepCount = 0;   // frames in the stream
     std::vector<uint8_t> stream;
-    uint64_t digest = 0;      // DigestGame of the Game at the end
+    uint64_t digest = 0;      // the digest at the end (DigestMatch; format 1 DigestGameV1)
 };
 
 // Appends frames to a replay's stream; one per game step.
@@ -115,8 +126,8 @@ struct ReplayStreamWriter {
 // Reads a stream back frame by frame.
 struct ReplayStreamReader {
     size_t position = 0;
-    ReplayFrame current;   // the last frame handed out (zero before the first)
-    ReplayFrame previous;  // the one before it
+    uint32_t currentWords[REPLAY_FRAME_WORDS_V1] = {};   // the last frame read, as the stream has it
+    uint32_t previousWords[REPLAY_FRAME_WORDS_V1] = {};  // the one before it
     uint32_t runLeft = 0;  // frames as expected still to hand out
     uint32_t framesRead = 0;
 };
@@ -127,9 +138,10 @@ enum ReplayReadResult : int32_t {
     REPLAY_READ_NOT_A_REPLAY = 1,  // too short, no "KVRP", or damaged (checksum, sizes)
     REPLAY_READ_VERSION = 2,       // another format version
     REPLAY_READ_BAD_VALUES = 3,    // a start value out of range or a stream that does not decode
-    REPLAY_READ_NO_FILE = 4,       // nothing at that path (LoadReplayFile)
-    REPLAY_READ_TOO_LARGE = 5,     // larger than any replay can be: refused before it is read
-    REPLAY_READ_CANNOT_READ = 6,   // there, but not a regular file or not readable
+    REPLAY_READ_TILT = 4,          // format 1 steered with the tilt axis, which the game no longer has
+    REPLAY_READ_NO_FILE = 5,       // nothing at that path (LoadReplayFile)
+    REPLAY_READ_TOO_LARGE = 6,     // larger than any replay can be: refused before it is read
+    REPLAY_READ_CANNOT_READ = 7,   // there, but not a regular file or not readable
 };
 
 //----------------------------------------------------------------------------------
@@ -142,7 +154,7 @@ void AppendReplayFrame(Replay& replay, ReplayStreamWriter& writer, const ReplayF
 void FinishReplayStream(Replay& replay, ReplayStreamWriter& writer);
 
 // The next frame of the stream: 1 with out filled, 0 after the last frame (stepCount
-// frames), -1 when the stream is malformed.
+// frames), -1 when the stream is malformed, -2 when a format-1 frame used the tilt axis.
 int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, ReplayFrame& out);
 
 // The file image of a replay.

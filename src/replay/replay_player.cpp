@@ -1,82 +1,90 @@
 // replay_player.cpp — the replay player (see replay_player.h).
 #include "replay/replay_player.h"
 
-#include "base/random.h"         // SetRandomState, RandomStep
-#include "content/level_pack.h"  // CountLevels
-#include "game/options.h"        // SetLastPickedOption
-#include "game/ships.h"          // ComputerPlayer2
-#include "game/setup.h"          // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
-#include "game/step.h"           // StepGame
-#include "replay/game_digest.h"  // DigestGame
-
-int32_t AdvanceReplayLevel(Game& game)
-{
-    game.level = game.level + 1;
-    int32_t n = CountLevels((uint32_t)game.world);
-    if (n < 1) n = 1;
-    if (game.level > n) {
-        if (!game.demo) {
-            game.level = n;
-            return 1;
-        }
-        game.level = 1;
-    }
-    StartLevel(game, game.level);
-    PlaceServeBalls(game);
-    game.state = game.demo ? STATE_PLAY : STATE_SERVE;
-    return 0;
-}
+#include "base/random.h"         // RandomStep
+#include "replay/game_digest.h"  // DigestMatch, DigestGameV1
 
 int32_t ComputerMovesReplayed(const ReplayStart& start)
 {
     return (start.mode > 0 && start.player2Control == 0) ? 1 : 0;
 }
 
-void StartReplayGame(ReplayPlayer& player, const Replay& replay, Game& game, SfxBank* sfx)
+MatchStart ReplayMatchStart(const ReplayStart& s, const LevelPack* pack, int32_t levelCount)
+{
+    MatchStart m;
+    m.world = s.world;
+    m.level = s.level;
+    m.skill = s.skill;
+    m.mode = s.mode;
+    m.player2Control = s.player2Control;
+    m.demo = 0;
+    m.config = s.config;
+    m.pack = pack;
+    m.levelCount = levelCount;
+    m.random = s.random;
+    m.lastPickedOption = s.lastPickedOption;
+    return m;
+}
+
+uint64_t ReplayEndDigest(uint16_t version, const Match& match)
+{
+    if (version == 1) return DigestGameV1(match.game);
+    if (match.game.soundCount == 0) return DigestMatch(match);
+    Match quiet = match;
+    quiet.game.soundCount = 0;
+    return DigestMatch(quiet);
+}
+
+void StartReplayMatch(ReplayPlayer& player, const Replay& replay, Match& match, const LevelPack* pack,
+                      int32_t levelCount)
 {
     player = ReplayPlayer{};
     player.replay = &replay;
-    const ReplayStart& s = replay.start;
-    SetRandomState(s.random);
-    SetLastPickedOption(s.lastPickedOption);
-    NewGame(game, sfx, s.skill, s.mode);
-    game.world = s.world;
-    ApplyConfiguration(game, s.config);
-    StartLevel(game, s.level);
-    PlaceServeBalls(game);
+    StartMatch(match, ReplayMatchStart(replay.start, pack, levelCount));
 }
 
 // The end as the dispatcher left the Game: the state the game ended in (the menu after
 // Escape, the pause when closed paused, ...). The ending's own level advance changes
 // nothing of the Game (the level goes one up and back to the last).
-static void FinishReplay(ReplayPlayer& player, Game& game)
+static void FinishReplay(ReplayPlayer& player, Match& match, const char* failure)
 {
     const Replay& r = *player.replay;
+    Game& game = match.game;
+    if (failure != nullptr) {
+        player.failed = 1;
+        player.failure = failure;
+    }
     if (!player.failed) game.state = r.finalState;
+    game.soundCount = 0;
     player.done = 1;
-    player.digest = DigestGame(game);
+    player.digest = ReplayEndDigest(r.version, match);
     player.digestMatches = (!player.failed && player.digest == r.digest) ? 1 : 0;
 }
 
-int32_t StepReplay(ReplayPlayer& player, Game& game)
+int32_t StepReplay(ReplayPlayer& player, Match& match)
 {
     if (player.done || !player.replay) return 0;
     ReplayFrame frame;
     const int32_t got = NextReplayFrame(*player.replay, player.reader, frame);
     if (got <= 0) {
-        player.failed = got < 0 ? 1 : 0;
-        FinishReplay(player, game);
+        FinishReplay(player, match, got < 0 ? "the stream does not decode" : nullptr);
         return 0;
     }
-    for (int32_t i = 0; i < frame.generatorSteps; i++) (void)RandomStep();
-    if (ComputerMovesReplayed(player.replay->start) && player.stepsPlayed > 0) ComputerPlayer2(game, frame.input);
-    if (game.state == STATE_LEVEL_DONE && AdvanceReplayLevel(game)) {
+    // The file counts the generator's steps before each frame; the tick before this one
+    // already made one of them (none before the first frame). A later frame that counts
+    // none ran with a generator that did not move: no tick can play it.
+    int32_t extra = frame.generatorSteps;
+    if (player.stepsPlayed > 0) extra -= 1;
+    if (extra < 0) {
+        FinishReplay(player, match, "a frame without its generator step");
+        return 0;
+    }
+    for (int32_t i = 0; i < extra; i++) (void)RandomStep(match.game.random);
+    if (!TickMatch(match, frame.input)) {
         // The recording went on after the last level: not the game it claims to be.
-        player.failed = 1;
-        FinishReplay(player, game);
+        FinishReplay(player, match, "frames after the ending");
         return 0;
     }
-    StepGame(game, frame.input);
     player.stepsPlayed++;
     return 1;
 }

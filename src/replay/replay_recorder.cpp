@@ -3,11 +3,7 @@
 
 #include <utility>  // std::move
 
-#include "base/random.h"          // GetRandomState, RandomStepCount
-#include "game/options.h"         // LastPickedOption
-#include "game/step.h"            // StepGame
-#include "replay/game_digest.h"   // DigestGame
-#include "replay/replay_player.h"  // ComputerMovesReplayed
+#include "replay/replay_player.h"  // ComputerMovesReplayed, ReplayEndDigest
 #include "replay/replay_store.h"  // SaveReplayToFolder
 
 namespace {
@@ -15,36 +11,31 @@ namespace {
 constexpr size_t STREAM_RESERVE = 64 * 1024;
 }  // namespace
 
-void MarkReplayFrame(ReplayRecorder& recorder)
-{
-    recorder.stepsAtMark = RandomStepCount();
-}
-
-void BeginReplayRecording(ReplayRecorder& recorder, int32_t world, int32_t skill, int32_t mode,
-                          int32_t player2Control, const GameConfig& config)
+void BeginReplayRecording(ReplayRecorder& recorder, const MatchStart& start)
 {
     recorder.replay = Replay{};
     recorder.writer = ReplayStreamWriter{};
     recorder.replay.stream.reserve(STREAM_RESERVE);
     ReplayStart& s = recorder.replay.start;
-    s.world = world;
-    s.skill = skill;
-    s.mode = mode;
-    s.player2Control = player2Control;
-    s.random = GetRandomState();
-    s.lastPickedOption = LastPickedOption();
-    s.config = config;
-    s.packChecksum = WorldPackChecksum(world);
-    recorder.stepsAtMark = recorder.stepsAfterStep = RandomStepCount();
+    s.world = start.world;
+    s.skill = start.skill;
+    s.mode = start.mode;
+    s.player2Control = start.player2Control;
+    s.random = start.random;
+    s.lastPickedOption = start.lastPickedOption;
+    s.config = start.config;
+    s.packChecksum = WorldPackChecksum(start.world);
     recorder.started = 0;
     recorder.recording = 1;
 }
 
-void StepGameRecorded(ReplayRecorder& recorder, Game& game, const InputFrame& input)
+int32_t TickMatchRecorded(ReplayRecorder& recorder, Match& match, const InputFrame& input)
 {
     if (recorder.recording && recorder.replay.stepCount < REPLAY_MAX_STEPS) {
+        // The tick before this one stepped the generator once; nothing before the first.
+        const int32_t steps = recorder.started ? 1 : 0;
         if (!recorder.started) {
-            recorder.replay.start.level = game.level;
+            recorder.replay.start.level = match.game.level;
             recorder.started = 1;
         }
         ReplayFrame frame;
@@ -56,13 +47,10 @@ void StepGameRecorded(ReplayRecorder& recorder, Game& game, const InputFrame& in
             frame.input.p2StickX = 0.0f;
             frame.input.p2FirePressed = frame.input.p2FireHeld = 0;
         }
-        const uint64_t outside = recorder.stepsAtMark - recorder.stepsAfterStep;
-        frame.generatorSteps =
-            outside > (uint64_t)REPLAY_MAX_GENERATOR_STEPS ? REPLAY_MAX_GENERATOR_STEPS : (int32_t)outside;
+        frame.generatorSteps = steps;
         AppendReplayFrame(recorder.replay, recorder.writer, frame);
     }
-    StepGame(game, input);
-    recorder.stepsAfterStep = RandomStepCount();
+    return TickMatch(match, input);
 }
 
 void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score)
@@ -72,8 +60,9 @@ void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score)
     recorder.replay.score = score;
 }
 
-void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Game& game)
+void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Match& match)
 {
+    const Game& game = match.game;
     FinishReplayStream(replay, writer);
     switch (game.state) {
     case STATE_GAME_OVER: replay.endReason = REPLAY_END_GAME_OVER; break;
@@ -83,16 +72,16 @@ void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Game& game
     }
     replay.finalState = game.state;
     replay.finalLevel = game.level;
-    replay.digest = DigestGame(game);
+    replay.digest = ReplayEndDigest(replay.version, match);
 }
 
-void EndReplayRecording(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables)
+void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables)
 {
     if (!recorder.recording) return;
     recorder.recording = 0;
     // A game that never took a step (left before its first frame) is not worth a file.
     if (recorder.replay.stepCount == 0 || recorder.folder.empty()) return;
-    CompleteReplay(recorder.replay, recorder.writer, game);
+    CompleteReplay(recorder.replay, recorder.writer, match);
     if (recorder.saver.joinable()) recorder.saver.join();
     recorder.saver = std::thread(
         [](Replay replay, std::string folder, HighScoreTables snapshot) {
@@ -103,14 +92,14 @@ void EndReplayRecording(ReplayRecorder& recorder, const Game& game, const HighSc
     recorder.saves++;
 }
 
-void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Game& game,
+void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Match& match,
                      const HighScoreTables& tables)
 {
-    if (recorder.recording && !gameStarted) EndReplayRecording(recorder, game, tables);
+    if (recorder.recording && !gameStarted) EndReplayRecording(recorder, match, tables);
 }
 
-void FinishReplayRecorder(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables)
+void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables)
 {
-    EndReplayRecording(recorder, game, tables);
+    EndReplayRecording(recorder, match, tables);
     if (recorder.saver.joinable()) recorder.saver.join();
 }

@@ -1,15 +1,14 @@
 // replay_recorder.h — records every game that is not a demo while it is played: the
-// start when StartGame builds the Game, the InputFrame of each game step (after
-// player 2's computer moves, exactly what StepGame sees) with the generator steps
-// taken outside the game since the step before, and at the end the digest of the
-// Game. The frame path only appends a byte or two to a buffer; the file is written at
+// start when StartGame builds the Match, the InputFrame of each tick (without player
+// 2's computer moves, which the tick computes again) with the generator steps before it
+// (none before the first, then the one the tick before made), and at the end the digest
+// of the Game. The frame path only appends a byte or two to a buffer; the file is written at
 // the end of the game on a thread of its own (atomically: temporary file, fsync,
 // rename) into the replay folder (replay_store.h).
 //
 // Who calls what, in the dispatcher's frame:
-//   MarkReplayFrame        every frame, just before the level advance
-//   BeginReplayRecording   at the start of StartGame, outside a demo
-//   StepGameRecorded       in place of StepGame
+//   BeginReplayRecording   in StartGame, outside a demo, with the match's start
+//   TickMatchRecorded      in place of TickMatch
 //   NoteReplayRow          when the game's score went into a high-score table
 //   EndReplayIfOver        every frame after the state's work: a game that is no longer
 //                          started has ended, and its replay is saved
@@ -23,6 +22,7 @@
 #include "content/config.h"       // GameConfig
 #include "content/high_scores.h"  // HighScoreTables
 #include "game/game.h"            // Game
+#include "game/match.h"           // Match, MatchStart, TickMatch
 #include "input/input_frame.h"    // InputFrame
 #include "replay/replay_file.h"   // Replay, ReplayStreamWriter
 
@@ -30,37 +30,32 @@ struct ReplayRecorder {
     int32_t recording = 0;
     Replay replay;
     ReplayStreamWriter writer;
-    uint64_t stepsAtMark = 0;       // generator steps counted at this frame's mark
-    uint64_t stepsAfterStep = 0;    // generator steps counted after the last game step
     int32_t started = 0;            // 1 once the first step recorded the starting level
     std::string folder;             // the replay folder; "" records nothing
     std::thread saver;              // the last save, joined before the next
     int32_t saves = 0;              // files written by this run (for the log and the tests)
 };
 
-void MarkReplayFrame(ReplayRecorder& recorder);
+// The start of a game: the match's start record (its level is taken from the first
+// tick); the pack's checksum is read here.
+void BeginReplayRecording(ReplayRecorder& recorder, const MatchStart& start);
 
-// The start of a game: the App's choices and the configuration StartGame copies; the
-// generator's state and the pack's checksum are read here.
-void BeginReplayRecording(ReplayRecorder& recorder, int32_t world, int32_t skill, int32_t mode,
-                          int32_t player2Control, const GameConfig& config);
-
-// Records the frame (while recording), then StepGame.
-void StepGameRecorded(ReplayRecorder& recorder, Game& game, const InputFrame& input);
+// Records the frame (while recording), then TickMatch; returns what TickMatch returned.
+int32_t TickMatchRecorded(ReplayRecorder& recorder, Match& match, const InputFrame& input);
 
 void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score);
 
 // The end of a recorded game: how it ended is read from the Game (game over, ending,
 // the menu after Escape; anything else counts as closed), the replay is completed and
 // handed to the saver with a copy of the tables as they stand now.
-void EndReplayRecording(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables);
+void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables);
 // EndReplayRecording when recording and gameStarted is 0.
-void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Game& game,
+void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Match& match,
                      const HighScoreTables& tables);
 
 // Ends a running recording (as closed) and waits for the save.
-void FinishReplayRecorder(ReplayRecorder& recorder, const Game& game, const HighScoreTables& tables);
+void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables);
 
 // Completes the replay of a game that has ended (the end reason from the Game's state,
 // the digest), without saving it: the recorder's own end, also used by the tools.
-void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Game& game);
+void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Match& match);

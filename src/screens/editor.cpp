@@ -123,7 +123,7 @@ void OpenEditor(Editor& e, const CustomWorld& world)
     e.messageDetail[0] = '\0';
     e.messageFrames = 0;
     e.undoFirst = e.undoCount = e.redoCount = 0;
-    NewGame(e.preview, nullptr, 2, 0);
+    NewGame(e.preview, 2, 0);
     RefreshEditor(e);
 }
 

@@ -61,10 +61,10 @@ int32_t MenuBackPage(const App& app, int32_t page) {
 // The demo of the idle timer: the players draw comes first.
 static void StartMenuDemo(App& app) {
     app.demo = 1;
-    app.players = 1 + (int32_t)RandomUpTo(1);
+    app.players = 1 + (int32_t)RandomUpTo(app.random, 1);
     app.skill = 2;
     app.duel = 0;
-    app.world = (int32_t)RandomUpTo(1);
+    app.world = (int32_t)RandomUpTo(app.random, 1);
     app.state = STATE_PLAY;
 }
 

@@ -14,25 +14,24 @@
 #include <sys/stat.h> // mkdir
 #include <climits>    // PATH_MAX
 
-#include "base/random.h"         // SeedRandom, RandomStep, RandomUpTo
+#include "base/random.h"         // RandomState, RandomStep, RandomUpTo
 #include "content/config.h"      // GameConfig, LoadConfigFile
 #include "content/level_pack.h"  // CountLevels
 #include "game/game.h"           // Game
-#include "game/setup.h"          // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls
-#include "game/ships.h"          // ComputerPlayer2
-#include "game/step.h"           // StepGame
+#include "game/match.h"          // Match, MatchStart, StartMatch, TickMatch
+#include "game/setup.h"          // LoadWorldPack
 #include "input/input_frame.h"   // InputFrame
 #include "content/file_io.h"          // WriteFileAtomically
-#include "replay/game_digest.h"        // DigestGame, DumpGame, BricksLeft
-#include "replay/replay_player.h"      // StartReplayGame, StepReplay, AdvanceReplayLevel
-#include "replay/replay_recorder.h"    // ReplayRecorder, StepGameRecorded, CompleteReplay
+#include "replay/game_digest.h"        // DigestMatch, DigestGameV1, DumpGame, BricksLeft
+#include "replay/replay_player.h"      // StartReplayMatch, StepReplay
+#include "replay/replay_recorder.h"    // ReplayRecorder, TickMatchRecorded, CompleteReplay
 #include "replay/replay_store.h"       // LoadReplayFile
 
 namespace {
 
 const char* const kHelp =
     "usage: korvane_simrun [options]\n"
-    "Plays Korvane without a window and prints a digest of the Game and a summary.\n"
+    "Plays Korvane without a window and prints a digest of the match and a summary.\n"
     "\n"
     "  --game-dir DIR     folder holding assets/levels/ (default: the current folder)\n"
     "  --pack FILE        use FILE as the level pack of the chosen world\n"
@@ -56,6 +55,9 @@ const char* const kHelp =
     "                     cleared, game over or the frame limit; one line per level\n"
     "  --warmup N         random-generator steps before the game starts (default 0)\n"
     "  --digest WHEN      end | every (default end): digest lines (every: one per step)\n"
+    "  --digest-format F  2: the digest of the whole match, its generator and last option\n"
+    "                     included (default); 1: the Game's fields alone, as replay files of\n"
+    "                     format 1 carry it and as this tool printed it before format 2\n"
     "  --replay FILE      play a replay file (the game's data/replays/*.kvr) instead of a\n"
     "                     new game: its start, configuration and frames; the world's pack\n"
     "                     must be the one it was recorded on. The summary says whether\n"
@@ -64,12 +66,13 @@ const char* const kHelp =
     "                     --lives, --endless or the demo pilot, which the game never records)\n"
     "  --dump             print every field of the Game at the end\n"
     "  --help             this text\n"
+    "Every option with a value also takes it as --option=VALUE.\n"
     "\n"
     "Script lines: FRAME[-LAST] field=value ...  ('#' starts a comment). Frames count from\n"
     "0; a line sets InputFrame fields for those frames, frames not listed get no input.\n"
-    "Fields: left right stickX auxAxis tiltAxis padSpeedFactor tiltSpeedFactor pointerValid\n"
-    "pointerX firePressed fireHeld click clickX clickY pause active devToggle p2Left p2Right\n"
-    "p2StickX p2FirePressed p2FireHeld. active is set by itself when any input is given.\n"
+    "Fields: left right stickX auxAxis padSpeedFactor pointerValid pointerX firePressed\n"
+    "fireHeld click clickX clickY pause active devToggle p2Left p2Right p2StickX\n"
+    "p2FirePressed p2FireHeld. active is set by itself when any input is given.\n"
     "\n"
     "The same options, script and warm-up always give the same digest.\n";
 
@@ -89,6 +92,7 @@ struct Options {
     int32_t eachLevel = 0;
     int32_t warmup = 0;
     int32_t digestEvery = 0;
+    int32_t digestFormat = 2;
     int32_t dump = 0;
     std::string replay, record;
 };
@@ -107,8 +111,8 @@ int32_t SetField(InputFrame& in, const std::string& name, float v)
     struct F { const char* n; int32_t* i; float* f; };
     const F table[] = {
         {"left", &in.left, nullptr}, {"right", &in.right, nullptr}, {"stickX", nullptr, &in.stickX},
-        {"auxAxis", nullptr, &in.auxAxis}, {"tiltAxis", nullptr, &in.tiltAxis},
-        {"padSpeedFactor", nullptr, &in.padSpeedFactor}, {"tiltSpeedFactor", nullptr, &in.tiltSpeedFactor},
+        {"auxAxis", nullptr, &in.auxAxis},
+        {"padSpeedFactor", nullptr, &in.padSpeedFactor},
         {"pointerValid", &in.pointerValid, nullptr}, {"pointerX", nullptr, &in.pointerX},
         {"firePressed", &in.firePressed, nullptr}, {"fireHeld", &in.fireHeld, nullptr},
         {"click", &in.click, nullptr}, {"clickX", nullptr, &in.clickX}, {"clickY", nullptr, &in.clickY},
@@ -172,7 +176,6 @@ InputFrame BaseInput()
 {
     InputFrame in;
     in.padSpeedFactor = 1.4f;   // the default steering setting 3
-    in.tiltSpeedFactor = 1.5f;
     return in;
 }
 
@@ -184,7 +187,7 @@ void ScriptInput(const std::vector<ScriptEntry>& script, int32_t frame, InputFra
         for (const auto& fv : e.fields) {
             SetField(in, fv.first, fv.second);
             if (fv.first == "active") explicitActive = 1;
-            else if (fv.first != "padSpeedFactor" && fv.first != "tiltSpeedFactor" && fv.second != 0.0f) any = 1;
+            else if (fv.first != "padSpeedFactor" && fv.second != 0.0f) any = 1;
         }
     }
     if (!explicitActive && any) in.active = 1;
@@ -259,55 +262,71 @@ struct RunResult {
 // The replay being recorded (--record): the game's own recorder, fed as the game feeds it.
 ReplayRecorder recorder;
 
-// Builds the game as StartGame does (demo when the input is the demo pilot).
-void StartSimGame(Game& game, const Options& o, const GameConfig& config, int32_t level)
+// The pack of the chosen world, read once for all the run's matches.
+LevelPack simPack;
+
+// Builds the match as StartGame does (demo when the input is the demo pilot) from random
+// and lastOption. A demo draws its level from random first; with firstStep, random is then
+// stepped once for the first frame (a match that follows another was handed that step by
+// its predecessor's last tick).
+void StartSimMatch(Match& match, const Options& o, const GameConfig& config, int32_t level,
+                   RandomState& random, int32_t lastOption, int32_t firstStep)
 {
-    if (!o.record.empty()) BeginReplayRecording(recorder, o.world, o.skill, o.mode, o.p2Computer ? 0 : 1, config);
-    NewGame(game, nullptr, o.skill, o.mode);
-    game.world = o.world;
-    ApplyConfiguration(game, config);
-    const int32_t demo = o.input == "demo" ? 1 : 0;
-    if (demo) game.demo = 1;
-    int32_t start = level > 0 ? level : 1;
-    if (demo && level <= 0) {
-        const int32_t n = CountLevels((uint32_t)o.world);
-        if (n > 0) start = 1 + (int32_t)RandomUpTo((uint32_t)(n - 1));
+    MatchStart start;
+    start.world = o.world;
+    start.skill = o.skill;
+    start.mode = o.mode;
+    start.player2Control = o.p2Computer ? 0 : 1;
+    start.demo = o.input == "demo" ? 1 : 0;
+    start.config = config;
+    start.levelCount = CountLevels((uint32_t)o.world);
+    start.pack = LoadWorldPack(o.world, simPack) ? &simPack : nullptr;
+    start.level = level > 0 ? level : 1;
+    if (start.demo && level <= 0 && start.levelCount > 0) {
+        start.level = 1 + (int32_t)RandomUpTo(random, (uint32_t)(start.levelCount - 1));
     }
-    StartLevel(game, start);
-    PlaceServeBalls(game);
+    if (firstStep) (void)RandomStep(random);
+    start.random = random;
+    start.lastPickedOption = lastOption;
+    if (!o.record.empty()) BeginReplayRecording(recorder, start);
+    StartMatch(match, start);
+    Game& game = match.game;
     if (o.lives >= 0) game.p1Lives = game.p2Lives = o.lives > 19 ? 19 : o.lives;
-    if (demo) game.state = STATE_PLAY;
 }
 
-void PrintLine(const Game& game, int32_t frame)
+uint64_t Digest(const Options& o, const Match& match)
 {
+    return o.digestFormat == 1 ? DigestGameV1(match.game) : DigestMatch(match);
+}
+
+void PrintLine(const Options& o, const Match& match, int32_t frame)
+{
+    const Game& game = match.game;
     printf("frame %d state %d level %d score %d/%d lives %d/%d balls %d bricks %d digest %016llx\n",
            frame, game.state, game.level, game.p1Score, game.p2Score, game.p1Lives, game.p2Lives,
-           game.ballCount, BricksLeft(game), (unsigned long long)DigestGame(game));
+           game.ballCount, BricksLeft(game), (unsigned long long)Digest(o, match));
 }
 
-RunResult Run(Game& game, const Options& o, const std::vector<ScriptEntry>& script, int32_t stopAtLevel)
+RunResult Run(Match& match, const Options& o, const std::vector<ScriptEntry>& script, int32_t stopAtLevel)
 {
     RunResult r;
+    Game& game = match.game;
     const int32_t startLives = game.p1Lives, startLives2 = game.p2Lives;
     for (int32_t f = 0; f < o.frames; f++) {
-        RandomStep();  // the dispatcher steps the generator once per frame
-        MarkReplayFrame(recorder);
         InputFrame in = BaseInput();
         if (o.input == "bot") BotInput(game, in);
         else if (!o.script.empty()) ScriptInput(script, f, in);
-        // The game's dispatcher lets the computer move player 2 from the second frame of a
-        // game on (the first frame builds the game after the input was sampled).
-        if (o.mode > 0 && o.p2Computer && f > 0) ComputerPlayer2(game, in);
-        // Level advance, as the dispatcher does at the start of the frame after STATE_LEVEL_DONE.
-        if (game.state == STATE_LEVEL_DONE && AdvanceReplayLevel(game)) {
+        if (game.state == STATE_LEVEL_DONE && MatchReachesEnding(match)) {
             r.frames = f;
             r.end = "ending";
             return r;
         }
         const int32_t livesBefore = game.p1Lives + game.p2Lives;
-        if (game.state == STATE_SERVE || game.state == STATE_PLAY || game.state == STATE_LIFE_LOST) {
-            StepGameRecorded(recorder, game, in);
+        if (game.state == STATE_SERVE || game.state == STATE_PLAY || game.state == STATE_LIFE_LOST ||
+            game.state == STATE_LEVEL_DONE) {
+            TickMatchRecorded(recorder, match, in);
+        } else {
+            (void)RandomStep(game.random);  // no game frame; the dispatcher's step all the same
         }
         const int32_t livesAfter = game.p1Lives + game.p2Lives;
         if (game.state == STATE_LIFE_LOST || game.state == STATE_GAME_OVER) {
@@ -318,7 +337,7 @@ RunResult Run(Game& game, const Options& o, const std::vector<ScriptEntry>& scri
             }
         }
         r.frames = f + 1;
-        if (o.digestEvery) PrintLine(game, f + 1);
+        if (o.digestEvery) PrintLine(o, match, f + 1);
         if (game.state == STATE_GAME_OVER) {
             r.end = "over";
             return r;
@@ -363,8 +382,15 @@ int32_t PreparePack(const Options& o)
 int32_t ParseArgs(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; i++) {
-        const std::string a = argv[i];
+        // An option takes its value from the next argument or after '=' (--digest-format=1).
+        std::string a = argv[i];
+        const size_t eq = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
+        if (eq != std::string::npos) a = a.substr(0, eq);
         auto value = [&](const char** out) {
+            if (eq != std::string::npos && a.size() == eq) {
+                *out = argv[i] + eq + 1;
+                return 1;
+            }
             if (i + 1 >= argc) return 0;
             *out = argv[++i];
             return 1;
@@ -434,6 +460,8 @@ int32_t ParseArgs(int argc, char** argv, Options& o)
             o.replay = v;
         } else if (a == "--record") {
             o.record = v;
+        } else if (a == "--digest-format") {
+            if (!ParseInt(v, &o.digestFormat) || o.digestFormat < 1 || o.digestFormat > 2) return 0;
         } else if (a == "--digest") {
             const std::string s = v;
             if (s == "every") o.digestEvery = 1;
@@ -472,13 +500,17 @@ int32_t PlayReplayFile(const Options& o, const std::string& path)
                 replay.start.world);
         return 2;
     }
-    static Game game;
+    static Match match;
+    const Game& game = match.game;
     ReplayPlayer player;
-    StartReplayGame(player, replay, game, nullptr);
-    while (StepReplay(player, game)) {
-        if (o.digestEvery) PrintLine(game, (int32_t)player.stepsPlayed);
+    const int32_t world = replay.start.world;
+    const LevelPack* pack = LoadWorldPack(world, simPack) ? &simPack : nullptr;
+    StartReplayMatch(player, replay, match, pack, CountLevels((uint32_t)world));
+    while (StepReplay(player, match)) {
+        if (o.digestEvery) PrintLine(o, match, (int32_t)player.stepsPlayed);
     }
-    if (!o.digestEvery) PrintLine(game, (int32_t)player.stepsPlayed);
+    if (player.failed) fprintf(stderr, "simrun: %s: %s\n", path.c_str(), player.failure);
+    if (!o.digestEvery) PrintLine(o, match, (int32_t)player.stepsPlayed);
     if (o.dump) DumpGame(game, stdout);
     printf("summary replay end %s frames %u level %d score %d", EndName(replay.endReason), player.stepsPlayed,
            game.level, game.p1Score);
@@ -490,9 +522,9 @@ int32_t PlayReplayFile(const Options& o, const std::string& path)
 }
 
 // --record: the run's game into a replay file.
-int32_t WriteRecordedReplay(const Options& o, const Game& game)
+int32_t WriteRecordedReplay(const Options& o, const Match& match)
 {
-    CompleteReplay(recorder.replay, recorder.writer, game);
+    CompleteReplay(recorder.replay, recorder.writer, match);
     const std::vector<uint8_t> bytes = ReplayToBytes(recorder.replay);
     if (!WriteFileAtomically(o.record.c_str(), bytes.data(), bytes.size())) {
         fprintf(stderr, "simrun: cannot write %s\n", o.record.c_str());
@@ -538,9 +570,13 @@ int main(int argc, char** argv)
     if (!PreparePack(o)) return 2;
     if (!replayPath.empty()) return PlayReplayFile(o, replayPath);
 
-    SeedRandom();
-    for (int32_t i = 0; i < o.warmup; i++) RandomStep();
-    static Game game;  // about 20 kB: kept off the stack
+    // The generator after the warm-up's steps. A match after the first goes on from the
+    // generator and last option its predecessor left.
+    RandomState random;
+    for (int32_t i = 0; i < o.warmup; i++) RandomStep(random);
+    int32_t lastOption = 0;
+    static Match match;  // about 20 kB: kept off the stack
+    const Game& game = match.game;
 
     if (o.eachLevel) {
         const int32_t n = CountLevels((uint32_t)o.world);
@@ -550,9 +586,11 @@ int main(int argc, char** argv)
         }
         int32_t cleared = 0;
         for (int32_t level = 1; level <= n; level++) {
-            StartSimGame(game, o, config, level);
+            StartSimMatch(match, o, config, level, random, lastOption, level == 1 ? 1 : 0);
             const int32_t bricks = BricksLeft(game);
-            const RunResult r = Run(game, o, script, 1);
+            const RunResult r = Run(match, o, script, 1);
+            random = game.random;
+            lastOption = game.lastPickedOption;
             cleared += strcmp(r.end, "cleared") == 0 ? 1 : 0;
             printf("level %d %s frames %d bricks %d left %d lives_lost %d score %d\n", level, r.end,
                    r.frames, bricks, BricksLeft(game), r.livesLost, game.p1Score);
@@ -561,16 +599,16 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    StartSimGame(game, o, config, o.level);
-    const RunResult r = Run(game, o, script, o.untilOver ? 0 : 1);
-    if (!o.digestEvery) PrintLine(game, r.frames);
+    StartSimMatch(match, o, config, o.level, random, lastOption, 1);
+    const RunResult r = Run(match, o, script, o.untilOver ? 0 : 1);
+    if (!o.digestEvery) PrintLine(o, match, r.frames);
     if (o.dump) DumpGame(game, stdout);
     printf("summary end %s frames %d level %d score %d", r.end, r.frames, game.level, game.p1Score);
     if (o.mode == MODE_DUEL) printf("/%d", game.p2Score);
     printf(" lives %d", game.p1Lives);
     if (o.mode == MODE_DUEL) printf("/%d", game.p2Lives);
     printf(" lives_lost %d bricks_left %d digest %016llx\n", r.livesLost, BricksLeft(game),
-           (unsigned long long)DigestGame(game));
-    if (!o.record.empty() && !WriteRecordedReplay(o, game)) return 1;
+           (unsigned long long)Digest(o, match));
+    if (!o.record.empty() && !WriteRecordedReplay(o, match)) return 1;
     return 0;
 }

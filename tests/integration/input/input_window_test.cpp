@@ -69,16 +69,15 @@ TEST_F(InputWindow, KeysAndButtonsReachTheFrame)
     // is: a mouse move. From the second on, a still mouse is no input.
     PollInputEvents();
     PollInputEvents();
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.active, 0);
     EXPECT_EQ(frame.pointerValid, 0);
     EXPECT_FLOAT_EQ(frame.padSpeedFactor, 1.4f);
-    EXPECT_FLOAT_EQ(frame.tiltSpeedFactor, 1.5f);
 
     PollInputEvents();
     Inject(EVENT_KEY_DOWN, KEY_SPACE);
     Inject(EVENT_KEY_DOWN, KEY_A);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.firePressed, 1);
     EXPECT_EQ(frame.fireHeld, 1);
     EXPECT_EQ(frame.left, 1);
@@ -86,7 +85,7 @@ TEST_F(InputWindow, KeysAndButtonsReachTheFrame)
 
     // Next frame: still held, no longer pressed; with a shared keyboard A is player 2's.
     PollInputEvents();
-    SampleInput(frame, 3, 3, 1, 1);
+    SampleInput(frame, 3, 1, 1);
     EXPECT_EQ(frame.firePressed, 0);
     EXPECT_EQ(frame.fireHeld, 1);
     EXPECT_EQ(frame.left, 0);
@@ -98,13 +97,13 @@ TEST_F(InputWindow, KeysAndButtonsReachTheFrame)
     // A mouse press is a click; it fires only in the gameplay states.
     PollInputEvents();
     Inject(EVENT_MOUSE_BUTTON_DOWN, MOUSE_BUTTON_LEFT);
-    SampleInput(frame, 3, 3, 0, 0);
+    SampleInput(frame, 3, 0, 0);
     EXPECT_EQ(frame.click, 1);
     EXPECT_EQ(frame.firePressed, 0);
     Inject(EVENT_MOUSE_BUTTON_UP, MOUSE_BUTTON_LEFT);
     PollInputEvents();
     Inject(EVENT_MOUSE_BUTTON_DOWN, MOUSE_BUTTON_LEFT);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.click, 1);
     EXPECT_EQ(frame.firePressed, 1);
     Inject(EVENT_MOUSE_BUTTON_UP, MOUSE_BUTTON_LEFT);
@@ -116,7 +115,7 @@ TEST_F(InputWindow, AKeyHeldOverAScreenChangeIsUpUntilLetGo)
     InputFrame frame;
     NextFrame();
     Inject(EVENT_KEY_DOWN, KEY_SPACE);  // the press that ends a screen
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.firePressed, 1);
     EXPECT_EQ(ReadScreenPresses(frame).anyKey, 1);
     WaitForRelease();  // the screen changes in this frame; it does not block
@@ -125,7 +124,7 @@ TEST_F(InputWindow, AKeyHeldOverAScreenChangeIsUpUntilLetGo)
     // The next screen, Space still held: neither pressed, held nor any input at all.
     for (int i = 0; i < 3; i++) {
         NextFrame();
-        SampleInput(frame, 3, 3, 1, 0);
+        SampleInput(frame, 3, 1, 0);
         EXPECT_EQ(frame.fireHeld, 0);
         EXPECT_EQ(frame.active, 0);
         EXPECT_EQ(ReadScreenPresses(frame).space, 0);
@@ -133,7 +132,7 @@ TEST_F(InputWindow, AKeyHeldOverAScreenChangeIsUpUntilLetGo)
     }
     // Another key pressed meanwhile is a press of the new screen.
     Inject(EVENT_KEY_DOWN, KEY_ENTER);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(ReadScreenPresses(frame).enter, 1);
     Inject(EVENT_KEY_UP, KEY_ENTER);
 
@@ -141,7 +140,7 @@ TEST_F(InputWindow, AKeyHeldOverAScreenChangeIsUpUntilLetGo)
     Inject(EVENT_KEY_UP, KEY_SPACE);
     NextFrame();
     Inject(EVENT_KEY_DOWN, KEY_SPACE);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.firePressed, 0);
     EXPECT_EQ(frame.fireHeld, 0);
 
@@ -150,7 +149,7 @@ TEST_F(InputWindow, AKeyHeldOverAScreenChangeIsUpUntilLetGo)
     NextFrame();
     NextFrame();
     Inject(EVENT_KEY_DOWN, KEY_SPACE);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.firePressed, 1);
     EXPECT_EQ(frame.fireHeld, 1);
     Inject(EVENT_KEY_UP, KEY_SPACE);
@@ -164,13 +163,13 @@ TEST_F(InputWindow, FunctionKeysAndModifiersAreNotAnyKey)
     for (int key : keys) {
         NextFrame();
         Inject(EVENT_KEY_DOWN, key);
-        SampleInput(frame, 3, 3, 0, 0);
+        SampleInput(frame, 3, 0, 0);
         EXPECT_EQ(ReadScreenPresses(frame).anyKey, 0) << key;
         Inject(EVENT_KEY_UP, key);
     }
     NextFrame();
     Inject(EVENT_KEY_DOWN, KEY_X);
-    SampleInput(frame, 3, 3, 0, 0);
+    SampleInput(frame, 3, 0, 0);
     EXPECT_EQ(ReadScreenPresses(frame).anyKey, 1);
     Inject(EVENT_KEY_UP, KEY_X);
     NextFrame();
@@ -184,7 +183,7 @@ TEST_F(InputWindow, Gamepad0AloneStartsPausesFiresAndIsHeldOverAScreenChange)
 
     // START: the pause of a game, a press that moves on from the other screens.
     Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     ScreenPresses p = ReadScreenPresses(frame);
     EXPECT_EQ(frame.pause, 1);
     EXPECT_EQ(p.padStart, 1);
@@ -197,7 +196,7 @@ TEST_F(InputWindow, Gamepad0AloneStartsPausesFiresAndIsHeldOverAScreenChange)
     // held over, it neither pauses again nor resumes.
     NextFrame(1);
     EXPECT_TRUE(IsGamepadButtonPressed(0, GAMEPAD_BUTTON_MIDDLE_RIGHT));
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     p = ReadScreenPresses(frame);
     EXPECT_EQ(frame.pause, 0);
     EXPECT_EQ(p.padStart, 0);
@@ -207,7 +206,7 @@ TEST_F(InputWindow, Gamepad0AloneStartsPausesFiresAndIsHeldOverAScreenChange)
     // A fires (and confirms), B goes back; the d-pad steers.
     Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
     Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     p = ReadScreenPresses(frame);
     EXPECT_EQ(frame.firePressed, 1);
     EXPECT_EQ(frame.fireHeld, 1);
@@ -218,7 +217,7 @@ TEST_F(InputWindow, Gamepad0AloneStartsPausesFiresAndIsHeldOverAScreenChange)
     Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
     NextFrame(1);
     Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     p = ReadScreenPresses(frame);
     EXPECT_EQ(p.padB, 1);
     EXPECT_EQ(p.padA, 0);
@@ -228,7 +227,7 @@ TEST_F(InputWindow, Gamepad0AloneStartsPausesFiresAndIsHeldOverAScreenChange)
     Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
     NextFrame(1);
     Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(ReadScreenPresses(frame).padStart, 1);
     EXPECT_EQ(frame.pause, 1);
     Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_MIDDLE_RIGHT);
@@ -241,17 +240,17 @@ TEST_F(InputWindow, AClickHeldOverAScreenChangeIsNoClickNorFire)
     InputFrame frame;
     NextFrame();
     Inject(EVENT_MOUSE_BUTTON_DOWN, MOUSE_BUTTON_LEFT);
-    SampleInput(frame, 3, 3, 0, 0);
+    SampleInput(frame, 3, 0, 0);
     EXPECT_EQ(ReadScreenPresses(frame).click, 1);
     WaitForRelease();
     NextFrame();
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.fireHeld, 0);
     EXPECT_EQ(InputMouseDown(MOUSE_BUTTON_LEFT), 0);
     Inject(EVENT_MOUSE_BUTTON_UP, MOUSE_BUTTON_LEFT);
     NextFrame();
     Inject(EVENT_MOUSE_BUTTON_DOWN, MOUSE_BUTTON_LEFT);
-    SampleInput(frame, 3, 3, 1, 0);
+    SampleInput(frame, 3, 1, 0);
     EXPECT_EQ(frame.click, 1);
     EXPECT_EQ(frame.firePressed, 1);
     Inject(EVENT_MOUSE_BUTTON_UP, MOUSE_BUTTON_LEFT);

@@ -434,7 +434,7 @@ TEST(SpeedUp, ClockRunsOnlyWhileRising)
     // At the caps nothing grows, but the speed-up still happens (sound).
     EXPECT_EQ(game.balls[2].dx, 14);
     EXPECT_EQ(game.balls[2].dy, -15);
-    EXPECT_EQ(CountSfx(SFX_SPEEDUP), 2);
+    EXPECT_EQ(CountSfx(game, SFX_SPEEDUP), 2);
 }
 
 TEST(Monsters, ReboundTieIsHorizontalAndExplosionLasts28Moves)

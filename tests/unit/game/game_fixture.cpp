@@ -16,20 +16,17 @@
 #include "game/setup.h"          // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls, SetUpCell
 #include "game/step.h"           // StepGame
 
-std::vector<int32_t> gSfxPlayed;
-SfxBank gSpyBank{};
+void ClearSfx(Game& game) { game.soundCount = 0; }
 
-void PlaySfx(SfxBank* bank, int32_t n)
+std::vector<int32_t> SfxOf(const Game& game)
 {
-    if (bank) gSfxPlayed.push_back(n);
+    return std::vector<int32_t>(game.sounds, game.sounds + game.soundCount);
 }
 
-void ClearSfx() { gSfxPlayed.clear(); }
-
-int32_t CountSfx(int32_t effect)
+int32_t CountSfx(const Game& game, int32_t effect)
 {
     int32_t n = 0;
-    for (int32_t e : gSfxPlayed) n += e == effect ? 1 : 0;
+    for (int32_t i = 0; i < game.soundCount; i++) n += game.sounds[i] == effect ? 1 : 0;
     return n;
 }
 
@@ -73,14 +70,15 @@ const auto* const kPackFolder = ::testing::AddGlobalTestEnvironment(new PackFold
 
 void MakeGame(Game& game, int32_t mode, int32_t skill, int32_t world, int32_t level)
 {
-    SeedRandom();
     const GameConfig config;
-    NewGame(game, &gSpyBank, skill, mode);
+    NewGame(game, skill, mode);
+    SeedRandom(game.random);
+    game.lastPickedOption = 0;
     game.world = world;
     ApplyConfiguration(game, config);
     StartLevel(game, level);
     PlaceServeBalls(game);
-    ClearSfx();
+    ClearSfx(game);
 }
 
 void ClearWall(Game& game)

@@ -1,21 +1,20 @@
 // game_fixture.h — shared helpers of the game unit tests: a private folder with small
 // level packs as the working directory, games built the way StartGame builds them,
-// brick placement, scripted frames, and the spy that records played sound effects.
+// brick placement, scripted frames, and readers of the sound effects a game asked for.
 #pragma once
 
 #include <cstdint>  // int32_t, uint8_t
 #include <vector>   // std::vector
 
-#include "audio/sfx_bank.h"      // SfxBank
+#include "audio/sfx_bank.h"      // SFX_*
 #include "game/game.h"           // Game
 #include "input/input_frame.h"   // InputFrame
 
-// Sound effects played through PlaySfx since the last ClearSfx (the test binary
-// defines PlaySfx itself, so no audio device is touched).
-extern std::vector<int32_t> gSfxPlayed;
-extern SfxBank gSpyBank;
-void ClearSfx();
-int32_t CountSfx(int32_t effect);
+// The sound effects the game asked for since the last ClearSfx (its sound list, which
+// StepGame appends to and only TickMatch empties).
+void ClearSfx(Game& game);
+std::vector<int32_t> SfxOf(const Game& game);
+int32_t CountSfx(const Game& game, int32_t effect);
 
 // World 0: "assets/levels/Korvane.lv0" with 80 levels, level n holding row 0 of code 33.
 // World 1: only the second name "assets/levels/korvane.lv1", 2 levels.

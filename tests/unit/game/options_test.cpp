@@ -108,7 +108,7 @@ TEST(Options, LivesOptions)
     game.p1Lives = 0;
     ApplyOption(game, OPTION_LOST_LIFE, 0);
     EXPECT_EQ(game.p1Lives, 0);
-    EXPECT_EQ(CountSfx(SFX_DEATH_2), 1);
+    EXPECT_EQ(CountSfx(game, SFX_DEATH_2), 1);
     game.p1Lives = 19;
     ApplyOption(game, OPTION_NEW_LIFE, 0);
     EXPECT_EQ(game.p1Lives, 19);
@@ -168,15 +168,15 @@ TEST(Options, OptionClockEndsTimedOptionsSilentlyAndAMagnetWithASound)
     StepGame(game, [] { InputFrame in; in.firePressed = 1; return in; }());
     ApplyOption(game, OPTION_REVERSE, 0);
     game.optionTimer = 1;
-    ClearSfx();
+    ClearSfx(game);
     StepGame(game, none);
     EXPECT_EQ(game.timedOption, OPTION_NONE);
-    EXPECT_EQ(CountSfx(SFX_ENDOPT), 0);
+    EXPECT_EQ(CountSfx(game, SFX_ENDOPT), 0);
     ApplyOption(game, OPTION_MAGNETIC, 0);
     game.optionTimer = 1;
     StepGame(game, none);
     EXPECT_EQ(game.magnetMask, 0);
-    EXPECT_EQ(CountSfx(SFX_ENDOPT), 1);
+    EXPECT_EQ(CountSfx(game, SFX_ENDOPT), 1);
 }
 
 // Draws many options and returns the set of answers.
@@ -228,9 +228,11 @@ TEST(ChooseOption, WeightsAndCollisionInOnePlayer)
 
 TEST(PickRandomOption, NeverRepeatsThePreviousNumber)
 {
-    int32_t last = PickRandomOption();
+    Game game;
+    int32_t last = PickRandomOption(game);
     for (int32_t i = 0; i < 2000; i++) {
-        const int32_t o = PickRandomOption();
+        ASSERT_EQ(game.lastPickedOption, last);
+        const int32_t o = PickRandomOption(game);
         ASSERT_NE(o, last);
         ASSERT_GE(o, 0);
         ASSERT_LE(o, 23);

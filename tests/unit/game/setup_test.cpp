@@ -37,7 +37,7 @@ TEST(NewGame, LivesThresholdsAndShipsFromTheConfiguration)
         GameConfig config;
         config.startLives = c.nbsLifeMinusOne;
         config.extra_life = c.extraLife;
-        NewGame(game, nullptr, 2, c.mode);
+        NewGame(game, 2, c.mode);
         ApplyConfiguration(game, config);
         EXPECT_EQ(game.p1Lives, c.wantLives);
         EXPECT_EQ(game.p2Lives, c.wantLives);
@@ -64,10 +64,10 @@ TEST(NewGame, ConfiguredLivesAboveTheCapStartAtTheCap)
         ASSERT_EQ(game.p2Lives, MAX_LIVES) << mode;
         EXPECT_EQ(game.startLives, 25) << mode;  // the copy of the configuration stays as read
         game.p1Score = game.p1NextLife - 10;
-        ClearSfx();
+        ClearSfx(game);
         AddScore(game, 0, 1, 1);  // crosses the threshold
         EXPECT_EQ(game.p1Lives, MAX_LIVES) << mode;
-        EXPECT_EQ(CountSfx(SFX_NEWLIFE), 1) << mode;
+        EXPECT_EQ(CountSfx(game, SFX_NEWLIFE), 1) << mode;
     }
 }
 
@@ -223,9 +223,9 @@ TEST(Monsters, PeriodicClockSlotsAndSummon)
     EXPECT_EQ(SummonMonster(game), 0);
     EXPECT_EQ(game.monsterClock, 0);
     // "wrath of god": four live ones explode, one sound each; the exploding one is left.
-    ClearSfx();
+    ClearSfx(game);
     KillAllMonsters(game);
-    EXPECT_EQ(CountSfx(SFX_MONSTOFF), 4);
+    EXPECT_EQ(CountSfx(game, SFX_MONSTOFF), 4);
     for (const Monster& m : game.monsters) EXPECT_EQ(m.dying, 1);
     // A configured period of 1 brings one in on every frame while a slot is free.
     Game fast;

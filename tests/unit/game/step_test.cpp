@@ -27,7 +27,7 @@ void ServedGame(Game& game, int32_t mode)
     KeepLevelOpen(game);
     StepGame(game, Fire());
     ASSERT_EQ(game.state, STATE_PLAY);
-    ClearSfx();
+    ClearSfx(game);
 }
 
 TEST(LoseLife, CoopNeedsTwoBallsAndAFireDuringTheReappearanceCostsAnother)
@@ -42,7 +42,7 @@ TEST(LoseLife, CoopNeedsTwoBallsAndAFireDuringTheReappearanceCostsAnother)
     EXPECT_EQ(game.ships[0].appearTimer, 32);
     EXPECT_EQ(game.p2Lives, 2);  // shared lives live in player 1's fields
     const std::vector<int32_t> want = {SFX_BOOM, SFX_DEATH, SFX_RESTART};
-    EXPECT_EQ(gSfxPlayed, want);
+    EXPECT_EQ(SfxOf(game), want);
 
     StepGame(game, Fire());  // ships still reappearing: serves no ball
     EXPECT_EQ(game.state, STATE_LIFE_LOST);
@@ -119,7 +119,7 @@ TEST(Shapes, ShrinkingDropsEveryRidingBall)
     EXPECT_EQ(game.ships[0].width, 38);
     EXPECT_EQ(game.balls[0].held, 0);
     EXPECT_EQ(game.balls[1].held, 0);
-    EXPECT_EQ(CountSfx(SFX_SMALL), 1);
+    EXPECT_EQ(CountSfx(game, SFX_SMALL), 1);
 }
 
 TEST(Telepod, FrozenForFiveFramesAfterTheTeleport)
@@ -130,7 +130,7 @@ TEST(Telepod, FrozenForFiveFramesAfterTheTeleport)
     PutBall(game, 0, 280, 180, 0, -6);
     game.ballCount = 1;
     StepGame(game, InputFrame{});
-    EXPECT_EQ(CountSfx(SFX_TELEPOD), 1);
+    EXPECT_EQ(CountSfx(game, SFX_TELEPOD), 1);
     EXPECT_EQ(game.balls[0].freeze, 5);
     const int32_t x = game.balls[0].x, y = game.balls[0].y;
     EXPECT_GE(x, 212 + 0);
@@ -165,7 +165,7 @@ TEST(LevelComplete, IgnoresIndestructibleTelepodAndEmptyHitPointCells)
         for (int32_t i = 0; i < 3; i++) SetBrick(game, Cell(2 + 3 * i, 3), c.codes[i]);
         StepGame(game, Fire());
         EXPECT_EQ(game.state, c.complete ? STATE_LEVEL_DONE : STATE_PLAY) << c.what;
-        EXPECT_EQ(CountSfx(SFX_NEXT), c.complete) << c.what;
+        EXPECT_EQ(CountSfx(game, SFX_NEXT), c.complete) << c.what;
     }
 }
 
@@ -181,7 +181,7 @@ TEST(Catch, DuelPlayerHoldingFireGivesTheOptionAway)
         in.fireHeld = held;
         StepGame(game, in);
         EXPECT_EQ(game.fallingCount, 0);
-        EXPECT_EQ(CountSfx(SFX_OPTIONON), 1);
+        EXPECT_EQ(CountSfx(game, SFX_OPTIONON), 1);
         EXPECT_EQ(game.p1Lives, held ? 2 : 3) << held;
         EXPECT_EQ(game.p2Lives, held ? 3 : 2) << held;
         EXPECT_EQ(game.p1Score, held ? 0 : 30) << held;
@@ -205,7 +205,7 @@ TEST(Score, ExtraLifeEndsShipOptionsAndCapsHold)
     EXPECT_EQ(game.shipOption[0], OPTION_NONE);
     EXPECT_EQ(game.optionTimer, 300);
     EXPECT_EQ(game.magnetMask, 1);
-    EXPECT_EQ(CountSfx(SFX_NEWLIFE), 1);
+    EXPECT_EQ(CountSfx(game, SFX_NEWLIFE), 1);
 
     game.p1Score = 999985;
     game.p1Lives = 19;
@@ -255,28 +255,33 @@ TEST(DevMode, TestWallLivesAndOptionCycle)
     EXPECT_EQ(game.codes[Cell(0, 9)], 225);  // turning it off keeps the wall
 }
 
-TEST(Sound, AMissingBankChangesNothingElse)
+TEST(Sound, TheSoundListIsOnlyOutput)
 {
+    // quiet drops its sounds before every frame, as a frame re-run silently does; loud
+    // never empties its list, which fills up to the cap and then drops the rest. Neither
+    // may change the game: the step never reads the list.
     Game loud, quiet;
     MakeGame(loud, 1, 4);
     MakeGame(quiet, 1, 4);
-    quiet.sfx = nullptr;
+    int32_t heard = 0;
     for (int32_t f = 0; f < 3000; f++) {
+        quiet.soundCount = 0;
         for (Game* g : {&loud, &quiet}) {
             InputFrame in;
             in.firePressed = f % 50 == 0;
             ComputerPlayer2(*g, in);
-            SeedRandom();  // both games see the same random values
-            for (int32_t k = 0; k < f % 7; k++) RandomStep();
             StepGame(*g, in);
         }
+        heard += quiet.soundCount;
         ASSERT_EQ(loud.p1Score, quiet.p1Score) << f;
         ASSERT_EQ(loud.ballCount, quiet.ballCount) << f;
         ASSERT_EQ(loud.balls[0].x, quiet.balls[0].x) << f;
+        ASSERT_EQ(loud.random.c, quiet.random.c) << f;
         ASSERT_EQ(loud.state, quiet.state) << f;
         if (loud.state == STATE_GAME_OVER) break;
     }
-    EXPECT_GT(gSfxPlayed.size(), 10u);
+    EXPECT_GT(heard, MAX_FRAME_SOUNDS);
+    EXPECT_EQ(loud.soundCount, MAX_FRAME_SOUNDS);
 }
 
 }  // namespace

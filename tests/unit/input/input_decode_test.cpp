@@ -24,7 +24,7 @@ InputFrame Decode(const InputSnapshot& s, int32_t gameplay = 1, int32_t twoKeybo
 {
     InputFrame f;
     int32_t previous = 0;
-    DecodeInput(s, f, 3, 3, gameplay, twoKeyboard, previous);
+    DecodeInput(s, f, 3, gameplay, twoKeyboard, previous);
     return f;
 }
 
@@ -32,18 +32,15 @@ TEST(InputDecode, SpeedTablesWithOutOfRangeSettings)
 {
     struct {
         int32_t setting;
-        float pad, tilt;
+        float pad;
     } cases[] = {
-        {1, 0.6f, 0.4f}, {2, 1.0f, 0.8f},  {3, 1.4f, 1.5f},
-        {4, 2.0f, 2.5f}, {5, 2.8f, 3.5f},  {0, 1.4f, 1.5f},
-        {6, 1.4f, 1.5f}, {-7, 1.4f, 1.5f}, {INT32_MIN, 1.4f, 1.5f},
+        {1, 0.6f}, {2, 1.0f}, {3, 1.4f}, {4, 2.0f}, {5, 2.8f}, {0, 1.4f}, {6, 1.4f}, {-7, 1.4f}, {INT32_MIN, 1.4f},
     };
     for (const auto& c : cases) {
         InputFrame f;
         int32_t previous = 0;
-        DecodeInput(Snap(), f, c.setting, c.setting, 0, 0, previous);
+        DecodeInput(Snap(), f, c.setting, 0, 0, previous);
         EXPECT_FLOAT_EQ(f.padSpeedFactor, c.pad) << c.setting;
-        EXPECT_FLOAT_EQ(f.tiltSpeedFactor, c.tilt) << c.setting;
     }
 }
 
@@ -136,7 +133,6 @@ TEST(InputDecode, SteeringFireClickAndPauseTable)
         EXPECT_FLOAT_EQ(f.stickX, c.stickX);
         EXPECT_EQ(f.devToggle, 0);
         EXPECT_FLOAT_EQ(f.auxAxis, 0.0f);
-        EXPECT_FLOAT_EQ(f.tiltAxis, 0.0f);
     }
 }
 
@@ -149,7 +145,7 @@ TEST(InputDecode, RewritesEveryFieldIncludingPlayer2)
     f.pointerX = 99.0f;
     f.clickX = 5.0f;
     int32_t previous = 0;
-    DecodeInput(Snap(), f, 3, 3, 1, 0, previous);
+    DecodeInput(Snap(), f, 3, 1, 0, previous);
     EXPECT_EQ(f.p2Left, 0);
     EXPECT_EQ(f.p2FireHeld, 0);
     EXPECT_FLOAT_EQ(f.p2StickX, 0.0f);
@@ -213,7 +209,7 @@ TEST(InputDecode, AHeldTouchClicksOnceAndThePointerFollowsIt)
         s.touchX = 200.0f + 100.0f * frame;
         s.touchY = 300.0f;
         InputFrame f;
-        DecodeInput(s, f, 3, 3, 1, 0, previous);
+        DecodeInput(s, f, 3, 1, 0, previous);
         clicks.push_back(f.click);
         EXPECT_EQ(f.pointerValid, 1);
         EXPECT_FLOAT_EQ(f.pointerX, s.touchX / 2.0f);  // scale 2, no bars
@@ -229,10 +225,10 @@ TEST(InputDecode, AHeldTouchClicksOnceAndThePointerFollowsIt)
     // Lifted, then touched again: a new click.
     s.touchCount = 0;
     InputFrame f;
-    DecodeInput(s, f, 3, 3, 1, 0, previous);
+    DecodeInput(s, f, 3, 1, 0, previous);
     EXPECT_EQ(f.click, 0);
     s.touchCount = 2;
-    DecodeInput(s, f, 3, 3, 1, 0, previous);
+    DecodeInput(s, f, 3, 1, 0, previous);
     EXPECT_EQ(f.click, 1);
 }
 

@@ -2,6 +2,7 @@
 // dispatcher feeds them, and the replay folder's names and keeping rules.
 #include <gtest/gtest.h>
 
+#include <dirent.h>  // opendir, readdir
 #include <unistd.h>  // chdir
 
 #include <cmath>    // NAN, INFINITY
@@ -11,8 +12,11 @@
 #include "base/random.h"
 #include "content/high_scores.h"
 #include "game/options.h"
+#include "content/level_pack.h"
+#include "game/match.h"
 #include "game/setup.h"
 #include "game/ships.h"
+#include "game/step.h"
 #include "replay/game_digest.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
@@ -21,10 +25,11 @@
 
 namespace {
 
-// Encodes frames, reads them back; the frames must come back bit for bit.
-std::vector<ReplayFrame> RoundTrip(const std::vector<ReplayFrame>& frames, size_t* streamSize)
+// Encodes frames in a format, reads them back.
+std::vector<ReplayFrame> RoundTrip(uint16_t version, const std::vector<ReplayFrame>& frames, size_t* streamSize)
 {
     Replay r;
+    r.version = version;
     ReplayStreamWriter w;
     for (const ReplayFrame& f : frames) AppendReplayFrame(r, w, f);
     FinishReplayStream(r, w);
@@ -43,7 +48,6 @@ ReplayFrame Frame(float pointerX, int32_t fire = 0, int32_t steps = 1)
 {
     ReplayFrame f;
     f.input.padSpeedFactor = 1.4f;
-    f.input.tiltSpeedFactor = 1.5f;
     f.input.pointerValid = pointerX != 0.0f;
     f.input.pointerX = pointerX;
     f.input.firePressed = fire;
@@ -79,7 +83,7 @@ TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
         all.input.clickY = 0.3f;
         all.input.p2Left = all.input.p2FireHeld = all.input.p2FirePressed = 1;
         all.input.p2StickX = 0.75f;
-        all.input.auxAxis = all.input.tiltAxis = 1e-3f;
+        all.input.auxAxis = 1e-3f;
         all.input.p2Right = -5;  // no device writes that, but the stream keeps any integer
         odd.push_back(all);
         odd.push_back(Frame(0.0f, 0, 0));
@@ -90,14 +94,21 @@ TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
         for (int32_t i = 0; i < 200; i++) pause.push_back(Frame(300.0f, i % 20 == 0, i == 100 ? 5000 : 1));
         cases.push_back({"fire every 20 frames and a long pause", pause, 100});
     }
-    for (const Case& c : cases) {
-        size_t bytes = 0;
-        const std::vector<ReplayFrame> back = RoundTrip(c.frames, &bytes);
-        ASSERT_EQ(back.size(), c.frames.size()) << c.what;
-        for (size_t i = 0; i < back.size(); i++) {
-            ASSERT_EQ(memcmp(&back[i], &c.frames[i], sizeof(ReplayFrame)), 0) << c.what << " frame " << i;
+    // The input comes back bit for bit in both formats; format 1 keeps the generator
+    // steps, format 2 has none in its stream and gives the one a tick makes (0 first).
+    for (const uint16_t version : {REPLAY_FORMAT_VERSION, (uint16_t)1}) {
+        for (const Case& c : cases) {
+            size_t bytes = 0;
+            const std::vector<ReplayFrame> back = RoundTrip(version, c.frames, &bytes);
+            ASSERT_EQ(back.size(), c.frames.size()) << c.what;
+            for (size_t i = 0; i < back.size(); i++) {
+                ASSERT_EQ(memcmp(&back[i].input, &c.frames[i].input, sizeof(InputFrame)), 0)
+                    << c.what << " frame " << i << " format " << version;
+                const int32_t steps = version == 1 ? c.frames[i].generatorSteps : (i == 0 ? 0 : 1);
+                ASSERT_EQ(back[i].generatorSteps, steps) << c.what << " frame " << i << " format " << version;
+            }
+            EXPECT_LE(bytes, c.maxBytes) << c.what << " format " << version;
         }
-        EXPECT_LE(bytes, c.maxBytes) << c.what;
     }
 }
 
@@ -170,8 +181,9 @@ TEST(ReplayFile, RefusesDamagedForeignAndImpossibleFiles)
         {"cut short", [](std::vector<uint8_t>& b, size_t) { b.resize(b.size() - 1); }, REPLAY_READ_NOT_A_REPLAY},
         {"another magic", [](std::vector<uint8_t>& b, size_t) { b[0] = 'X'; }, REPLAY_READ_NOT_A_REPLAY},
         {"one bit flipped", [](std::vector<uint8_t>& b, size_t) { b[200] ^= 4; }, REPLAY_READ_NOT_A_REPLAY},
-        {"version 2, even damaged", [](std::vector<uint8_t>& b, size_t) { b[4] = 2; b[300] ^= 1; },
+        {"version 3, even damaged", [](std::vector<uint8_t>& b, size_t) { b[4] = 3; b[300] ^= 1; },
          REPLAY_READ_VERSION},
+        {"version 0", [](std::vector<uint8_t>& b, size_t) { b[4] = 0; Reseal(b); }, REPLAY_READ_VERSION},
         {"world 3", [](std::vector<uint8_t>& b, size_t r) { b[r] = 3; Reseal(b); }, REPLAY_READ_BAD_VALUES},
         {"skill 3", [](std::vector<uint8_t>& b, size_t r) { b[r + 8] = 3; Reseal(b); }, REPLAY_READ_BAD_VALUES},
         {"one step more than the stream holds",
@@ -189,6 +201,38 @@ TEST(ReplayFile, RefusesDamagedForeignAndImpossibleFiles)
         EXPECT_EQ(ReadReplay(b.data(), b.size(), out), c.expected) << c.what;
         EXPECT_EQ(out.id, 7u) << c.what << ": a refused file leaves the record alone";
     }
+}
+
+TEST(ReplayFile, AFormatOneFileIsReadAsItWasUnlessItSteeredWithTheTiltAxis)
+{
+    Replay r = SmallReplay();
+    r.version = 1;
+    r.stream.clear();
+    r.stepCount = 0;
+    ReplayStreamWriter w;
+    for (int32_t i = 0; i < 100; i++) AppendReplayFrame(r, w, Frame((float)(200 + i / 10), i % 9 == 0, 1 + i % 3));
+    FinishReplayStream(r, w);
+    const std::vector<uint8_t> bytes = ReplayToBytes(r);
+    EXPECT_EQ(bytes[4], 1) << "written in its own format";
+    Replay back;
+    ASSERT_EQ(ReadReplay(bytes.data(), bytes.size(), back), REPLAY_READ_OK);
+    EXPECT_EQ(back.version, 1);
+    ReplayStreamReader reader;
+    ReplayFrame f;
+    ASSERT_EQ(NextReplayFrame(back, reader, f), 1);
+    EXPECT_EQ(f.generatorSteps, 1);
+    ASSERT_EQ(NextReplayFrame(back, reader, f), 1);
+    EXPECT_EQ(f.generatorSteps, 2);
+
+    // One frame whose tilt axis is 1 (word 4 of format 1's 23, bit 20 of its mask, 16
+    // sixteenths from 0): the game has no tilt any more, so it cannot be played as it was.
+    Replay tilted = SmallReplay();
+    tilted.version = 1;
+    tilted.stepCount = 1;
+    tilted.stream = {0x81, 0x80, 0x80, 0x01, 64};  // varint (1 << 21) | 1, then varint 64
+    const std::vector<uint8_t> tb = ReplayToBytes(tilted);
+    EXPECT_EQ(ReadReplay(tb.data(), tb.size(), back), REPLAY_READ_TILT);
+    EXPECT_STRNE(ReplayReadMessage(REPLAY_READ_TILT), "unknown");
 }
 
 //----------------------------------------------------------------------------------
@@ -212,7 +256,6 @@ InputFrame ScriptedInput(const Game& g, int32_t f)
 {
     InputFrame in;
     in.padSpeedFactor = 1.4f;
-    in.tiltSpeedFactor = 1.5f;
     int32_t lowest = -1;
     for (int32_t i = 0; i < g.ballCount; i++) {
         if (g.balls[i].active && (lowest < 0 || g.balls[i].y > g.balls[lowest].y)) lowest = i;
@@ -227,36 +270,86 @@ InputFrame ScriptedInput(const Game& g, int32_t f)
     return in;
 }
 
-// Plays and records a game the way RunFrame does; returns the digest at its end.
-uint64_t RecordGame(const Script& s, Game& game, Replay& out)
+// Plays and records a game the way RunFrame does: the dispatcher's generator stepped every
+// frame (the pauses' too), the match started from it and ticked while not paused.
+// Returns the digest at its end.
+uint64_t RecordGame(const Script& s, Match& match, Replay& out)
 {
-    SeedRandom();
-    for (int32_t i = 0; i < 123; i++) RandomStep();  // frames of the title and the menu
+    static LevelPack pack;
+    RandomState dispatcher;
+    for (int32_t i = 0; i < 123; i++) RandomStep(dispatcher);  // frames of the title and the menu
     ReplayRecorder rec;
-    GameConfig config;
-    config.start_speed[1] = 5;
-    RandomStep();
-    MarkReplayFrame(rec);
-    BeginReplayRecording(rec, 0, 2, s.mode, 0, config);
-    NewGame(game, nullptr, 2, s.mode);
-    ApplyConfiguration(game, config);
+    MatchStart start;
+    start.mode = s.mode;
+    start.player2Control = 0;
+    start.config.start_speed[1] = 5;
+    start.levelCount = CountLevels(0);
+    start.pack = LoadWorldPack(0, pack) ? &pack : nullptr;
+    RandomStep(dispatcher);
+    start.random = dispatcher;
+    start.lastPickedOption = 7;
+    BeginReplayRecording(rec, start);
+    StartMatch(match, start);
+    const Game& game = match.game;
+    for (int32_t f = 0; f < s.frames; f++) {
+        if (f > 0) RandomStep(dispatcher);
+        const InputFrame in = ScriptedInput(game, f);
+        if (s.pauses && f % 700 >= 655) continue;  // paused: the dispatcher's generator runs on, the match does not
+        if (MatchReachesEnding(match)) break;
+        if (game.state == STATE_GAME_OVER) break;
+        TickMatchRecorded(rec, match, in);
+    }
+    CompleteReplay(rec.replay, rec.writer, match);
+    out = rec.replay;
+    return ReplayEndDigest(REPLAY_FORMAT_VERSION, match);
+}
+
+// A format-1 replay as the game made them before its matches had generators of their
+// own: one generator for everything, stepped by the dispatcher every frame (the pauses'
+// too) and drawn from by the game; each frame counts the steps since the last game step.
+// Returns the Game's DigestGameV1 at the end, as that game recorded it.
+uint64_t RecordFormatOneGame(const Script& s, Game& game, Replay& out)
+{
+    Replay r;
+    r.version = 1;
+    ReplayStreamWriter w;
+    r.start.mode = s.mode;
+    r.start.player2Control = 0;
+    r.start.packChecksum = WorldPackChecksum(0);
+    RandomState one;  // the one generator
+    for (int32_t i = 0; i < 77; i++) RandomStep(one);
+    RandomStep(one);
+    r.start.random = one;
+    r.start.lastPickedOption = 5;
+    NewGame(game, r.start.skill, r.start.mode);
+    ApplyConfiguration(game, r.start.config);
+    game.random = one;
+    game.lastPickedOption = r.start.lastPickedOption;
     StartLevel(game, 1);
     PlaceServeBalls(game);
+    int32_t outside = 0;
     for (int32_t f = 0; f < s.frames; f++) {
         if (f > 0) {
-            RandomStep();
-            MarkReplayFrame(rec);
+            RandomStep(game.random);
+            outside++;
         }
-        InputFrame in = ScriptedInput(game, f);
+        ReplayFrame frame;
+        frame.input = ScriptedInput(game, f);
+        InputFrame in = frame.input;
         if (s.mode > 0 && f > 0) ComputerPlayer2(game, in);
-        if (s.pauses && f % 700 >= 655) continue;  // paused: the generator runs on, the game does not
-        if (game.state == STATE_LEVEL_DONE && AdvanceReplayLevel(game)) break;
-        if (game.state == STATE_GAME_OVER) break;
-        StepGameRecorded(rec, game, in);
+        if (s.pauses && f % 700 >= 655) continue;
+        if (game.state != STATE_SERVE && game.state != STATE_PLAY && game.state != STATE_LIFE_LOST) break;
+        frame.generatorSteps = outside;
+        AppendReplayFrame(r, w, frame);
+        outside = 0;
+        StepGame(game, in);
     }
-    CompleteReplay(rec.replay, rec.writer, game);
-    out = rec.replay;
-    return DigestGame(game);
+    FinishReplayStream(r, w);
+    r.finalState = game.state;
+    r.finalLevel = game.level;
+    r.digest = DigestGameV1(game);
+    out = r;
+    return r.digest;
 }
 
 }  // namespace
@@ -265,7 +358,9 @@ TEST_F(ReplayGame, PlaysBackToTheSameDigestInEveryMode)
 {
     const Script scripts[] = {{0, 0, 6000}, {0, 1, 6000}, {1, 1, 5000}, {2, 0, 5000}};
     for (const Script& s : scripts) {
-        static Game recorded, replayed;
+        static Match recorded, replayed;
+        static LevelPack pack;
+        ASSERT_TRUE(LoadWorldPack(0, pack));
         Replay replay;
         const uint64_t digest = RecordGame(s, recorded, replay);
         // Through the file, as the game and korvane_simrun read it.
@@ -277,25 +372,85 @@ TEST_F(ReplayGame, PlaysBackToTheSameDigestInEveryMode)
         EXPECT_TRUE(ReplayPackMatches(read));
 
         ReplayPlayer player;
-        // Neither the generator nor the last option drawn before the replay matter.
-        RandomStep();
-        SetLastPickedOption((LastPickedOption() + 5) % 24);
-        StartReplayGame(player, read, replayed, nullptr);
+        // Whatever the match held before, the replay's start decides.
+        RandomStep(replayed.game.random);
+        replayed.game.lastPickedOption = 3;
+        StartReplayMatch(player, read, replayed, &pack, CountLevels(0));
         while (StepReplay(player, replayed)) {
         }
         EXPECT_EQ(player.stepsPlayed, read.stepCount) << "mode " << s.mode;
         EXPECT_TRUE(player.digestMatches) << "mode " << s.mode << " pauses " << s.pauses;
         EXPECT_EQ(player.digest, digest);
-        EXPECT_EQ(DigestGame(replayed), DigestGame(recorded));
-        EXPECT_GT(recorded.p1Score, 0) << "the script plays";
+        EXPECT_EQ(DigestGameV1(replayed.game), DigestGameV1(recorded.game));
+        recorded.game.soundCount = 0;  // the player empties the list of the frame it handed out
+        EXPECT_EQ(DigestMatch(replayed), DigestMatch(recorded)) << "generator and last option too";
+        EXPECT_GT(recorded.game.p1Score, 0) << "the script plays";
 
         // Another start of the generator is another game: the player says so.
         read.start.random.a ^= 1;
-        StartReplayGame(player, read, replayed, nullptr);
+        StartReplayMatch(player, read, replayed, &pack, CountLevels(0));
         while (StepReplay(player, replayed)) {
         }
         EXPECT_FALSE(player.digestMatches) << "mode " << s.mode;
     }
+}
+
+TEST_F(ReplayGame, AFormatOneReplayPlaysToItsDigestConverted)
+{
+    static LevelPack pack;
+    ASSERT_TRUE(LoadWorldPack(0, pack));
+    const Script scripts[] = {{0, 1, 6000}, {1, 1, 5000}};
+    for (const Script& s : scripts) {
+        static Game recorded;
+        static Match replayed;
+        Replay replay;
+        const uint64_t digest = RecordFormatOneGame(s, recorded, replay);
+        const std::vector<uint8_t> bytes = ReplayToBytes(replay);
+        Replay read;
+        ASSERT_EQ(ReadReplay(bytes.data(), bytes.size(), read), REPLAY_READ_OK);
+        ASSERT_EQ(read.version, 1);
+        ReplayPlayer player;
+        StartReplayMatch(player, read, replayed, &pack, CountLevels(0));
+        while (StepReplay(player, replayed)) {
+        }
+        EXPECT_EQ(player.stepsPlayed, read.stepCount);
+        EXPECT_TRUE(player.digestMatches) << "mode " << s.mode << ": " << player.failure;
+        EXPECT_EQ(player.digest, digest);
+        EXPECT_GT(recorded.p1Score, 0) << "the script plays";
+    }
+}
+
+// Every replay file the repository keeps (format 1 ones made by the game before, format 2
+// ones by this one) plays to the digest it recorded.
+TEST_F(ReplayGame, TheKeptReplayFilesPlayToTheirDigests)
+{
+    static LevelPack pack;
+    const std::string folder = std::string(KORVANE_SOURCE_DIR) + "/fuzz/corpus/replay_file/";
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".kvr") == 0) names.push_back(n);
+        }
+        closedir(d);
+    }
+    int32_t versions[3] = {0, 0, 0};
+    for (const std::string& name : names) {
+        static Replay replay;
+        ASSERT_EQ(LoadReplayFile((folder + name).c_str(), replay), REPLAY_READ_OK) << name;
+        ASSERT_TRUE(ReplayPackMatches(replay)) << name;
+        ASSERT_TRUE(LoadWorldPack(replay.start.world, pack));
+        versions[replay.version]++;
+        static Match match;
+        ReplayPlayer player;
+        StartReplayMatch(player, replay, match, &pack, CountLevels((uint32_t)replay.start.world));
+        while (StepReplay(player, match)) {
+        }
+        EXPECT_EQ(player.stepsPlayed, replay.stepCount) << name;
+        EXPECT_TRUE(player.digestMatches) << name;
+    }
+    EXPECT_GE(versions[1], 5) << "the format-1 files";
+    EXPECT_GE(versions[2], 2) << "the format-2 files";
 }
 
 //----------------------------------------------------------------------------------

@@ -415,17 +415,14 @@ TEST(MainMenu, ChoiceTable)
 
 // Skips generator steps until two consecutive 0..1 draws differ, so the order of the
 // players and world draws shows in the result. Returns the two draws.
-static void SeedWithDifferentDraws(int& first, int& second) {
+static void SeedWithDifferentDraws(RandomState& random, int& first, int& second) {
     for (int skip = 0; skip < 64; skip++) {
-        SeedRandom();
-        for (int i = 0; i < skip; i++) RandomStep();
-        first = (int)RandomUpTo(1);
-        second = (int)RandomUpTo(1);
-        if (first != second) {
-            SeedRandom();
-            for (int i = 0; i < skip; i++) RandomStep();
-            return;
-        }
+        SeedRandom(random);
+        for (int i = 0; i < skip; i++) RandomStep(random);
+        RandomState probe = random;
+        first = (int)RandomUpTo(probe, 1);
+        second = (int)RandomUpTo(probe, 1);
+        if (first != second) return;
     }
     FAIL() << "no differing draws";
 }
@@ -473,7 +470,7 @@ TEST(MainMenu, IdleDemoAfter600QuietFrames)
     EXPECT_EQ(menu.idleFrames, 0);
 
     for (int i = 0; i < 599; i++) StepMainMenu(app, menu, quiet);
-    SeedWithDifferentDraws(first, second);
+    SeedWithDifferentDraws(app.random, first, second);
     MenuInput confirm;
     confirm.confirm = 1;  // the demo frame ends before any choice
     menu.selection = 3;
