@@ -401,3 +401,53 @@ int32_t DataFileNotRead(const char* path, int openErrno, char* movedTo, size_t s
     if (openErrno != 0) return DATA_FILE_KEPT;
     return MoveFileAside(path, movedTo, size) ? DATA_FILE_MOVED : DATA_FILE_KEPT;
 }
+
+FILE* BeginReplacement(const char* path, Replacement& r)
+{
+    r = Replacement{};
+    if (path == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (!ReplacedFile(path, r.target, sizeof r.target)) return nullptr;
+    const int len = snprintf(r.temp, sizeof r.temp, "%s.%ld.tmp", r.target, static_cast<long>(getpid()));
+    if (len < 0 || static_cast<size_t>(len) >= sizeof r.temp) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
+    unlink(r.temp);  // left over by an earlier run of this process id
+    const int fd = open(r.temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int reason = errno;
+        close(fd);
+        unlink(r.temp);
+        errno = reason;
+    }
+    return file;
+}
+
+int CommitReplacement(Replacement& r)
+{
+    const int fd = open(r.temp, O_RDONLY | O_CLOEXEC);
+    int ok = fd >= 0 && fsync(fd) == 0;
+    int reason = ok ? 0 : errno;
+    if (fd >= 0) close(fd);
+    if (ok && rename(r.temp, r.target) != 0) {
+        ok = 0;
+        reason = errno;
+    }
+    if (!ok) {
+        unlink(r.temp);
+        errno = reason;
+        return 0;
+    }
+    SyncFolderOf(r.target);
+    return 1;
+}
+
+void AbandonReplacement(Replacement& r)
+{
+    if (r.temp[0] != '\0') unlink(r.temp);
+}

@@ -63,6 +63,19 @@ void UnlockFolder(FolderLock& lock);
 // system's words, or "not a regular file" for what a save leaves alone.
 const char* WriteFailureReason(int err);
 
+// What WriteFileAtomically does, in steps, for a writer that streams a long file (the
+// GIF export): BeginReplacement opens a new temporary file beside path (after the checks
+// of WriteFileAtomically: only a regular file is replaced, a link is written through);
+// the writer fills and closes it; CommitReplacement flushes it to disk and renames it
+// over path, AbandonReplacement removes it and leaves path as it was.
+struct Replacement {
+    char target[4096] = {};     // the file that is replaced
+    char temp[4096 + 32] = {};  // the temporary file beside it
+};
+FILE* BeginReplacement(const char* path, Replacement& replacement);
+int CommitReplacement(Replacement& replacement);
+void AbandonReplacement(Replacement& replacement);
+
 // As WriteFileAtomically, but the file appears only where no file of that name is: 0
 // with EEXIST when one is (a second copy of the game took the name first).
 int WriteNewFileAtomically(const char* path, const void* bytes, size_t size);

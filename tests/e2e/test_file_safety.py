@@ -80,6 +80,70 @@ def test_levelpack_writes_only_what_it_was_asked_to():
     assert not failures, "; ".join(failures)
 
 
+REPLAY = os.path.join(SOURCE, "fuzz", "corpus", "replay_file", "v2_short_one_player.kvr")
+SIMRUN = os.path.join(BUILD, "tools", "simrun", "korvane_simrun")
+
+
+def test_export_and_simrun_write_only_what_they_were_asked_to():
+    """korvane --export-gif and korvane_simrun --record: their own input, a device and a
+    FIFO are refused as outputs, a write the system refuses (a file-size limit) leaves
+    the old file and says so with exit status 1, and without a display the export says
+    so and writes nothing."""
+    korvane = os.path.join(os.path.abspath(ARGS.game_dir), "korvane")
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="korvane-files-") as tmp:
+        replay = os.path.join(tmp, "game.kvr")
+        shutil.copy(REPLAY, replay)
+        original = open(replay, "rb").read()
+        device = os.path.join(tmp, "full")
+        os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+        fifo = os.path.join(tmp, "fifo")
+        os.mkfifo(fifo)
+        old = os.path.join(tmp, "old.gif")
+        open(old, "wb").write(b"GIF89a an older recording")
+
+        def export(out, fsize=None, display=True):
+            cmd = ([] if not display else ["xvfb-run", "-a"]) + [korvane, "--export-gif", replay, out]
+            env = dict(os.environ)
+            if not display:
+                env.pop("DISPLAY", None)
+            limit = (lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))) if fsize else None
+            return subprocess.run(cmd, env=env, cwd=tmp, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True, preexec_fn=limit, timeout=300)
+
+        for what, out, said in (("its replay", replay, "is the replay itself"), ("a device", device, "not a regular file"),
+                                ("a FIFO", fifo, "not a regular file")):
+            r = export(out)
+            if r.returncode != 1 or said not in r.stderr:
+                failures.append("export over %s: exit %d, %r" % (what, r.returncode, r.stderr[-300:]))
+        r = export(old, fsize=20000)
+        if r.returncode != 1 or "cannot be written" not in r.stderr or open(old, "rb").read() != b"GIF89a an older recording":
+            failures.append("export under a file-size limit: exit %d, %r" % (r.returncode, r.stderr[-300:]))
+        new = os.path.join(tmp, "new.gif")
+        r = export(new, display=False)
+        if r.returncode != 1 or "no display" not in r.stderr or os.path.exists(new):
+            failures.append("export without a display: exit %d, %r" % (r.returncode, r.stderr[-300:]))
+        r = export(new)
+        if r.returncode != 0 or not open(new, "rb").read().endswith(b"\x3b"):
+            failures.append("a plain export: exit %d, %r" % (r.returncode, r.stderr[-300:]))
+        if open(replay, "rb").read() != original:
+            failures.append("the replay changed")
+
+        pack = os.path.join(tmp, "world.lv0")
+        shutil.copy(os.path.join(ARGS.game_dir, "assets", "levels", "Korvane.lv0"), pack)
+        sim = [SIMRUN, "--game-dir", os.path.abspath(ARGS.game_dir), "--frames", "200", "--pack", pack]
+        for what, out in (("a device", device), ("its own pack", pack)):
+            r = run(sim + ["--record", out])
+            if r.returncode == 0 or not stat.S_ISCHR(os.lstat(device).st_mode) or os.path.getsize(pack) != 31200:
+                failures.append("simrun --record over %s: exit %d, %r" % (what, r.returncode, r.stderr[-300:]))
+        r = run(sim + ["--record", os.path.join(tmp, "ok.kvr")])
+        if r.returncode != 0:
+            failures.append("simrun --record: exit %d, %r" % (r.returncode, r.stderr[-300:]))
+        if [n for n in os.listdir(tmp) if n.endswith(".tmp")]:
+            failures.append("temporary files left: %r" % os.listdir(tmp))
+    assert not failures, "; ".join(failures)
+
+
 def play_to_name(g, label):
     """From the title into a one-player easy game, lost until the name editor opens."""
     menus.to_menu(g)
@@ -296,6 +360,7 @@ if __name__ == "__main__":
     harness.run_cases([
         test_levelpack_writes_only_what_it_was_asked_to,
         test_no_display_is_said_and_nothing_is_written,
+        test_export_and_simrun_write_only_what_they_were_asked_to,
         test_data_files_the_game_cannot_read_are_never_overwritten,
         test_two_copies_on_one_folder_keep_every_score,
     ])
