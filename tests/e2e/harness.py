@@ -12,6 +12,7 @@ Optional: pulse=True starts a private PulseAudio server with a null sink for the
 game; g.record(seconds) returns the path of a WAV recorded from the sink's monitor.
 """
 import argparse
+import atexit
 import os
 import shutil
 import signal
@@ -23,7 +24,38 @@ import wave
 
 from PIL import Image
 
-OUT_DIR = os.environ.get("KORVANE_E2E_OUT", "/tmp/korvane-e2e")
+# Screenshots, recordings and the other files worth looking at go to KORVANE_E2E_OUT
+# when it names a folder, and stay there. Otherwise they go to a folder of this run in
+# the temporary directory, removed when the script ends, and kept (its name printed)
+# when a case failed or the script died, so the pictures of the failure can be seen.
+OUT_DIR = os.environ.get("KORVANE_E2E_OUT") or tempfile.mkdtemp(prefix="korvane-e2e-out-")
+_own_out = not os.environ.get("KORVANE_E2E_OUT")
+_keep_out = False
+
+
+def keep_out():
+    """Keeps this run's OUT_DIR when the script ends (a failure worth looking at)."""
+    global _keep_out
+    _keep_out = True
+
+
+def _end_out():
+    if not _own_out:
+        return
+    if _keep_out:
+        sys.stderr.write("e2e: the pictures of this run are kept in %s\n" % OUT_DIR)
+    else:
+        shutil.rmtree(OUT_DIR, ignore_errors=True)
+
+
+def _died(kind, value, tb):
+    keep_out()
+    _plain_excepthook(kind, value, tb)
+
+
+_plain_excepthook = sys.excepthook
+sys.excepthook = _died
+atexit.register(_end_out)
 CANVAS_W, CANVAS_H = 640, 480
 
 
@@ -59,10 +91,18 @@ class Game:
         self.proc = None
         self.display = None
         self.window = None
+        self.stdout = None
         os.makedirs(OUT_DIR, exist_ok=True)
 
     # ------------------------------------------------------------------ life cycle
     def __enter__(self):
+        try:
+            return self._enter()
+        except BaseException:  # nothing started may outlive a start that failed half-way
+            self.__exit__(*sys.exc_info())
+            raise
+
+    def _enter(self):
         # copy_dir naming a run folder that is there already: a second copy of the game
         # on the same folder (its files as the first one left them).
         if not (self.copy_dir_given and os.path.isdir(self.run_dir)):
@@ -107,8 +147,9 @@ class Game:
                     p.wait(5)
                 except subprocess.TimeoutExpired:
                     p.kill()
-        self.stdout.close()
-        if exc[0] is not None:
+        if self.stdout:
+            self.stdout.close()
+        if exc[0] is not None and os.path.exists(os.path.join(self.tmp, "game.log")):
             sys.stderr.write(open(os.path.join(self.tmp, "game.log")).read()[-4000:])
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
@@ -369,4 +410,6 @@ def run_cases(cases):
             traceback.print_exc()
             print("FAIL %s: %s" % (fn.__name__, e), flush=True)
     print("%d passed, %d failed" % (passed, failed))
+    if failed:
+        keep_out()
     sys.exit(1 if failed else 0)

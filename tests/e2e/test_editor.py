@@ -255,6 +255,8 @@ def main():
             print("FAIL", case.__name__, exc)
             if case is cases[0]:
                 break
+    if failed:
+        harness.keep_out()
     sys.exit(1 if failed else 0)
 
 

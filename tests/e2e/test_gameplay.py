@@ -1,6 +1,8 @@
 """Games started from the menu by mouse: one player in the space world and a duel
 against the computer in the arcade world show the level's picture, walls, bricks,
-the ball on the ship, the panels and "ready ?"; a serve puts the ball in play."""
+the ships and the panels. One player: "ready ?" and the ball on the ship, and a serve
+puts the ball in play. The duel: the computer serves (a serve releases both players'
+balls), and each player's ball breaks bricks for that player's own score."""
 import time
 
 import harness
@@ -27,6 +29,18 @@ def dark_share(img, box):
     """Share of nearly black pixels in a canvas box."""
     px = list(img.crop(box).convert("L").getdata())
     return sum(1 for v in px if v < 12) / len(px)
+
+
+def changed(a, b, box):
+    """Pixels that differ between two canvas shots in a box."""
+    return sum(1 for p, q in zip(a.crop(box).getdata(), b.crop(box).getdata()) if p != q)
+
+
+# The score counters on the top bar (canvas pixels): player 1's at the right, where a
+# one-player game has its only one; a duel adds player 2's at the left.
+SCORE_P1 = (428, 10, 516, 30)
+SCORE_P2 = (124, 10, 212, 30)
+WALL = (112, 32, 528, 352)
 
 
 def check_playfield(shot):
@@ -61,8 +75,14 @@ def test_duel_against_the_computer_in_the_arcade_world():
         time.sleep(0.8)
         ready = g.canvas_shot("gameplay_world1_duel_ready.png")
         check_playfield(ready)
-        g.key("space", after=2.0)
-        g.canvas_shot("gameplay_world1_duel_play.png")
+        g.key("space", after=2.0)  # player 1's serve, should the computer not have served yet
+        play = g.canvas_shot("gameplay_world1_duel_play.png")
+        check_playfield(play)
+        # Two seconds on, both balls have broken bricks (a brick is 32 x 16 pixels; the
+        # balls alone change a few hundred), and each counted in its player's score.
+        assert changed(ready, play, WALL) > 1000, "the duel broke no bricks"
+        assert changed(ready, play, SCORE_P1) > 20, "player 1's score did not move"
+        assert changed(ready, play, SCORE_P2) > 20, "player 2's (the computer's) score did not move"
         g.close()
         assert g.wait_exit() == 0
 

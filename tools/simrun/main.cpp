@@ -7,11 +7,11 @@
 #include <cerrno>     // errno
 #include <cstdint>    // int32_t, uint64_t
 #include <cstdio>     // printf, fprintf, FILE
-#include <cstdlib>    // strtol, strtof, mkdtemp, realpath
+#include <cstdlib>    // strtol, strtof, mkdtemp, realpath, getenv, atexit
 #include <cstring>    // strcmp, strncmp, strchr
 #include <string>     // std::string
 #include <vector>     // std::vector (set-up only; nothing is allocated per frame)
-#include <unistd.h>   // chdir, symlink
+#include <unistd.h>   // chdir, symlink, unlink, rmdir
 #include <sys/stat.h> // mkdir
 #include <climits>    // PATH_MAX
 
@@ -355,6 +355,22 @@ RunResult Run(Match& match, const Options& o, const std::vector<ScriptEntry>& sc
     return r;
 }
 
+// The folder PreparePack made for --pack ("" when none), removed when the program ends:
+// the link to the pack, assets/levels, assets and the folder itself.
+std::string gPackRoot;
+std::string gPackLink;
+
+void RemovePackFolder()
+{
+    if (gPackRoot.empty()) return;
+    if (chdir("/") != 0) return;
+    unlink(gPackLink.c_str());
+    rmdir((gPackRoot + "/assets/levels").c_str());
+    rmdir((gPackRoot + "/assets").c_str());
+    rmdir(gPackRoot.c_str());
+    gPackRoot.clear();
+}
+
 int32_t PreparePack(const Options& o)
 {
     if (!o.gameDir.empty() && chdir(o.gameDir.c_str()) != 0) {
@@ -367,12 +383,18 @@ int32_t PreparePack(const Options& o)
         fprintf(stderr, "simrun: cannot find pack %s\n", o.pack.c_str());
         return 0;
     }
-    char tmpl[] = "/tmp/korvane-simrun-XXXXXX";
-    if (!mkdtemp(tmpl)) return 0;
+    // A folder of its own under $TMPDIR (else /tmp) holding only the pack, as world o.world.
+    const char* tmpdir = getenv("TMPDIR");
+    std::string tmpl = std::string(tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp") +
+                       "/korvane-simrun-XXXXXX";
+    if (!mkdtemp(&tmpl[0])) return 0;
     const std::string root = tmpl;
+    const std::string link = root + "/assets/levels/Korvane.lv" + std::to_string(o.world);
+    gPackRoot = root;
+    gPackLink = link;
+    atexit(RemovePackFolder);
     mkdir((root + "/assets").c_str(), 0755);
     mkdir((root + "/assets/levels").c_str(), 0755);
-    const std::string link = root + "/assets/levels/Korvane.lv" + std::to_string(o.world);
     if (symlink(packPath, link.c_str()) != 0 || chdir(root.c_str()) != 0) {
         fprintf(stderr, "simrun: cannot prepare a folder for the pack\n");
         return 0;

@@ -40,7 +40,9 @@ Cases, in one browser whose profile lives as long as the run:
              shows and plays on
 
 Screenshots (the canvas, 640 x 480, and some whole pages), the page's console and the
-server's request log go to --out (default $KORVANE_BROWSER_OUT or /tmp/korvane-browser).
+server's request log go to --out (default $KORVANE_BROWSER_OUT), and stay there. Without
+either they go to a folder of the run in the temporary directory, removed when every
+case passed and kept (its name printed) when one failed.
 Exit status 0 when every case passed. A case that needs an earlier one is reported as
 failed when that one failed. KORVANE_CHROMIUM names the browser (default: chromium on
 PATH); KORVANE_BROWSER_EVENTS=1 logs the page's key and mouse events to its console.
@@ -1120,8 +1122,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("build_dir", help="the web build folder (page, .js, .wasm, data)")
     ap.add_argument("--url", help="test a page already served there instead of serving build_dir")
-    ap.add_argument("--out", default=os.environ.get("KORVANE_BROWSER_OUT", "/tmp/korvane-browser"),
-                    help="folder for screenshots and logs")
+    ap.add_argument("--out", default=os.environ.get("KORVANE_BROWSER_OUT") or None,
+                    help="folder for screenshots and logs, kept (default: a temporary one, kept "
+                         "only when a case failed)")
     args = ap.parse_args()
     if not args.url and not os.path.isfile(os.path.join(args.build_dir, "index.html")):
         print("browser tests: no index.html in %s (build the web version first)" % args.build_dir)
@@ -1129,6 +1132,9 @@ def main():
     if not chromium.find_chromium():
         print("browser tests: chromium not found (apt-get install chromium, or set KORVANE_CHROMIUM)")
         return 1
+    own_out = args.out is None
+    if own_out:
+        args.out = tempfile.mkdtemp(prefix="korvane-browser-out-")
     run = Run(args)
     t0 = time.monotonic()
     try:
@@ -1154,9 +1160,15 @@ def main():
         print("figure: %s: %s" % (k, v))
     passed = sum(1 for _, ok in run.results if ok)
     failed = len(run.results) - passed
-    print("browser tests: %d passed, %d failed in %.0f s (screenshots in %s)" % (
-        passed, failed, time.monotonic() - t0, args.out))
-    return 0 if failed == 0 and passed > 0 else 1
+    ok = failed == 0 and passed > 0
+    if own_out and ok:
+        shutil.rmtree(args.out, ignore_errors=True)
+        where = "screenshots removed; KORVANE_BROWSER_OUT or --out keeps them"
+    else:
+        where = "screenshots in %s" % args.out
+    print("browser tests: %d passed, %d failed in %.0f s (%s)" % (
+        passed, failed, time.monotonic() - t0, where))
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

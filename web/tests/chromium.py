@@ -112,11 +112,17 @@ class Browser:
         # The pipe ends become the browser's fds 3 and 4 through the shell's redirections
         # (no Python code runs between fork and exec, which threads make unsafe).
         place = 'exec 3<&%d 4>&%d %d<&- %d>&-; exec "$@"' % (to_r, from_w, to_r, from_w)
+        # Without XDG_RUNTIME_DIR the browser's sound library makes a folder of its own
+        # ($TMPDIR/pulse-*) and never removes it: give it one inside the profile.
+        env = dict(os.environ)
+        if not env.get("XDG_RUNTIME_DIR"):
+            env["XDG_RUNTIME_DIR"] = os.path.join(self.profile_dir, "runtime")
+            os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         log = open(self.log_path, "ab") if self.log_path else subprocess.DEVNULL
         try:
             self.proc = subprocess.Popen(["/bin/bash", "-c", place, "bash"] + args, stdin=subprocess.DEVNULL,
                                          stdout=log, stderr=log, pass_fds=(to_r, from_w),
-                                         start_new_session=True)
+                                         start_new_session=True, env=env)
         finally:
             if log is not subprocess.DEVNULL:
                 log.close()

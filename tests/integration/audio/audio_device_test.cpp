@@ -12,10 +12,11 @@
 
 #include <cmath>    // sinf
 #include <cstdio>   // fopen, fwrite
-#include <cstdlib>  // setenv, mkdtemp, system
+#include <cstdlib>  // setenv
 #include <string>   // std::string
 #include <vector>   // std::vector
 
+#include "../../unit/temp_dir.h"  // TempDir
 #include "app/app.h"               // App
 #include "audio/music_player.h"    // MusicPlayer
 #include "audio/sfx_bank.h"        // SfxBank
@@ -33,9 +34,8 @@ class PulseEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/korvane-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        gTmp = tmpl;
+        ASSERT_FALSE(tmp_.path().empty());
+        gTmp = tmp_.path();
         const std::string rt = gTmp + "/pulse";
         mkdir(rt.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", rt.c_str(), 1);
@@ -62,11 +62,12 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
-        if (!gTmp.empty()) system(("rm -rf '" + gTmp + "'").c_str());
+        if (!tmp_.Remove()) ADD_FAILURE() << "cannot remove " << gTmp;
     }
 
 private:
     pid_t pid_ = 0;
+    TempDir tmp_{"korvane-audio"};
 };
 const auto* const gPulse = ::testing::AddGlobalTestEnvironment(new PulseEnvironment);
 

@@ -5,14 +5,12 @@
 // then the same pictures recorded into a GIF and read back from the file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // chdir, getcwd
-
 #include <cstdio>   // popen
-#include <cstdlib>  // mkdtemp
 #include <memory>   // unique_ptr
 #include <string>
 #include <vector>
 
+#include "../../unit/temp_dir.h"  // TempDir
 #include "app/app.h"                    // App
 #include "app/canvas.h"                 // Canvas, InitCanvas, PresentCanvas
 #include "content/high_scores.h"        // HighScoreTables
@@ -278,11 +276,11 @@ std::string Shell(const std::string& cmd) {
 // values, those of the formula (night 75, backdrop 59, half fade 100, half-transparent
 // grey on a transparent clear 100).
 TEST_F(CanvasPresent, GifRecordsWhatTheWindowShows) {
-    char cwd[4096];
-    const std::string oldDir = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
-    char pattern[] = "/tmp/korvane-canvas-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    // The recorder writes into the working folder; tmp takes the process back out.
+    TempDir tmp("korvane-canvas");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string dir = tmp.path();
+    ASSERT_TRUE(tmp.EnterAndRemember());
 
     struct Case {
         const char* what;
@@ -333,7 +331,6 @@ TEST_F(CanvasPresent, GifRecordsWhatTheWindowShows) {
         EXPECT_EQ(gif[k], window[k]) << cases[k].what << ": GIF";
         printf("%-46s formula %6.2f  window %3d  GIF %3d\n", cases[k].what, cases[k].want, window[k], gif[k]);
     }
-    EXPECT_EQ(chdir(oldDir.c_str()), 0);
 }
 
 }  // namespace

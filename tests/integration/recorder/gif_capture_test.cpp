@@ -5,15 +5,13 @@
 // in the file, the stop after 900 images, a canvas of another size skipped.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // chdir, getcwd
-
 #include <cstdarg>  // va_list
 #include <cstdio>   // popen, rename
-#include <cstdlib>  // mkdtemp
 #include <cstring>  // memcmp
 #include <string>   // std::string
 #include <vector>   // std::vector
 
+#include "../../unit/temp_dir.h"  // TempDir
 #include "raylib.h"                 // InitWindow, LoadRenderTexture, drawing
 #include "rlgl.h"                   // rlGetProcAddress
 #include "recorder/gif_readback.h"  // the read-back ring under test
@@ -66,11 +64,9 @@ protected:
     }
     static void TearDownTestSuite() { CloseWindow(); }
     void SetUp() override {
-        char cwd[4096];
-        oldDir = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
-        char pattern[] = "/tmp/korvane-gif-capture-XXXXXX";
-        dir = mkdtemp(pattern);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_FALSE(tmp.path().empty());
+        dir = tmp.path();
+        ASSERT_TRUE(tmp.EnterAndRemember());
         g_log.clear();
         SetTraceLogLevel(LOG_INFO);
         SetTraceLogCallback(KeepLog);
@@ -80,9 +76,10 @@ protected:
         SetGifReadbackFences(-1);
         SetTraceLogCallback(nullptr);
         SetTraceLogLevel(LOG_WARNING);
-        if (chdir(oldDir.c_str()) != 0) ADD_FAILURE();
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << dir;
     }
-    std::string oldDir, dir;
+    TempDir tmp{"korvane-gif-capture"};
+    std::string dir;
 };
 
 // Red band on top, blue at the bottom, a green square moving right.

@@ -58,15 +58,18 @@ protected:
         return s;
     }
 
-    // Draws the game and returns the canvas; also saved for looking at.
+    // Draws the game and returns the canvas; also saved for looking at when
+    // KORVANE_RENDER_OUT names a folder (made if missing).
     Image Draw(const char* shotName = nullptr) {
         DrawPlayfield(canvas, *game);
         Image image = ReadCanvas(canvas.target);
         if (shotName != nullptr) {
             const char* dir = std::getenv("KORVANE_RENDER_OUT");
-            std::string out = dir != nullptr ? dir : "/tmp/korvane-render";
-            mkdir(out.c_str(), 0755);
-            ExportImage(image, (out + "/" + shotName + ".png").c_str());
+            if (dir != nullptr && dir[0] != '\0') {
+                const std::string out = dir;
+                mkdir(out.c_str(), 0755);
+                ExportImage(image, (out + "/" + shotName + ".png").c_str());
+            }
         }
         return image;
     }

@@ -3,16 +3,13 @@
 // files, the world-sheet fallback, release, and the logo's whitened pixels.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // chdir, getcwd
-
 #include <cstdarg>  // va_list
 #include <cstdio>   // vsnprintf, fopen
-#include <cstdlib>  // mkdtemp
-#include <filesystem>  // remove_all
 #include <string>
 #include <vector>
 #include <sys/stat.h>  // mkdir
 
+#include "../../unit/temp_dir.h"  // TempDir
 #include "raylib.h"
 #include "render/texture_set.h"
 
@@ -30,16 +27,12 @@ void CaptureLog(int level, const char* format, va_list args) {
 class ScratchRunFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[1024];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        previous = cwd;
-        char pattern[] = "/tmp/korvane-texset-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(tmp.path().empty());
+        root = tmp.path();
         mkdir((root + "/assets").c_str(), 0755);
         mkdir((root + "/assets/sprites").c_str(), 0755);
         mkdir((root + "/assets/mavoki").c_str(), 0755);
-        ASSERT_EQ(chdir(root.c_str()), 0);
+        ASSERT_TRUE(tmp.EnterAndRemember());
         logLines.clear();
         SetTraceLogCallback(CaptureLog);
         SetTraceLogLevel(LOG_INFO);
@@ -47,16 +40,15 @@ protected:
     void TearDown() override {
         SetTraceLogLevel(LOG_WARNING);
         SetTraceLogCallback(nullptr);
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << root;
     }
     static void WritePng(const char* path, int w, int h, Color c) {
         Image image = GenImageColor(w, h, c);
         ASSERT_TRUE(ExportImage(image, path));
         UnloadImage(image);
     }
-    std::string previous, root;
+    TempDir tmp{"korvane-texset"};
+    std::string root;
 };
 
 TEST_F(ScratchRunFolder, LoadsWhatExistsInOrderAndLogsEverySlot) {

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>  // mkdir
-#include <unistd.h>    // chdir, getcwd, rmdir, unlink
 
-#include <cstdlib>  // mkdtemp
 
 #include <string>
 
+#include "../../unit/temp_dir.h"  // TempDir
 #include "app/app.h"
 #include "content/file_io.h"  // DATA_FILE_NONE
 #include "content/high_scores.h"
@@ -95,11 +94,8 @@ TEST_F(MenusWindow, PadBGoesBackAsksAndQuitsAnEscapeAsksAnyKeyCancels)
 
 TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
 {
-    char dir[] = "/tmp/korvane-menus-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    char here[1024];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    TempDir tmp("korvane-menus");
+    ASSERT_TRUE(tmp.EnterAndRemember());
     ASSERT_EQ(mkdir("data", 0700), 0);
 
     App app;
@@ -130,9 +126,4 @@ TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
     EXPECT_EQ(LoadHighScores(saved, "data/korvane.scr"), 0);
     EXPECT_EQ(std::string(saved.rows[0][row].name, HIGH_SCORE_NAME_LENGTH), "kv             ");
     EXPECT_EQ(saved.rows[0][row].score, 500);
-
-    unlink("data/korvane.scr");
-    rmdir("data");
-    ASSERT_EQ(chdir(here), 0);
-    rmdir(dir);
 }

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>  // mkdir
-#include <unistd.h>    // mkdtemp, unlink, rmdir, chdir, getcwd
+#include <unistd.h>    // unlink, truncate, chdir, getcwd
 
 #include <cstdio>   // snprintf, fopen
 #include <cstring>  // memcmp
 #include <string>
 
+#include "../../unit/temp_dir.h"  // TempDir
 #include "app/app.h"
 #include "input/input_decode.h"
 #include "raylib.h"
@@ -82,13 +83,6 @@ void WriteFrames(const char* dir, int32_t count) {
     }
 }
 
-void RemoveFrames(const char* dir, int32_t count) {
-    char path[512];
-    for (int32_t f = 1; f <= count; f++) {
-        snprintf(path, sizeof path, "%s/frame_%04d.png", dir, (int)f);
-        unlink(path);
-    }
-}
 
 }  // namespace
 
@@ -220,8 +214,9 @@ TEST_F(ScreensWindow, TheStreamedIntroShowsTheFilePictureDueAtEveryFrameNumberCe
 
 TEST_F(ScreensWindow, AMissingOrBrokenFrameFileLeavesTheAnimationEmpty)
 {
-    char dir[] = "/tmp/korvane-frames-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const TempDir tmp("korvane-frames");
+    ASSERT_FALSE(tmp.path().empty());
+    const char* dir = tmp.path().c_str();
     WriteFrames(dir, 3);
     FrameAnimation whole;
     EXPECT_EQ(OpenFrameAnimation(whole, dir, 3, 12.0f), 3);
@@ -255,14 +250,13 @@ TEST_F(ScreensWindow, AMissingOrBrokenFrameFileLeavesTheAnimationEmpty)
         EXPECT_EQ(gap.ring[0].id, 0u) << c.what;
         EXPECT_EQ(FrameAnimationFinished(gap), 1) << c.what;
     }
-    RemoveFrames(dir, 3);
-    rmdir(dir);
 }
 
 TEST_F(ScreensWindow, AFrameThatCannotBeDecodedEndsTheAnimationThere)
 {
-    char dir[] = "/tmp/korvane-frames-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const TempDir tmp("korvane-frames");
+    ASSERT_FALSE(tmp.path().empty());
+    const char* dir = tmp.path().c_str();
     WriteFrames(dir, 5);
     // Frame 3 keeps a whole header, so the check at the start passes, and loses the
     // rest of its bytes.
@@ -284,17 +278,12 @@ TEST_F(ScreensWindow, AFrameThatCannotBeDecodedEndsTheAnimationThere)
     EXPECT_EQ(updates, 10);
     EXPECT_EQ(anim.stream, nullptr);
     CloseFrameAnimation(anim);
-    RemoveFrames(dir, 5);
-    rmdir(dir);
 }
 
 TEST_F(ScreensWindow, TheEndingLooksForItsFramesOnce)
 {
-    char cwd[1024];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    char root[] = "/tmp/korvane-ending-XXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
-    ASSERT_EQ(chdir(root), 0);
+    TempDir tmp("korvane-ending");
+    ASSERT_TRUE(tmp.EnterAndRemember());
     ASSERT_EQ(mkdir("assets", 0755), 0);
     ASSERT_EQ(mkdir("assets/final", 0755), 0);
     WriteFrames("assets/final", FINALE_FRAME_COUNT);
@@ -318,12 +307,6 @@ TEST_F(ScreensWindow, TheEndingLooksForItsFramesOnce)
     EXPECT_EQ(next.finale.count, FINALE_FRAME_COUNT);
     EXPECT_NE(FrameAnimationTexture(next.finale), nullptr);
     UnloadEndingScreen(next);
-
-    RemoveFrames("assets/final", FINALE_FRAME_COUNT);
-    rmdir("assets/final");
-    rmdir("assets");
-    ASSERT_EQ(chdir(cwd), 0);
-    rmdir(root);
 }
 
 TEST_F(ScreensWindow, MenuSheetButtonsLieUnderTheHitRectangles)

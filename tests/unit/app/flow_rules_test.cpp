@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/app.h"
+#include "input/input_decode.h"  // KeyMovesOn
+#include "raylib.h"              // KEY_* codes
 #include "render/overlays.h"
 
 namespace {
@@ -26,6 +29,21 @@ SetPresses ClickAt(float x, float y)
         p.click = 1;
         p.clickX = x;
         p.clickY = y;
+    };
+}
+
+// Keys that went down this frame, turned into presses as ReadScreenPresses does at the
+// device edge: only a key that moves a player on (KeyMovesOn) sets anyKey.
+SetPresses Keys(std::vector<int32_t> keys)
+{
+    return [keys](ScreenPresses& p) {
+        for (int32_t key : keys) {
+            if (KeyMovesOn(key)) p.anyKey = 1;
+            if (key == KEY_ESCAPE) p.escape = 1;
+            if (key == KEY_P) p.keyP = 1;
+            if (key == KEY_SPACE) p.space = 1;
+            if (key == KEY_ENTER || key == KEY_KP_ENTER) p.enter = 1;
+        }
     };
 }
 
@@ -103,6 +121,7 @@ TEST(FlowRules, TheGameOverTakesAPressFromHalfASecondOnAndLeavesAfterThree)
         int32_t frames, leaves;
     } cases[] = {
         {"a key at once", [](ScreenPresses& p) { p.anyKey = 1; }, 1, 0},
+        {"X", Keys({KEY_X}), 60, 1},
         {"a key at frame 29", [](ScreenPresses& p) { p.anyKey = 1; }, GAME_OVER_GUARD_FRAMES - 1, 0},
         {"a key at frame 30", [](ScreenPresses& p) { p.anyKey = 1; }, GAME_OVER_GUARD_FRAMES, 1},
         {"a click", [](ScreenPresses& p) { p.click = 1; }, 60, 1},
@@ -110,7 +129,8 @@ TEST(FlowRules, TheGameOverTakesAPressFromHalfASecondOnAndLeavesAfterThree)
         {"pad B", [](ScreenPresses& p) { p.padB = 1; }, 60, 1},
         {"pad START", [](ScreenPresses& p) { p.padStart = 1; }, 60, 1},
         // F12 (a recording started) and modifiers are not "any key": anyKey stays 0.
-        {"F12 or shift", [](ScreenPresses&) {}, 60, 0},
+        {"F12 or shift", Keys({KEY_F12, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT}), 60, 0},
+        {"alt, control, caps lock", Keys({KEY_LEFT_ALT, KEY_RIGHT_CONTROL, KEY_CAPS_LOCK}), 60, 0},
         {"nothing for 3 s", [](ScreenPresses&) {}, GAME_OVER_FRAMES, 1},
         {"nothing before", [](ScreenPresses&) {}, GAME_OVER_FRAMES - 1, 0},
     };
@@ -136,8 +156,10 @@ TEST(FlowRules, WhatResumesThePauseAndWhatLeavesIt)
         {"click at its right edge", ClickAt(527.9f, 470.0f), 1, PAUSE_RESUME},
         // Steering keys (arrows, A, D, Q, F) and any other key only set anyKey.
         {"a steering or other key", [](ScreenPresses& p) { p.anyKey = 1; }, 1, PAUSE_STAY},
-        {"F12, F9, shift (not even anyKey)", none, 1, PAUSE_STAY},
-        {"the pointer moved", none, 1, PAUSE_STAY},
+        {"F12, F9, shift (not even anyKey)", Keys({KEY_F12, KEY_F9, KEY_LEFT_SHIFT}), 1, PAUSE_STAY},
+        {"P among them", Keys({KEY_F12, KEY_LEFT_SHIFT, KEY_P}), 1, PAUSE_RESUME},
+        // The pointer never reaches the pause (PauseUpdate reads only presses).
+        {"nothing pressed", none, 1, PAUSE_STAY},
         {"click on the left panel", ClickAt(100.0f, 240.0f), 1, PAUSE_STAY},
         {"click on the right panel", ClickAt(528.0f, 240.0f), 1, PAUSE_STAY},
         {"click in the bar below the canvas", ClickAt(320.0f, 481.0f), 1, PAUSE_STAY},

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>  // stat, mkdir, chmod
-#include <unistd.h>    // chdir, getcwd, mkdtemp
+#include <unistd.h>    // chdir, getcwd
 
 #include <cstdio>   // fopen, fputs
-#include <cstdlib>  // setenv, unsetenv, system
+#include <cstdlib>  // setenv, unsetenv
 #include <cstring>  // strlen
 #include <string>
+
+#include "../temp_dir.h"  // TempDir
 
 namespace {
 
@@ -201,12 +203,12 @@ TEST(UserDirs, LogLineNamesTheFolders)
 // folder are put back afterwards.
 class UserDirsOnDisk : public ::testing::Test {
    protected:
+    TempDir tmp{"korvane-userdirs"};
     std::string dir, oldCwd;
     void SetUp() override
     {
-        char name[] = "/tmp/korvane-userdirs-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(tmp.path().empty());
+        dir = tmp.path();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
@@ -226,7 +228,7 @@ class UserDirsOnDisk : public ::testing::Test {
         Restore("XDG_DATA_HOME", xdgData);
         Restore("XDG_CONFIG_HOME", xdgConfig);
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-        if (system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << dir;
     }
     void Write(const std::string& path, const std::string& text)
     {

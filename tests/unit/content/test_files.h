@@ -3,13 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>  // chdir, getcwd, mkdtemp
+#include <unistd.h>  // chdir, getcwd
 
 #include <cstdint>  // uint8_t
 #include <cstdio>   // FILE, fopen, fwrite, fread
-#include <cstdlib>  // mkdtemp, system
 #include <string>   // std::string
 #include <vector>   // std::vector
+
+#include "../temp_dir.h"  // TempDir
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -36,17 +37,17 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path)
     return out;
 }
 
-// A scratch folder under /tmp, removed after the test; tests that need relative paths
+// A scratch folder under $TMPDIR, removed after the test; tests that need relative paths
 // (the level packs) also change into it.
 class ScratchDir : public ::testing::Test {
    protected:
+    TempDir tmp{"korvane-content"};
     std::string dir;
     std::string oldCwd;
     void SetUp() override
     {
-        char name[] = "/tmp/korvane-content-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(tmp.path().empty());
+        dir = tmp.path();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldCwd = cwd;
@@ -54,8 +55,7 @@ class ScratchDir : public ::testing::Test {
     void TearDown() override
     {
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << dir;
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     // Names of the entries of the scratch folder (finds left-over temporary files).

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>    // FILE, fopen
-#include <cstdlib>   // mkdtemp
 #include <string>    // std::string
-#include <unistd.h>  // chdir
 #include <sys/stat.h>  // mkdir
 
+#include "../temp_dir.h"         // TempDir
 #include "base/random.h"         // SeedRandom
 #include "content/config.h"      // GameConfig
 #include "content/level_pack.h"  // ResetLevelCounts
@@ -49,21 +48,28 @@ static void WritePack(const std::string& path, int32_t levels)
 
 namespace {
 // Makes a private working folder with the packs before any test runs, so the
-// run-long level-count cache sees them.
+// run-long level-count cache sees them; removed when the run ends (CTest starts the
+// binary once a case, so a folder left per run adds up).
 class PackFolder : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/korvane-unit-game-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        const std::string root = tmpl;
+        const std::string& root = tmp.path();
+        ASSERT_FALSE(root.empty());
         mkdir((root + "/assets").c_str(), 0755);
         mkdir((root + "/assets/levels").c_str(), 0755);
         WritePack(root + "/assets/levels/Korvane.lv0", 80);
         WritePack(root + "/assets/levels/korvane.lv1", 2);
-        ASSERT_EQ(chdir(root.c_str()), 0);
+        ASSERT_TRUE(tmp.EnterAndRemember());
         ResetLevelCounts();
     }
+    void TearDown() override
+    {
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove the level-pack folder";
+    }
+
+private:
+    TempDir tmp{"korvane-unit-game"};
 };
 const auto* const kPackFolder = ::testing::AddGlobalTestEnvironment(new PackFolder);
 }  // namespace

@@ -8,12 +8,12 @@
 
 #include <algorithm>  // std::count
 #include <cstdio>     // fopen, fwrite, snprintf
-#include <cstdlib>  // mkdtemp, system
 #include <cstring>  // memcmp, memcpy, memset, strstr
 #include <memory>   // std::unique_ptr
 #include <string>   // std::string
 #include <vector>   // std::vector
 
+#include "../temp_dir.h"          // TempDir
 #include "levels/level_files.h"  // LEVEL_FILE_MESSAGE_CHARS
 
 #include <sys/stat.h>  // mkfifo, stat
@@ -31,17 +31,16 @@ namespace {
 
 class CustomLevels : public ::testing::Test {
    protected:
+    TempDir tmp{"korvane-custom"};
     std::string dir;
     void SetUp() override
     {
-        char name[] = "/tmp/korvane-custom-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(tmp.path().empty());
+        dir = tmp.path();
     }
     void TearDown() override
     {
-        const std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << dir;
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     void Write(const std::string& name, const std::string& bytes) const

@@ -11,26 +11,26 @@
 #include <unistd.h>        // fork, _exit
 
 #include <cstdio>   // fopen, fwrite
-#include <cstdlib>  // mkdtemp, system
 #include <cstring>  // memset, memcmp, strstr
 #include <string>   // std::string
 #include <vector>   // std::vector
+
+#include "../temp_dir.h"  // TempDir
 
 namespace {
 
 class LevelFiles : public ::testing::Test {
    protected:
+    TempDir tmp{"korvane-levels"};
     std::string dir;
     void SetUp() override
     {
-        char name[] = "/tmp/korvane-levels-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(tmp.path().empty());
+        dir = tmp.path();
     }
     void TearDown() override
     {
-        const std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << dir;
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     std::vector<std::string> Entries() const

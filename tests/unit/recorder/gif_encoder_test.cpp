@@ -294,7 +294,9 @@ TEST(FindNearestColour, SearchOrderPruningAndTies) {
 //----------------------------------------------------------------------------------
 
 TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
-    std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string dir = tmp.path();
     PaletteTree tree = DistinctPalette();
 
     // 1 x 1, index 5: clear 5 clear end, all 9 bits.
@@ -346,7 +348,9 @@ TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
 // The fast coder (run jumps, a dictionary that is never cleared) must give the bytes of the
 // coder as worded, over resets at code 4095 and long runs alike.
 TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages) {
-    std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string dir = tmp.path();
     PaletteTree tree = DistinctPalette();
     const int n = GIF_WIDTH * GIF_HEIGHT;
     Lcg rng{12345};
@@ -407,7 +411,9 @@ TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages) {
 
 // Images whose closing codes sit at a width change, decoded by the outside decoders.
 TEST(WriteLzwImage, ClosingCodesAtWidthChangeDecode) {
-    std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string dir = tmp.path();
     PaletteTree tree = DistinctPalette();
     for (int width : {255, 256, 257}) {
         std::vector<uint8_t> indices(static_cast<size_t>(width));
@@ -426,7 +432,9 @@ TEST(WriteLzwImage, ClosingCodesAtWidthChangeDecode) {
 // Lengths around every width step and the reset at 4095, of noise, of three symbols and of
 // runs, each read back by a strict reader.
 TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep) {
-    std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string dir = tmp.path();
     PaletteTree tree = DistinctPalette();
     Lcg rng{777};
     const int longest = 4200;
@@ -479,7 +487,9 @@ TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep) {
 //----------------------------------------------------------------------------------
 
 TEST(GifFile, HeaderAndTrailerBytes) {
-    std::string path = MakeTempDir() + "/empty.gif";
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string path = tmp.path() + "/empty.gif";
     GifRecorder rec;
     ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
     EXPECT_EQ(rec.firstFrame, 1);
@@ -498,7 +508,9 @@ TEST(WriteGifFrame, RefusesWithoutFileOrWithUnsupportedShape) {
     GifRecorder idle;
     EXPECT_EQ(WriteGifFrame(idle, px.data(), 640, 480, 3, 8), 0);
 
-    std::string path = MakeTempDir() + "/refuse.gif";
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string path = tmp.path() + "/refuse.gif";
     GifRecorder rec;
     ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
     struct Case {
@@ -513,7 +525,9 @@ TEST(WriteGifFrame, RefusesWithoutFileOrWithUnsupportedShape) {
 // A short recording of canvas-like pictures: after each image lastImage is what a viewer
 // shows, both outside decoders composite the same, and the transparency rules hold.
 TEST(WriteGifFrame, RecordingDecodesToLastImageFrames) {
-    std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string dir = tmp.path();
     std::string path = dir + "/rec.gif";
     GifRecorder rec;
     ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
@@ -637,7 +651,9 @@ TEST(WriteGifFrame, HelperThreadsWriteTheSameBytes) {
         {320, 200, {picture(320, 200, noise), picture(320, 200, gradient(5)), picture(320, 200, noise)}},
     };
 
-    std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string dir = tmp.path();
     for (size_t r = 0; r < recordings.size(); r++) {
         const Recording& rec = recordings[r];
         std::vector<uint8_t> files[2];
@@ -675,7 +691,9 @@ TEST(WriteGifFrame, LaterRecordingsWriteTheBytesOfTheFirst) {
     };
     const std::vector<std::vector<uint8_t>> first = {gradient(0), gradient(3), gradient(0)};
     const std::vector<std::vector<uint8_t>> other = {gradient(6), gradient(1), gradient(4)};
-    std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    std::string dir = tmp.path();
     auto record = [&](const std::vector<std::vector<uint8_t>>& images, int helpers, const char* name) {
         std::string path = dir + "/" + name + ".gif";
         SetGifHelperThreads(helpers);
@@ -740,7 +758,9 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
         return x1 < 0 ? Rect{0, 0, 1, 1} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     };
 
-    const std::string dir = MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string dir = tmp.path();
     auto record = [&](int helpers, const std::string& name, std::vector<uint8_t>* shown) {
         const std::string path = dir + "/" + name + ".gif";
         SetGifHelperThreads(helpers);

@@ -5,14 +5,13 @@
 #include <algorithm>  // std::count
 
 #include <sys/stat.h>  // mkdir
-#include <unistd.h>    // chdir, getcwd
 
 #include <cstdarg>  // va_list
 #include <ctime>    // time, localtime_r
 #include <string>   // std::string
 #include <vector>   // std::vector
 
-#include "gif_test_util.h"          // MakeTempDir, ReadFile
+#include "gif_test_util.h"          // TempDir, ReadFile
 #include "raylib.h"                 // SetTraceLogCallback, SetTraceLogLevel
 #include "recorder/gif_encoder.h"   // GIF_HEADER_SIZE
 #include "recorder/gif_recorder.h"  // the recorder under test
@@ -40,19 +39,19 @@ std::string NameAt(time_t t) {
 class GifRecorderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[4096];
-        oldDir = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
-        dir = giftest::MakeTempDir();
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_FALSE(tmp.path().empty());
+        dir = tmp.path();
+        ASSERT_TRUE(tmp.EnterAndRemember());
         g_log.clear();
         SetTraceLogLevel(LOG_INFO);
         SetTraceLogCallback(KeepLog);
     }
     void TearDown() override {
         SetTraceLogCallback(nullptr);
-        if (chdir(oldDir.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldDir;
+        if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << dir;
     }
-    std::string oldDir, dir;
+    TempDir tmp{"korvane-gif"};
+    std::string dir;
 };
 
 }  // namespace

@@ -4,19 +4,14 @@
 
 #include <cstdint>  // uint8_t
 #include <cstdio>   // FILE, fopen
-#include <cstdlib>  // system, mkdtemp
+#include <cstdlib>  // system
 #include <string>   // std::string
 #include <vector>   // std::vector
 
+#include "../temp_dir.h"            // TempDir, the tests' scratch folders
 #include "recorder/gif_encoder.h"  // GIF_WIDTH, GIF_HEIGHT
 
 namespace giftest {
-
-inline std::string MakeTempDir() {
-    char pattern[] = "/tmp/korvane-gif-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? std::string(dir) : std::string("/tmp");
-}
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
     std::vector<uint8_t> bytes;

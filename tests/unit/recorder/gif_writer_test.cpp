@@ -10,7 +10,7 @@
 #include <string>   // std::string
 #include <vector>   // std::vector
 
-#include "gif_test_util.h"         // MakeTempDir, ReadFile, GameLikeFrame
+#include "gif_test_util.h"         // TempDir, ReadFile, GameLikeFrame
 #include "recorder/gif_encoder.h"  // StartGifFile, WriteGifFrame, EndGifFile
 #include "recorder/gif_writer.h"   // the writer under test
 
@@ -57,7 +57,9 @@ std::vector<uint8_t> WrittenDirectly(const std::string& path, const std::vector<
 }  // namespace
 
 TEST(GifWriter, QueuedImagesGiveTheBytesOfDirectWrites) {
-    const std::string dir = giftest::MakeTempDir();
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string dir = tmp.path();
     const auto frames = Frames();
     const std::vector<uint8_t> exact = WrittenDirectly(dir + "/direct.gif", frames, 0);
     const std::vector<uint8_t> compact = WrittenDirectly(dir + "/compact.gif", frames, 1);

@@ -9,6 +9,7 @@
 #include <cstring>  // memcmp, memcpy
 #include <vector>
 
+#include "../temp_dir.h"  // TempDir
 #include "base/random.h"
 #include "content/high_scores.h"
 #include "game/options.h"
@@ -557,9 +558,9 @@ TEST(ReplayStore, NeverKeepsMoreThanAHundredFiles)
 
 TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
 {
-    char tmpl[] = "/tmp/korvane-replay-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string folder = ReplayFolder(tmpl);
+    const TempDir tmp("korvane-replay-test");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string folder = ReplayFolder(tmp.path().c_str());
     HighScoreTables t;
     ResetHighScores(t);
     Replay r = SmallReplay();

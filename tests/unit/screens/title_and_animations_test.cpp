@@ -3,12 +3,11 @@
 // non-zero id: nothing here is drawn or uploaded.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // rmdir, mkdtemp
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "../temp_dir.h"  // TempDir
 #include "app/app.h"
 #include "game/game.h"
 #include "render/texts.h"
@@ -151,15 +150,15 @@ TEST(FrameAnimation, EachPictureStandsFiveUpdatesAtTwelvePerSecond)
 
 TEST(FrameAnimation, MissingFramesLeaveTheAnimationEmpty)
 {
-    char dir[] = "/tmp/korvane-anim-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const TempDir tmp("korvane-anim");
+    ASSERT_FALSE(tmp.path().empty());
+    const char* dir = tmp.path().c_str();
     FrameAnimation anim;
     EXPECT_EQ(OpenFrameAnimation(anim, dir, 4, 12.0f), 0);
     EXPECT_EQ(anim.count, 0);
     EXPECT_EQ(anim.stream, nullptr);
     EXPECT_EQ(FrameAnimationTexture(anim), nullptr);
     EXPECT_EQ(OpenFrameAnimation(anim, dir, 0, 12.0f), 0);
-    rmdir(dir);
 }
 
 TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
