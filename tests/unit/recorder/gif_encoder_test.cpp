@@ -834,8 +834,9 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
 // writing stops at the image that met it, and the file is cut back to the last whole
 // image and closed with its trailer, a GIF of every image written.
 TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten) {
-    const std::string dir = MakeTempDir();
-    const std::string path = dir + "/full.gif";
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string path = tmp.Path("full.gif");
     const long limit = 1200 * 1024;  // two or three images of noise
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -599,10 +599,10 @@ TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
 // over, and the replay of a row the other copy's table holds is kept.
 TEST(ReplayStore, TwoCopiesNeitherCollideNorPruneTheOthersRows)
 {
-    char tmpl[] = "/tmp/korvane-replay-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string data = tmpl;
-    const std::string folder = ReplayFolder(tmpl);
+    const TempDir tmp("korvane-replay-test");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string data = tmp.path();
+    const std::string folder = ReplayFolder(data.c_str());
     // Copy A's table, as saved: a row of 900 whose replay is number 1.
     HighScoreTables a;
     ResetHighScores(a);
@@ -641,6 +641,4 @@ TEST(ReplayStore, TwoCopiesNeitherCollideNorPruneTheOthersRows)
     int32_t rows900 = 0;
     for (const ReplayName& n : e) rows900 += (n.table == 0 && n.score == 900) ? 1 : 0;
     EXPECT_EQ(rows900, 2) << "one of two rows of equal score lost its replay";
-    const std::string cmd = "rm -rf '" + data + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
 }

@@ -20,6 +20,7 @@
 #include "levels/custom_levels.h"   // SaveCustomWorld, LoadCustomWorld
 #include "levels/level_files.h"     // LEVEL_FILE_MESSAGE_CHARS
 #include "replay/replay_store.h"    // SaveReplayToFolder, ListReplayFolder, LoadReplayFile
+#include "../temp_dir.h"            // TempDir
 
 namespace {
 
@@ -73,10 +74,10 @@ struct Paths {
 
 TEST(Saves, AKillAtAnyMomentLeavesEveryFileOldOrNew)
 {
-    char tmpl[] = "/tmp/korvane-saves-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const TempDir tmp("korvane-saves");
+    ASSERT_FALSE(tmp.path().empty());
     Paths p;
-    p.dir = tmpl;
+    p.dir = tmp.path();
     p.scores = p.dir + "/korvane.scr";
     p.settings = p.dir + "/korvane.ini";
     p.prefs = p.dir + "/korvane.usr";
@@ -132,8 +133,6 @@ TEST(Saves, AKillAtAnyMomentLeavesEveryFileOldOrNew)
     }
     // Some kill fell between a write and its rename (else the test proves little).
     EXPECT_GT(killedMidway, 0);
-    const std::string cmd = "rm -rf '" + p.dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 }  // namespace
