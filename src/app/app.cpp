@@ -13,6 +13,7 @@
 
 #include <time.h>      // clock_gettime: the start-up trace
 
+#include <cerrno>   // errno, ENOENT: files that do not read
 #include <cstdio>   // fprintf: the start-up trace
 #include <cstdlib>  // getenv: the start-up trace
 #include <cstring>  // memcpy
@@ -29,6 +30,7 @@
 #include "base/canvas_size.h"          // CANVAS_WIDTH, CANVAS_HEIGHT
 #include "base/random.h"               // RandomStep, RandomUpTo
 #include "content/config.h"            // GameConfig, LoadConfigFile
+#include "content/file_io.h"           // RemoveStaleTempFiles
 #include "content/high_scores.h"       // HighScoreTables, InsertHighScore
 #include "content/level_pack.h"        // CountLevels, LevelPack
 #include "content/settings_file.h"     // UserSettings, LoadSettingsFile, SaveSettingsFile
@@ -46,6 +48,7 @@
 #include "replay/replay_recorder.h"    // ReplayRecorder: every game recorded, saved at its end
 #include "replay/replay_player.h"      // ReplayPlayer, StartReplayMatch, StepReplay
 #include "replay/replay_store.h"       // ReplayFolder, ListReplayFolder, LoadReplayFile
+#include "render/notices.h"            // NoticeBoard, PostNotice, DrawNotices
 #include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
 #include "render/playfield.h"          // DrawPlayfield
 #include "render/texts.h"              // SetLanguageSetting
@@ -95,6 +98,7 @@ static TitleSequence title;
 static MusicPlayer music;
 static StartUpLoads startUpLoads;  // the loads start-up leaves for the first frames
 static HighScoreTables highScores;
+static HighScoreFile highScoreFile;  // where the tables live, and what they were when last read
 static GameConfig config;
 static Match match;         // the game being played (or the demo, or the editor's test-play)
 static Game& game = match.game;
@@ -133,6 +137,7 @@ static int32_t lastMusicVolume = -1;  // music volume last applied to the music 
 static int32_t wasFocused = 1;        // the window had the keyboard focus in the last frame
 static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
 static ScreenFilesGate screenFilesGate = nullptr;  // the browser's: files still on their way
+static NoticeBoard notices;           // what the player is told about the files, over any screen
 
 //----------------------------------------------------------------------------------
 // App
@@ -215,9 +220,11 @@ static void OpenCanvas()
     BeginTextureMode(canvas.target);
 }
 
-// Ends every drawn frame except those of the ending: the canvas into the window.
+// Ends every drawn frame except those of the ending: the notice of the moment over
+// the screen, then the canvas into the window.
 static void Present()
 {
+    DrawNotices(notices, canvas.hudFont);
     EndTextureMode();
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
@@ -514,8 +521,15 @@ static void SaveSettings()
     s.fullscreen = app.settings.fullscreen;
     s.padSpeed = app.settings.padSpeed;
     s.language = app.settings.language;
-    SaveSettingsFile(settingsPath, s, settingsFile);
-    SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile);
+    if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
+    if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", settingsPath, WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
+    }
+    if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.prefsFile, WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
+    }
 }
 
 //----------------------------------------------------------------------------------
@@ -661,6 +675,12 @@ extern char** environ;
 static void StartReplayExport()
 {
     if (replayExportPid > 0 || replayWatchedPath.empty()) return;  // one at a time
+    // An installed game without a pictures folder: the export would land in the game's
+    // own folder, which is not the player's.
+    if (!userDirs.gifUsable) {
+        TraceLog(LOG_WARNING, "REPLAY: no folder may hold the export (no HOME, no pictures folder): nothing exported");
+        return;
+    }
     const std::string gif = ReplayExportPath();
     const std::string exe = std::string(GetApplicationDirectory()) + "korvane";
     const char* argv[] = {exe.c_str(), "--export-gif", replayWatchedPath.c_str(), gif.c_str(), nullptr};
@@ -776,7 +796,12 @@ static ScreenTransition UpdateHighScores()
         highScoreScreen.rowReplay[r] =
             RowReplayEntry(replayEntries, highScores, app.choices.coopScores == 1 ? 1 : 0, r) >= 0 ? 1 : 0;
     }
-    return UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices, input);
+    const ScreenTransition t = UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices, input);
+    if (highScoreScreen.saveFailed) {
+        highScoreScreen.saveFailed = 0;
+        PostNotice(notices, TEXT_NOTE_SCORES_NOT_SAVED, NoticeDetailOfError(highScoreScreen.saveError), nullptr);
+    }
+    return t;
 }
 
 static void DrawHighScores()
@@ -1049,8 +1074,14 @@ void DrawFrame()
     //     once for each: the GIF keeps the game's speed.
     const int32_t steps = stepsUndrawn;
     stepsUndrawn = 0;
+    for (int32_t i = 0; i < steps && recorder.recording; i++) CaptureGifFrame(recorder, canvas.target);
+    // A recording whose file the disk refused has ended: the player is told.
+    if (recorder.stoppedByFailure) {
+        recorder.stoppedByFailure = 0;
+        PostNotice(notices, TEXT_NOTE_RECORDING_STOPPED, NoticeDetailOfError(recorder.writeError), nullptr);
+    }
+    TickNotices(notices);
     if (recorder.recording) {
-        for (int32_t i = 0; i < steps; i++) CaptureGifFrame(recorder, canvas.target);
         const int w = GetScreenWidth();
         DrawCircle(w - REC_DOT_RIGHT, REC_DOT_Y, REC_DOT_RADIUS, REC_COLOUR);
         // The word ends REC_TEXT_GAP pixels left of the dot, whatever the font's width.
@@ -1074,7 +1105,7 @@ void RunFrame()
 //----------------------------------------------------------------------------------
 // Start-up, the frame loop, shutdown
 //----------------------------------------------------------------------------------
-void StartUpKorvane()
+int32_t StartUpKorvane()
 {
 #ifdef __GLIBC__
     // Blocks of 256 KiB and more are mapped from the system and given back when freed,
@@ -1102,13 +1133,24 @@ void StartUpKorvane()
     const int32_t warn = DescribeUserDirs(filesLine, sizeof filesLine, userDirs, runDir);
     TraceLog(warn ? LOG_WARNING : LOG_INFO, "%s", filesLine);
     recorder.folder = userDirs.gifDir;
+    recorder.noFolder = userDirs.gifUsable ? 0 : 1;
     if (userDirs.dataUsable) replayRecorder.folder = ReplayFolder(userDirs.dataDir);
-    highScoreScreen.savePath = userDirs.highScoreFile;
+    // What a save killed between its write and its rename left behind (a copy of the
+    // game that is still running keeps its own).
+    if (userDirs.dataUsable) {
+        RemoveStaleTempFiles(userDirs.dataDir);
+        RemoveStaleTempFiles(replayRecorder.folder.c_str());
+    }
+    highScoreScreen.saveFile = &highScoreFile;
     // The player's settings: the language is needed before the first text, fullscreen
     // once the window has its own size and place.
     JoinPath(settingsPath, sizeof settingsPath, userDirs.dataDir, SETTINGS_NAME);
     UserSettings settings;
-    LoadSettingsFile(settingsPath, settings, settingsFile);
+    if (!LoadSettingsFile(settingsPath, settings, settingsFile) && errno != ENOENT) {
+        TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the settings of this run are not saved",
+                 settingsPath, settingsFile.tooLarge ? "larger than a settings file" : WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SETTINGS_KEPT, -1, nullptr);
+    }
     // The player's own world (2) lives in the data folder, with its editor's files.
     JoinPath(editor.packPath, sizeof editor.packPath, userDirs.dataDir, CUSTOM_PACK_NAME);
     JoinPath(editor.looksPath, sizeof editor.looksPath, userDirs.dataDir, CUSTOM_LOOKS_NAME);
@@ -1122,6 +1164,15 @@ void StartUpKorvane()
 #else
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
+    if (!IsWindowReady()) {
+        // No display to open a window on (DISPLAY unset, or no server there): nothing
+        // more is done, and nothing is written.
+        EndStartUpLoads(startUpLoads);
+        const char* display = getenv("DISPLAY");
+        fprintf(stderr, "korvane: no display: the window cannot be opened (DISPLAY is %s)\n",
+                display != nullptr && display[0] != '\0' ? display : "not set");
+        return 0;
+    }
 
     const int monitor = GetCurrentMonitor();
     const WindowFit fit = FitWindowToMonitor(GetMonitorWidth(monitor), GetMonitorHeight(monitor));
@@ -1159,10 +1210,20 @@ void StartUpKorvane()
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
-    ResetHighScores(highScores);
-    LoadHighScores(highScores, userDirs.highScoreFile);
+    const int32_t scoresState = OpenHighScoreFile(highScoreFile, userDirs.highScoreFile, highScores);
+    if (scoresState == DATA_FILE_MOVED) {
+        TraceLog(LOG_WARNING, "FILES: scores cannot be read: kept as %s, starting a new table", highScoreFile.movedTo);
+        PostNotice(notices, TEXT_NOTE_SCORES_MOVED, TEXT_NOTE_KEPT_AS, highScoreFile.movedTo);
+    } else if (scoresState == DATA_FILE_KEPT) {
+        TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the scores of this run are not saved",
+                 userDirs.highScoreFile, WriteFailureReason(errno));
+        PostNotice(notices, TEXT_NOTE_SCORES_KEPT, -1, nullptr);
+    }
     SetConfigDefaults(&config);
-    LoadConfigFile(&config, userDirs.configFile);
+    ConfigNotes configNotes;
+    LoadConfigFile(&config, userDirs.configFile, &configNotes);
+    for (int32_t i = 0; i < configNotes.count; i++) TraceLog(LOG_WARNING, "CONFIG: %s", configNotes.lines[i]);
+    if (configNotes.more > 0) TraceLog(LOG_WARNING, "CONFIG: and %d lines more not used", (int)configNotes.more);
     int32_t musicVolume = USER_PREFS_DEFAULT_MUSIC;
     int32_t sfxVolume = USER_PREFS_DEFAULT_SFX;
     LoadUserPrefs(&musicVolume, &sfxVolume, userDirs.prefsFile);
@@ -1170,6 +1231,7 @@ void StartUpKorvane()
     app.settings.sfxVolume = sfxVolume;
     if (settings.fullscreen) app.settings.fullscreen = SetFullscreen(1);
     app.state = STATE_TITLE;
+    return 1;
 }
 
 // With KORVANE_TRACE_START in the environment, the wall-clock time at which the first
@@ -1217,7 +1279,9 @@ static void FrameLoop()
 
 void SaveKorvaneFiles()
 {
-    SaveHighScores(highScores, userDirs.highScoreFile);
+    if (userDirs.dataUsable && SaveHighScoreFile(highScoreFile, highScores) != 0) {
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.highScoreFile, WriteFailureReason(errno));
+    }
     SaveSettings();
 }
 
@@ -1242,7 +1306,7 @@ void ShutDownKorvane()
 
 int RunKorvane()
 {
-    StartUpKorvane();
+    if (!StartUpKorvane()) return 1;
     FrameLoop();
     ShutDownKorvane();
     return 0;

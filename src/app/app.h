@@ -45,13 +45,14 @@ WindowFit FitWindowToMonitor(int monitorWidth, int monitorHeight);
 void InitApp(App& app);
 
 // The whole program: start-up, the frame loop until the window closes or App.quit,
-// then the shutdown that writes the two data files. Returns 0.
+// then the shutdown that writes the two data files. Returns 0, or 1 without a display.
 int RunKorvane();
 
 // The three parts of RunKorvane, for a main whose loop is driven from outside (the
 // browser's, which calls UpdateFrame and DrawFrame from the page's display refresh):
-// start-up up to the title's first frame;
-void StartUpKorvane();
+// start-up up to the title's first frame (0 when no window can be opened: the reason
+// is on stderr, and nothing was written);
+int32_t StartUpKorvane();
 // 1 until the window is closed or App.quit is set;
 int32_t KorvaneRunning();
 // the shutdown: recordings finished, the data files written, everything released.

@@ -14,6 +14,7 @@
 
 #include "render/canvas.h"             // Canvas, InitCanvas
 #include "app/user_dirs.h"          // UserDirs, FindUserDirs, JoinPath
+#include "content/file_io.h"       // BeginReplacement, SameFile, WriteFailureReason
 #include "content/level_pack.h"     // SetWorldPackPath
 #include "content/settings_file.h"  // UserSettings, LoadSettingsFile, SETTINGS_NAME
 #include "levels/custom_levels.h"   // CUSTOM_WORLD, CUSTOM_PACK_NAME, ReadLevelLook
@@ -197,18 +198,32 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
     LoadSettingsFile(settingsPath, settings, settingsFile);
     SetLanguageSetting(settings.language);  // the overlays' words as the player reads them
 
-    FILE* file = fopen(gifPath.c_str(), "wb");
-    if (file == nullptr) {
-        fprintf(stderr, "korvane: %s: cannot be written\n", gifArg);
+    // The output is only ever the file asked for: never the replay itself, never a
+    // device or a FIFO; it is written beside it and replaces it only once complete.
+    if (SameFile(replayPath.c_str(), gifPath.c_str())) {
+        fprintf(stderr, "korvane: %s: is the replay itself: the GIF goes to another file\n", gifArg);
         return 1;
     }
-
     SetConfigFlags(FLAG_WINDOW_HIDDEN);
     InitWindow(CANVAS_WIDTH, CANVAS_HEIGHT, "Korvane export");
+    if (!IsWindowReady()) {
+        const char* display = getenv("DISPLAY");
+        fprintf(stderr, "korvane: no display: the export draws in a hidden window, which cannot be opened "
+                        "(DISPLAY is %s); nothing written\n", display != nullptr && display[0] != '\0' ? display : "not set");
+        return 1;
+    }
+    Replacement replacement;
+    FILE* file = BeginReplacement(gifPath.c_str(), replacement);
+    if (file == nullptr) {
+        fprintf(stderr, "korvane: %s: cannot be written (%s)\n", gifArg, WriteFailureReason(errno));
+        CloseWindow();
+        return 1;
+    }
     static TextureSet textures;
     LoadTextureSet(textures);
     if (textures.fontLoaded) MakeOverlayFont(textures);
     if (!BeginGifExport(x, file, compact, textures, looksPath)) {
+        AbandonReplacement(replacement);
         UnloadTextureSet(textures);
         CloseWindow();
         fprintf(stderr, "korvane: %s: out of memory\n", gifArg);
@@ -218,7 +233,7 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
     const double t0 = GetTime();
     double lastProgress = -1.0;
     char line[160];
-    while (StepGifExport(x, textures, 1)) {
+    while (StepGifExport(x, textures, 1) && !GifWriteFailed(x.recorder)) {
         const double now = GetTime() - t0;
         if (now - lastProgress >= PROGRESS_PERIOD) {
             lastProgress = now;
@@ -233,6 +248,19 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
     UnloadTextureSet(textures);
     CloseWindow();
 
+    // A write the system refused (a full disk, a file-size limit): the GIF is not
+    // complete, and whatever was at the output stays as it was.
+    if (GifWriteFailed(x.recorder)) {
+        AbandonReplacement(replacement);
+        fprintf(stderr, "korvane: %s: cannot be written (%s): nothing changed there\n", gifArg,
+                WriteFailureReason(x.recorder.writeError));
+        return 1;
+    }
+    if (!CommitReplacement(replacement)) {
+        fprintf(stderr, "korvane: %s: cannot be written (%s): nothing changed there\n", gifArg,
+                WriteFailureReason(errno));
+        return 1;
+    }
     struct stat st = {};
     const long long bytes = stat(gifPath.c_str(), &st) == 0 ? (long long)st.st_size : -1;
     printf("%s: %d images, %lld bytes\n", gifPath.c_str(), (int)x.images, bytes);

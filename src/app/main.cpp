@@ -5,9 +5,11 @@
 #include "app/app.h"              // RunKorvane
 #include "app/export_gif.h"       // RunGifExport
 #include "app/program_options.h"  // ParseProgramOptions
+#include "content/file_io.h"      // IgnoreFileSizeSignal
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();  // a file-size limit fails a save instead of killing the game
     const ProgramOptions options = ParseProgramOptions(argc, argv);
     switch (options.action) {
         case PROGRAM_HELP:

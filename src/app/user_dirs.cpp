@@ -145,31 +145,33 @@ void DecideUserDirs(const UserDirsInput& input, UserDirs& dirs)
     if (input.runDataWritable) {
         dirs.portable = 1;
         dirs.dataUsable = 1;
+        dirs.gifUsable = 1;  // the run folder itself
         JoinPath(dirs.dataDir, sizeof dirs.dataDir, "", RUN_DATA_DIR);
     } else {
+        // $XDG_DATA_HOME first; one too long to hold the files counts as unset. The
+        // folder must leave room for the longest file name inside it.
         char base[USER_PATH_MAX] = {};
-        int32_t haveBase = 0;
-        if (IsAbsolutePath(input.xdgDataHome)) {
-            haveBase = JoinPath(base, sizeof base, input.xdgDataHome, "");
-        } else if (IsAbsolutePath(input.home)) {
-            haveBase = JoinPath(base, sizeof base, input.home, ".local/share");
+        dirs.dataUsable = 0;
+        if (IsAbsolutePath(input.xdgDataHome) && JoinPath(base, sizeof base, input.xdgDataHome, "")) {
+            dirs.dataUsable = JoinPath(dirs.dataDir, sizeof dirs.dataDir - 16, base, "korvane");
         }
-        // The folder must leave room for the longest file name inside it.
-        dirs.dataUsable =
-            haveBase && JoinPath(dirs.dataDir, sizeof dirs.dataDir - 16, base, "korvane");
+        if (!dirs.dataUsable && IsAbsolutePath(input.home) &&
+            JoinPath(base, sizeof base, input.home, ".local/share")) {
+            dirs.dataUsable = JoinPath(dirs.dataDir, sizeof dirs.dataDir - 16, base, "korvane");
+        }
         if (!dirs.dataUsable) JoinPath(dirs.dataDir, sizeof dirs.dataDir, "", RUN_DATA_DIR);
 
+        // The pictures folder of user-dirs.dirs first, then ~/Pictures; never the run
+        // folder, which an installed game may not write.
         char pictures[USER_PATH_MAX] = {};
-        int32_t havePictures = 0;
-        if (IsAbsolutePath(input.picturesDir)) {
-            havePictures = JoinPath(pictures, sizeof pictures, input.picturesDir, "");
-        } else if (IsAbsolutePath(input.home)) {
-            havePictures = JoinPath(pictures, sizeof pictures, input.home, "Pictures");
+        dirs.gifUsable = 0;
+        if (IsAbsolutePath(input.picturesDir) && JoinPath(pictures, sizeof pictures, input.picturesDir, "")) {
+            dirs.gifUsable = JoinPath(dirs.gifDir, sizeof dirs.gifDir - GIF_NAME_ROOM, pictures, "Korvane");
         }
-        if (!havePictures ||
-            !JoinPath(dirs.gifDir, sizeof dirs.gifDir - GIF_NAME_ROOM, pictures, "Korvane")) {
-            dirs.gifDir[0] = '\0';
+        if (!dirs.gifUsable && IsAbsolutePath(input.home) && JoinPath(pictures, sizeof pictures, input.home, "Pictures")) {
+            dirs.gifUsable = JoinPath(dirs.gifDir, sizeof dirs.gifDir - GIF_NAME_ROOM, pictures, "Korvane");
         }
+        if (!dirs.gifUsable) dirs.gifDir[0] = '\0';
     }
     JoinPath(dirs.highScoreFile, sizeof dirs.highScoreFile, dirs.dataDir, HIGH_SCORE_NAME);
     JoinPath(dirs.prefsFile, sizeof dirs.prefsFile, dirs.dataDir, USER_PREFS_NAME);
@@ -179,13 +181,14 @@ void DecideUserDirs(const UserDirsInput& input, UserDirs& dirs)
 //----------------------------------------------------------------------------------
 // The log line
 //----------------------------------------------------------------------------------
-// path as the log shows it: relative paths inside runDir, "" as runDir itself.
+// path as the log shows it: relative paths inside runDir, "" as runDir itself; a run
+// folder too long to show is named in words.
 static void ShownPath(char* out, size_t cap, const char* runDir, const char* path)
 {
     if (IsAbsolutePath(path) || runDir == nullptr) {
         snprintf(out, cap, "%s", path);
     } else if (!JoinPath(out, cap, runDir, path)) {
-        snprintf(out, cap, "%s", path);
+        snprintf(out, cap, "%s%s%s", "the game's folder", path[0] ? "/" : "", path);
     }
 }
 
@@ -196,6 +199,7 @@ int32_t DescribeUserDirs(char* out, size_t cap, const UserDirs& dirs, const char
     ShownPath(data, sizeof data, runDir, dirs.dataDir);
     ShownPath(config, sizeof config, runDir, dirs.configFile);
     ShownPath(gif, sizeof gif, runDir, dirs.gifDir);
+    if (!dirs.gifUsable) snprintf(gif, sizeof gif, "no folder (none are made)");
     if (dirs.dataUsable) {
         snprintf(out, cap,
                  "FILES: scores and preferences in %s, configuration from %s, GIF recordings in %s",

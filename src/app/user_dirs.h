@@ -15,11 +15,13 @@
 #include <cstddef>  // size_t
 #include <cstdint>  // int32_t
 
+#include "content/high_scores.h"  // HIGH_SCORE_FILE_NAME
+
 constexpr size_t USER_PATH_MAX = 1024;  // bytes of every folder or file path here, with the NUL
 constexpr size_t USER_DIRS_FILE_MAX = 16384;  // bytes of user-dirs.dirs read; the rest is ignored
 
 constexpr const char* RUN_DATA_DIR = "data";  // the run folder's data/, relative to it
-constexpr const char* HIGH_SCORE_NAME = "korvane.scr";
+constexpr const char* HIGH_SCORE_NAME = HIGH_SCORE_FILE_NAME;
 constexpr const char* CONFIG_NAME = "korvane.cfg";
 constexpr const char* USER_PREFS_NAME = "korvane.usr";
 
@@ -35,6 +37,7 @@ struct UserDirsInput {
 struct UserDirs {
     int32_t portable = 0;              // 1: the run folder's data/ and the run folder itself
     int32_t dataUsable = 0;            // 0: no folder can hold the files (nothing will be saved)
+    int32_t gifUsable = 0;             // 0: no folder may hold GIF recordings (none are made)
     char dataDir[USER_PATH_MAX] = {};  // "data" or an absolute folder
     char gifDir[USER_PATH_MAX] = {};   // folder of GIF recordings; "" is the run folder
     char highScoreFile[USER_PATH_MAX] = {};  // dataDir/korvane.scr
@@ -62,10 +65,11 @@ int32_t UserDirsFilePath(char* out, size_t cap, const char* home, const char* xd
 int32_t ParsePicturesDir(char* out, size_t cap, const char* text, size_t length, const char* home);
 
 // The decision. Portable when input.runDataWritable; otherwise the data folder is
-// $XDG_DATA_HOME/korvane or $HOME/.local/share/korvane and the GIF folder is
-// picturesDir/Korvane or $HOME/Pictures/Korvane. Without any usable folder the data
-// folder stays "data" with dataUsable 0, and GIFs stay in the run folder. configFile is
-// the data folder's korvane.cfg here.
+// $XDG_DATA_HOME/korvane or (when that is unset, relative or too long) $HOME/.local/
+// share/korvane, and the GIF folder is picturesDir/Korvane or $HOME/Pictures/Korvane.
+// Without any usable folder the data folder stays "data" with dataUsable 0 (nothing is
+// saved), and without a GIF folder gifUsable is 0: an installed game never writes into
+// its own folders. configFile is the data folder's korvane.cfg here.
 void DecideUserDirs(const UserDirsInput& input, UserDirs& dirs);
 
 // mkdir -p: makes path and every missing folder above it with the given mode (umask

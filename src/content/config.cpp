@@ -4,6 +4,7 @@
 #include <cctype>   // isspace, tolower
 #include <cerrno>   // errno, ERANGE
 #include <climits>  // INT32_MAX, INT32_MIN
+#include <cstdarg>  // va_list: the notes
 #include <cstdio>   // FILE, fgets, fclose, ferror
 #include <cstdlib>  // strtol
 #include <cstring>  // strlen, memcpy
@@ -141,22 +142,60 @@ int32_t ApplyConfigLine(GameConfig& config, const char* line)
     return 1;
 }
 
-int32_t ReadConfigStream(GameConfig& config, FILE* file)
+// 1 for a line that says nothing: blanks, or a comment after them.
+static int32_t IsEmptyLine(const char* line)
+{
+    while (IsBlank(*line) || *line == '\r' || *line == '\n') ++line;
+    return (*line == '\0' || *line == ';') ? 1 : 0;
+}
+
+__attribute__((format(printf, 2, 3))) static void Note(ConfigNotes* notes, const char* format, ...)
+{
+    if (notes == nullptr) return;
+    if (notes->count >= CONFIG_NOTES_MAX) {
+        notes->more++;
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    vsnprintf(notes->lines[notes->count++], CONFIG_NOTE_CHARS, format, args);
+    va_end(args);
+}
+
+int32_t ReadConfigStream(GameConfig& config, FILE* file, ConfigNotes* notes)
 {
     if (file == nullptr) return 0;
     // fgets hands over at most 511 characters at a time: a longer line arrives in
     // pieces, each handled as a line of its own.
     char line[CONFIG_LINE_BUFFER];
-    while (fgets(line, sizeof line, file) != nullptr) ApplyConfigLine(config, line);
+    int32_t number = 0;
+    int32_t startLives = config.startLives;
+    while (fgets(line, sizeof line, file) != nullptr) {
+        number++;
+        if (ApplyConfigLine(config, line) || IsEmptyLine(line)) {
+            // nbs_life 1 would be a game without a spare life, which 0 in the record
+            // cannot say (0 or less asks for the built-in lives).
+            if (config.startLives == 0 && startLives != 0) {
+                Note(notes, "korvane.cfg line %d: nbs_life 1 is not possible (a game has at least one spare "
+                     "life): the built-in %d lives", static_cast<int>(number), static_cast<int>(GameConfig{}.startLives + 1));
+            }
+            startLives = config.startLives;
+            continue;
+        }
+        size_t n = strlen(line);
+        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+        Note(notes, "korvane.cfg line %d: not used (an unknown key, or values that do not read): %.80s",
+             static_cast<int>(number), line);
+    }
     return ferror(file) == 0 ? 1 : 0;
 }
 
-int32_t LoadConfigFile(GameConfig* config, const char* path)
+int32_t LoadConfigFile(GameConfig* config, const char* path, ConfigNotes* notes)
 {
     if (config == nullptr || path == nullptr) return 0;
     FILE* file = OpenRegularFile(path, "r");
     if (file == nullptr) return 0;
-    int32_t readToEnd = ReadConfigStream(*config, file);
+    int32_t readToEnd = ReadConfigStream(*config, file, notes);
     fclose(file);
     return readToEnd;
 }

@@ -43,15 +43,26 @@ static_assert(CONFIG_SKILLS == OPTION_WEIGHT_SKILLS, "a weight per skill level")
 // Fills config with the built-in defaults. Does nothing when config is null.
 void SetConfigDefaults(GameConfig* config);
 
+// What the reader could not use, for the log: each line that is neither blank nor a
+// comment and changed nothing (an unknown key, values it cannot read), and a value the
+// game cannot honour ("nbs_life : (1)"), as "korvane.cfg line N: ...".
+constexpr int32_t CONFIG_NOTES_MAX = 8;   // lines kept; the rest only counted
+constexpr int32_t CONFIG_NOTE_CHARS = 160;
+struct ConfigNotes {
+    int32_t count = 0;                             // notes kept in lines
+    int32_t more = 0;                              // notes beyond CONFIG_NOTES_MAX
+    char lines[CONFIG_NOTES_MAX][CONFIG_NOTE_CHARS] = {};
+};
+
 // Reads the configuration file at path over config, line by line. Returns 1 when the
 // file was opened and read to its end, 0 when config or path is null or the file
 // cannot be opened or read (config then keeps its values). Malformed lines and
-// unknown keys are skipped without a message.
-int32_t LoadConfigFile(GameConfig* config, const char* path);
+// unknown keys are skipped; notes, when given, says which.
+int32_t LoadConfigFile(GameConfig* config, const char* path, ConfigNotes* notes = nullptr);
 
 // The line loop of LoadConfigFile over an open text stream (read up to its end, not
 // closed). Returns 1 when the stream was read to its end, 0 on a read error or a null file.
-int32_t ReadConfigStream(GameConfig& config, FILE* file);
+int32_t ReadConfigStream(GameConfig& config, FILE* file, ConfigNotes* notes = nullptr);
 
 // Applies one line of the file (at most one buffer piece, newline included or not):
 // "key : (v1, v2, v3) ; comment". Returns 1 when a known key took values, else 0.

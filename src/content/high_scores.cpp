@@ -3,6 +3,7 @@
 #include "content/high_scores.h"
 
 #include <cctype>   // tolower
+#include <cerrno>  // errno
 #include <cstdio>   // FILE, fread, fclose, snprintf
 #include <cstring>  // memcpy, memmove, memset, strlen
 
@@ -138,6 +139,125 @@ int32_t LoadHighScores(HighScoreTables& tables, const char* path)
     ScrambleScores(image, sizeof image);
     HighScoresFromBytes(tables, image);
     return 0;
+}
+
+// The tables of a 960-byte file, with errno 0 for a file that opened but has another
+// size. Returns 1 when read.
+static int32_t ReadHighScoreImage(const char* path, HighScoreTables& tables, int& why)
+{
+    why = 0;
+    FILE* file = OpenRegularFile(path, "rb");
+    if (file == nullptr) {
+        why = errno != 0 ? errno : EIO;
+        return 0;
+    }
+    uint8_t image[HIGH_SCORE_FILE_SIZE + 1];
+    const size_t got = fread(image, 1, sizeof image, file);
+    const int failed = ferror(file);
+    fclose(file);
+    if (failed) {
+        why = EIO;
+        return 0;
+    }
+    if (got != HIGH_SCORE_FILE_SIZE) return 0;
+    ScrambleScores(image, HIGH_SCORE_FILE_SIZE);
+    HighScoresFromBytes(tables, image);
+    return 1;
+}
+
+int32_t ReadHighScoreFile(const char* path, HighScoreTables& tables)
+{
+    HighScoreTables read;
+    int why = 0;
+    if (path == nullptr || !ReadHighScoreImage(path, read, why)) {
+        errno = why;
+        return 0;
+    }
+    tables = read;
+    return 1;
+}
+
+int32_t OpenHighScoreFile(HighScoreFile& file, const char* path, HighScoreTables& tables)
+{
+    file.path = path;
+    file.movedTo[0] = '\0';
+    ResetHighScores(tables);
+    int why = 0;
+    if (path != nullptr && ReadHighScoreImage(path, tables, why)) {
+        file.state = DATA_FILE_READ;
+    } else {
+        file.state = path == nullptr ? DATA_FILE_NONE : DataFileNotRead(path, why, file.movedTo, sizeof file.movedTo);
+    }
+    file.loaded = tables;
+    return file.state;
+}
+
+static int32_t SameRow(const HighScoreEntry& a, const HighScoreEntry& b)
+{
+    return (a.score == b.score && memcmp(a.levelText, b.levelText, sizeof a.levelText) == 0 &&
+            memcmp(a.name, b.name, sizeof a.name) == 0) ? 1 : 0;
+}
+
+void MergeHighScores(const HighScoreTables& loaded, const HighScoreTables& mine, const HighScoreTables& disk,
+                     HighScoreTables& out)
+{
+    out = disk;
+    for (int32_t t = 0; t < HIGH_SCORE_TABLE_COUNT; t++) {
+        int32_t taken[HIGH_SCORE_ROWS] = {};  // rows of loaded matched already
+        // From the bottom up, so that rows of equal score keep their order (the insertion
+        // puts a row before the equal ones).
+        for (int32_t r = HIGH_SCORE_ROWS - 1; r >= 0; r--) {
+            const HighScoreEntry& row = mine.rows[t][r];
+            int32_t old = -1;
+            for (int32_t k = 0; k < HIGH_SCORE_ROWS && old < 0; k++) {
+                if (!taken[k] && SameRow(loaded.rows[t][k], row)) old = k;
+            }
+            if (old >= 0) {
+                taken[old] = 1;
+                continue;
+            }
+            HighScoreEntry* rows = out.rows[t];
+            int32_t i = 0;
+            while (i < HIGH_SCORE_ROWS && rows[i].score > row.score) ++i;
+            if (i == HIGH_SCORE_ROWS) continue;
+            memmove(&rows[i + 1], &rows[i], sizeof(HighScoreEntry) * (HIGH_SCORE_ROWS - 1 - i));
+            rows[i] = row;
+        }
+        for (int32_t r = 0; r < HIGH_SCORE_ROWS; r++) {
+            out.rows[t][r].end = r < HIGH_SCORE_ROWS - 1 ? HIGH_SCORE_ROW_END : 0;
+        }
+    }
+}
+
+int32_t SaveHighScoreFile(HighScoreFile& file, HighScoreTables& tables)
+{
+    if (file.path == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    FolderLock lock = LockFolderOf(file.path);
+    HighScoreTables disk;
+    int why = 0;
+    HighScoreTables merged = tables;
+    if (ReadHighScoreImage(file.path, disk, why)) {
+        MergeHighScores(file.loaded, tables, disk, merged);
+    } else if (why == 0) {
+        // Replaced since by something that is not a table: kept for the player.
+        char moved[sizeof file.movedTo];
+        if (!MoveFileAside(file.path, moved, sizeof moved)) why = errno;
+    }
+    int32_t result = -1;
+    if (why == 0 || why == ENOENT) result = SaveHighScores(merged, file.path);
+    else errno = why;
+    const int reason = errno;
+    UnlockFolder(lock);
+    if (result == 0) {
+        tables = merged;
+        file.loaded = merged;
+        file.state = DATA_FILE_READ;
+    }
+    errno = reason;
+    return result;
 }
 
 int32_t SaveHighScores(const HighScoreTables& tables, const char* path)

@@ -14,6 +14,8 @@ constexpr int32_t HIGH_SCORE_FILE_SIZE =
     HIGH_SCORE_TABLE_COUNT * HIGH_SCORE_ROWS * HIGH_SCORE_ROW_SIZE;
 constexpr uint8_t HIGH_SCORE_ROW_END =
     13;  // carriage return closing rows 0..13; row 14 ends with 0
+// The tables' file in the player's data folder.
+constexpr const char* HIGH_SCORE_FILE_NAME = "korvane.scr";
 // Name given to a freshly inserted score until the player types one.
 constexpr const char* HIGH_SCORE_PLACEHOLDER_NAME = "???????????????";
 
@@ -66,6 +68,37 @@ int32_t LoadHighScores(HighScoreTables& tables, const char* path);
 // renamed over path, so a failed save leaves the previous file as it was. Returns 0 on
 // success, -1 on any failure (the data directory is never created).
 int32_t SaveHighScores(const HighScoreTables& tables, const char* path);
+
+// The tables' file as the game holds it: where it is, what became of it at start-up and
+// the tables as they were last read from or written to it, so that a save adds to what
+// another copy of the game may have saved since instead of writing over it.
+struct HighScoreFile {
+    const char* path = nullptr;
+    int32_t state = 1;            // a DataFileState (file_io.h)
+    HighScoreTables loaded = {};  // the tables as last read or written
+    char movedTo[4160] = {};      // with DATA_FILE_MOVED: where the old file went
+};
+
+// The tables read from path (a fresh table when it does not read: see DataFileNotRead;
+// a file of any size but 960 bytes does not read). Returns file.state.
+int32_t OpenHighScoreFile(HighScoreFile& file, const char* path, HighScoreTables& tables);
+
+// The tables of the 960-byte file at path, read as they are, nothing moved or written:
+// 1 when read (tables filled), 0 otherwise (tables untouched, errno 0 when the file
+// opened but is not 960 bytes long).
+int32_t ReadHighScoreFile(const char* path, HighScoreTables& tables);
+
+// The rows of mine that are not in loaded (the rows this copy of the game made since it
+// last read or wrote the file) put into disk's tables by the insertion rule; out is the
+// result. Every other row of disk stays. Rows compare by score, level and name.
+void MergeHighScores(const HighScoreTables& loaded, const HighScoreTables& mine, const HighScoreTables& disk,
+                     HighScoreTables& out);
+
+// The save: under the data folder's lock, what the file holds now is read, merged with
+// this copy's new rows (MergeHighScores) and written; tables become the merged tables.
+// A file that cannot be read is not written over (-1). Returns 0 on success, -1 on any
+// failure, with errno.
+int32_t SaveHighScoreFile(HighScoreFile& file, HighScoreTables& tables);
 
 // The texts of one row as the high-score screen shows them, each zero-terminated.
 struct HighScoreRowText {

@@ -37,33 +37,7 @@ void LevelPackName(char* out, size_t size, uint32_t world, int32_t which)
 
 uint8_t* ReadWholeFile(const char* path, size_t* size)
 {
-    if (size != nullptr) *size = 0;
-    FILE* file = OpenRegularFile(path, "rb");
-    if (file == nullptr) return nullptr;
-    if (fseek(file, 0, SEEK_END) != 0) {
-        fclose(file);
-        return nullptr;
-    }
-    long end = ftell(file);
-    if (end < 0 || fseek(file, 0, SEEK_SET) != 0) {
-        fclose(file);
-        return nullptr;
-    }
-    size_t bytes = static_cast<size_t>(end);
-    // malloc(0) may give null; an empty file still reads as an empty buffer.
-    uint8_t* buffer = static_cast<uint8_t*>(malloc(bytes > 0 ? bytes : 1));
-    if (buffer == nullptr) {
-        fclose(file);
-        return nullptr;
-    }
-    if (fread(buffer, 1, bytes, file) != bytes) {
-        free(buffer);
-        fclose(file);
-        return nullptr;
-    }
-    fclose(file);
-    if (size != nullptr) *size = bytes;
-    return buffer;
+    return ReadFileBounded(path, size, READ_WHOLE_FILE_LIMIT);
 }
 
 int32_t CountPackLevels(const uint8_t* bytes, size_t size)

@@ -37,6 +37,8 @@ void ForgetLevelCount(uint32_t world);
 // Reads the whole regular file at path into a buffer of exactly its size, allocated
 // with malloc (the caller frees it); *size receives the size. Returns null when the
 // file cannot be opened, is not a regular file, cannot be sized, allocated or read.
+// A file larger than READ_WHOLE_FILE_LIMIT is refused unread (ReadFileBounded).
+constexpr size_t READ_WHOLE_FILE_LIMIT = 32u * 1024u * 1024u;
 uint8_t* ReadWholeFile(const char* path, size_t* size);
 
 // Number of levels of a pack image: records count from the first on until one whose

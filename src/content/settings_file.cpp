@@ -2,6 +2,7 @@
 // reading the values, rewriting the known lines in place, and the file edge.
 #include "content/settings_file.h"
 
+#include <cerrno>   // errno, ENOENT, EFBIG, EIO
 #include <cstdio>   // FILE, fread, fclose
 #include <cstring>  // memcpy, memcmp, strlen
 
@@ -258,7 +259,10 @@ size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& 
 //----------------------------------------------------------------------------------
 // File
 //----------------------------------------------------------------------------------
-int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile& file)
+// The file's bytes into file.text: 1 when read; 0 with errno ENOENT when nothing is
+// there, EFBIG when it is larger than SETTINGS_FILE_MAX (file.tooLarge), another errno
+// when it cannot be read.
+static int32_t ReadSettingsBytes(const char* path, SettingsFile& file)
 {
     file.length = 0;
     file.tooLarge = 0;
@@ -273,25 +277,69 @@ int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile&
     fclose(f);
     if (more > 0) {
         file.tooLarge = 1;
+        errno = EFBIG;
         return 0;
     }
-    if (failed) return 0;
+    if (failed) {
+        errno = EIO;
+        return 0;
+    }
     file.length = got;
     file.onDisk = 1;
-    ReadSettingsText(file.text, file.length, settings);
     return 1;
+}
+
+int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile& file)
+{
+    const int32_t read = ReadSettingsBytes(path, file);
+    if (read) ReadSettingsText(file.text, file.length, settings);
+    file.loaded = settings;
+    return read;
+}
+
+UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine, const UserSettings& disk)
+{
+    UserSettings out = disk;
+    if (mine.fullscreen != loaded.fullscreen) out.fullscreen = mine.fullscreen;
+    if (mine.padSpeed != loaded.padSpeed) out.padSpeed = mine.padSpeed;
+    if (mine.language != loaded.language) out.language = mine.language;
+    return out;
 }
 
 int32_t SaveSettingsFile(const char* path, const UserSettings& settings, SettingsFile& file)
 {
     if (path == nullptr || file.tooLarge) return 0;
+    // The text as it is on disk now (another copy of the game, or the player's editor,
+    // may have changed it since): only the game's keys get this copy's values.
+    FolderLock lock = LockFolderOf(path);
+    if (!ReadSettingsBytes(path, file) && errno != ENOENT) {
+        const int reason = errno;
+        UnlockFolder(lock);
+        errno = reason;
+        return 0;  // a file this copy cannot read is not written over
+    }
+    UserSettings disk = file.loaded;
+    if (file.onDisk) {
+        disk = UserSettings{};
+        ReadSettingsText(file.text, file.length, disk);
+    }
+    const UserSettings merged = MergeSettings(file.loaded, settings, disk);
+    int32_t ok = 1;
     const size_t n =
-        WriteSettingsText(file.text, file.length, settings, file.scratch, sizeof file.scratch);
-    if (n == 0) return 0;
-    if (file.onDisk && n == file.length && memcmp(file.scratch, file.text, n) == 0) return 1;
-    if (!WriteFileAtomically(path, file.scratch, n)) return 0;
-    memcpy(file.text, file.scratch, n);
-    file.length = n;
-    file.onDisk = 1;
-    return 1;
+        WriteSettingsText(file.text, file.length, merged, file.scratch, sizeof file.scratch);
+    if (n == 0) {
+        ok = 0;
+    } else if (!(file.onDisk && n == file.length && memcmp(file.scratch, file.text, n) == 0)) {
+        ok = WriteFileAtomically(path, file.scratch, n) ? 1 : 0;
+        if (ok) {
+            memcpy(file.text, file.scratch, n);
+            file.length = n;
+            file.onDisk = 1;
+        }
+    }
+    if (ok) file.loaded = merged;
+    const int reason = errno;
+    UnlockFolder(lock);
+    errno = reason;
+    return ok;
 }

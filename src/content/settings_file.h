@@ -40,7 +40,14 @@ struct SettingsFile {
     int32_t tooLarge = 0;  // 1: the file on disk is larger than SETTINGS_FILE_MAX
     int32_t onDisk = 0;    // 1: text is what the file holds now
     char scratch[SETTINGS_FILE_MAX] = {};
+    // The settings as last read from or written to the file: a save writes only the
+    // values this copy of the game changed since, and keeps what another copy saved.
+    UserSettings loaded;
 };
+
+// The settings a save writes: each of mine that differs from loaded (changed by this
+// copy of the game), else the one on disk.
+UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine, const UserSettings& disk);
 
 // Which key one line sets (the line without its ending, length bytes, any bytes):
 // "key = value" with blanks allowed around both, the key in any case, and a comment
@@ -69,7 +76,9 @@ size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& 
 // too large (file.tooLarge is then set, and no save will replace it).
 int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile& file);
 
-// Writes the kept text with the settings' values, atomically (WriteFileAtomically). A
+// Under the data folder's lock, reads the file as it is now and writes it with the
+// values of MergeSettings, atomically (WriteFileAtomically); a file that cannot be read
+// is not written over. A
 // file that would not change is not written again. Returns 1 when the file holds the
 // settings afterwards, 0 when nothing could be saved (the kept text is then unchanged).
 int32_t SaveSettingsFile(const char* path, const UserSettings& settings, SettingsFile& file);

@@ -158,6 +158,18 @@ enum TextId : int32_t {
     TEXT_EDITOR_DELETE_ASK,        // X on a level holding bricks
     TEXT_EDITOR_UNFINISHED_COUNT,  // the levels that cannot be finished
 
+    // Notices over any screen about the player's files: a first line, then what it
+    // means (or "kept as:" and the file's new name on a line of its own).
+    TEXT_NOTE_SCORES_MOVED,        // the table did not read: moved aside, a new one
+    TEXT_NOTE_SCORES_KEPT,         // the table cannot be read at all: left, not saved
+    TEXT_NOTE_SETTINGS_KEPT,       // korvane.ini cannot be read: left, not saved
+    TEXT_NOTE_SCORES_NOT_SAVED,    // a save of the tables failed
+    TEXT_NOTE_SETTINGS_NOT_SAVED,  // a save of the settings or volumes failed
+    TEXT_NOTE_RECORDING_STOPPED,   // the GIF recording's file cannot be written
+    TEXT_NOTE_KEPT_AS,             // before a moved file's new name
+    TEXT_NOTE_DISK_FULL,           // why a write failed
+    TEXT_NOTE_NO_PERMISSION,
+
     TEXT_COUNT  // not a text: the number of rows of the text table
 };
 

@@ -116,11 +116,23 @@ int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld
     ClearCustomWorld(world);
     if (message && capacity > 0) message[0] = '\0';
     FILE* probe = OpenRegularFile(packPath, "rb");
-    if (probe == nullptr) return 1;  // no pack yet: an empty world
+    if (probe == nullptr) {
+        if (errno == ENOENT) return 1;  // no pack yet: an empty world
+        // There but not readable: left as it is (a save over it is refused too).
+        return Say(message, capacity, "%s: cannot be read (%s): left as it is", packPath,
+                   errno == EPERM ? "not a regular file" : strerror(errno));
+    }
     fclose(probe);
-    // Read no further than a pack's size: a file of any other size is refused with it.
+    // Read no further than a pack's size: a file of any other size is refused with it,
+    // and moved aside, so that the player can get it back and F2 makes a new pack.
     if (!LoadLevelPackFile(packPath, world.pack, message, capacity)) {
         ClearCustomWorld(world);
+        char moved[4160];
+        if (MoveFileAside(packPath, moved, sizeof moved) && message != nullptr) {
+            const size_t used = strlen(message);
+            snprintf(message + used, static_cast<size_t>(capacity) > used ? static_cast<size_t>(capacity) - used : 0,
+                     "; kept as %s", moved);
+        }
         return 0;
     }
     size_t size = 0;
@@ -138,7 +150,7 @@ int32_t SaveCustomWorld(const char* packPath, const char* looksPath, const Custo
     uint8_t bytes[CUSTOM_LOOKS_SIZE];
     LooksToBytes(world.looks, bytes);
     if (!WriteFileAtomically(looksPath, bytes, sizeof bytes))
-        return Say(message, capacity, "%s: cannot be written (%s)", looksPath, strerror(errno));
+        return Say(message, capacity, "%s: cannot be written (%s)", looksPath, WriteFailureReason(errno));
     return 1;
 }
 

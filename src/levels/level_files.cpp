@@ -2,13 +2,15 @@
 // (content/file_io's WriteFileAtomically, the same as the high-score saver's).
 #include "levels/level_files.h"
 
+#include <sys/stat.h>  // fstat: a file's size before it is read
+
 #include <cerrno>   // errno
 #include <cstdarg>  // va_list
 #include <cstdio>   // FILE, fread, fclose, vsnprintf
 #include <cstdlib>  // malloc, free
 #include <cstring>  // memcpy, strerror
 
-#include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically
+#include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically, WriteFailureReason
 
 namespace {
 
@@ -32,6 +34,13 @@ char* ReadBounded(const char* path, int64_t limit, int64_t& size, int32_t& tooBi
     tooBig = 0;
     FILE* file = OpenRegularFile(path, "rb");
     if (!file) return nullptr;
+    // The size first: a file far too long is refused without a byte of it read.
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && st.st_size > limit) {
+        fclose(file);
+        tooBig = 1;
+        return nullptr;
+    }
     char* buffer = static_cast<char*>(malloc(static_cast<size_t>(limit) + 1));
     if (!buffer) {
         fclose(file);
@@ -83,7 +92,7 @@ int32_t SaveLevelSourceFile(const char* path, const LevelSource& source, char* m
     if (size < 0)
         FormatSourceError(path, error, message, capacity);
     else if (!WriteFileAtomically(path, text, static_cast<size_t>(size)))
-        Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, strerror(errno));
+        Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, WriteFailureReason(errno));
     else
         ok = 1;
     free(text);
@@ -116,6 +125,6 @@ int32_t SaveLevelPack(const char* path, const LevelPack& pack, char* message, in
 {
     if (!path) return Say(message, capacity, "?: no file name");
     if (!WriteFileAtomically(path, &pack, sizeof pack))
-        return Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, strerror(errno));
+        return Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, WriteFailureReason(errno));
     return 1;
 }

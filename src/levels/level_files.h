@@ -11,7 +11,7 @@
 #include "levels/level_source.h"  // LevelSource
 
 // Room for any message of these calls with a path of up to 200 bytes.
-constexpr int32_t LEVEL_FILE_MESSAGE_CHARS = 384;
+constexpr int32_t LEVEL_FILE_MESSAGE_CHARS = 1024;
 
 // Reads and parses the level text at path (a regular file of at most SOURCE_MAX_BYTES).
 // Returns 1 on success. On failure returns 0, source is untouched and message holds the

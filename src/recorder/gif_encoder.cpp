@@ -4,8 +4,11 @@
 // these steps with the workspace's helper threads without changing a byte.
 #include "recorder/gif_encoder.h"
 
+#include <unistd.h>  // ftruncate: a failed file cut back to its last whole image
+
 #include <atomic>   // tasks finished, for the coder
 #include <bit>      // std::endian
+#include <cerrno>   // errno, EIO
 #include <cstdlib>  // malloc, free
 #include <cstring>  // memcpy, memset
 
@@ -117,13 +120,45 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file) {
     recorder.firstFrame = 1;
     recorder.lastDelayAt = -1;
     recorder.lastDelay = 0;
+    __atomic_store_n(&recorder.writeFailed, 0, __ATOMIC_RELEASE);
+    recorder.writeError = 0;
+    recorder.wholeEnd = 0;
     fwrite(FILE_HEADER, 1, sizeof(FILE_HEADER), file);
+    NoteGifWrite(recorder);
     return 1;
+}
+
+int32_t GifWriteFailed(const GifRecorder& recorder) {
+    return __atomic_load_n(&recorder.writeFailed, __ATOMIC_ACQUIRE);
+}
+
+void NoteGifWrite(GifRecorder& recorder) {
+    if (!recorder.file || GifWriteFailed(recorder)) return;
+    // Flushed image by image, so that a failure is seen at the image that met it and
+    // wholeEnd is what the disk really holds.
+    if (fflush(recorder.file) != 0 || ferror(recorder.file)) {
+        recorder.writeError = errno != 0 ? errno : EIO;
+        __atomic_store_n(&recorder.writeFailed, 1, __ATOMIC_RELEASE);
+        return;
+    }
+    const long at = ftell(recorder.file);
+    if (at >= 0) recorder.wholeEnd = at;
 }
 
 void EndGifFile(GifRecorder& recorder) {
     if (recorder.file) {
-        fputc(0x3B, recorder.file);
+        if (!GifWriteFailed(recorder)) {
+            fputc(0x3B, recorder.file);
+            NoteGifWrite(recorder);
+        }
+        if (GifWriteFailed(recorder)) {
+            // Back to the last whole image, then the trailer: freed room takes one byte.
+            clearerr(recorder.file);
+            const int fd = fileno(recorder.file);
+            if (fd >= 0 && ftruncate(fd, recorder.wholeEnd) == 0 && fseek(recorder.file, recorder.wholeEnd, SEEK_SET) == 0) {
+                fputc(0x3B, recorder.file);
+            }
+        }
         fclose(recorder.file);
         recorder.file = nullptr;
     }
@@ -405,16 +440,22 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
 
 int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
                       int32_t delay, int32_t depth) {
-    return WriteImage(recorder, pixels, width, height, delay, depth, 0);
+    if (GifWriteFailed(recorder)) return 0;
+    const int32_t written = WriteImage(recorder, pixels, width, height, delay, depth, 0);
+    NoteGifWrite(recorder);
+    return written && !GifWriteFailed(recorder) ? 1 : 0;
 }
 
 int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
                              int32_t delay, int32_t depth) {
+    if (GifWriteFailed(recorder)) return 0;
     if (!recorder.lastSource && recorder.file) {
         recorder.lastSource = static_cast<uint8_t*>(malloc(size_t(GIF_MAX_PIXELS) * 4));
         if (!recorder.lastSource) return 0;
     }
-    return WriteImage(recorder, pixels, width, height, delay, depth, 1);
+    const int32_t written = WriteImage(recorder, pixels, width, height, delay, depth, 1);
+    NoteGifWrite(recorder);
+    return written && !GifWriteFailed(recorder) ? 1 : 0;
 }
 
 namespace {

@@ -98,13 +98,21 @@ void HoldGifHelpers(GifWorkspace* workspace, int32_t hold);
 int32_t StartGifFile(GifRecorder& recorder, FILE* file);
 
 // Ends the file if one is open: trailer 0x3B, close, frees lastImage, lastSource and the
-// workspace.
+// workspace. After a failed write (GifWriteFailed) the file is first cut back to its
+// last whole image, so that it still decodes, as far as it got.
 void EndGifFile(GifRecorder& recorder);
+
+// After each image (and the header): flushes the file, and either moves wholeEnd past
+// what was written or, when the system refused it, marks the recorder failed (writeError
+// says why); nothing more is written to a failed file. WriteGifFrame and
+// WriteCompactGifFrame call it.
+void NoteGifWrite(GifRecorder& recorder);
 
 // Appends one image of width x height R, G, B, A pixels (rows as read back, bottom row of
 // the picture first), storing only the pixels that changed since the previous image.
 // Returns 0 and does nothing without an open file, for a size beyond 640 x 480 or a depth
-// other than 8; 1 otherwise. lastImage afterwards holds what a viewer shows.
+// other than 8, or once a write of the file failed; 1 otherwise. lastImage afterwards
+// holds what a viewer shows.
 int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
                       int32_t delay, int32_t depth);
 

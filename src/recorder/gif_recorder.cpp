@@ -5,8 +5,10 @@
 
 #include <cstdio>   // fopen, fclose, snprintf, fprintf
 #include <cstdlib>  // getenv
+#include <cstring>  // strerror
 #include <ctime>    // time, localtime_r, clock_gettime
 
+#include "content/file_io.h"       // CreateFileWithFreeName
 #include "raylib.h"                // TraceLog
 #include "recorder/gif_encoder.h"  // StartGifFile, EndGifFile, WriteGifFrame
 #include "recorder/gif_readback.h" // NewGifReadback, StartGifReadback, TakeGifReadback, ...
@@ -74,18 +76,21 @@ void Capture(GifRecorder& recorder, const RenderTexture& canvasTarget) {
     if (recorder.frameCount >= GIF_MAX_FRAMES) ToggleGifRecording(recorder);
 }
 
-// fileName = the recorder's folder and "kv_YYYYMMDD_HHMMSS.gif" by the local time now. A
-// name cut short by a long folder would be another file: false, refused like a failed open.
-bool NameGifFile(GifRecorder& recorder) {
+// A new file named by the recorder's folder and "kv_YYYYMMDD_HHMMSS.gif" by the local
+// time now, into fileName; a second recording within the same second (or another copy
+// of the game's) gets "kv_..._2.gif" and so on, never the first one's file. A name cut
+// short by a long folder would be another file: null, refused like a failed open.
+FILE* CreateGifFile(GifRecorder& recorder) {
     time_t now = time(nullptr);
     struct tm local = {};
     localtime_r(&now, &local);
     const char* folder = recorder.folder ? recorder.folder : "";
-    const int length = snprintf(recorder.fileName, sizeof(recorder.fileName),
-                                "%s%skv_%04d%02d%02d_%02d%02d%02d.gif", folder, folder[0] ? "/" : "",
-                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                local.tm_min, local.tm_sec);
-    return length > 0 && length < (int)sizeof(recorder.fileName);
+    char stem[sizeof(recorder.fileName)];
+    const int length = snprintf(stem, sizeof(stem), "%s%skv_%04d%02d%02d_%02d%02d%02d", folder,
+                                folder[0] ? "/" : "", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                local.tm_hour, local.tm_min, local.tm_sec);
+    if (length <= 0 || length >= (int)sizeof(stem)) return nullptr;
+    return CreateFileWithFreeName(recorder.fileName, sizeof(recorder.fileName), stem, "gif");
 }
 
 // Figures for bench/gif_ingame.py: with KORVANE_GIF_TIMING naming a file, the main
@@ -108,11 +113,22 @@ void ToggleGifRecording(GifRecorder& recorder) {
     if (recorder.recording) {
         EndRecordingFile(recorder);
         recorder.recording = 0;
+        if (GifWriteFailed(recorder)) {
+            recorder.stoppedByFailure = 1;
+            TraceLog(LOG_WARNING, "GIF: recording stopped: %s cannot be written (%s); it keeps the images made so far",
+                     recorder.fileName, strerror(recorder.writeError));
+            return;
+        }
         TraceLog(LOG_INFO, "GIF: stopped (%d frames → %s)", recorder.frameCount, recorder.fileName);
         return;
     }
+    recorder.stoppedByFailure = 0;
 
-    FILE* file = NameGifFile(recorder) ? fopen(recorder.fileName, "wb") : nullptr;
+    if (recorder.noFolder) {
+        TraceLog(LOG_WARNING, "GIF: no folder may hold recordings (no HOME, no pictures folder): nothing recorded");
+        return;
+    }
+    FILE* file = CreateGifFile(recorder);
     if (!file) {
         TraceLog(LOG_WARNING, "GIF: failed to create %s", recorder.fileName);
         return;
@@ -131,6 +147,11 @@ void ToggleGifRecording(GifRecorder& recorder) {
 
 void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget) {
     if (!recorder.recording) return;
+    // The disk refused an image (full, or a file-size limit): the recording ends here.
+    if (GifWriteFailed(recorder)) {
+        ToggleGifRecording(recorder);
+        return;
+    }
     FILE* log = TimingLog();
     if (!log) {
         Capture(recorder, canvasTarget);

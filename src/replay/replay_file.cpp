@@ -520,6 +520,9 @@ const char* ReplayReadMessage(int32_t result)
     case REPLAY_READ_VERSION: return "a replay of another version of the game";
     case REPLAY_READ_BAD_VALUES: return "a replay with values this game cannot play";
     case REPLAY_READ_TILT: return "a replay steered with the tilt axis, which this version no longer has";
+    case REPLAY_READ_NO_FILE: return "no such file";
+    case REPLAY_READ_TOO_LARGE: return "larger than any replay: not a replay file";
+    case REPLAY_READ_CANNOT_READ: return "cannot be read (not a regular file, or no permission)";
     }
     return "unknown";
 }

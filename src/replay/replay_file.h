@@ -139,6 +139,9 @@ enum ReplayReadResult : int32_t {
     REPLAY_READ_VERSION = 2,       // another format version
     REPLAY_READ_BAD_VALUES = 3,    // a start value out of range or a stream that does not decode
     REPLAY_READ_TILT = 4,          // format 1 steered with the tilt axis, which the game no longer has
+    REPLAY_READ_NO_FILE = 5,       // nothing at that path (LoadReplayFile)
+    REPLAY_READ_TOO_LARGE = 6,     // larger than any replay can be: refused before it is read
+    REPLAY_READ_CANNOT_READ = 7,   // there, but not a regular file or not readable
 };
 
 //----------------------------------------------------------------------------------

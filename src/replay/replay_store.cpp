@@ -7,12 +7,13 @@
 #include <unistd.h>    // unlink
 
 #include <algorithm>  // std::sort
+#include <cerrno>     // errno, ENOENT, EFBIG
 #include <cstdio>     // snprintf, sscanf
 #include <cstdlib>    // free
 #include <cstring>    // strlen, strcmp
 
-#include "content/file_io.h"     // WriteFileAtomically
-#include "content/level_pack.h"  // ReadWholeFile
+#include "content/file_io.h"     // ReadFileBounded, WriteNewFileAtomically, LockFolder
+#include "content/high_scores.h"  // ReadHighScoreFile, HIGH_SCORE_FILE_NAME
 
 std::string ReplayFileName(uint32_t seq, int32_t table, int32_t score)
 {
@@ -123,34 +124,69 @@ std::vector<ReplayName> ListReplayFolder(const std::string& folder)
     return out;
 }
 
+// The tables the data folder's score file holds now (the folder above the replays'),
+// so that a replay another copy of the game saved for its row is kept too; 0 when it
+// does not read.
+static int32_t TablesOnDisk(const std::string& folder, HighScoreTables& tables)
+{
+    const size_t slash = folder.find_last_of('/');
+    const std::string dataDir = slash == std::string::npos ? "." : folder.substr(0, slash);
+    return ReadHighScoreFile((dataDir + "/" + HIGH_SCORE_FILE_NAME).c_str(), tables);
+}
+
 int32_t SaveReplayToFolder(Replay& replay, const std::string& folder, const HighScoreTables& tables)
 {
     mkdir(folder.c_str(), 0755);  // an existing folder is fine; a failure shows at the write
+    // Two copies of the game saving at once take turns: each sees the other's files.
+    FolderLock lock = LockFolder(folder.c_str());
     std::vector<ReplayName> entries = ListReplayFolder(folder);
     uint32_t seq = 0;
     for (const ReplayName& e : entries) seq = e.seq > seq ? e.seq : seq;
-    replay.id = seq + 1;
     ReplayName mine;
-    mine.seq = replay.id;
-    mine.table = replay.table;
-    mine.score = replay.score;
-    mine.name = ReplayFileName(mine.seq, mine.table, mine.score);
-    const std::vector<uint8_t> bytes = ReplayToBytes(replay);
-    const std::string path = folder + "/" + mine.name;
-    if (!WriteFileAtomically(path.c_str(), bytes.data(), bytes.size())) return 0;
+    int32_t written = 0;
+    // A name already taken (by a copy of the game that holds no lock, a browser tab) is
+    // never written over: the next number is tried.
+    for (int32_t tries = 0; tries < 100 && !written; tries++) {
+        replay.id = ++seq;
+        mine.seq = replay.id;
+        mine.table = replay.table;
+        mine.score = replay.score;
+        mine.name = ReplayFileName(mine.seq, mine.table, mine.score);
+        const std::vector<uint8_t> bytes = ReplayToBytes(replay);  // the id is in the record
+        const std::string path = folder + "/" + mine.name;
+        written = WriteNewFileAtomically(path.c_str(), bytes.data(), bytes.size());
+        if (!written && errno != EEXIST) break;
+    }
+    if (!written) {
+        const int reason = errno;
+        UnlockFolder(lock);
+        errno = reason;
+        return 0;
+    }
     entries.push_back(mine);
-    const std::vector<int32_t> keep = ReplayEntriesToKeep(entries, tables);
+    // The rows that stand are this game's tables' and those another copy of the game
+    // saved since (on disk now): both tables merged decide which files stay.
+    HighScoreTables standing = tables;
+    HighScoreTables disk;
+    if (TablesOnDisk(folder, disk)) MergeHighScores(disk, tables, disk, standing);
+    const std::vector<int32_t> keep = ReplayEntriesToKeep(entries, standing);
     for (size_t i = 0; i < entries.size(); i++) {
         if (!keep[i]) unlink((folder + "/" + entries[i].name).c_str());
     }
+    UnlockFolder(lock);
     return 1;
 }
 
 int32_t LoadReplayFile(const char* path, Replay& out)
 {
     size_t size = 0;
-    uint8_t* bytes = ReadWholeFile(path, &size);
-    if (!bytes) return REPLAY_READ_NOT_A_REPLAY;
+    // The size is looked at first: a huge file is refused at once, never read whole.
+    uint8_t* bytes = ReadFileBounded(path, &size, REPLAY_MAX_FILE);
+    if (!bytes) {
+        if (errno == ENOENT) return REPLAY_READ_NO_FILE;
+        if (errno == EFBIG) return REPLAY_READ_TOO_LARGE;
+        return REPLAY_READ_CANNOT_READ;
+    }
     const int32_t result = ReadReplay(bytes, size, out);
     free(bytes);
     return result;

@@ -55,5 +55,6 @@ std::vector<ReplayName> ListReplayFolder(const std::string& folder);
 // (set in replay.id) atomically, then removes what is no longer kept. Returns 1 when
 // the file was written.
 int32_t SaveReplayToFolder(Replay& replay, const std::string& folder, const HighScoreTables& tables);
-// Reads a replay file: a REPLAY_READ_* result (NOT_A_REPLAY when it cannot be read).
+// Reads a replay file: a REPLAY_READ_* result (NO_FILE when nothing is there, TOO_LARGE
+// for a file larger than REPLAY_MAX_FILE, which is not read, CANNOT_READ otherwise).
 int32_t LoadReplayFile(const char* path, Replay& out);

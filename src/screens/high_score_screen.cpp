@@ -2,10 +2,12 @@
 // the device edge, the save after a confirmed name, and the table drawing.
 #include "screens/high_score_screen.h"
 
+#include <cerrno>  // errno
 #include <cstdio>  // snprintf
 
 #include "base/game_state.h"       // STATE_SERVE, STATE_MENU, STATE_REPLAY
-#include "content/high_scores.h"   // HighScoreTables, SaveHighScores, FormatHighScoreRow
+#include "content/file_io.h"       // WriteFailureReason
+#include "content/high_scores.h"   // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
 #include "input/input_frame.h"     // InputFrame
 #include "input/key_bindings.h"    // ActionKeyPressed, ActionButtonPressed, ACTION_*
 #include "render/texts.h"          // LocalText, TEXT_HS_*
@@ -316,7 +318,14 @@ ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables&
                                        const ScreenDevices& devices, const InputFrame& input) {
     const HighScoreInput in = ReadHighScoreInput(devices, input);
     const HighScoreOutcome outcome = StepHighScoreScreen(screen, tables, choices, in);
-    if (outcome.save) SaveHighScores(tables, screen.savePath);
+    if (outcome.save && screen.saveFile != nullptr) {
+        screen.saveFailed = SaveHighScoreFile(*screen.saveFile, tables) != 0 ? 1 : 0;
+        screen.saveError = screen.saveFailed ? errno : 0;
+        if (screen.saveFailed) {
+            TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s): the name is not saved", screen.saveFile->path,
+                     WriteFailureReason(screen.saveError));
+        }
+    }
     return outcome.transition;
 }
 

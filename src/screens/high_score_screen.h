@@ -10,6 +10,7 @@
 #include "input/screen_devices.h"  // ScreenDevices, SCREEN_TYPED_MAX
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
+struct HighScoreFile;
 struct HighScoreTables;
 struct InputFrame;
 struct TextureSet;
@@ -31,7 +32,9 @@ struct HighScoreScreen {
                                       NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE};
     BitmapFont font = {};
     int32_t textsEnabled = 0;         // 1 when the font sheet loaded
-    const char* savePath = "data/korvane.scr";  // start-up points it into the player's data folder
+    HighScoreFile* saveFile = nullptr;  // the tables' file (start-up's); null: names are not saved
+    int32_t saveFailed = 0;             // 1 when the last save of a name failed (the dispatcher says so)
+    int32_t saveError = 0;              // its errno
     // The rows whose game can be watched (1: its replay file exists; the dispatcher
     // fills them from the replay folder), and the one marked for R and the pad's X or Y
     // (-1: the row just entered when it has one, else the first that has one).
@@ -107,7 +110,8 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
                                      const HighScoreInput& input);
 
 // The update in STATE_HIGH_SCORES: the frame's keys and gamepad 0 with the click, the
-// step, and the tables saved to screen.savePath at once after a confirmed name.
+// step, and the tables saved to screen.saveFile at once after a confirmed name (merged
+// with what another copy of the game saved meanwhile, SaveHighScoreFile).
 ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
                                        const ScreenDevices& devices, const InputFrame& input);
 

@@ -73,6 +73,7 @@ int32_t ReplayRefusalOf(int32_t readResult, int32_t packMatches)
     case REPLAY_READ_OK: return packMatches ? REPLAY_VIEW_PLAYS : REPLAY_VIEW_OTHER_PACK;
     case REPLAY_READ_VERSION:
     case REPLAY_READ_TILT: return REPLAY_VIEW_VERSION;  // steered with what an older version read
+    case REPLAY_READ_NO_FILE: return REPLAY_VIEW_NO_FILE;  // gone since the folder was listed
     default: return REPLAY_VIEW_DAMAGED;  // not a replay, or values that do not hold
     }
 }

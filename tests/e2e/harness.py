@@ -85,6 +85,7 @@ class Game:
         self.keep_data = keep_data
         self.tmp = tempfile.mkdtemp(prefix="korvane-e2e-")
         self.run_dir = copy_dir or os.path.join(self.tmp, "game")
+        self.copy_dir_given = copy_dir is not None
         self.xvfb = None
         self.pa = None
         self.proc = None
@@ -102,12 +103,15 @@ class Game:
             raise
 
     def _enter(self):
-        shutil.copytree(self.game_dir, self.run_dir, symlinks=True,
-                        ignore=shutil.ignore_patterns("*.gif"))
-        data = os.path.join(self.run_dir, "data")
-        if os.path.isdir(data):
-            for name in os.listdir(data):  # a fresh folder: no files from earlier runs
-                os.remove(os.path.join(data, name))
+        # copy_dir naming a run folder that is there already: a second copy of the game
+        # on the same folder (its files as the first one left them).
+        if not (self.copy_dir_given and os.path.isdir(self.run_dir)):
+            shutil.copytree(self.game_dir, self.run_dir, symlinks=True,
+                            ignore=shutil.ignore_patterns("*.gif"))
+            data = os.path.join(self.run_dir, "data")
+            if os.path.isdir(data):
+                for name in os.listdir(data):  # a fresh folder: no files from earlier runs
+                    os.remove(os.path.join(data, name))
         if self.prepare:
             self.prepare(self.run_dir)
         self._start_xvfb()

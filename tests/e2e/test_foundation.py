@@ -74,7 +74,9 @@ def test_close_writes_both_files_and_keeps_the_configuration():
         assert unscramble(scr) == placeholder_tables()
         assert open(os.path.join(data, "korvane.cfg"), "rb").read() == cfg
         assert "pad_speed = 3" in open(os.path.join(data, "korvane.ini")).read().splitlines()
-        leftovers = [n for n in os.listdir(data) if n not in ("korvane.usr", "korvane.scr", "korvane.cfg", "korvane.ini")]
+        # korvane.lock: the lock two copies of the game take turns on while saving.
+        leftovers = [n for n in os.listdir(data)
+                     if n not in ("korvane.usr", "korvane.scr", "korvane.cfg", "korvane.ini", "korvane.lock")]
         assert not leftovers, leftovers
 
 

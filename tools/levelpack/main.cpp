@@ -6,6 +6,7 @@
 #include <cstdlib>  // strtol
 #include <cstring>  // strcmp
 
+#include "content/file_io.h"     // SameFile, IgnoreFileSizeSignal
 #include "levels/level_check.h"  // CheckLevelFinishable, LevelCheck
 #include "levels/level_files.h"  // LoadLevelSourceFile, SaveLevelPack, LoadLevelPackFile, SaveLevelSourceFile
 #include "levels/level_source.h"  // LevelSource, LevelSourceFromPack
@@ -70,6 +71,10 @@ int Unpack(int argc, char** argv)
     }
     const char* packPath = argv[2];
     const char* textPath = argv[3];
+    if (SameFile(packPath, textPath)) {
+        fprintf(stderr, "%s: is the pack itself: the text goes to another file\n", textPath);
+        return 1;
+    }
     long world = 2;
     const char* name = "custom";
     for (int i = 4; i < argc; i++) {
@@ -108,6 +113,7 @@ int Unpack(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();  // a file-size limit fails the write, it does not kill us
     if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         PrintUsage(stdout);
         return 0;
@@ -149,6 +155,10 @@ int main(int argc, char** argv)
 
     const char* textPath = argv[first];
     const char* packPath = argv[first + 1];
+    if (SameFile(textPath, packPath)) {
+        fprintf(stderr, "%s: is the text itself: the pack goes to another file\n", packPath);
+        return 1;
+    }
     if (!LoadLevelSourceFile(textPath, source, message, sizeof message)) {
         fprintf(stderr, "%s\n", message);
         return 1;

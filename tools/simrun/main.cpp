@@ -4,6 +4,7 @@
 // (random step, player-2 computer, level advance, game step), without a window: it
 // never calls the library's window or time functions. It also plays replay files (the
 // game's own recordings) and records its games as replays.
+#include <cerrno>     // errno
 #include <cstdint>    // int32_t, uint64_t
 #include <cstdio>     // printf, fprintf, FILE
 #include <cstdlib>    // strtol, strtof, mkdtemp, realpath, getenv, atexit
@@ -21,7 +22,7 @@
 #include "game/match.h"          // Match, MatchStart, StartMatch, TickMatch
 #include "game/setup.h"          // LoadWorldPack
 #include "input/input_frame.h"   // InputFrame
-#include "content/file_io.h"          // WriteFileAtomically
+#include "content/file_io.h"          // WriteFileAtomically, SameFile, IgnoreFileSizeSignal
 #include "replay/game_digest.h"        // DigestMatch, DigestGameV1, DumpGame, BricksLeft
 #include "replay/replay_player.h"      // StartReplayMatch, StepReplay
 #include "replay/replay_recorder.h"    // ReplayRecorder, TickMatchRecorded, CompleteReplay
@@ -549,7 +550,8 @@ int32_t WriteRecordedReplay(const Options& o, const Match& match)
     CompleteReplay(recorder.replay, recorder.writer, match);
     const std::vector<uint8_t> bytes = ReplayToBytes(recorder.replay);
     if (!WriteFileAtomically(o.record.c_str(), bytes.data(), bytes.size())) {
-        fprintf(stderr, "simrun: cannot write %s\n", o.record.c_str());
+        fprintf(stderr, "simrun: cannot write %s (%s), nothing changed there\n", o.record.c_str(),
+                WriteFailureReason(errno));
         return 0;
     }
     printf("recorded %s steps %u bytes %zu stream %zu\n", o.record.c_str(), recorder.replay.stepCount,
@@ -561,10 +563,19 @@ int32_t WriteRecordedReplay(const Options& o, const Match& match)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();  // a file-size limit fails the write, it does not kill us
     Options o;
     if (!ParseArgs(argc, argv, o)) {
         fprintf(stderr, "simrun: bad arguments (see --help)\n");
         return 2;
+    }
+    // The recording goes only where it was asked to: never over a file this run reads.
+    for (const std::string* input : {&o.pack, &o.config, &o.script, &o.replay}) {
+        if (!o.record.empty() && !input->empty() && SameFile(o.record.c_str(), input->c_str())) {
+            fprintf(stderr, "simrun: --record %s is a file this run reads: the replay goes to another file\n",
+                    o.record.c_str());
+            return 2;
+        }
     }
     // Files named on the command line are read before the working folder changes.
     GameConfig config;

@@ -1062,6 +1062,32 @@ class Run:
         self.figures["ending after the last brick"] = "%.1f s" % seen
         return "the finale on screen %.1f s after the serve, and playing on" % seen
 
+    def case_two_tabs(self):
+        """A second tab of the page while the first plays: it says the game is open
+        elsewhere and starts nothing (two copies would write over each other's saves);
+        once the first tab is closed, the second starts by itself."""
+        second = self.browser.open_page(self.url)
+        second.wait_for("document.documentElement.dataset.korvaneElsewhere === '1'", 30)
+        time.sleep(3.0)
+        started = second.eval("document.documentElement.dataset.korvaneStarted || ''")
+        text = second.eval("document.getElementById('loading-text').textContent")
+        with open(os.path.join(self.out, "two_tabs_second.png"), "wb") as f:
+            f.write(second.screenshot())
+        check(started == "", "the second tab started a second game")
+        check("another tab" in text, "the second tab says nothing of the first: %r" % text)
+        # Back on the first tab (a hidden tab gets no frames): it plays on.
+        self.browser.call("Target.activateTarget", {"targetId": self.page.target_id})
+        time.sleep(0.5)
+        frames = self.game_frames()["count"]
+        time.sleep(1.0)
+        check(self.game_frames()["count"] > frames, "the first tab stopped playing")
+        # The first tab goes (as a player closes it): the second takes over.
+        first = self.page
+        self.page = second
+        self.browser.call("Target.closeTarget", {"targetId": first.target_id})
+        second.wait_for("document.documentElement.dataset.korvaneStarted === '1'", 90)
+        return "the second tab waited, then started when the first closed"
+
     def case_fullscreen(self):
         # From a fresh page: the settings (button 1 of the menu's first page), whose
         # first row switches fullscreen.
@@ -1124,6 +1150,7 @@ def main():
         run.case("touch", run.case_touch, needs=("title",))
         run.case("gamepad", run.case_gamepad, needs=("touch",))
         run.case("ending", run.case_ending, needs=("title",))
+        run.case("two_tabs", run.case_two_tabs, needs=("title",))
     except Exception:
         traceback.print_exc()
         run.results.append(("start", False))

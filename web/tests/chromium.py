@@ -235,6 +235,7 @@ class Browser:
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session)
+        page.target_id = target
         page.call("Page.enable")
         page.call("Runtime.enable")
         if init_script:
@@ -273,6 +274,7 @@ class Page:
     def __init__(self, browser, session):
         self.browser = browser
         self.session = session
+        self.target_id = None
 
     def call(self, method, params=None, timeout=30):
         return self.browser.call(method, params, session=self.session, timeout=timeout)

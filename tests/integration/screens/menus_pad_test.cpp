@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../unit/temp_dir.h"  // TempDir
+#include "content/file_io.h"  // DATA_FILE_NONE
 #include "input/screen_devices.h"
 #include "screens/screen_transition.h"
 #include "content/high_scores.h"
@@ -110,7 +111,9 @@ TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
     choices.coopScores = 0;
     HighScoreScreen screen;
     HighScoreTables tables;
-    ResetHighScores(tables);
+    HighScoreFile file;
+    ASSERT_EQ(OpenHighScoreFile(file, "data/korvane.scr", tables), DATA_FILE_NONE);
+    screen.saveFile = &file;
     const int32_t row = InsertHighScore(tables, 0, HIGH_SCORE_PLACEHOLDER_NAME, 500, 3);
     BeginNameEntry(screen, row);
     const InputFrame frame;

@@ -64,6 +64,7 @@ TEST(UserDirs, DecisionFromTheEnvironment)
         EXPECT_EQ(d.dataUsable, c.usable);
         EXPECT_EQ(S(d.dataDir), c.dataDir);
         EXPECT_EQ(S(d.gifDir), c.gifDir);
+        EXPECT_EQ(d.gifUsable, c.portable || c.gifDir[0] != '\0' ? 1 : 0) << "GIFs only where said";
         EXPECT_EQ(S(d.highScoreFile), S(c.dataDir) + "/korvane.scr");
         EXPECT_EQ(S(d.prefsFile), S(c.dataDir) + "/korvane.usr");
         EXPECT_EQ(S(d.configFile), S(c.dataDir) + "/korvane.cfg");
@@ -72,7 +73,8 @@ TEST(UserDirs, DecisionFromTheEnvironment)
 
 TEST(UserDirs, OverlongFoldersAreRefusedNotCut)
 {
-    // A folder that fills the buffer leaves no room for the names inside it.
+    // A folder that fills the buffer leaves no room for the names inside it: the next
+    // choice is taken (HOME's), and without one nothing is saved and nothing recorded.
     const std::string longData = "/" + std::string(USER_PATH_MAX - 12, 'd');
     const std::string longPictures = "/" + std::string(USER_PATH_MAX - 20, 'p');
     UserDirsInput in;
@@ -81,8 +83,15 @@ TEST(UserDirs, OverlongFoldersAreRefusedNotCut)
     in.picturesDir = longPictures.c_str();
     UserDirs d;
     DecideUserDirs(in, d);
+    EXPECT_EQ(d.dataUsable, 1);
+    EXPECT_EQ(S(d.dataDir), "/home/ann/.local/share/korvane");
+    EXPECT_EQ(d.gifUsable, 1);
+    EXPECT_EQ(S(d.gifDir), "/home/ann/Pictures/Korvane");
+    in.home = nullptr;
+    DecideUserDirs(in, d);
     EXPECT_EQ(d.dataUsable, 0);
     EXPECT_EQ(S(d.dataDir), "data");
+    EXPECT_EQ(d.gifUsable, 0);
     EXPECT_EQ(S(d.gifDir), "");
 
     char out[8];
@@ -180,6 +189,14 @@ TEST(UserDirs, LogLineNamesTheFolders)
     DecideUserDirs(homeless, d);
     EXPECT_EQ(DescribeUserDirs(line, sizeof line, d, "/usr/lib/games/korvane"), 1);
     EXPECT_NE(S(line).find("will not be saved"), std::string::npos) << line;
+    EXPECT_NE(S(line).find("GIF recordings in no folder (none are made)"), std::string::npos) << line;
+    EXPECT_EQ(S(line).find("/usr/lib/games/korvane,"), std::string::npos) << "GIFs into the game's folder: " << line;
+
+    // A run folder too long to show: its files are named in words, never as "".
+    const std::string deep = "/" + std::string(3500, 'r');
+    DecideUserDirs(portable, d);
+    DescribeUserDirs(line, sizeof line, d, deep.c_str());
+    EXPECT_NE(S(line).find("GIF recordings in the game's folder"), std::string::npos) << line;
 }
 
 // A scratch folder with a run folder and a HOME inside; the environment and the working

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/file_io.h"  // DATA_FILE_*
 #include "test_files.h"
 
 namespace {
@@ -172,9 +173,9 @@ TEST(HighScores, ImageLayoutIsLittleEndianRows)
     EXPECT_EQ(image[14 * 32], 1);  // table 0, row 14: placeholder score 1
 }
 
-class HighScoreFile : public ScratchDir {};
+class HighScoreFiles : public ScratchDir {};
 
-TEST_F(HighScoreFile, LoadSaveRoundTripKeepsTheBytes)
+TEST_F(HighScoreFiles, LoadSaveRoundTripKeepsTheBytes)
 {
     // Any 960 bytes are accepted as they are, and written back unchanged.
     std::vector<uint8_t> bytes(960);
@@ -189,7 +190,7 @@ TEST_F(HighScoreFile, LoadSaveRoundTripKeepsTheBytes)
     EXPECT_EQ(ReadBytes(Path("out.scr")), bytes);
 }
 
-TEST_F(HighScoreFile, OlderFilesKeepTheirAscendingPlaceholders)
+TEST_F(HighScoreFiles, OlderFilesKeepTheirAscendingPlaceholders)
 {
     // A file saved while fresh tables held 1 .. 15 from the top reads back as it is.
     HighScoreTables old;
@@ -210,7 +211,7 @@ TEST_F(HighScoreFile, OlderFilesKeepTheirAscendingPlaceholders)
     EXPECT_EQ(ReadBytes(Path("again.scr")), written);
 }
 
-TEST_F(HighScoreFile, SavedTablesReadBack)
+TEST_F(HighScoreFiles, SavedTablesReadBack)
 {
     HighScoreTables t, back;
     ResetHighScores(t);
@@ -224,7 +225,7 @@ TEST_F(HighScoreFile, SavedTablesReadBack)
     EXPECT_EQ(memcmp(&t, &back, sizeof t), 0);
 }
 
-TEST_F(HighScoreFile, ShortMissingOrFolderFilesLeaveTheTables)
+TEST_F(HighScoreFiles, ShortMissingOrFolderFilesLeaveTheTables)
 {
     HighScoreTables t, fresh;
     ResetHighScores(t);
@@ -238,7 +239,7 @@ TEST_F(HighScoreFile, ShortMissingOrFolderFilesLeaveTheTables)
     EXPECT_EQ(memcmp(&t, &fresh, sizeof t), 0);
 }
 
-TEST_F(HighScoreFile, SaveFailsWithoutFolderOrOverAFolder)
+TEST_F(HighScoreFiles, SaveFailsWithoutFolderOrOverAFolder)
 {
     HighScoreTables t;
     ResetHighScores(t);
@@ -248,7 +249,7 @@ TEST_F(HighScoreFile, SaveFailsWithoutFolderOrOverAFolder)
     EXPECT_EQ(Entries().size(), 1u);  // only the folder: no temporary file left
 }
 
-TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldFileWhole)
+TEST_F(HighScoreFiles, AWriteThatFailsPartWayLeavesTheOldFileWhole)
 {
     HighScoreTables old;
     ResetHighScores(old);
@@ -304,3 +305,66 @@ TEST(HighScores, RowTextsAsTheScreenShowsThem)
 }
 
 }  // namespace
+
+// Two copies of the game on one data folder: each adds only its own new rows to what
+// the file holds at the moment of its save.
+TEST_F(HighScoreFiles, SavesMergeWithWhatAnotherCopySavedMeanwhile)
+{
+    const std::string path = Path("korvane.scr");
+    HighScoreTables a, b;
+    HighScoreFile fileA, fileB;
+    EXPECT_EQ(OpenHighScoreFile(fileA, path.c_str(), a), DATA_FILE_NONE);
+    EXPECT_EQ(OpenHighScoreFile(fileB, path.c_str(), b), DATA_FILE_NONE);
+
+    InsertHighScore(a, 0, "anna", 5000, 7);
+    ASSERT_EQ(SaveHighScoreFile(fileA, a), 0);
+    // B, started before A's save, merely closes: A's row stays.
+    ASSERT_EQ(SaveHighScoreFile(fileB, b), 0);
+    HighScoreTables disk;
+    HighScoreFile check;
+    ASSERT_EQ(OpenHighScoreFile(check, path.c_str(), disk), DATA_FILE_READ);
+    EXPECT_EQ(disk.rows[0][0].score, 5000);
+    EXPECT_EQ(std::string(disk.rows[0][0].name, 4), "anna");
+    EXPECT_EQ(b.rows[0][0].score, 5000) << "B's tables now show A's row too";
+
+    // Both play on: rows interleave by score, none lost, none doubled.
+    InsertHighScore(b, 0, "bert", 7000, 9);
+    InsertHighScore(b, 1, "duo", 300, 2);
+    ASSERT_EQ(SaveHighScoreFile(fileB, b), 0);
+    InsertHighScore(a, 0, "carl", 6000, 8);
+    ASSERT_EQ(SaveHighScoreFile(fileA, a), 0);
+    ASSERT_EQ(SaveHighScoreFile(fileB, b), 0);
+    ASSERT_EQ(OpenHighScoreFile(check, path.c_str(), disk), DATA_FILE_READ);
+    const int32_t expected[] = {7000, 6000, 5000, 15, 14};
+    for (int r = 0; r < 5; r++) EXPECT_EQ(disk.rows[0][r].score, expected[r]) << r;
+    EXPECT_EQ(disk.rows[1][0].score, 300);
+    EXPECT_EQ(disk.rows[1][1].score, 15);
+    for (int r = 0; r < 15; r++) EXPECT_EQ(disk.rows[0][r].end, r < 14 ? 13 : 0) << r;
+    EXPECT_EQ(memcmp(&a, &disk, sizeof a), 0);
+    EXPECT_EQ(memcmp(&b, &disk, sizeof b), 0);
+}
+
+TEST_F(HighScoreFiles, AFileThatIsNotATableIsKeptNeverWrittenOver)
+{
+    HighScoreTables t;
+    HighScoreFile file;
+    // 961 bytes, 100 bytes: moved aside whole, a fresh table in its place.
+    for (size_t size : {961u, 100u}) {
+        const std::string path = Path("k" + std::to_string(size) + ".scr");
+        WriteBytes(path, std::vector<uint8_t>(size, 'z'));
+        ASSERT_EQ(OpenHighScoreFile(file, path.c_str(), t), DATA_FILE_MOVED) << size;
+        EXPECT_NE(std::string(file.movedTo).find(".scr.bad-"), std::string::npos) << file.movedTo;
+        EXPECT_EQ(ReadBytes(file.movedTo), std::vector<uint8_t>(size, 'z'));
+        InsertHighScore(t, 0, "new", 100, 1);
+        ASSERT_EQ(SaveHighScoreFile(file, t), 0);
+        EXPECT_EQ(ReadBytes(path).size(), 960u);
+    }
+    // A FIFO is no file of ours: kept as it is, and the save says it failed.
+    const std::string fifo = Path("fifo.scr");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(OpenHighScoreFile(file, fifo.c_str(), t), DATA_FILE_KEPT);
+    EXPECT_EQ(SaveHighScoreFile(file, t), -1);
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}

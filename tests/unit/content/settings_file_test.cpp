@@ -217,3 +217,35 @@ TEST_F(SettingsFileOnDisk, FailedReadsAndSavesLeaveEverythingAsItWas)
 }
 
 }  // namespace
+
+namespace {
+// Two copies of the game on one folder: each save writes only what that copy changed,
+// over what the file holds then (the other copy's changes and the player's own lines).
+TEST_F(SettingsFileOnDisk, SavesKeepWhatAnotherCopyOrThePlayerWroteMeanwhile)
+{
+    static SettingsFile a, b;
+    const std::string path = Path("korvane.ini");
+    WriteText(path, "# my settings\npad_speed = 2\n");
+    UserSettings sa, sb;
+    ASSERT_EQ(LoadSettingsFile(path.c_str(), sa, a), 1);
+    ASSERT_EQ(LoadSettingsFile(path.c_str(), sb, b), 1);
+    sa.language = 2;  // A: German
+    ASSERT_EQ(SaveSettingsFile(path.c_str(), sa, a), 1);
+    WriteText(path, std::string(reinterpret_cast<const char*>(ReadBytes(path).data()), ReadBytes(path).size()) +
+                        "; a line added by hand\n");
+    sb.padSpeed = 5;  // B: faster steering, language untouched
+    ASSERT_EQ(SaveSettingsFile(path.c_str(), sb, b), 1);
+    UserSettings back;
+    static SettingsFile check;
+    ASSERT_EQ(LoadSettingsFile(path.c_str(), back, check), 1);
+    EXPECT_SETTINGS(back, 0, 5, 2);
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("# my settings"), std::string::npos) << text;
+    EXPECT_NE(text.find("; a line added by hand"), std::string::npos) << text;
+    // A closes without a change: nothing of B's is undone.
+    ASSERT_EQ(SaveSettingsFile(path.c_str(), sa, a), 1);
+    ASSERT_EQ(LoadSettingsFile(path.c_str(), back, check), 1);
+    EXPECT_SETTINGS(back, 0, 5, 2);
+}
+}  // namespace

@@ -16,6 +16,17 @@
 #include "../temp_dir.h"          // TempDir
 #include "levels/level_files.h"  // LEVEL_FILE_MESSAGE_CHARS
 
+#include <sys/stat.h>  // mkfifo, stat
+
+namespace {
+// The size of the file at path, or size_t(-1) when nothing is there.
+size_t ReadFileSize(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : size_t(-1);
+}
+}  // namespace
+
 namespace {
 
 class CustomLevels : public ::testing::Test {
@@ -226,8 +237,9 @@ TEST_F(CustomLevels, MissingOrBadFilesOfTheWorld)
         EXPECT_EQ(ReadLevelLook(looks.c_str(), 2).picture, 2);
     }
 
-    // A pack of the wrong size: refused with its reason, and an empty world; a longer
-    // one is not read past a pack's size.
+    // A pack of the wrong size: refused with its reason, moved aside (the player's levels
+    // are not lost to the next save), and an empty world; a longer one is not read past
+    // a pack's size.
     const struct {
         size_t size;
         const char* reason;
@@ -237,10 +249,27 @@ TEST_F(CustomLevels, MissingOrBadFilesOfTheWorld)
     for (const auto& c : wrong) {
         Write(CUSTOM_PACK_NAME, std::string(c.size, '\0'));
         EXPECT_EQ(LoadCustomWorld(pack.c_str(), looks.c_str(), *world, message, sizeof message), 0);
-        EXPECT_EQ(std::string(message), pack + c.reason);
+        const std::string said = message;
+        EXPECT_EQ(said.substr(0, pack.size() + strlen(c.reason)), pack + c.reason);
+        const size_t kept = said.find("; kept as ");
+        ASSERT_NE(kept, std::string::npos) << said;
+        const std::string moved = said.substr(kept + 10);
+        EXPECT_EQ(moved.rfind(pack + ".bad-", 0), 0u) << moved;
+        EXPECT_EQ(ReadFileSize(moved), c.size) << "the old pack is not kept whole";
+        EXPECT_EQ(ReadFileSize(pack), size_t(-1)) << "the bad pack is still in the way";
         EXPECT_EQ(world->levelCount, 0);
         ExpectSameWorld(*world, *EmptyWorld(), c.reason);
+        remove(moved.c_str());
     }
+    // A FIFO where the pack should be: not read, not replaced, and said.
+    ASSERT_EQ(mkfifo(pack.c_str(), 0644), 0);
+    EXPECT_EQ(LoadCustomWorld(pack.c_str(), looks.c_str(), *world, message, sizeof message), 0);
+    EXPECT_NE(strstr(message, "cannot be read (not a regular file): left as it is"), nullptr) << message;
+    EXPECT_EQ(SaveCustomWorld(pack.c_str(), looks.c_str(), *saved, message, sizeof message), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(pack.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    remove(pack.c_str());
 
     // A save into a folder that is not there fails with the pack's name.
     const std::string nowhere = Path("no/such/korvane.lv2");

@@ -1,6 +1,10 @@
 // gif_encoder_test.cpp — the GIF writer on pixel arrays: palette tree, nearest-colour
 // search, LZW bytes, file layout, and whole files decoded by Pillow and ffmpeg.
 #include <gtest/gtest.h>
+#include <signal.h>        // signal, SIGXFSZ
+#include <sys/resource.h>  // setrlimit: a file-size limit in a child
+#include <sys/wait.h>      // waitpid
+#include <unistd.h>        // fork
 
 #include <algorithm>  // std::min, std::max
 #include <cstring>    // memcmp, memcpy
@@ -824,4 +828,49 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
     for (int d : delays) list += std::to_string(d) + " ";
     WriteBytes(dir + "/delays.txt", std::vector<uint8_t>(list.begin(), list.end()));
     EXPECT_EQ(RunChecker(path, dir + "/compact.rgb", int(written.size()), W, H, dir + "/delays.txt"), 0);
+}
+
+// A disk that fills up during a recording (here a file-size limit, in a child process):
+// writing stops at the image that met it, and the file is cut back to the last whole
+// image and closed with its trailer, a GIF of every image written.
+TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten) {
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string path = tmp.Path("full.gif");
+    const long limit = 1200 * 1024;  // two or three images of noise
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit r = {rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &r);
+        GifRecorder rec;
+        if (StartGifFile(rec, fopen(path.c_str(), "wb")) != 1) _exit(10);
+        std::vector<uint8_t> noise(size_t(GIF_MAX_PIXELS) * 4);
+        Lcg rng{7};
+        int written = 0;
+        for (int k = 0; k < 40; k++) {
+            for (size_t i = 0; i < noise.size(); i++) noise[i] = (i % 4 == 3) ? 255 : uint8_t(rng.Next());
+            if (!WriteGifFrame(rec, noise.data(), GIF_WIDTH, GIF_HEIGHT, 3, 8)) break;
+            written++;
+        }
+        const int failed = GifWriteFailed(rec);
+        EndGifFile(rec);
+        _exit(failed && written > 0 && written < 40 ? written : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    const int written = WEXITSTATUS(status);
+    ASSERT_LT(written, 10) << "the write did not fail, or failed at once (" << written << ")";
+    const std::vector<uint8_t> file = ReadFile(path);
+    ASSERT_FALSE(file.empty());
+    EXPECT_LE(long(file.size()), limit);
+    EXPECT_EQ(file.back(), 0x3B) << "no trailer";
+    EXPECT_EQ(ParseFile(file).size(), size_t(written));
+    // An outside decoder reads every image of it.
+    const std::string pillow = "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                               "im.seek(im.n_frames - 1); im.load(); sys.exit(0 if im.n_frames == int(sys.argv[2]) else 1)\" '" +
+                               path + "' " + std::to_string(written);
+    EXPECT_EQ(system(pillow.c_str()), 0) << "Pillow does not read " << written << " images";
 }

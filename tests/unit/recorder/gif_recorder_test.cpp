@@ -2,6 +2,8 @@
 // the file name from the local time, the header, the log lines, a name that cannot be created.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // std::count
+
 #include <sys/stat.h>  // mkdir
 
 #include <cstdarg>  // va_list
@@ -94,11 +96,10 @@ TEST_F(GifRecorderTest, ToggleStartsAndStopsANamedFile) {
     EXPECT_EQ(system(cmd.c_str()), 0);
 }
 
-TEST_F(GifRecorderTest, NameThatCannotBeCreatedLeavesRecorderIdle) {
-    // Directories under every name the next seconds can give make fopen("wb") fail.
-    time_t now = time(nullptr);
-    for (int s = 0; s < 4; s++) ASSERT_EQ(mkdir(NameAt(now + s).c_str(), 0755), 0);
+TEST_F(GifRecorderTest, AFolderThatCannotHoldTheFileLeavesRecorderIdle) {
+    const std::string missing = dir + "/no/such/folder";
     GifRecorder rec;
+    rec.folder = missing.c_str();
     ToggleGifRecording(rec);
     EXPECT_EQ(rec.recording, 0);
     EXPECT_FALSE(rec.file);
@@ -106,6 +107,37 @@ TEST_F(GifRecorderTest, NameThatCannotBeCreatedLeavesRecorderIdle) {
     ASSERT_EQ(g_log.size(), 1u);
     EXPECT_EQ(g_log[0].first, LOG_WARNING);
     EXPECT_EQ(g_log[0].second, std::string("GIF: failed to create ") + rec.fileName);
+    // No folder at all (an installed game without HOME): nothing is made, and it says why.
+    GifRecorder none;
+    none.noFolder = 1;
+    g_log.clear();
+    ToggleGifRecording(none);
+    EXPECT_EQ(none.recording, 0);
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_NE(g_log[0].second.find("nothing recorded"), std::string::npos) << g_log[0].second;
+    EXPECT_EQ(giftest::ReadFile(dir + "/" + none.fileName).size(), 0u);
+}
+
+TEST_F(GifRecorderTest, TwoRecordingsInOneSecondNeverShareAFile) {
+    // Names of the coming seconds already taken (a second copy of the game recording):
+    // each recording gets a name of its own and leaves the others' files alone.
+    const time_t now = time(nullptr);
+    for (int s = 0; s < 3; s++) giftest::WriteBytes(dir + "/" + NameAt(now + s), {'k', 'e', 'e', 'p'});
+    GifRecorder rec;
+    std::vector<std::string> names;
+    for (int k = 0; k < 2; k++) {
+        ToggleGifRecording(rec);
+        ASSERT_EQ(rec.recording, 1);
+        names.push_back(rec.fileName);
+        ToggleGifRecording(rec);
+    }
+    EXPECT_NE(names[0], names[1]);
+    for (const std::string& name : names) {
+        // "kv_DATE_TIME_N.gif": numbered on, since every plain name was taken.
+        EXPECT_EQ(std::count(name.begin(), name.end(), '_'), 3) << name;
+        EXPECT_EQ(giftest::ReadFile(dir + "/" + name).back(), 0x3B) << name;
+    }
+    for (int s = 0; s < 3; s++) EXPECT_EQ(giftest::ReadFile(dir + "/" + NameAt(now + s)).size(), 4u);
 }
 
 TEST_F(GifRecorderTest, FinishClosesSilentlyAndIsHarmlessWhenIdle) {

@@ -113,6 +113,11 @@ std::vector<TextPlace> ShownTexts() {
         texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_REPLAY_HINT, &REPLAY_HINT});
     texts.push_back({TEXT_REPLAY_WATCH_ROW, &CENTRED_LINE});
+    // The notices about the player's files, each line centred at the top of the canvas.
+    for (int32_t id : {TEXT_NOTE_SCORES_MOVED, TEXT_NOTE_SCORES_KEPT, TEXT_NOTE_SETTINGS_KEPT, TEXT_NOTE_SCORES_NOT_SAVED,
+                       TEXT_NOTE_SETTINGS_NOT_SAVED, TEXT_NOTE_RECORDING_STOPPED, TEXT_NOTE_KEPT_AS, TEXT_NOTE_DISK_FULL,
+                       TEXT_NOTE_NO_PERMISSION})
+        texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_REPLAY_WATCH_LAST, &CENTRED_LINE});
     return texts;
 }

@@ -583,5 +583,62 @@ TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
     ASSERT_EQ(LoadReplayFile((folder + "/" + e[(size_t)row].name).c_str(), back), REPLAY_READ_OK);
     EXPECT_EQ(back.id, 2u);
     EXPECT_EQ(back.score, 700);
-    EXPECT_EQ(LoadReplayFile((folder + "/none.kvr").c_str(), back), REPLAY_READ_NOT_A_REPLAY);
+    EXPECT_EQ(LoadReplayFile((folder + "/none.kvr").c_str(), back), REPLAY_READ_NO_FILE);
+    EXPECT_EQ(LoadReplayFile(folder.c_str(), back), REPLAY_READ_CANNOT_READ) << "a folder";
+    // A file larger than any replay is refused before it is read (a sparse 2 GB file).
+    const std::string huge = folder + "/huge.kvr";
+    FILE* f = fopen(huge.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), 2LL * 1024 * 1024 * 1024), 0);
+    fclose(f);
+    EXPECT_EQ(LoadReplayFile(huge.c_str(), back), REPLAY_READ_TOO_LARGE);
+    EXPECT_EQ(back.id, 2u) << "a refused file leaves the record alone";
+}
+
+// Two copies of the game on one data folder: a name the other took is never written
+// over, and the replay of a row the other copy's table holds is kept.
+TEST(ReplayStore, TwoCopiesNeitherCollideNorPruneTheOthersRows)
+{
+    const TempDir tmp("korvane-replay-test");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string data = tmp.path();
+    const std::string folder = ReplayFolder(data.c_str());
+    // Copy A's table, as saved: a row of 900 whose replay is number 1.
+    HighScoreTables a;
+    ResetHighScores(a);
+    InsertHighScore(a, 0, "anna", 900, 3);
+    ASSERT_EQ(SaveHighScores(a, (data + "/korvane.scr").c_str()), 0);
+    Replay r = SmallReplay();
+    r.table = 0;
+    r.score = 900;
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, a));
+    // Copy B never saw A's row; its last games come and go (the last game is kept, the
+    // one before it pruned), but A's row keeps its replay.
+    HighScoreTables b;
+    ResetHighScores(b);
+    r.table = -1;
+    for (int32_t i = 0; i < 3; i++) ASSERT_TRUE(SaveReplayToFolder(r, folder, b));
+    std::vector<ReplayName> e = ListReplayFolder(folder);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_GE(RowReplayEntry(e, a, 0, 0), 0) << "A's row lost its replay";
+    // Another copy's file under the next number is left alone: the save numbers on.
+    const std::string taken = folder + "/" + ReplayFileName(5, -1, 0);
+    FILE* f = fopen(taken.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("another copy's", f);
+    fclose(f);
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, b));
+    EXPECT_EQ(r.id, 6u);
+    Replay back;
+    EXPECT_EQ(LoadReplayFile((folder + "/" + ReplayFileName(6, -1, 0)).c_str(), back), REPLAY_READ_OK);
+    // B's own game scores as much as A's row: its table (which never saw A's) holds one
+    // row of 900, the file another; both games' replays stay.
+    InsertHighScore(b, 0, "bert", 900, 3);
+    r.table = 0;
+    r.score = 900;
+    ASSERT_TRUE(SaveReplayToFolder(r, folder, b));
+    e = ListReplayFolder(folder);
+    int32_t rows900 = 0;
+    for (const ReplayName& n : e) rows900 += (n.table == 0 && n.score == 900) ? 1 : 0;
+    EXPECT_EQ(rows900, 2) << "one of two rows of equal score lost its replay";
 }
