@@ -9,10 +9,10 @@
 
 #include <memory>  // unique_ptr
 
-#include "render/canvas.h"           // Canvas
-#include "game/game.h"            // Game
+#include "game/game.h"  // Game
 #include "raylib.h"
 #include "render/bitmap_font.h"   // MakeBitmapFont
+#include "render/canvas.h"        // Canvas
 #include "render/playfield.h"     // DrawPlayfield
 #include "render/sprite_rects.h"  // SHEET_WIDTH, SHEET_HEIGHT
 #include "render/texture_set.h"   // TextureSet
@@ -20,7 +20,8 @@
 // rlgl issues its batches through these GL entry points (loaded by raylib's glad);
 // wrapping them counts the draw calls each frame costs.
 extern "C" {
-extern void (*glad_glDrawElements)(unsigned int mode, int count, unsigned int type, const void* indices);
+extern void (*glad_glDrawElements)(unsigned int mode, int count, unsigned int type,
+                                   const void* indices);
 extern void (*glad_glDrawArrays)(unsigned int mode, int first, int count);
 }
 
@@ -30,16 +31,19 @@ int drawCalls = 0;
 int forwardDraws = 1;  // 0: count the draw calls but do not hand them to the rasteriser
 void (*realDrawElements)(unsigned int, int, unsigned int, const void*) = nullptr;
 void (*realDrawArrays)(unsigned int, int, int) = nullptr;
-void CountedDrawElements(unsigned int mode, int count, unsigned int type, const void* indices) {
+void CountedDrawElements(unsigned int mode, int count, unsigned int type, const void* indices)
+{
     ++drawCalls;
     if (forwardDraws) realDrawElements(mode, count, type, indices);
 }
-void CountedDrawArrays(unsigned int mode, int first, int count) {
+void CountedDrawArrays(unsigned int mode, int first, int count)
+{
     ++drawCalls;
     if (forwardDraws) realDrawArrays(mode, first, count);
 }
 
-Texture2D SolidSheet(int sheet) {
+Texture2D SolidSheet(int sheet)
+{
     Image image = GenImageColor(SHEET_WIDTH[sheet], SHEET_HEIGHT[sheet], Color{200, 120, 60, 255});
     Texture2D t = LoadTextureFromImage(image);
     UnloadImage(image);
@@ -53,7 +57,8 @@ struct Scene {
 };
 
 // The most the playfield can hold, everything visible at once, in a duel at night.
-void FillWorstCase(Game& g) {
+void FillWorstCase(Game& g)
+{
     g.mode = MODE_DUEL;
     g.level = 12;
     g.p1Score = 123456;
@@ -67,7 +72,8 @@ void FillWorstCase(Game& g) {
     g.optionNameTimer = 50;
     g.devMode = 1;
     g.devNextOption = 5;
-    const int32_t types[6] = {BRICK_NORMAL, BRICK_NORMAL, BRICK_INDESTRUCTIBLE, BRICK_TRANSPARENT, BRICK_TELEPOD, 40};
+    const int32_t types[6] = {BRICK_NORMAL,      BRICK_NORMAL,  BRICK_INDESTRUCTIBLE,
+                              BRICK_TRANSPARENT, BRICK_TELEPOD, 40};
     for (int32_t i = 0; i < CELL_COUNT; ++i) {
         BrickCell& c = g.cells[i];
         c.present = 1;
@@ -144,7 +150,8 @@ Scene* scene = nullptr;
 
 // CPU time of the calling thread in microseconds. Under a software GL (llvmpipe in CI)
 // the pixels are filled by the driver's own threads; this is the drawing code's share.
-double ThreadCpuMicros() {
+double ThreadCpuMicros()
+{
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
@@ -152,7 +159,8 @@ double ThreadCpuMicros() {
 
 // state.range(0): 1 draws for real; 0 drops the GL draw calls, which leaves the cost of
 // building and uploading the batch — what a hardware GPU would leave on the CPU.
-void BM_DrawPlayfieldWorstCase(benchmark::State& state) {
+void BM_DrawPlayfieldWorstCase(benchmark::State& state)
+{
     forwardDraws = static_cast<int>(state.range(0));
     Game& game = *scene->game;
     int frames = 0;
@@ -176,11 +184,17 @@ void BM_DrawPlayfieldWorstCase(benchmark::State& state) {
     state.counters["main_thread_cpu_us"] = frames > 0 ? threadCpu / frames : 0.0;
     forwardDraws = 1;
 }
-BENCHMARK(BM_DrawPlayfieldWorstCase)->ArgName("rasterise")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_DrawPlayfieldWorstCase)
+    ->ArgName("rasterise")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(640, 480, "korvane draw bench");
     if (!IsWindowReady()) return 1;

@@ -26,12 +26,16 @@
 
 namespace {
 
-double Clock(clockid_t clock) {
+double Clock(clockid_t clock)
+{
     timespec now = {};
     clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
-double Seconds() { return Clock(CLOCK_MONOTONIC); }
+double Seconds()
+{
+    return Clock(CLOCK_MONOTONIC);
+}
 
 // A canvas about as busy as a level in play: a picture behind, a wall of bricks cut from a
 // sheet, moving balls and text.
@@ -40,27 +44,32 @@ struct Scene {
     Texture2D picture, sheet;
 };
 
-Scene MakeScene() {
+Scene MakeScene()
+{
     Scene s;
     s.canvas = LoadRenderTexture(640, 480);
     Image picture = GenImagePerlinNoise(640, 480, 0, 0, 4.0f);
     s.picture = LoadTextureFromImage(picture);
     UnloadImage(picture);
-    Image sheet = GenImageChecked(256, 256, 16, 8, Color{200, 80, 40, 255}, Color{40, 120, 220, 255});
+    Image sheet =
+        GenImageChecked(256, 256, 16, 8, Color{200, 80, 40, 255}, Color{40, 120, 220, 255});
     s.sheet = LoadTextureFromImage(sheet);
     UnloadImage(sheet);
     return s;
 }
 
-void DrawFrame(const Scene& s, int frame) {
+void DrawFrame(const Scene& s, int frame)
+{
     BeginTextureMode(s.canvas);
     DrawTexture(s.picture, 0, 0, WHITE);
     for (int i = 0; i < 390; i++) {
         const Rectangle from = {float(16 * (i % 16)), float(8 * ((i / 16) % 32)), 32, 16};
-        DrawTextureRec(s.sheet, from, Vector2{float(32 + 32 * (i % 18)), float(20 + 16 * (i / 18))}, WHITE);
+        DrawTextureRec(s.sheet, from, Vector2{float(32 + 32 * (i % 18)), float(20 + 16 * (i / 18))},
+                       WHITE);
     }
     for (int b = 0; b < 20; b++) {
-        DrawCircle((frame * (3 + b) + 37 * b) % 640, 360 + (frame * 2 + 11 * b) % 100, 5.0f, RAYWHITE);
+        DrawCircle((frame * (3 + b) + 37 * b) % 640, 360 + (frame * 2 + 11 * b) % 100, 5.0f,
+                   RAYWHITE);
     }
     DrawText(TextFormat("SCORE %06d", frame * 10), 10, 450, 20, YELLOW);
     EndTextureMode();
@@ -68,7 +77,8 @@ void DrawFrame(const Scene& s, int frame) {
     BeginDrawing();
     ClearBackground(BLACK);
     DrawTexturePro(s.canvas.texture, Rectangle{0, 0, 640, -480},
-                   Rectangle{0, 0, float(GetScreenWidth()), float(GetScreenHeight())}, Vector2{0, 0}, 0.0f, WHITE);
+                   Rectangle{0, 0, float(GetScreenWidth()), float(GetScreenHeight())},
+                   Vector2{0, 0}, 0.0f, WHITE);
     EndDrawing();
 }
 
@@ -80,7 +90,8 @@ struct Block {
 };
 
 // mode < 0: no recording.
-void RunBlock(const Scene& s, int mode, int frames, Block& out) {
+void RunBlock(const Scene& s, int mode, int frames, Block& out)
+{
     GifRecorder rec;
     if (mode >= 0) {
         SetGifReadbackMode(mode);
@@ -113,19 +124,22 @@ void RunBlock(const Scene& s, int mode, int frames, Block& out) {
     if (rec.fileName[0]) remove(rec.fileName);
 }
 
-double Median(std::vector<double> v) {
+double Median(std::vector<double> v)
+{
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-double Mean(const std::vector<double>& v) {
+double Mean(const std::vector<double>& v)
+{
     double sum = 0.0;
     for (double x : v) sum += x;
     return v.empty() ? 0.0 : sum / double(v.size());
 }
 
-double Percentile(std::vector<double> v, double q) {
+double Percentile(std::vector<double> v, double q)
+{
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
@@ -133,7 +147,8 @@ double Percentile(std::vector<double> v, double q) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     const int frames = argc > 2 ? atoi(argv[2]) : 600;
     char dir[] = "/tmp/korvane-gif-capture-bench-XXXXXX";
@@ -154,18 +169,19 @@ int main(int argc, char** argv) {
     }
 
     printf("%d rounds of %d frames per mode, interleaved; milliseconds\n", rounds, frames);
-    printf("%-13s %28s %46s %18s\n", "", "CaptureGifFrame (capturing)", "frame busy time (start to swapped)",
-           "processor/frame");
-    printf("%-13s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "", "median", "p90", "max", "median", "mean", "p90",
-           "added", "mean", "added");
+    printf("%-13s %28s %46s %18s\n", "", "CaptureGifFrame (capturing)",
+           "frame busy time (start to swapped)", "processor/frame");
+    printf("%-13s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "", "median", "p90", "max", "median",
+           "mean", "p90", "added", "mean", "added");
     const double base = Mean(blocks[0].busy);
     const double baseProcessor = blocks[0].processor / blocks[0].frames;
     for (int m = 0; m < 4; m++) {
         const Block& b = blocks[m];
         const double processor = b.processor / b.frames;
-        printf("%-13s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %+9.3f %9.3f %+9.3f\n", names[m], 1e3 * Median(b.capture),
-               1e3 * Percentile(b.capture, 0.9), b.capture.empty() ? 0.0 : 1e3 * Percentile(b.capture, 1.0),
-               1e3 * Median(b.busy), 1e3 * Mean(b.busy), 1e3 * Percentile(b.busy, 0.9), 1e3 * (Mean(b.busy) - base),
+        printf("%-13s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %+9.3f %9.3f %+9.3f\n", names[m],
+               1e3 * Median(b.capture), 1e3 * Percentile(b.capture, 0.9),
+               b.capture.empty() ? 0.0 : 1e3 * Percentile(b.capture, 1.0), 1e3 * Median(b.busy),
+               1e3 * Mean(b.busy), 1e3 * Percentile(b.busy, 0.9), 1e3 * (Mean(b.busy) - base),
                1e3 * processor, 1e3 * (processor - baseProcessor));
     }
     CloseWindow();

@@ -29,23 +29,23 @@
 #include <string>     // std::string
 #include <vector>     // std::vector
 
-#include "base/game_state.h"       // STATE_* numbers
-#include "screens/screen_transition.h"  // ChoicesAfter
-#include "render/canvas.h"          // Canvas, InitCanvas
-#include "base/random.h"            // RandomState, RandomStep, RandomUpTo
-#include "content/config.h"         // GameConfig, SetConfigDefaults, LoadConfigFile
-#include "content/level_pack.h"     // CountLevels, LevelPack
-#include "game/game.h"              // Game
-#include "game/match.h"             // Match, MatchStart, StartMatch, TickMatch
-#include "game/setup.h"             // LoadWorldPack
-#include "input/input_frame.h"      // InputFrame
+#include "base/game_state.h"     // STATE_* numbers
+#include "base/random.h"         // RandomState, RandomStep, RandomUpTo
+#include "content/config.h"      // GameConfig, SetConfigDefaults, LoadConfigFile
+#include "content/level_pack.h"  // CountLevels, LevelPack
+#include "game/game.h"           // Game
+#include "game/match.h"          // Match, MatchStart, StartMatch, TickMatch
+#include "game/setup.h"          // LoadWorldPack
+#include "input/input_frame.h"   // InputFrame
 #include "raylib.h"
-#include "recorder/gif_encoder.h"   // StartGifFile, WriteGifFrame, EndGifFile, ExportImageDelay
-#include "render/overlays.h"        // MakeOverlayFont, DrawDemoOverlay
-#include "render/playfield.h"       // DrawPlayfield
-#include "render/texture_set.h"     // TextureSet, LoadTextureSet, SelectWorldSheet
-#include "screens/main_menu.h"      // MainMenu, StepMainMenu, DrawMainMenu
-#include "screens/menu_layout.h"    // MenuButtonCentre
+#include "recorder/gif_encoder.h"       // StartGifFile, WriteGifFrame, EndGifFile, ExportImageDelay
+#include "render/canvas.h"              // Canvas, InitCanvas
+#include "render/overlays.h"            // MakeOverlayFont, DrawDemoOverlay
+#include "render/playfield.h"           // DrawPlayfield
+#include "render/texture_set.h"         // TextureSet, LoadTextureSet, SelectWorldSheet
+#include "screens/main_menu.h"          // MainMenu, StepMainMenu, DrawMainMenu
+#include "screens/menu_layout.h"        // MenuButtonCentre
+#include "screens/screen_transition.h"  // ChoicesAfter
 
 // The menu's selection ring pulses with GetTime(); the renderer sets the clock to the
 // frame's own time so that the menu moves as it does at 60 frames a second.
@@ -58,7 +58,8 @@ constexpr int H = GIF_HEIGHT;
 
 struct Lcg {
     uint32_t state;
-    uint32_t Next() {
+    uint32_t Next()
+    {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
@@ -67,17 +68,20 @@ struct Lcg {
 // A top-down RGBA picture with simple drawing helpers.
 struct Picture {
     std::vector<uint8_t> px = std::vector<uint8_t>(size_t(W) * H * 4, 255);
-    void Set(int x, int y, int r, int g, int b) {
+    void Set(int x, int y, int r, int g, int b)
+    {
         if (x < 0 || y < 0 || x >= W || y >= H) return;
         uint8_t* p = &px[(size_t(y) * W + x) * 4];
         p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b), p[3] = 255;
     }
-    void Rect(int x0, int y0, int w, int h, int r, int g, int b) {
+    void Rect(int x0, int y0, int w, int h, int r, int g, int b)
+    {
         for (int y = y0; y < y0 + h; y++)
             for (int x = x0; x < x0 + w; x++) Set(x, y, r, g, b);
     }
     // A shaded ball of 9 x 9 pixels.
-    void Ball(int x0, int y0) {
+    void Ball(int x0, int y0)
+    {
         for (int y = 0; y < 9; y++)
             for (int x = 0; x < 9; x++) {
                 int dx = x - 4, dy = y - 4;
@@ -87,11 +91,12 @@ struct Picture {
             }
     }
     // A digit as a 5 x 7 block font scaled by 2.
-    void Digit(int x0, int y0, int d, int r, int g, int b) {
+    void Digit(int x0, int y0, int d, int r, int g, int b)
+    {
         static const uint8_t font[10][7] = {
-            {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},    {14, 17, 1, 2, 4, 8, 31},
-            {31, 2, 4, 2, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2},   {31, 16, 30, 1, 1, 17, 14},
-            {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},     {14, 17, 17, 14, 17, 17, 14},
+            {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},  {14, 17, 1, 2, 4, 8, 31},
+            {31, 2, 4, 2, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2}, {31, 16, 30, 1, 1, 17, 14},
+            {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},   {14, 17, 17, 14, 17, 17, 14},
             {14, 17, 17, 15, 1, 2, 12}};
         for (int y = 0; y < 7; y++)
             for (int x = 0; x < 5; x++)
@@ -100,13 +105,15 @@ struct Picture {
 };
 
 // The level background: a 64 x 64 tile of smooth two-tone texture, repeated.
-void DrawBackground(Picture& pic, int hue) {
+void DrawBackground(Picture& pic, int hue)
+{
     static uint8_t tile[64][64];
     static bool made = false;
     if (!made) {
         Lcg rng{7};
         for (int y = 0; y < 64; y++)
-            for (int x = 0; x < 64; x++) tile[y][x] = uint8_t((x * 5 + y * 3 + (rng.Next() % 24)) % 48);
+            for (int x = 0; x < 64; x++)
+                tile[y][x] = uint8_t((x * 5 + y * 3 + (rng.Next() % 24)) % 48);
         made = true;
     }
     for (int y = 0; y < H; y++)
@@ -118,11 +125,13 @@ void DrawBackground(Picture& pic, int hue) {
 
 // One frame of play at game frame f: side panels with score, brick wall with bricks
 // disappearing now and then, two balls, the ship.
-Picture PlayFrame(int f) {
+Picture PlayFrame(int f)
+{
     Picture pic;
     pic.Rect(0, 0, 112, H, 40, 40, 56);
     pic.Rect(528, 0, 112, H, 40, 40, 56);
-    for (int y = 0; y < H; y += 32) pic.Rect(0, y, 112, 2, 70, 70, 96), pic.Rect(528, y, 112, 2, 70, 70, 96);
+    for (int y = 0; y < H; y += 32)
+        pic.Rect(0, y, 112, 2, 70, 70, 96), pic.Rect(528, y, 112, 2, 70, 70, 96);
     DrawBackground(pic, 0);
     // 13 x 12 bricks from row 2; brick k goes at frame 40 k.
     for (int row = 0; row < 12; row++)
@@ -130,9 +139,11 @@ Picture PlayFrame(int f) {
             int k = row * 13 + col;
             if (((k * 37) % 156) * 40 < f) continue;
             int x = 112 + col * 32, y = 32 + row * 16;
-            int r = 80 + (row * 30) % 160, g = 60 + (col * 25) % 180, b = 100 + ((row + col) * 20) % 150;
+            int r = 80 + (row * 30) % 160, g = 60 + (col * 25) % 180,
+                b = 100 + ((row + col) * 20) % 150;
             pic.Rect(x, y, 32, 16, r, g, b);
-            pic.Rect(x, y, 32, 2, std::min(255, r + 60), std::min(255, g + 60), std::min(255, b + 60));
+            pic.Rect(x, y, 32, 2, std::min(255, r + 60), std::min(255, g + 60),
+                     std::min(255, b + 60));
             pic.Rect(x, y + 14, 32, 2, r / 2, g / 2, b / 2);
             pic.Rect(x + 30, y, 2, 16, r / 2, g / 2, b / 2);
         }
@@ -161,7 +172,8 @@ Picture PlayFrame(int f) {
 
 // One frame of the menu: a textured backdrop, text rows of block glyphs, a selection bar
 // that moves every 45 frames, and a pulsing title colour.
-Picture MenuFrame(int f) {
+Picture MenuFrame(int f)
+{
     Picture pic;
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) {
@@ -180,7 +192,8 @@ Picture MenuFrame(int f) {
     return pic;
 }
 
-Picture NoiseFrame(uint32_t seed) {
+Picture NoiseFrame(uint32_t seed)
+{
     Picture pic;
     Lcg rng{seed};
     for (size_t i = 0; i < pic.px.size(); i += 4) {
@@ -191,10 +204,12 @@ Picture NoiseFrame(uint32_t seed) {
 }
 
 // Canvas read-back order: bottom row first.
-std::vector<uint8_t> ReadBackOrder(const Picture& pic) {
+std::vector<uint8_t> ReadBackOrder(const Picture& pic)
+{
     std::vector<uint8_t> out(pic.px.size());
     const size_t row = size_t(W) * 4;
-    for (int y = 0; y < H; y++) memcpy(&out[size_t(H - 1 - y) * row], &pic.px[size_t(y) * row], row);
+    for (int y = 0; y < H; y++)
+        memcpy(&out[size_t(H - 1 - y) * row], &pic.px[size_t(y) * row], row);
     return out;
 }
 
@@ -202,12 +217,16 @@ std::vector<uint8_t> ReadBackOrder(const Picture& pic) {
 using Frames = std::vector<std::vector<uint8_t>>;
 
 // The drawn stand-ins: every second frame, as the recorder takes them.
-Frames SyntheticSequence(const std::string& name, int captures) {
+Frames SyntheticSequence(const std::string& name, int captures)
+{
     Frames frames;
     for (int k = 0; k < captures; k++) {
-        if (name == "play") frames.push_back(ReadBackOrder(PlayFrame(2 * k)));
-        else if (name == "menu") frames.push_back(ReadBackOrder(MenuFrame(2 * k)));
-        else frames.push_back(ReadBackOrder(NoiseFrame(1000u + uint32_t(k))));
+        if (name == "play")
+            frames.push_back(ReadBackOrder(PlayFrame(2 * k)));
+        else if (name == "menu")
+            frames.push_back(ReadBackOrder(MenuFrame(2 * k)));
+        else
+            frames.push_back(ReadBackOrder(NoiseFrame(1000u + uint32_t(k))));
     }
     return frames;
 }
@@ -216,8 +235,8 @@ Frames SyntheticSequence(const std::string& name, int captures) {
 // The game's own pictures
 //----------------------------------------------------------------------------------
 
-constexpr int CAPTURES = 300;     // 10 s of recording
-constexpr int WARM_UP_FRAMES = 60; // a demo runs 1 s before the recording starts
+constexpr int CAPTURES = 300;       // 10 s of recording
+constexpr int WARM_UP_FRAMES = 60;  // a demo runs 1 s before the recording starts
 
 // What the dispatcher sets up at start-up and draws with.
 struct Stage {
@@ -231,7 +250,8 @@ struct Stage {
 Stage* stage = nullptr;
 
 // The recorder's read-back of the canvas.
-std::vector<uint8_t> CaptureCanvas(const Canvas& canvas) {
+std::vector<uint8_t> CaptureCanvas(const Canvas& canvas)
+{
     Image image = LoadImageFromTexture(canvas.target.texture);
     std::vector<uint8_t> px;
     if (!image.data) return px;
@@ -246,7 +266,8 @@ std::vector<uint8_t> CaptureCanvas(const Canvas& canvas) {
 
 // A demo as the menu starts it: medium skill, a random level of the world; with two
 // players the computer is player 2.
-void StartDemo(Stage& s, RandomState& random, int world, int players) {
+void StartDemo(Stage& s, RandomState& random, int world, int players)
+{
     MatchStart start;
     start.world = world;
     start.skill = 2;
@@ -256,7 +277,8 @@ void StartDemo(Stage& s, RandomState& random, int world, int players) {
     start.config = s.config;
     start.levelCount = CountLevels(uint32_t(world));
     start.pack = LoadWorldPack(world, s.pack) ? &s.pack : nullptr;
-    if (start.levelCount > 0) start.level = 1 + int32_t(RandomUpTo(random, uint32_t(start.levelCount - 1)));
+    if (start.levelCount > 0)
+        start.level = 1 + int32_t(RandomUpTo(random, uint32_t(start.levelCount - 1)));
     start.random = random;
     start.lastPickedOption = s.match->game.lastPickedOption;
     SelectWorldSheet(s.textures, world);
@@ -264,7 +286,8 @@ void StartDemo(Stage& s, RandomState& random, int world, int players) {
 }
 
 // A demo's frames as the dispatcher runs them in STATE_PLAY: step, playfield, the demo line.
-Frames RenderDemo(Stage& s, int world, int players, int captures) {
+Frames RenderDemo(Stage& s, int world, int players, int captures)
+{
     const Game& game = s.match->game;
     RandomState random;  // the dispatcher's, stepped once a frame
     (void)RandomStep(random);
@@ -281,7 +304,8 @@ Frames RenderDemo(Stage& s, int world, int players, int captures) {
         BeginTextureMode(s.canvas.target);
         if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
         EndTextureMode();
-        if (frame >= WARM_UP_FRAMES && (frame - WARM_UP_FRAMES) % 2 == 0) frames.push_back(CaptureCanvas(s.canvas));
+        if (frame >= WARM_UP_FRAMES && (frame - WARM_UP_FRAMES) % 2 == 0)
+            frames.push_back(CaptureCanvas(s.canvas));
     }
     return frames;
 }
@@ -290,11 +314,12 @@ Frames RenderDemo(Stage& s, int world, int players, int captures) {
 // (hover, ring, label under the cursor), clicks the first one at 5 s and goes back a
 // page at 7.5 s.
 // The menu is as SetUpStage's InitMainMenu left it: nothing selected, cursor in the middle.
-Frames RenderMenu(Stage& s, int captures) {
+Frames RenderMenu(Stage& s, int captures)
+{
     MainMenu& menu = s.menu;
     MenuChoices choices;  // the first page
     PlayerSettings settings;
-    RandomState random;   // the dispatcher's generator, as the program starts
+    RandomState random;  // the dispatcher's generator, as the program starts
     Frames frames;
     for (int frame = 0; int(frames.size()) < captures; frame++) {
         (void)RandomStep(random);
@@ -311,7 +336,8 @@ Frames RenderMenu(Stage& s, int captures) {
         }
         if (frame == 450) in.back = 1;
         // The menu stays: the page its transition shows, nothing else of it.
-        choices.page = ChoicesAfter(choices, StepMainMenu(menu, choices, settings, random, in)).page;
+        choices.page =
+            ChoicesAfter(choices, StepMainMenu(menu, choices, settings, random, in)).page;
         BeginTextureMode(s.canvas.target);
         DrawMainMenu(menu, choices, settings);
         EndTextureMode();
@@ -323,7 +349,8 @@ Frames RenderMenu(Stage& s, int captures) {
 // The sequences of the benchmark and of --export, by name.
 std::map<std::string, Frames> sequences;
 
-const Frames& Cached(const std::string& name) {
+const Frames& Cached(const std::string& name)
+{
     auto it = sequences.find(name);
     if (it != sequences.end()) return it->second;
     if (name == "noise") return sequences[name] = SyntheticSequence("noise", 8);
@@ -332,7 +359,8 @@ const Frames& Cached(const std::string& name) {
 }
 
 // Share of pixels (percent) that differ from the previous capture, over the sequence.
-double ChangedPercent(const Frames& frames) {
+double ChangedPercent(const Frames& frames)
+{
     if (frames.size() < 2) return 100.0;
     double changed = 0.0;
     for (size_t k = 1; k < frames.size(); k++) {
@@ -345,7 +373,8 @@ double ChangedPercent(const Frames& frames) {
 
 // Pixels of an image that differ from what the file shows so far (lastImage): the ones
 // the writer codes again. Counted outside the timed write.
-double SentPixels(const GifRecorder& rec, const std::vector<uint8_t>& image) {
+double SentPixels(const GifRecorder& rec, const std::vector<uint8_t>& image)
+{
     const uint32_t* a = reinterpret_cast<const uint32_t*>(image.data());
     const uint32_t* b = reinterpret_cast<const uint32_t*>(rec.lastImage);
     double sent = 0.0;
@@ -357,7 +386,10 @@ double SentPixels(const GifRecorder& rec, const std::vector<uint8_t>& image) {
 // Timing
 //----------------------------------------------------------------------------------
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Figures {
     double median = 0, p99 = 0, max = 0, bytes = 0;
@@ -368,9 +400,10 @@ struct Row {
     double changed = 0, sent = 0;
 };
 std::map<std::string, Row> rows;  // filled by the benchmarks, printed at the end
-std::vector<std::string> order;    // sequence names as registered
+std::vector<std::string> order;   // sequence names as registered
 
-Figures Report(benchmark::State& state, std::vector<double>& times, long bytes, long images) {
+Figures Report(benchmark::State& state, std::vector<double>& times, long bytes, long images)
+{
     Figures f;
     std::sort(times.begin(), times.end());
     if (times.empty()) return f;
@@ -388,7 +421,8 @@ Figures Report(benchmark::State& state, std::vector<double>& times, long bytes, 
 
 // The later images of a recording: one file per pass over the sequence, its first image
 // written untimed; every other image timed on its own.
-void BM_Delta(benchmark::State& state, const std::string& name) {
+void BM_Delta(benchmark::State& state, const std::string& name)
+{
     const Frames& frames = Cached(name);
     GifRecorder rec;
     std::vector<double> times;
@@ -423,7 +457,8 @@ void BM_Delta(benchmark::State& state, const std::string& name) {
 }
 
 // The first image of a file: every pixel goes into the palette.
-void BM_First(benchmark::State& state, const std::string& name) {
+void BM_First(benchmark::State& state, const std::string& name)
+{
     const Frames& frames = Cached(name);
     std::vector<double> times;
     long bytes = 0, written = 0;
@@ -446,36 +481,42 @@ void BM_First(benchmark::State& state, const std::string& name) {
     rows[name].first = Report(state, times, bytes, written);
 }
 
-void Register(const std::string& name, int passes) {
+void Register(const std::string& name, int passes)
+{
     order.push_back(name);
     const int deltas = name == "noise" ? 60 : passes * (CAPTURES - 1);
     benchmark::RegisterBenchmark(("BM_First/" + name).c_str(), BM_First, name)
-        ->Iterations(60)->Unit(benchmark::kMillisecond);
+        ->Iterations(60)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_Delta/" + name).c_str(), BM_Delta, name)
-        ->Iterations(deltas)->Unit(benchmark::kMillisecond);
+        ->Iterations(deltas)
+        ->Unit(benchmark::kMillisecond);
 }
 
-void PrintTable() {
+void PrintTable()
+{
     printf("\n%-16s %8s %8s | %9s %9s | %9s %9s %9s %9s | %7s\n", "sequence", "changed", "sent",
            "first ms", "first B", "median ms", "p99 ms", "max ms", "B/image", "images");
     for (const std::string& name : order) {
         auto it = rows.find(name);
         if (it == rows.end()) continue;
         const Row& r = it->second;
-        printf("%-16s %7.1f%% %7.1f%% | %9.2f %9.0f | %9.2f %9.2f %9.2f %9.0f | %7ld\n", name.c_str(),
-               r.changed, r.sent, r.first.median, r.first.bytes, r.delta.median, r.delta.p99, r.delta.max, r.delta.bytes,
-               r.delta.images);
+        printf("%-16s %7.1f%% %7.1f%% | %9.2f %9.0f | %9.2f %9.2f %9.2f %9.0f | %7ld\n",
+               name.c_str(), r.changed, r.sent, r.first.median, r.first.bytes, r.delta.median,
+               r.delta.p99, r.delta.max, r.delta.bytes, r.delta.images);
     }
-    printf("(changed: pixels that differ from the previous capture; sent: pixels that differ from\n"
-           " what the file shows, which the writer codes; first: median of the first image of a\n"
-           " file; median / p99 / max / B: the later images of a recording, per image)\n");
+    printf(
+        "(changed: pixels that differ from the previous capture; sent: pixels that differ from\n"
+        " what the file shows, which the writer codes; first: median of the first image of a\n"
+        " file; median / p99 / max / B: the later images of a recording, per image)\n");
 }
 
 //----------------------------------------------------------------------------------
 // Export for the side-by-side run
 //----------------------------------------------------------------------------------
 
-int ExportOne(const std::string& dir, const std::string& name, const Frames& frames) {
+int ExportOne(const std::string& dir, const std::string& name, const Frames& frames)
+{
     // Top-down RGBA for other encoders.
     std::string raw = dir + "/" + name + ".rgba";
     FILE* f = fopen(raw.c_str(), "wb");
@@ -508,7 +549,8 @@ int ExportOne(const std::string& dir, const std::string& name, const Frames& fra
     return 0;
 }
 
-int ExportSynthetic(const std::string& dir) {
+int ExportSynthetic(const std::string& dir)
+{
     for (const char* name : {"play", "menu", "noise"}) {
         const int captures = std::string(name) == "noise" ? 30 : 300;
         if (ExportOne(dir, name, SyntheticSequence(name, captures))) return 1;
@@ -517,7 +559,8 @@ int ExportSynthetic(const std::string& dir) {
 }
 
 // The rendered sequences, made one at a time (each holds 300 images).
-int ExportRendered(const std::string& dir) {
+int ExportRendered(const std::string& dir)
+{
     if (ExportOne(dir, "play_space", RenderDemo(*stage, 0, 1, CAPTURES))) return 1;
     if (ExportOne(dir, "play_arcade", RenderDemo(*stage, 1, 2, CAPTURES))) return 1;
     if (ExportOne(dir, "menu", RenderMenu(*stage, CAPTURES))) return 1;
@@ -526,7 +569,8 @@ int ExportRendered(const std::string& dir) {
 
 // The dispatcher's start-up, as far as the playfield and the menu need it, from the run
 // folder. The language stays English so that every run draws the same pictures.
-int SetUpStage(Stage& s) {
+int SetUpStage(Stage& s)
+{
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(640, 480, "korvane gif bench");
     if (!IsWindowReady()) return 0;
@@ -550,7 +594,8 @@ int SetUpStage(Stage& s) {
     return 1;
 }
 
-void TearDownStage(Stage& s) {
+void TearDownStage(Stage& s)
+{
     UnloadMainMenu(s.menu);
     UnloadCanvas(s.canvas);
     UnloadTextureSet(s.textures);
@@ -559,7 +604,8 @@ void TearDownStage(Stage& s) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc == 3 && strcmp(argv[1], "--export-synthetic") == 0) return ExportSynthetic(argv[2]);
     auto owned = std::make_unique<Stage>();
     stage = owned.get();

@@ -50,7 +50,8 @@ void BotInput(const Game& g, int32_t f, InputFrame& in)
         in.pointerX = (float)(x + 4 + ((f / 97) % 5 - 2) * 7);
     }
     int32_t holding = 0;
-    for (int32_t i = 0; i < g.ballCount; i++) holding |= g.balls[i].active && g.balls[i].held && g.balls[i].owner == 0;
+    for (int32_t i = 0; i < g.ballCount; i++)
+        holding |= g.balls[i].active && g.balls[i].held && g.balls[i].owner == 0;
     if (holding && ship.appearTimer <= 0 && f % 20 == 0) in.firePressed = 1;
     if (g.state == STATE_PLAY && ship.canShoot && f % 7 == 0) in.firePressed = 1;
     in.fireHeld = in.firePressed;
@@ -95,7 +96,8 @@ GameResult PlayAndReplay(int32_t mode, int32_t skill, int32_t warmup)
         if (game.state == STATE_GAME_OVER) break;
         const auto t0 = std::chrono::steady_clock::now();
         TickMatchRecorded(rec, match, in);
-        res.encodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        res.encodeSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     CompleteReplay(rec.replay, rec.writer, match);
     res.frames = f;
@@ -111,7 +113,8 @@ GameResult PlayAndReplay(int32_t mode, int32_t skill, int32_t warmup)
         FILE* out = fopen("/tmp/bench_fail.kvr", "wb");
         fwrite(b.data(), 1, b.size(), out);
         fclose(out);
-        printf("failed %d steps %u played %u\n", player.failed, rec.replay.stepCount, player.stepsPlayed);
+        printf("failed %d steps %u played %u\n", player.failed, rec.replay.stepCount,
+               player.stepsPlayed);
     }
     return res;
 }
@@ -145,8 +148,13 @@ void BM_ReplayBytesPerMinute(benchmark::State& state)
 
 BENCHMARK(BM_ReplayBytesPerMinute)
     ->ArgNames({"mode", "skill"})
-    ->Args({0, 1})->Args({0, 2})->Args({0, 4})->Args({1, 2})->Args({2, 2})
-    ->Iterations(4)->Unit(benchmark::kMillisecond);
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({0, 4})
+    ->Args({1, 2})
+    ->Args({2, 2})
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -11,13 +11,13 @@
 #include <new>        // operator new
 #include <vector>     // std::vector (samples, outside the timed step)
 
-#include "base/random.h"         // SeedRandom
-#include "content/config.h"      // GameConfig
-#include "game/game.h"           // Game
-#include "game/monsters.h"       // ResetMonsters
-#include "game/setup.h"          // NewGame, ApplyConfiguration, SetUpCell
-#include "game/step.h"           // StepGame
-#include "input/input_frame.h"   // InputFrame
+#include "base/random.h"        // SeedRandom
+#include "content/config.h"     // GameConfig
+#include "game/game.h"          // Game
+#include "game/monsters.h"      // ResetMonsters
+#include "game/setup.h"         // NewGame, ApplyConfiguration, SetUpCell
+#include "game/step.h"          // StepGame
+#include "input/input_frame.h"  // InputFrame
 
 //----------------------------------------------------------------------------------
 // Counting allocator
@@ -31,11 +31,26 @@ void* operator new(std::size_t n)
     if (!p) abort();
     return p;
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, std::size_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t) noexcept { free(p); }
+void* operator new[](std::size_t n)
+{
+    return operator new(n);
+}
+void operator delete(void* p) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    free(p);
+}
 
 namespace {
 
@@ -127,8 +142,9 @@ void BM_StepGameWorstCase(benchmark::State& state)
     state.counters["median_us"] = median;
     state.counters["p99_us"] = p99;
     state.counters["allocs_in_steps"] = (double)allocationsInSteps;
-    printf("StepGame worst case: %zu steps, median %.3f us, p99 %.3f us, allocations in steps %ld\n",
-           samples.size(), median, p99, allocationsInSteps);
+    printf(
+        "StepGame worst case: %zu steps, median %.3f us, p99 %.3f us, allocations in steps %ld\n",
+        samples.size(), median, p99, allocationsInSteps);
 }
 BENCHMARK(BM_StepGameWorstCase)->UseManualTime()->MinTime(2.0);
 

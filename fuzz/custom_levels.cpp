@@ -17,7 +17,8 @@ namespace {
 
 int32_t LookIsClean(const CustomLevelLook& look)
 {
-    if (look.picture < 1 || look.picture > CUSTOM_PICTURES || look.sheet < 0 || look.sheet >= CUSTOM_SHEETS)
+    if (look.picture < 1 || look.picture > CUSTOM_PICTURES || look.sheet < 0 ||
+        look.sheet >= CUSTOM_SHEETS)
         return 0;
     const size_t n = strlen(look.title);
     if (n > static_cast<size_t>(CUSTOM_TITLE_CHARS)) return 0;
@@ -71,7 +72,9 @@ void FuzzImport(const uint8_t* data, size_t size)
         primed = 1;
     }
     LevelSourceError error{};
-    if (!ParseLevelSource(reinterpret_cast<const char*>(data), static_cast<int64_t>(size), source, error)) return;
+    if (!ParseLevelSource(reinterpret_cast<const char*>(data), static_cast<int64_t>(size), source,
+                          error))
+        return;
 
     memcpy(&world, &untouched, sizeof world);
     char message[LEVEL_FILE_MESSAGE_CHARS] = "";
@@ -84,7 +87,8 @@ void FuzzImport(const uint8_t* data, size_t size)
     FUZZ_CHECK(CountPackLevels(&world.pack.records[0][0], sizeof world.pack) == world.levelCount);
     for (int32_t n = 0; n < world.levelCount; n++) {
         FUZZ_CHECK(LookIsClean(world.looks[n]));
-        for (int32_t i = 0; i < LEVEL_RECORD_SIZE; i++) FUZZ_CHECK(world.pack.records[n][i] != LEVEL_END_MARKER);
+        for (int32_t i = 0; i < LEVEL_RECORD_SIZE; i++)
+            FUZZ_CHECK(world.pack.records[n][i] != LEVEL_END_MARKER);
     }
 
     // Export and import again: the same world.

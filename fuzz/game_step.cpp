@@ -8,24 +8,24 @@
 #include <cstdint>  // uint8_t, int32_t
 #include <cstdlib>  // abort
 
-#include "base/random.h"         // SeedRandom, RandomStep
-#include "content/config.h"      // GameConfig
-#include "game/game.h"           // Game
-#include "game/monsters.h"       // ResetMonsters
-#include "game/options.h"        // ApplyOption
-#include "game/setup.h"          // NewGame, ApplyConfiguration, SetUpCell, ...
-#include "game/ships.h"          // ComputerPlayer2
-#include "game/step.h"           // StepGame
-#include "input/input_frame.h"   // InputFrame
+#include "base/random.h"        // SeedRandom, RandomStep
+#include "content/config.h"     // GameConfig
+#include "game/game.h"          // Game
+#include "game/monsters.h"      // ResetMonsters
+#include "game/options.h"       // ApplyOption
+#include "game/setup.h"         // NewGame, ApplyConfiguration, SetUpCell, ...
+#include "game/ships.h"         // ComputerPlayer2
+#include "game/step.h"          // StepGame
+#include "input/input_frame.h"  // InputFrame
 
-#define GAME_CHECK(cond) \
-    do {                 \
+#define GAME_CHECK(cond)      \
+    do {                      \
         if (!(cond)) abort(); \
     } while (0)
 
 namespace {
 
-constexpr size_t kHeaderSize = 5;    // mode, skill, flags, warm-up, tuning
+constexpr size_t kHeaderSize = 5;  // mode, skill, flags, warm-up, tuning
 constexpr int32_t kMinFrames = 8;
 constexpr int32_t kMaxFrames = 4000;
 constexpr size_t kBytesPerFrame = 8;  // input bytes that buy one more frame
@@ -81,8 +81,8 @@ void CheckInvariants(const Game& g)
         // Steering clamps the ships. A demo left by input (STATE_MENU) ends before it; a
         // ship made normal again by a lost life (appearTimer 32) is clamped next frame, and
         // at game over (STATE_GAME_OVER) it is never steered again.
-        GAME_CHECK(ship.x <= ship.maxX || g.demo || g.state == STATE_MENU || g.state == STATE_GAME_OVER ||
-                   ship.appearTimer == 32);
+        GAME_CHECK(ship.x <= ship.maxX || g.demo || g.state == STATE_MENU ||
+                   g.state == STATE_GAME_OVER || ship.appearTimer == 32);
         GAME_CHECK(ship.size >= 0 && ship.size <= 2);
     }
     GAME_CHECK(g.timedOption >= 0 && g.timedOption <= OPTION_NONE);
@@ -106,8 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Tuning values: mostly defaults, some pushed to extremes so the rare paths run.
     GameConfig config;
     const uint8_t tune = in.Byte();
-    if (tune & 1) config.time_between_option[0] = config.time_between_option[1] = config.time_between_option[2] = 1;
-    if (tune & 2) config.freq_create_monster[0] = config.freq_create_monster[1] = config.freq_create_monster[2] = 1 + (tune >> 5);
+    if (tune & 1)
+        config.time_between_option[0] = config.time_between_option[1] =
+            config.time_between_option[2] = 1;
+    if (tune & 2)
+        config.freq_create_monster[0] = config.freq_create_monster[1] =
+            config.freq_create_monster[2] = 1 + (tune >> 5);
     if (tune & 4) {
         for (auto& row : config.freq_option) row[0] = row[1] = row[2] = 1;
     }
@@ -159,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             game.state = game.demo ? STATE_PLAY : STATE_SERVE;
         }
         if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
-        if (game.state != STATE_SERVE && game.state != STATE_PLAY && game.state != STATE_LIFE_LOST) {
+        if (game.state != STATE_SERVE && game.state != STATE_PLAY &&
+            game.state != STATE_LIFE_LOST) {
             break;
         }
         StepGame(game, input);

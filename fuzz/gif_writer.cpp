@@ -11,14 +11,16 @@
 
 namespace {
 
-void Check(bool ok) {
+void Check(bool ok)
+{
     if (!ok) __builtin_trap();
 }
 
 // Decodes the LZW data of one image (8-bit minimum code size) into `out` until the image is
 // full, checking every code as a strict reader does; then the writer's closing clear must
 // follow at the width the reader has reached, the end code after it, and nothing more.
-void DecodeLzw(const std::vector<uint8_t>& data, size_t pixels, std::vector<uint8_t>& out) {
+void DecodeLzw(const std::vector<uint8_t>& data, size_t pixels, std::vector<uint8_t>& out)
+{
     std::vector<int> prefix(4096), first(4096), length(4096);
     std::vector<uint8_t> suffix(4096), string(4096);
     size_t bit = 0;
@@ -69,12 +71,14 @@ void DecodeLzw(const std::vector<uint8_t>& data, size_t pixels, std::vector<uint
 
 // The images here are far too small for the encoder's helper threads: starting and joining
 // them with every workspace would only slow the runs down.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     SetGifHelperThreads(0);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size < 5) return 0;
     const int width = 1 + data[0] % 80, height = 1 + data[1] % 60;
     const int frames = 1 + data[2] % 4;
@@ -118,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(avail > 8 + 10 + 768 + 1 + 1);
         const uint8_t head[] = {0x21, 0xF9, 4, 0x05, 3, 0, 0, 0, 0x2C, 0, 0, 0, 0};
         Check(memcmp(b, head, sizeof(head)) == 0);
-        Check(b[13] == (width & 0xFF) && b[14] == (width >> 8) && b[15] == (height & 0xFF) && b[16] == (height >> 8));
+        Check(b[13] == (width & 0xFF) && b[14] == (width >> 8) && b[15] == (height & 0xFF) &&
+              b[16] == (height >> 8));
         Check(b[17] == 0x87 && b[18] == 0 && b[19] == 0 && b[20] == 0 && b[18 + 768] == 8);
         const uint8_t* table = b + 18;
         std::vector<uint8_t> lzw;

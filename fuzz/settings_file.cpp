@@ -2,8 +2,8 @@
 // edge, and what a save makes of them: the saved text has one line for every line of
 // the input, and every line that sets no known key is copied byte for byte; reading
 // the saved text gives what was read; saving it again gives the same bytes.
-#include "content/languages.h"  // LANGUAGE_COUNT
 #include "content/settings_file.h"
+#include "content/languages.h"  // LANGUAGE_COUNT
 
 #include <cstring>  // memcmp
 

@@ -11,7 +11,7 @@
 #include <sys/wait.h>  // waitpid
 #endif
 
-#include <time.h>      // clock_gettime: the start-up trace
+#include <time.h>  // clock_gettime: the start-up trace
 
 #include <cerrno>   // errno, ENOENT: files that do not read
 #include <cstdio>   // fprintf: the start-up trace
@@ -20,48 +20,48 @@
 #include <string>   // std::string (replay paths)
 #include <vector>   // std::vector (the replay folder's list)
 
-#include "render/canvas.h"             // Canvas, PresentCanvas
-#include "app/export_gif.h"            // GifExport: the browser's replay export
-#include "app/fullscreen.h"            // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
-#include "app/start_up_loads.h"        // StartUpLoads: what start-up leaves for the title's frames
-#include "app/user_dirs.h"             // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
-#include "audio/music_player.h"        // MusicPlayer, SelectMusicForState, UpdateMusic
-#include "audio/sfx_bank.h"            // SfxBank
-#include "base/canvas_size.h"          // CANVAS_WIDTH, CANVAS_HEIGHT
-#include "base/random.h"               // RandomStep, RandomUpTo
-#include "content/config.h"            // GameConfig, LoadConfigFile
-#include "content/file_io.h"           // RemoveStaleTempFiles
-#include "content/high_scores.h"       // HighScoreTables, InsertHighScore
-#include "content/level_pack.h"        // CountLevels, LevelPack
-#include "content/settings_file.h"     // UserSettings, LoadSettingsFile, SaveSettingsFile
-#include "content/user_prefs.h"        // LoadUserPrefs, SaveUserPrefs
-#include "game/game.h"                 // Game
-#include "game/setup.h"                // LoadWorldPack
-#include "game/match.h"                // Match, MatchStart, StartMatch, TickMatch
-#include "input/input.h"               // SampleInput, ReadScreenPresses, WaitForRelease
-#include "input/input_frame.h"         // InputFrame
-#include "input/screen_devices.h"      // ScreenDevices, ReadScreenDevices
-#include "raylib.h"                    // window, drawing, keys, time
-#include "rlgl.h"                      // rlDrawRenderBatchActive (the recording sign)
-#include "recorder/gif_recorder.h"     // GifRecorder, ToggleGifRecording, CaptureGifFrame
-#include "recorder/gif_writer.h"       // GIF_WRITER_QUEUE
-#include "replay/replay_recorder.h"    // ReplayRecorder: every game recorded, saved at its end
-#include "replay/replay_player.h"      // ReplayPlayer, StartReplayMatch, StepReplay
-#include "replay/replay_store.h"       // ReplayFolder, ListReplayFolder, LoadReplayFile
-#include "render/notices.h"            // NoticeBoard, PostNotice, DrawNotices
-#include "render/overlays.h"           // overlays, PauseUpdate, MakeOverlayFont
-#include "render/playfield.h"          // DrawPlayfield
-#include "render/texts.h"              // SetLanguageSetting
-#include "render/texture_set.h"        // TextureSet, SelectWorldSheet
-#include "screens/animations.h"        // intro player, ending, duel result
-#include "screens/high_score_screen.h" // HighScoreScreen, BeginNameEntry
-#include "screens/main_menu.h"         // MainMenu
-#include "screens/settings.h"          // SettingsScreen, UpdateSettingsScreen
-#include "screens/screen_transition.h" // ScreenTransition, ChoicesAfter, SettingsAfter
-#include "screens/title.h"             // TitleSequence
-#include "screens/editor.h"            // Editor, UpdateEditor, DrawEditor
-#include "screens/replay_viewer.h"     // ReplayViewer, StepReplayViewer, DrawReplayViewer
-#include "levels/custom_levels.h"      // CUSTOM_WORLD, ReadLevelLook, LoadCustomWorld
+#include "app/export_gif.h"             // GifExport: the browser's replay export
+#include "app/fullscreen.h"             // ReadFullscreenKeys, FullscreenToggleAsked, SetFullscreen
+#include "app/start_up_loads.h"         // StartUpLoads: what start-up leaves for the title's frames
+#include "app/user_dirs.h"              // UserDirs, FindUserDirs, DescribeUserDirs, MakeFolders
+#include "audio/music_player.h"         // MusicPlayer, SelectMusicForState, UpdateMusic
+#include "audio/sfx_bank.h"             // SfxBank
+#include "base/canvas_size.h"           // CANVAS_WIDTH, CANVAS_HEIGHT
+#include "base/random.h"                // RandomStep, RandomUpTo
+#include "content/config.h"             // GameConfig, LoadConfigFile
+#include "content/file_io.h"            // RemoveStaleTempFiles
+#include "content/high_scores.h"        // HighScoreTables, InsertHighScore
+#include "content/level_pack.h"         // CountLevels, LevelPack
+#include "content/settings_file.h"      // UserSettings, LoadSettingsFile, SaveSettingsFile
+#include "content/user_prefs.h"         // LoadUserPrefs, SaveUserPrefs
+#include "game/game.h"                  // Game
+#include "game/match.h"                 // Match, MatchStart, StartMatch, TickMatch
+#include "game/setup.h"                 // LoadWorldPack
+#include "input/input.h"                // SampleInput, ReadScreenPresses, WaitForRelease
+#include "input/input_frame.h"          // InputFrame
+#include "input/screen_devices.h"       // ScreenDevices, ReadScreenDevices
+#include "levels/custom_levels.h"       // CUSTOM_WORLD, ReadLevelLook, LoadCustomWorld
+#include "raylib.h"                     // window, drawing, keys, time
+#include "recorder/gif_recorder.h"      // GifRecorder, ToggleGifRecording, CaptureGifFrame
+#include "recorder/gif_writer.h"        // GIF_WRITER_QUEUE
+#include "render/canvas.h"              // Canvas, PresentCanvas
+#include "render/notices.h"             // NoticeBoard, PostNotice, DrawNotices
+#include "render/overlays.h"            // overlays, PauseUpdate, MakeOverlayFont
+#include "render/playfield.h"           // DrawPlayfield
+#include "render/texts.h"               // SetLanguageSetting
+#include "render/texture_set.h"         // TextureSet, SelectWorldSheet
+#include "replay/replay_player.h"       // ReplayPlayer, StartReplayMatch, StepReplay
+#include "replay/replay_recorder.h"     // ReplayRecorder: every game recorded, saved at its end
+#include "replay/replay_store.h"        // ReplayFolder, ListReplayFolder, LoadReplayFile
+#include "rlgl.h"                       // rlDrawRenderBatchActive (the recording sign)
+#include "screens/animations.h"         // intro player, ending, duel result
+#include "screens/editor.h"             // Editor, UpdateEditor, DrawEditor
+#include "screens/high_score_screen.h"  // HighScoreScreen, BeginNameEntry
+#include "screens/main_menu.h"          // MainMenu
+#include "screens/replay_viewer.h"      // ReplayViewer, StepReplayViewer, DrawReplayViewer
+#include "screens/screen_transition.h"  // ScreenTransition, ChoicesAfter, SettingsAfter
+#include "screens/settings.h"           // SettingsScreen, UpdateSettingsScreen
+#include "screens/title.h"              // TitleSequence
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -78,7 +78,7 @@ constexpr Color REC_COLOUR = {220, 40, 40, 255};
 constexpr int REC_DOT_RIGHT = 22;  // the recording sign's dot: centre (W - 22, 22), radius 8
 constexpr int REC_DOT_Y = 22;
 constexpr float REC_DOT_RADIUS = 8.0f;
-constexpr int REC_TEXT_GAP = 6;    // window pixels between "REC" and the dot
+constexpr int REC_TEXT_GAP = 6;  // window pixels between "REC" and the dot
 constexpr int REC_TEXT_Y = 16;
 constexpr int REC_TEXT_SIZE = 14;
 
@@ -100,36 +100,37 @@ static StartUpLoads startUpLoads;  // the loads start-up leaves for the first fr
 static HighScoreTables highScores;
 static HighScoreFile highScoreFile;  // where the tables live, and what they were when last read
 static GameConfig config;
-static Match match;         // the game being played (or the demo, or the editor's test-play)
+static Match match;  // the game being played (or the demo, or the editor's test-play)
 static Game& game = match.game;
 static LevelPack livePack;  // the pack of the match's world, read when it starts
 static InputFrame input;
 static ScreenPresses presses;  // this frame's presses for the screens, read after input
-static ScreenDevices devices;  // this frame's keys, characters and gamepad 0 buttons, read after presses
+static ScreenDevices
+    devices;  // this frame's keys, characters and gamepad 0 buttons, read after presses
 static GifRecorder recorder;
 static ReplayRecorder replayRecorder;  // the replay of the game being played
-static UserDirs userDirs;  // the folders of the player's files, decided at start-up
+static UserDirs userDirs;              // the folders of the player's files, decided at start-up
 static SettingsScreen settingsScreen;
-static SettingsFile settingsFile;           // korvane.ini as read, for the next save
-static char settingsPath[USER_PATH_MAX];    // in the data folder
-static Editor editor;      // the level editor (large: its undo steps are whole worlds)
+static SettingsFile settingsFile;         // korvane.ini as read, for the next save
+static char settingsPath[USER_PATH_MAX];  // in the data folder
+static Editor editor;         // the level editor (large: its undo steps are whole worlds)
 static int32_t testPlay = 0;  // 1 while the editor's level is played; its end returns there
 // The replay screen: the file watched, its Game (apart from the game in play), and the
 // generator as the replayed game left it, swapped in only while its steps run.
 static ReplayViewer replayViewer;
 static Replay replayWatched;
 static ReplayPlayer replayPlayer;
-static Match replayMatch;          // the replayed game, a match of its own
+static Match replayMatch;  // the replayed game, a match of its own
 static Game& replayGame = replayMatch.game;
-static LevelPack replayPack;       // the pack of its world
-static int32_t replayOpen = 0;     // 1 once the file of app.choices.replayRow was read
-static int32_t replayLookLevel = 0;  // level whose look (player's world) is applied
+static LevelPack replayPack;                   // the pack of its world
+static int32_t replayOpen = 0;                 // 1 once the file of app.choices.replayRow was read
+static int32_t replayLookLevel = 0;            // level whose look (player's world) is applied
 static std::vector<ReplayName> replayEntries;  // the replay folder, listed now and then
 static std::string replayWatchedPath;          // the file of the replay being watched
 #ifndef __EMSCRIPTEN__
-static pid_t replayExportPid = 0;              // a running korvane --export-gif, 0 none
+static pid_t replayExportPid = 0;  // a running korvane --export-gif, 0 none
 #endif
-static int32_t replayListFrames = 0;           // frames since it was listed
+static int32_t replayListFrames = 0;  // frames since it was listed
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
 static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
@@ -137,7 +138,7 @@ static int32_t lastMusicVolume = -1;  // music volume last applied to the music 
 static int32_t wasFocused = 1;        // the window had the keyboard focus in the last frame
 static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
 static ScreenFilesGate screenFilesGate = nullptr;  // the browser's: files still on their way
-static NoticeBoard notices;           // what the player is told about the files, over any screen
+static NoticeBoard notices;  // what the player is told about the files, over any screen
 
 //----------------------------------------------------------------------------------
 // App
@@ -299,7 +300,8 @@ void StartGame()
     start.pack = LoadWorldPack(app.choices.world, livePack) ? &livePack : nullptr;
     // A demo plays a level drawn from the dispatcher's generator, before the match takes
     // its copy of it.
-    if (app.demo && start.levelCount > 0) start.level = 1 + (int32_t)RandomUpTo(app.random, (uint32_t)(start.levelCount - 1));
+    if (app.demo && start.levelCount > 0)
+        start.level = 1 + (int32_t)RandomUpTo(app.random, (uint32_t)(start.levelCount - 1));
     start.random = app.random;
     start.lastPickedOption = app.lastPickedOption;
     if (!app.demo) BeginReplayRecording(replayRecorder, start);
@@ -444,7 +446,8 @@ static void EndFinishedGame()
     int32_t score = game.p1Score;
     if (game.mode == 1) score += game.p2Score;
     if (QualifiesForHighScore(highScores, two, score)) {
-        int32_t row = InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
+        int32_t row =
+            InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
         NoteReplayRow(replayRecorder, two, score);
         if (row < 0) row = 0;
         BeginNameEntry(highScoreScreen, row);
@@ -523,11 +526,13 @@ static void SaveSettings()
     s.language = app.settings.language;
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
     if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
-        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", settingsPath, WriteFailureReason(errno));
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", settingsPath,
+                 WriteFailureReason(errno));
         PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
     }
     if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
-        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.prefsFile, WriteFailureReason(errno));
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.prefsFile,
+                 WriteFailureReason(errno));
         PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
     }
 }
@@ -554,7 +559,8 @@ static void RefreshReplayList(int32_t now)
 static int32_t WatchedReplayEntry()
 {
     if (app.choices.replayRow < 0) return LastReplayEntry(replayEntries);
-    return RowReplayEntry(replayEntries, highScores, app.choices.coopScores == 1 ? 1 : 0, app.choices.replayRow);
+    return RowReplayEntry(replayEntries, highScores, app.choices.coopScores == 1 ? 1 : 0,
+                          app.choices.replayRow);
 }
 
 // A level of the player's world is shown with its own look, as in play.
@@ -576,8 +582,10 @@ static void OpenReplay()
         replayWatchedPath = path;
         replayWatched = Replay{};
         const int32_t read = LoadReplayFile(path.c_str(), replayWatched);
-        refusal = ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
-        if (refusal != REPLAY_VIEW_PLAYS) TraceLog(LOG_WARNING, "REPLAY: %s refused (%d)", path.c_str(), refusal);
+        refusal =
+            ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
+        if (refusal != REPLAY_VIEW_PLAYS)
+            TraceLog(LOG_WARNING, "REPLAY: %s refused (%d)", path.c_str(), refusal);
     }
     BeginReplayView(replayViewer, refusal);
     replayOpen = 1;
@@ -635,7 +643,9 @@ static GifExport replayExport;
 
 static void StartReplayExport()
 {
-    if (replayExport.running || replayWatchedPath.empty() || replayViewer.refusal != REPLAY_VIEW_PLAYS) return;
+    if (replayExport.running || replayWatchedPath.empty() ||
+        replayViewer.refusal != REPLAY_VIEW_PLAYS)
+        return;
     const std::string gif = ReplayExportPath();
     FILE* file = fopen(gif.c_str(), "wb");
     if (file == nullptr) {
@@ -644,7 +654,9 @@ static void StartReplayExport()
     }
     replayExport.replay = replayWatched;
     const int32_t started = BeginGifExport(replayExport, file, 1, textures, editor.looksPath);
-    if (started) TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
+    if (started)
+        TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(),
+                 gif.c_str());
 }
 
 // Each frame while an export runs: more images as long as the writer has room for them
@@ -666,7 +678,8 @@ static void StepReplayExport()
     }
     const int32_t total = replayExport.total > 0 ? replayExport.total : 1;
     const int32_t percent = (int32_t)((int64_t)(replayExport.images - pending) * 100 / total);
-    snprintf(exportSign, sizeof exportSign, "GIF %d %%", (int)(percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
+    snprintf(exportSign, sizeof exportSign, "GIF %d %%",
+             (int)(percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
 }
 #else
 // Here by this program run again as korvane --export-gif (its progress bar goes to the
@@ -678,16 +691,21 @@ static void StartReplayExport()
     // An installed game without a pictures folder: the export would land in the game's
     // own folder, which is not the player's.
     if (!userDirs.gifUsable) {
-        TraceLog(LOG_WARNING, "REPLAY: no folder may hold the export (no HOME, no pictures folder): nothing exported");
+        TraceLog(LOG_WARNING,
+                 "REPLAY: no folder may hold the export (no HOME, no pictures folder): nothing "
+                 "exported");
         return;
     }
     const std::string gif = ReplayExportPath();
     const std::string exe = std::string(GetApplicationDirectory()) + "korvane";
-    const char* argv[] = {exe.c_str(), "--export-gif", replayWatchedPath.c_str(), gif.c_str(), nullptr};
+    const char* argv[] = {exe.c_str(), "--export-gif", replayWatchedPath.c_str(), gif.c_str(),
+                          nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) ==
+        0) {
         replayExportPid = pid;
-        TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(), gif.c_str());
+        TraceLog(LOG_WARNING, "REPLAY: exporting %s into %s", replayWatchedPath.c_str(),
+                 gif.c_str());
     }
 }
 
@@ -717,7 +735,8 @@ static void EnterReplay()
 
 static ScreenTransition UpdateReplay()
 {
-    const ReplayViewerOutcome out = StepReplayViewer(replayViewer, ReplayViewerKeysFromDevices(devices, input.click));
+    const ReplayViewerOutcome out =
+        StepReplayViewer(replayViewer, ReplayViewerKeysFromDevices(devices, input.click));
     if (out.exportGif) StartReplayExport();
     ScreenTransition t;
     if (out.leave) {
@@ -794,12 +813,16 @@ static ScreenTransition UpdateHighScores()
     RefreshReplayList(0);
     for (int32_t r = 0; r < HIGH_SCORE_ROWS; r++) {
         highScoreScreen.rowReplay[r] =
-            RowReplayEntry(replayEntries, highScores, app.choices.coopScores == 1 ? 1 : 0, r) >= 0 ? 1 : 0;
+            RowReplayEntry(replayEntries, highScores, app.choices.coopScores == 1 ? 1 : 0, r) >= 0
+                ? 1
+                : 0;
     }
-    const ScreenTransition t = UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices, input);
+    const ScreenTransition t =
+        UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices, input);
     if (highScoreScreen.saveFailed) {
         highScoreScreen.saveFailed = 0;
-        PostNotice(notices, TEXT_NOTE_SCORES_NOT_SAVED, NoticeDetailOfError(highScoreScreen.saveError), nullptr);
+        PostNotice(notices, TEXT_NOTE_SCORES_NOT_SAVED,
+                   NoticeDetailOfError(highScoreScreen.saveError), nullptr);
     }
     return t;
 }
@@ -850,7 +873,8 @@ static void EnterEditorScreen()
 
 static ScreenTransition UpdateEditorScreen()
 {
-    return EditorTransition(editor, UpdateEditor(editor, textures, devices, input.click), app.choices);
+    return EditorTransition(editor, UpdateEditor(editor, textures, devices, input.click),
+                            app.choices);
 }
 
 static void DrawEditorScreen()
@@ -889,24 +913,25 @@ struct Screen {
 // The table of screens, indexed by GameState; numbers 0, 1 and 4 have no screen.
 constexpr int32_t GAME_STATE_SLOTS = STATE_REPLAY + 1;
 constexpr Screen SCREENS[] = {
-    {nullptr, nullptr, nullptr, nullptr},                         // 0
-    {nullptr, nullptr, nullptr, nullptr},                         // 1
-    {nullptr, UpdateServe, DrawServe, nullptr},                   // STATE_SERVE
-    {nullptr, UpdatePlay, DrawPlay, nullptr},                     // STATE_PLAY
-    {nullptr, nullptr, nullptr, nullptr},                         // 4
-    {nullptr, UpdateGameOver, DrawGameOver, nullptr},             // STATE_GAME_OVER
-    {nullptr, UpdateServe, DrawServe, nullptr},                   // STATE_LIFE_LOST
-    {nullptr, UpdateLevelDone, nullptr, nullptr},                 // STATE_LEVEL_DONE
-    {nullptr, UpdateMenu, DrawMenu, nullptr},                     // STATE_MENU
-    {nullptr, UpdateHighScores, DrawHighScores, nullptr},         // STATE_HIGH_SCORES
-    {nullptr, UpdateCredits, DrawCredits, nullptr},               // STATE_CREDITS
-    {EnterEnding, UpdateEnding, DrawEnding, nullptr},             // STATE_ENDING
-    {nullptr, UpdatePause, DrawPause, nullptr},                   // STATE_PAUSE
-    {EnterTitle, UpdateTitle, DrawTitle, nullptr},                // STATE_TITLE
+    {nullptr, nullptr, nullptr, nullptr},                                // 0
+    {nullptr, nullptr, nullptr, nullptr},                                // 1
+    {nullptr, UpdateServe, DrawServe, nullptr},                          // STATE_SERVE
+    {nullptr, UpdatePlay, DrawPlay, nullptr},                            // STATE_PLAY
+    {nullptr, nullptr, nullptr, nullptr},                                // 4
+    {nullptr, UpdateGameOver, DrawGameOver, nullptr},                    // STATE_GAME_OVER
+    {nullptr, UpdateServe, DrawServe, nullptr},                          // STATE_LIFE_LOST
+    {nullptr, UpdateLevelDone, nullptr, nullptr},                        // STATE_LEVEL_DONE
+    {nullptr, UpdateMenu, DrawMenu, nullptr},                            // STATE_MENU
+    {nullptr, UpdateHighScores, DrawHighScores, nullptr},                // STATE_HIGH_SCORES
+    {nullptr, UpdateCredits, DrawCredits, nullptr},                      // STATE_CREDITS
+    {EnterEnding, UpdateEnding, DrawEnding, nullptr},                    // STATE_ENDING
+    {nullptr, UpdatePause, DrawPause, nullptr},                          // STATE_PAUSE
+    {EnterTitle, UpdateTitle, DrawTitle, nullptr},                       // STATE_TITLE
     {EnterEditorScreen, UpdateEditorScreen, DrawEditorScreen, nullptr},  // STATE_EDITOR
-    {EnterReplay, UpdateReplay, DrawReplay, LeaveReplay},         // STATE_REPLAY
+    {EnterReplay, UpdateReplay, DrawReplay, LeaveReplay},                // STATE_REPLAY
 };
-static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS, "one slot a GameState number");
+static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS,
+              "one slot a GameState number");
 
 int32_t GameStateHasHandler(int32_t state)
 {
@@ -977,7 +1002,8 @@ void UpdateFrame()
 
     // 0. Start-up's loads go on while the title plays (the longer ones while its picture
     //    stands still) and are finished before any other screen's first frame.
-    ContinueStartUpLoads(startUpLoads, app.state != STATE_TITLE ? 1 : 0, title.alpha >= 1.0f ? 1 : 0);
+    ContinueStartUpLoads(startUpLoads, app.state != STATE_TITLE ? 1 : 0,
+                         title.alpha >= 1.0f ? 1 : 0);
 
     // 1. The generator ticks every frame, so a game's draws depend on the player's timing
     //    (a running match steps its own copy in its tick).
@@ -1009,13 +1035,16 @@ void UpdateFrame()
     if (wasFocused && !focused) focusLost = 1;
     wasFocused = focused;
     const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
-                              app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE) ? 1 : 0;
+                              app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE)
+                                 ? 1
+                                 : 0;
     // A test-play of the editor's level is one player's game, whatever the menu chose.
     const int32_t players = testPlay ? 1 : app.choices.players;
     const int32_t twoKeyboard = (players > 1 && app.choices.player2Control == 1) ? 1 : 0;
     SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard);
     if (players > 1) {
-        SamplePlayer2(input, app.choices.player2Control);  // the computer's moves are the match tick's
+        SamplePlayer2(input,
+                      app.choices.player2Control);  // the computer's moves are the match tick's
     }
     presses = ReadScreenPresses(input);
     // The keys and characters that went down and gamepad 0's buttons, read once: the
@@ -1074,11 +1103,13 @@ void DrawFrame()
     //     once for each: the GIF keeps the game's speed.
     const int32_t steps = stepsUndrawn;
     stepsUndrawn = 0;
-    for (int32_t i = 0; i < steps && recorder.recording; i++) CaptureGifFrame(recorder, canvas.target);
+    for (int32_t i = 0; i < steps && recorder.recording; i++)
+        CaptureGifFrame(recorder, canvas.target);
     // A recording whose file the disk refused has ended: the player is told.
     if (recorder.stoppedByFailure) {
         recorder.stoppedByFailure = 0;
-        PostNotice(notices, TEXT_NOTE_RECORDING_STOPPED, NoticeDetailOfError(recorder.writeError), nullptr);
+        PostNotice(notices, TEXT_NOTE_RECORDING_STOPPED, NoticeDetailOfError(recorder.writeError),
+                   nullptr);
     }
     TickNotices(notices);
     if (recorder.recording) {
@@ -1086,7 +1117,8 @@ void DrawFrame()
         DrawCircle(w - REC_DOT_RIGHT, REC_DOT_Y, REC_DOT_RADIUS, REC_COLOUR);
         // The word ends REC_TEXT_GAP pixels left of the dot, whatever the font's width.
         const int textRight = w - REC_DOT_RIGHT - (int)REC_DOT_RADIUS - REC_TEXT_GAP;
-        DrawText("REC", textRight - MeasureText("REC", REC_TEXT_SIZE), REC_TEXT_Y, REC_TEXT_SIZE, REC_COLOUR);
+        DrawText("REC", textRight - MeasureText("REC", REC_TEXT_SIZE), REC_TEXT_Y, REC_TEXT_SIZE,
+                 REC_COLOUR);
         // The sign is drawn after the frame's EndDrawing: flush it into the window's
         // back buffer now, before the swap, or the next frame's drawing would take it
         // into the canvas pass and clear it away unseen.
@@ -1147,8 +1179,11 @@ int32_t StartUpKorvane()
     JoinPath(settingsPath, sizeof settingsPath, userDirs.dataDir, SETTINGS_NAME);
     UserSettings settings;
     if (!LoadSettingsFile(settingsPath, settings, settingsFile) && errno != ENOENT) {
-        TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the settings of this run are not saved",
-                 settingsPath, settingsFile.tooLarge ? "larger than a settings file" : WriteFailureReason(errno));
+        TraceLog(
+            LOG_WARNING,
+            "FILES: %s cannot be read (%s): left as it is, the settings of this run are not saved",
+            settingsPath,
+            settingsFile.tooLarge ? "larger than a settings file" : WriteFailureReason(errno));
         PostNotice(notices, TEXT_NOTE_SETTINGS_KEPT, -1, nullptr);
     }
     // The player's own world (2) lives in the data folder, with its editor's files.
@@ -1210,20 +1245,26 @@ int32_t StartUpKorvane()
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
-    const int32_t scoresState = OpenHighScoreFile(highScoreFile, userDirs.highScoreFile, highScores);
+    const int32_t scoresState =
+        OpenHighScoreFile(highScoreFile, userDirs.highScoreFile, highScores);
     if (scoresState == DATA_FILE_MOVED) {
-        TraceLog(LOG_WARNING, "FILES: scores cannot be read: kept as %s, starting a new table", highScoreFile.movedTo);
+        TraceLog(LOG_WARNING, "FILES: scores cannot be read: kept as %s, starting a new table",
+                 highScoreFile.movedTo);
         PostNotice(notices, TEXT_NOTE_SCORES_MOVED, TEXT_NOTE_KEPT_AS, highScoreFile.movedTo);
     } else if (scoresState == DATA_FILE_KEPT) {
-        TraceLog(LOG_WARNING, "FILES: %s cannot be read (%s): left as it is, the scores of this run are not saved",
-                 userDirs.highScoreFile, WriteFailureReason(errno));
+        TraceLog(
+            LOG_WARNING,
+            "FILES: %s cannot be read (%s): left as it is, the scores of this run are not saved",
+            userDirs.highScoreFile, WriteFailureReason(errno));
         PostNotice(notices, TEXT_NOTE_SCORES_KEPT, -1, nullptr);
     }
     SetConfigDefaults(&config);
     ConfigNotes configNotes;
     LoadConfigFile(&config, userDirs.configFile, &configNotes);
-    for (int32_t i = 0; i < configNotes.count; i++) TraceLog(LOG_WARNING, "CONFIG: %s", configNotes.lines[i]);
-    if (configNotes.more > 0) TraceLog(LOG_WARNING, "CONFIG: and %d lines more not used", (int)configNotes.more);
+    for (int32_t i = 0; i < configNotes.count; i++)
+        TraceLog(LOG_WARNING, "CONFIG: %s", configNotes.lines[i]);
+    if (configNotes.more > 0)
+        TraceLog(LOG_WARNING, "CONFIG: and %d lines more not used", (int)configNotes.more);
     int32_t musicVolume = USER_PREFS_DEFAULT_MUSIC;
     int32_t sfxVolume = USER_PREFS_DEFAULT_SFX;
     LoadUserPrefs(&musicVolume, &sfxVolume, userDirs.prefsFile);
@@ -1280,7 +1321,8 @@ static void FrameLoop()
 void SaveKorvaneFiles()
 {
     if (userDirs.dataUsable && SaveHighScoreFile(highScoreFile, highScores) != 0) {
-        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.highScoreFile, WriteFailureReason(errno));
+        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.highScoreFile,
+                 WriteFailureReason(errno));
     }
     SaveSettings();
 }

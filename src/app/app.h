@@ -25,8 +25,8 @@ struct App {
     // player's timing. With it, the option the last game drew last, for the next game.
     RandomState random;
     int32_t lastPickedOption = 0;
-    PlayerSettings settings;      // what the settings page sets and the files keep
-    MenuChoices choices;          // what the menu chose for the next game, its page
+    PlayerSettings settings;  // what the settings page sets and the files keep
+    MenuChoices choices;      // what the menu chose for the next game, its page
 };
 
 // The window fitted to the monitor it opened on, with 32 pixels of width and 96 of

@@ -12,22 +12,22 @@
 #include <cstdlib>  // free
 #include <string>   // std::string
 
-#include "render/canvas.h"             // Canvas, InitCanvas
 #include "app/user_dirs.h"          // UserDirs, FindUserDirs, JoinPath
-#include "content/file_io.h"       // BeginReplacement, SameFile, WriteFailureReason
+#include "content/file_io.h"        // BeginReplacement, SameFile, WriteFailureReason
 #include "content/level_pack.h"     // SetWorldPackPath
 #include "content/settings_file.h"  // UserSettings, LoadSettingsFile, SETTINGS_NAME
+#include "game/setup.h"             // LoadWorldPack
 #include "levels/custom_levels.h"   // CUSTOM_WORLD, CUSTOM_PACK_NAME, ReadLevelLook
 #include "raylib.h"                 // the hidden window, LoadImageFromTexture, GetTime
-#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame, WriteCompactGifFrame, ExportImageDelay
-#include "recorder/gif_writer.h"    // NewGifWriter, QueueGifImage, DrainGifWriter
-#include "render/overlays.h"        // MakeOverlayFont, DrawReadyOverlay, DrawGameOverOverlay
-#include "render/playfield.h"       // DrawPlayfield
-#include "render/texts.h"           // SetLanguageSetting
-#include "render/texture_set.h"     // TextureSet, LoadTextureSet, SelectWorldSheet
-#include "game/setup.h"              // LoadWorldPack
-#include "replay/replay_player.h"   // ReplayPlayer, StartReplayMatch, StepReplay
-#include "replay/replay_store.h"    // LoadReplayFile
+#include "recorder/gif_encoder.h"  // StartGifFile, EndGifFile, WriteGifFrame, WriteCompactGifFrame, ExportImageDelay
+#include "recorder/gif_writer.h"   // NewGifWriter, QueueGifImage, DrainGifWriter
+#include "render/canvas.h"         // Canvas, InitCanvas
+#include "render/overlays.h"       // MakeOverlayFont, DrawReadyOverlay, DrawGameOverOverlay
+#include "render/playfield.h"      // DrawPlayfield
+#include "render/texts.h"          // SetLanguageSetting
+#include "render/texture_set.h"    // TextureSet, LoadTextureSet, SelectWorldSheet
+#include "replay/replay_player.h"  // ReplayPlayer, StartReplayMatch, StepReplay
+#include "replay/replay_store.h"   // LoadReplayFile
 
 constexpr int PROGRESS_WIDTH = 30;        // characters of the bar
 constexpr double PROGRESS_PERIOD = 0.25;  // seconds between progress lines
@@ -81,7 +81,8 @@ static void DrawExportFrame(const Canvas& canvas, const Game& game)
     EndTextureMode();
 }
 
-int32_t BeginGifExport(GifExport& x, FILE* file, int32_t compact, TextureSet& textures, const char* looksPath)
+int32_t BeginGifExport(GifExport& x, FILE* file, int32_t compact, TextureSet& textures,
+                       const char* looksPath)
 {
     x.recorder = GifRecorder{};
     x.recorder.compact = compact;
@@ -201,15 +202,18 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
     // The output is only ever the file asked for: never the replay itself, never a
     // device or a FIFO; it is written beside it and replaces it only once complete.
     if (SameFile(replayPath.c_str(), gifPath.c_str())) {
-        fprintf(stderr, "korvane: %s: is the replay itself: the GIF goes to another file\n", gifArg);
+        fprintf(stderr, "korvane: %s: is the replay itself: the GIF goes to another file\n",
+                gifArg);
         return 1;
     }
     SetConfigFlags(FLAG_WINDOW_HIDDEN);
     InitWindow(CANVAS_WIDTH, CANVAS_HEIGHT, "Korvane export");
     if (!IsWindowReady()) {
         const char* display = getenv("DISPLAY");
-        fprintf(stderr, "korvane: no display: the export draws in a hidden window, which cannot be opened "
-                        "(DISPLAY is %s); nothing written\n", display != nullptr && display[0] != '\0' ? display : "not set");
+        fprintf(stderr,
+                "korvane: no display: the export draws in a hidden window, which cannot be opened "
+                "(DISPLAY is %s); nothing written\n",
+                display != nullptr && display[0] != '\0' ? display : "not set");
         return 1;
     }
     Replacement replacement;

@@ -10,12 +10,12 @@
 #include <cstdint>  // int32_t, int64_t
 #include <cstdio>   // FILE
 
-#include "render/canvas.h"         // Canvas
-#include "content/level_pack.h"    // LevelPack
-#include "game/match.h"            // Match
-#include "recorder/gif_recorder.h" // GifRecorder
-#include "replay/replay_file.h"    // Replay
-#include "replay/replay_player.h"  // ReplayPlayer
+#include "content/level_pack.h"     // LevelPack
+#include "game/match.h"             // Match
+#include "recorder/gif_recorder.h"  // GifRecorder
+#include "render/canvas.h"          // Canvas
+#include "replay/replay_file.h"     // Replay
+#include "replay/replay_player.h"   // ReplayPlayer
 
 struct GifWriter;   // recorder/gif_writer.h
 struct TextureSet;  // render/texture_set.h
@@ -30,8 +30,8 @@ struct GifExport {
     Replay replay;
     ReplayPlayer player;
     Match match;
-    Game& game = match.game;      // the replayed game, drawn
-    LevelPack pack;               // the pack of the replay's world, read at the start
+    Game& game = match.game;  // the replayed game, drawn
+    LevelPack pack;           // the pack of the replay's world, read at the start
     Canvas canvas;
     GifRecorder recorder;
     GifWriter* writer = nullptr;  // null: the images are coded on the caller's thread
@@ -47,7 +47,8 @@ struct GifExport {
 // Starts the export of x.replay (loaded and checked by the caller) into file, which it
 // owns from now on: the file's header, the canvas, the game at its start. 0 when the
 // file's first bytes cannot be had (the file is then closed).
-int32_t BeginGifExport(GifExport& x, FILE* file, int32_t compact, TextureSet& textures, const char* looksPath);
+int32_t BeginGifExport(GifExport& x, FILE* file, int32_t compact, TextureSet& textures,
+                       const char* looksPath);
 
 // Plays the replay on until up to maxImages more images have been handed over (every
 // second frame, the first included), drawing them with textures' sheets. Returns 1 while

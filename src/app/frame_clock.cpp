@@ -17,7 +17,8 @@ int32_t AdvanceFrameClock(FrameClock& clock, double nowMs)
     const double most = FRAME_CLOCK_MAX_STEPS * FRAME_CLOCK_PERIOD_MS;
     if (clock.owedMs > most) clock.owedMs = most;
     int32_t steps = 0;
-    while (steps < FRAME_CLOCK_MAX_STEPS && clock.owedMs >= FRAME_CLOCK_PERIOD_MS - FRAME_CLOCK_SLACK_MS) {
+    while (steps < FRAME_CLOCK_MAX_STEPS &&
+           clock.owedMs >= FRAME_CLOCK_PERIOD_MS - FRAME_CLOCK_SLACK_MS) {
         clock.owedMs -= FRAME_CLOCK_PERIOD_MS;
         steps++;
     }

@@ -11,13 +11,13 @@
 #include <cstdint>  // int32_t
 
 constexpr double FRAME_CLOCK_PERIOD_MS = 1000.0 / 60.0;
-constexpr double FRAME_CLOCK_SLACK_MS = 2.0;   // a call this much early still steps
-constexpr int32_t FRAME_CLOCK_MAX_STEPS = 4;   // steps caught up at most in one call
+constexpr double FRAME_CLOCK_SLACK_MS = 2.0;  // a call this much early still steps
+constexpr int32_t FRAME_CLOCK_MAX_STEPS = 4;  // steps caught up at most in one call
 
 struct FrameClock {
-    double lastMs = 0.0;      // time of the last call
-    double owedMs = 0.0;      // time not yet stepped (negative: borrowed by an early step)
-    int32_t started = 0;      // 0 until the first call
+    double lastMs = 0.0;  // time of the last call
+    double owedMs = 0.0;  // time not yet stepped (negative: borrowed by an early step)
+    int32_t started = 0;  // 0 until the first call
 };
 
 // The steps to run now, for a call at nowMs (a monotonic clock in milliseconds). The

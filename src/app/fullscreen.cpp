@@ -35,11 +35,13 @@ int32_t IsFullscreen()
 // activation (so not at start-up, where a saved "fullscreen = on" stays a wish).
 int32_t SetFullscreen(int32_t on)
 {
-    return EM_ASM_INT({
-        var granted = $0 && (!navigator.userActivation || navigator.userActivation.isActive);
-        if (Module.korvaneSetFullscreen) Module.korvaneSetFullscreen($0);
-        return granted ? 1 : 0;
-    }, on ? 1 : 0);
+    return EM_ASM_INT(
+        {
+            var granted = $0 && (!navigator.userActivation || navigator.userActivation.isActive);
+            if (Module.korvaneSetFullscreen) Module.korvaneSetFullscreen($0);
+            return granted ? 1 : 0;
+        },
+        on ? 1 : 0);
 }
 #else
 int32_t IsFullscreen()

@@ -12,15 +12,12 @@ int main(int argc, char** argv)
     IgnoreFileSizeSignal();  // a file-size limit fails a save instead of killing the game
     const ProgramOptions options = ParseProgramOptions(argc, argv);
     switch (options.action) {
-        case PROGRAM_HELP:
-            fputs(ProgramHelpText(), stdout);
-            return 0;
-        case PROGRAM_BAD_OPTION:
-            fprintf(stderr, "korvane: %s\n\n%s", options.error.c_str(), ProgramHelpText());
-            return 2;
-        case PROGRAM_EXPORT_GIF:
-            return RunGifExport(options.replayPath.c_str(), options.gifPath.c_str(), options.compact);
-        default:
-            return RunKorvane();
+    case PROGRAM_HELP: fputs(ProgramHelpText(), stdout); return 0;
+    case PROGRAM_BAD_OPTION:
+        fprintf(stderr, "korvane: %s\n\n%s", options.error.c_str(), ProgramHelpText());
+        return 2;
+    case PROGRAM_EXPORT_GIF:
+        return RunGifExport(options.replayPath.c_str(), options.gifPath.c_str(), options.compact);
+    default: return RunKorvane();
     }
 }

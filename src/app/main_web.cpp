@@ -11,15 +11,15 @@
 // offers each finished GIF recording as a download.
 #include <emscripten.h>
 #include <emscripten/html5.h>  // the page's events
-#include <pthread.h>  // pthread_t
+#include <pthread.h>           // pthread_t
 
 #include <cstdint>  // int32_t
 
-#include "app/app.h"          // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneRunning, ShutDownKorvane
-#include "app/frame_clock.h"  // FrameClock, AdvanceFrameClock
+#include "app/app.h"  // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneRunning, ShutDownKorvane
+#include "app/frame_clock.h"     // FrameClock, AdvanceFrameClock
 #include "audio/music_player.h"  // SetMusicFilesGate
-#include "base/game_state.h"  // STATE_CREDITS, STATE_ENDING
-#include "raylib.h"           // PollInputEvents, SwapScreenBuffer
+#include "base/game_state.h"     // STATE_CREDITS, STATE_ENDING
+#include "raylib.h"              // PollInputEvents, SwapScreenBuffer
 
 namespace {
 
@@ -31,10 +31,12 @@ double stepsRun = 0.0;  // game steps since start (a double: JavaScript's number
 // written them all, those screens wait (the page shows how far the fetch has come).
 int32_t WebScreenFilesReady(int32_t state)
 {
-    const char* group = state == STATE_CREDITS ? "intro" : (state == STATE_ENDING ? "final" : nullptr);
+    const char* group =
+        state == STATE_CREDITS ? "intro" : (state == STATE_ENDING ? "final" : nullptr);
     if (group == nullptr) return 1;
-    return EM_ASM_INT({ return Module.korvaneFilesReady ? Module.korvaneFilesReady(UTF8ToString($0)) : 1; },
-                      group);
+    return EM_ASM_INT(
+        { return Module.korvaneFilesReady ? Module.korvaneFilesReady(UTF8ToString($0)) : 1; },
+        group);
 }
 
 // The music after the title's comes in a pack of its own after the title shows: until
@@ -42,7 +44,10 @@ int32_t WebScreenFilesReady(int32_t state)
 // starts it when it comes).
 int32_t WebMusicFilesReady()
 {
-    return EM_ASM_INT({ var k = Module.korvane; return k && k.filesWritten && k.filesWritten.music ? 1 : 0; });
+    return EM_ASM_INT({
+        var k = Module.korvane;
+        return k && k.filesWritten && k.filesWritten.music ? 1 : 0;
+    });
 }
 
 void WebFrame()
@@ -55,7 +60,9 @@ void WebFrame()
             // The menu's quit: the files are written and the page says so.
             emscripten_cancel_main_loop();
             ShutDownKorvane();
-            EM_ASM({ if (Module.korvaneEnded) Module.korvaneEnded(); });
+            EM_ASM({
+                if (Module.korvaneEnded) Module.korvaneEnded();
+            });
             return;
         }
     }
@@ -65,9 +72,18 @@ void WebFrame()
     }
     stepsRun += steps;
     // The counts for the page (its tests measure the rate of steps and of calls).
-    EM_ASM({ if (Module.korvane) { Module.korvane.steps = $0; Module.korvane.calls++; } }, stepsRun);
+    EM_ASM(
+        {
+            if (Module.korvane) {
+                Module.korvane.steps = $0;
+                Module.korvane.calls++;
+            }
+        },
+        stepsRun);
     if (steps > 0 && framesShown++ == 0) {
-        EM_ASM({ if (Module.korvaneFirstFrame) Module.korvaneFirstFrame(); });
+        EM_ASM({
+            if (Module.korvaneFirstFrame) Module.korvaneFirstFrame();
+        });
     }
 }
 
@@ -84,9 +100,7 @@ extern "C" int pthread_setname_np(pthread_t, const char*)
 // (emscripten_sleep(0)), which needs the whole program rebuilt for unwinding (ASYNCIFY).
 // Here the browser runs its events between two calls of WebFrame anyway, so the yield
 // has nothing to do: a sleep returns at once (nothing else in the game sleeps).
-extern "C" void emscripten_sleep(unsigned int)
-{
-}
+extern "C" void emscripten_sleep(unsigned int) {}
 
 // For the page: the high scores and settings written before the page goes away.
 extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneSaveFiles()
@@ -100,7 +114,8 @@ int main()
     // The page sizes the canvas's box and owns fullscreen (its game area, the canvas
     // letterboxed in it). raylib's web backend would answer both events by resizing the
     // canvas's own pixels and asking fullscreen for the bare canvas: those handlers go.
-    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                             nullptr);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     SetScreenFilesGate(WebScreenFilesReady);
     SetMusicFilesGate(WebMusicFilesReady);

@@ -152,7 +152,8 @@ void DecideUserDirs(const UserDirsInput& input, UserDirs& dirs)
         // folder must leave room for the longest file name inside it.
         char base[USER_PATH_MAX] = {};
         dirs.dataUsable = 0;
-        if (IsAbsolutePath(input.xdgDataHome) && JoinPath(base, sizeof base, input.xdgDataHome, "")) {
+        if (IsAbsolutePath(input.xdgDataHome) &&
+            JoinPath(base, sizeof base, input.xdgDataHome, "")) {
             dirs.dataUsable = JoinPath(dirs.dataDir, sizeof dirs.dataDir - 16, base, "korvane");
         }
         if (!dirs.dataUsable && IsAbsolutePath(input.home) &&
@@ -165,11 +166,15 @@ void DecideUserDirs(const UserDirsInput& input, UserDirs& dirs)
         // folder, which an installed game may not write.
         char pictures[USER_PATH_MAX] = {};
         dirs.gifUsable = 0;
-        if (IsAbsolutePath(input.picturesDir) && JoinPath(pictures, sizeof pictures, input.picturesDir, "")) {
-            dirs.gifUsable = JoinPath(dirs.gifDir, sizeof dirs.gifDir - GIF_NAME_ROOM, pictures, "Korvane");
+        if (IsAbsolutePath(input.picturesDir) &&
+            JoinPath(pictures, sizeof pictures, input.picturesDir, "")) {
+            dirs.gifUsable =
+                JoinPath(dirs.gifDir, sizeof dirs.gifDir - GIF_NAME_ROOM, pictures, "Korvane");
         }
-        if (!dirs.gifUsable && IsAbsolutePath(input.home) && JoinPath(pictures, sizeof pictures, input.home, "Pictures")) {
-            dirs.gifUsable = JoinPath(dirs.gifDir, sizeof dirs.gifDir - GIF_NAME_ROOM, pictures, "Korvane");
+        if (!dirs.gifUsable && IsAbsolutePath(input.home) &&
+            JoinPath(pictures, sizeof pictures, input.home, "Pictures")) {
+            dirs.gifUsable =
+                JoinPath(dirs.gifDir, sizeof dirs.gifDir - GIF_NAME_ROOM, pictures, "Korvane");
         }
         if (!dirs.gifUsable) dirs.gifDir[0] = '\0';
     }

@@ -11,7 +11,8 @@ const char* const kMusicFiles[kMusicTrackCount] = {
     "assets/music/Korvane.wav", "assets/music/Thelast.wav", "assets/music/Lode.wav",
     "assets/music/Credit.wav",  "assets/music/Rain.wav",
 };
-static_assert(sizeof(kMusicFiles) / sizeof(kMusicFiles[0]) == kMusicTrackCount, "one file per track");
+static_assert(sizeof(kMusicFiles) / sizeof(kMusicFiles[0]) == kMusicTrackCount,
+              "one file per track");
 
 Music OpenMusicTrack(const char* path)
 {

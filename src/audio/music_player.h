@@ -24,12 +24,12 @@ constexpr int32_t kMusicKeepTrack = -1;  // MusicTrackForState: this state keeps
 extern const char* const kMusicFiles[kMusicTrackCount];
 
 struct MusicPlayer {
-    Music tracks[kMusicTrackCount];   // one stream per track number
-    int32_t loaded[kMusicTrackCount]; // 1 when that stream opened (decoder context present)
-    int32_t pending[kMusicTrackCount];// 1 while that track is still to be opened
-    int32_t current;                  // track playing or last asked for, 0..4
-    int32_t ready;                    // 1 from the end of loading until release
-    int32_t volume;                   // 0..64, 64 = full; 32 after loading
+    Music tracks[kMusicTrackCount];     // one stream per track number
+    int32_t loaded[kMusicTrackCount];   // 1 when that stream opened (decoder context present)
+    int32_t pending[kMusicTrackCount];  // 1 while that track is still to be opened
+    int32_t current;                    // track playing or last asked for, 0..4
+    int32_t ready;                      // 1 from the end of loading until release
+    int32_t volume;                     // 0..64, 64 = full; 32 after loading
 };
 
 // Opens one track: "<name>.ogg" first when path ends in ".wav" (4..511 characters),

@@ -5,12 +5,12 @@
 #include <cstring>  // memset
 
 const char* const kSfxFiles[kSfxCount] = {
-    "assets/audio/WALL.wav",     "assets/audio/BOUNCE.wav",   "assets/audio/WALL.wav",
-    "assets/audio/PERTEBAL.wav", "assets/audio/RESTART.wav",  "assets/audio/OPTIONON.wav",
-    "assets/audio/SPEEDUP.wav",  "assets/audio/SHOOT.wav",    "assets/audio/NEXT.wav",
-    "assets/audio/DEATH.wav",    "assets/audio/NEWLIFE.wav",  "assets/audio/TELEPOD.wav",
-    "assets/audio/DEATH.wav",    "assets/audio/BOOM.wav",     "assets/audio/ENDOPT.wav",
-    "assets/audio/LARGE.wav",    "assets/audio/SMALL.wav",    "assets/audio/MONSTOFF.wav",
+    "assets/audio/WALL.wav",     "assets/audio/BOUNCE.wav",  "assets/audio/WALL.wav",
+    "assets/audio/PERTEBAL.wav", "assets/audio/RESTART.wav", "assets/audio/OPTIONON.wav",
+    "assets/audio/SPEEDUP.wav",  "assets/audio/SHOOT.wav",   "assets/audio/NEXT.wav",
+    "assets/audio/DEATH.wav",    "assets/audio/NEWLIFE.wav", "assets/audio/TELEPOD.wav",
+    "assets/audio/DEATH.wav",    "assets/audio/BOOM.wav",    "assets/audio/ENDOPT.wav",
+    "assets/audio/LARGE.wav",    "assets/audio/SMALL.wav",   "assets/audio/MONSTOFF.wav",
     "assets/audio/NIGHT.wav",
 };
 static_assert(sizeof(kSfxFiles) / sizeof(kSfxFiles[0]) == kSfxCount, "one file per effect");

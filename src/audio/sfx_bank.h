@@ -36,9 +36,10 @@ constexpr int32_t kSfxCount = 19;
 extern const char* const kSfxFiles[kSfxCount];
 
 struct SfxBank {
-    Sound sounds[kSfxCount];   // one sound (one voice) per effect number
-    int32_t loaded[kSfxCount]; // 1 when that sound loaded (frame count > 0)
-    int32_t volume;            // 0..64, 64 = full; 64 after loading, then the player's effect volume every frame
+    Sound sounds[kSfxCount];    // one sound (one voice) per effect number
+    int32_t loaded[kSfxCount];  // 1 when that sound loaded (frame count > 0)
+    int32_t
+        volume;  // 0..64, 64 = full; 64 after loading, then the player's effect volume every frame
 };
 
 // Start-up, after the audio device is open: clears the bank and loads the nineteen

@@ -176,15 +176,19 @@ int32_t ReadConfigStream(GameConfig& config, FILE* file, ConfigNotes* notes)
             // nbs_life 1 would be a game without a spare life, which 0 in the record
             // cannot say (0 or less asks for the built-in lives).
             if (config.startLives == 0 && startLives != 0) {
-                Note(notes, "korvane.cfg line %d: nbs_life 1 is not possible (a game has at least one spare "
-                     "life): the built-in %d lives", static_cast<int>(number), static_cast<int>(GameConfig{}.startLives + 1));
+                Note(notes,
+                     "korvane.cfg line %d: nbs_life 1 is not possible (a game has at least one "
+                     "spare "
+                     "life): the built-in %d lives",
+                     static_cast<int>(number), static_cast<int>(GameConfig{}.startLives + 1));
             }
             startLives = config.startLives;
             continue;
         }
         size_t n = strlen(line);
         while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-        Note(notes, "korvane.cfg line %d: not used (an unknown key, or values that do not read): %.80s",
+        Note(notes,
+             "korvane.cfg line %d: not used (an unknown key, or values that do not read): %.80s",
              static_cast<int>(number), line);
     }
     return ferror(file) == 0 ? 1 : 0;

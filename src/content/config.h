@@ -33,9 +33,11 @@ struct GameConfig {
     int32_t start_speed[CONFIG_SKILLS] = {2, 3, 4};             // ball speed at level 1, px/frame
     int32_t nbs_change_speed_level[CONFIG_SKILLS] = {3, 4, 4};  // ball-speed steps over a world
 
-    constexpr GameConfig() {
+    constexpr GameConfig()
+    {
         for (int o = 0; o < CONFIG_OPTION_COUNT; ++o)
-            for (int k = 0; k < CONFIG_SKILLS; ++k) freq_option[o][k] = OPTION_CATALOGUE[o].weights[k];
+            for (int k = 0; k < CONFIG_SKILLS; ++k)
+                freq_option[o][k] = OPTION_CATALOGUE[o].weights[k];
     }
 };
 static_assert(CONFIG_SKILLS == OPTION_WEIGHT_SKILLS, "a weight per skill level");
@@ -46,11 +48,11 @@ void SetConfigDefaults(GameConfig* config);
 // What the reader could not use, for the log: each line that is neither blank nor a
 // comment and changed nothing (an unknown key, values it cannot read), and a value the
 // game cannot honour ("nbs_life : (1)"), as "korvane.cfg line N: ...".
-constexpr int32_t CONFIG_NOTES_MAX = 8;   // lines kept; the rest only counted
+constexpr int32_t CONFIG_NOTES_MAX = 8;  // lines kept; the rest only counted
 constexpr int32_t CONFIG_NOTE_CHARS = 160;
 struct ConfigNotes {
-    int32_t count = 0;                             // notes kept in lines
-    int32_t more = 0;                              // notes beyond CONFIG_NOTES_MAX
+    int32_t count = 0;  // notes kept in lines
+    int32_t more = 0;   // notes beyond CONFIG_NOTES_MAX
     char lines[CONFIG_NOTES_MAX][CONFIG_NOTE_CHARS] = {};
 };
 

@@ -276,7 +276,8 @@ int RemoveStaleTempFiles(const char* folder)
         if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
         const std::string path = std::string(folder) + "/" + entry->d_name;
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) removed++;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+            removed++;
     }
     closedir(dir);
     return removed;
@@ -332,14 +333,16 @@ int MoveFileAside(const char* path, char* movedTo, size_t size)
     struct tm local = {};
     localtime_r(&now, &local);
     char stem[4096 + 32];
-    const int len = snprintf(stem, sizeof stem, "%s.bad-%04d%02d%02d-%02d%02d%02d", path, local.tm_year + 1900,
-                             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    const int len =
+        snprintf(stem, sizeof stem, "%s.bad-%04d%02d%02d-%02d%02d%02d", path, local.tm_year + 1900,
+                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     if (len < 0 || static_cast<size_t>(len) >= sizeof stem) {
         errno = ENAMETOOLONG;
         return 0;
     }
     for (int n = 1; n <= 999; n++) {
-        const int l = n == 1 ? snprintf(movedTo, size, "%s", stem) : snprintf(movedTo, size, "%s_%d", stem, n);
+        const int l = n == 1 ? snprintf(movedTo, size, "%s", stem)
+                             : snprintf(movedTo, size, "%s_%d", stem, n);
         if (l < 0 || static_cast<size_t>(l) >= size) {
             errno = ENAMETOOLONG;
             return 0;
@@ -410,7 +413,8 @@ FILE* BeginReplacement(const char* path, Replacement& r)
         return nullptr;
     }
     if (!ReplacedFile(path, r.target, sizeof r.target)) return nullptr;
-    const int len = snprintf(r.temp, sizeof r.temp, "%s.%ld.tmp", r.target, static_cast<long>(getpid()));
+    const int len =
+        snprintf(r.temp, sizeof r.temp, "%s.%ld.tmp", r.target, static_cast<long>(getpid()));
     if (len < 0 || static_cast<size_t>(len) >= sizeof r.temp) {
         errno = ENAMETOOLONG;
         return nullptr;

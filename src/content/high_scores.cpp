@@ -3,7 +3,7 @@
 #include "content/high_scores.h"
 
 #include <cctype>   // tolower
-#include <cerrno>  // errno
+#include <cerrno>   // errno
 #include <cstdio>   // FILE, fread, fclose, snprintf
 #include <cstring>  // memcpy, memmove, memset, strlen
 
@@ -186,7 +186,9 @@ int32_t OpenHighScoreFile(HighScoreFile& file, const char* path, HighScoreTables
     if (path != nullptr && ReadHighScoreImage(path, tables, why)) {
         file.state = DATA_FILE_READ;
     } else {
-        file.state = path == nullptr ? DATA_FILE_NONE : DataFileNotRead(path, why, file.movedTo, sizeof file.movedTo);
+        file.state = path == nullptr
+                         ? DATA_FILE_NONE
+                         : DataFileNotRead(path, why, file.movedTo, sizeof file.movedTo);
     }
     file.loaded = tables;
     return file.state;
@@ -195,11 +197,13 @@ int32_t OpenHighScoreFile(HighScoreFile& file, const char* path, HighScoreTables
 static int32_t SameRow(const HighScoreEntry& a, const HighScoreEntry& b)
 {
     return (a.score == b.score && memcmp(a.levelText, b.levelText, sizeof a.levelText) == 0 &&
-            memcmp(a.name, b.name, sizeof a.name) == 0) ? 1 : 0;
+            memcmp(a.name, b.name, sizeof a.name) == 0)
+               ? 1
+               : 0;
 }
 
-void MergeHighScores(const HighScoreTables& loaded, const HighScoreTables& mine, const HighScoreTables& disk,
-                     HighScoreTables& out)
+void MergeHighScores(const HighScoreTables& loaded, const HighScoreTables& mine,
+                     const HighScoreTables& disk, HighScoreTables& out)
 {
     out = disk;
     for (int32_t t = 0; t < HIGH_SCORE_TABLE_COUNT; t++) {
@@ -247,8 +251,10 @@ int32_t SaveHighScoreFile(HighScoreFile& file, HighScoreTables& tables)
         if (!MoveFileAside(file.path, moved, sizeof moved)) why = errno;
     }
     int32_t result = -1;
-    if (why == 0 || why == ENOENT) result = SaveHighScores(merged, file.path);
-    else errno = why;
+    if (why == 0 || why == ENOENT)
+        result = SaveHighScores(merged, file.path);
+    else
+        errno = why;
     const int reason = errno;
     UnlockFolder(lock);
     if (result == 0) {

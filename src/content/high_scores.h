@@ -91,8 +91,8 @@ int32_t ReadHighScoreFile(const char* path, HighScoreTables& tables);
 // The rows of mine that are not in loaded (the rows this copy of the game made since it
 // last read or wrote the file) put into disk's tables by the insertion rule; out is the
 // result. Every other row of disk stays. Rows compare by score, level and name.
-void MergeHighScores(const HighScoreTables& loaded, const HighScoreTables& mine, const HighScoreTables& disk,
-                     HighScoreTables& out);
+void MergeHighScores(const HighScoreTables& loaded, const HighScoreTables& mine,
+                     const HighScoreTables& disk, HighScoreTables& out);
 
 // The save: under the data folder's lock, what the file holds now is read, merged with
 // this copy's new rows (MergeHighScores) and written; tables become the merged tables.

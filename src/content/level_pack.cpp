@@ -15,7 +15,8 @@ static char worldPackPaths[LEVEL_PACK_WORLDS][1024] = {};
 void SetWorldPackPath(uint32_t world, const char* path)
 {
     if (world >= static_cast<uint32_t>(LEVEL_PACK_WORLDS)) return;
-    snprintf(worldPackPaths[world], sizeof worldPackPaths[world], "%s", path != nullptr ? path : "");
+    snprintf(worldPackPaths[world], sizeof worldPackPaths[world], "%s",
+             path != nullptr ? path : "");
     levelCounts[world] = -1;
 }
 

@@ -89,13 +89,15 @@ constexpr OptionEntry OPTION_CATALOGUE[] = {
 
 // The row of an option 0..OPTION_COUNT - 1; the first row for any other number, so that
 // a damaged option number still draws some picture and name.
-constexpr const OptionEntry& OptionRow(int32_t option) {
+constexpr const OptionEntry& OptionRow(int32_t option)
+{
     return (option >= 0 && option < OPTION_COUNT) ? OPTION_CATALOGUE[option] : OPTION_CATALOGUE[0];
 }
 
 // The option whose capsule is drawn in picture column 0..OPTION_COUNT - 1 (the art
 // generator paints each column by it); OPTION_NONE for another column.
-constexpr int32_t OptionAtPicture(int32_t picture) {
+constexpr int32_t OptionAtPicture(int32_t picture)
+{
     for (const OptionEntry& e : OPTION_CATALOGUE)
         if (e.picture == picture) return e.number;
     return OPTION_NONE;
@@ -103,24 +105,31 @@ constexpr int32_t OptionAtPicture(int32_t picture) {
 
 // Row i is option i; keys are "freq_option_..." and unique; the pictures are the columns
 // 0..23, each used once; names are unique; and every option names its own text.
-constexpr bool SameCatalogueString(const char* a, const char* b) {
+constexpr bool SameCatalogueString(const char* a, const char* b)
+{
     while (*a != '\0' && *a == *b) ++a, ++b;
     return *a == *b;
 }
-constexpr bool CatalogueIsWellFormed() {
+constexpr bool CatalogueIsWellFormed()
+{
     for (int32_t i = 0; i < OPTION_COUNT; ++i) {
         const OptionEntry& e = OPTION_CATALOGUE[i];
         if (e.number != i || e.name == nullptr || e.configKey == nullptr) return false;
         const char* prefix = "freq_option_";
         for (int32_t k = 0; prefix[k] != '\0'; ++k)
             if (e.configKey[k] != prefix[k]) return false;
-        if (e.picture < 0 || e.picture >= OPTION_COUNT || OptionAtPicture(e.picture) != i) return false;
+        if (e.picture < 0 || e.picture >= OPTION_COUNT || OptionAtPicture(e.picture) != i)
+            return false;
         for (int32_t j = 0; j < i; ++j) {
             const OptionEntry& f = OPTION_CATALOGUE[j];
-            if (SameCatalogueString(e.configKey, f.configKey) || SameCatalogueString(e.name, f.name) || e.text == f.text) return false;
+            if (SameCatalogueString(e.configKey, f.configKey) ||
+                SameCatalogueString(e.name, f.name) || e.text == f.text)
+                return false;
         }
     }
     return true;
 }
-static_assert(sizeof(OPTION_CATALOGUE) / sizeof(OPTION_CATALOGUE[0]) == OPTION_COUNT, "one catalogue row per option number");
-static_assert(CatalogueIsWellFormed(), "catalogue rows in number order with unique keys, names, pictures and texts");
+static_assert(sizeof(OPTION_CATALOGUE) / sizeof(OPTION_CATALOGUE[0]) == OPTION_COUNT,
+              "one catalogue row per option number");
+static_assert(CatalogueIsWellFormed(),
+              "catalogue rows in number order with unique keys, names, pictures and texts");

@@ -95,21 +95,20 @@ constexpr int32_t NOT_A_VALUE = -2;
 int32_t ParseValue(int32_t key, const char* p, size_t n)
 {
     switch (key) {
-        case SETTINGS_KEY_FULLSCREEN:
-            for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
-                if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
-            }
-            return NOT_A_VALUE;
-        case SETTINGS_KEY_PAD_SPEED:
-            return (n == 1 && p[0] >= '1' && p[0] <= '5') ? p[0] - '0' : NOT_A_VALUE;
-        case SETTINGS_KEY_LANGUAGE:
-            if (SameWord(p, n, LANGUAGE_AUTO)) return SETTINGS_LANGUAGE_AUTOMATIC;
-            for (const LanguageEntry& l : LANGUAGES) {
-                if (SameWord(p, n, l.code)) return l.number;
-            }
-            return NOT_A_VALUE;
-        default:
-            return NOT_A_VALUE;
+    case SETTINGS_KEY_FULLSCREEN:
+        for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
+            if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
+        }
+        return NOT_A_VALUE;
+    case SETTINGS_KEY_PAD_SPEED:
+        return (n == 1 && p[0] >= '1' && p[0] <= '5') ? p[0] - '0' : NOT_A_VALUE;
+    case SETTINGS_KEY_LANGUAGE:
+        if (SameWord(p, n, LANGUAGE_AUTO)) return SETTINGS_LANGUAGE_AUTOMATIC;
+        for (const LanguageEntry& l : LANGUAGES) {
+            if (SameWord(p, n, l.code)) return l.number;
+        }
+        return NOT_A_VALUE;
+    default: return NOT_A_VALUE;
     }
 }
 
@@ -125,15 +124,13 @@ const char* ValueText(const UserSettings& s, int32_t key)
 {
     static constexpr const char* SPEEDS[] = {"1", "2", "3", "4", "5"};
     switch (key) {
-        case SETTINGS_KEY_FULLSCREEN:
-            return s.fullscreen ? "on" : "off";
-        case SETTINGS_KEY_PAD_SPEED:
-            return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
-        case SETTINGS_KEY_LANGUAGE:
-            return (s.language >= 0 && s.language < LANGUAGE_COUNT) ? LANGUAGES[s.language].code
-                                                                    : LANGUAGE_AUTO;
-        default:
-            return "";
+    case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
+    case SETTINGS_KEY_PAD_SPEED:
+        return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
+    case SETTINGS_KEY_LANGUAGE:
+        return (s.language >= 0 && s.language < LANGUAGE_COUNT) ? LANGUAGES[s.language].code
+                                                                : LANGUAGE_AUTO;
+    default: return "";
     }
 }
 
@@ -297,7 +294,8 @@ int32_t LoadSettingsFile(const char* path, UserSettings& settings, SettingsFile&
     return read;
 }
 
-UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine, const UserSettings& disk)
+UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
+                           const UserSettings& disk)
 {
     UserSettings out = disk;
     if (mine.fullscreen != loaded.fullscreen) out.fullscreen = mine.fullscreen;

@@ -20,7 +20,8 @@ constexpr int32_t SETTINGS_LANGUAGE_AUTOMATIC = -1;  // the language from LANG /
 struct UserSettings {
     int32_t fullscreen = 0;  // 1: borderless fullscreen on the window's monitor
     int32_t padSpeed = 3;    // steering speed setting 1..5 (PlayerSettings.padSpeed)
-    int32_t language = SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
+    int32_t language =
+        SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
 };
 
 // The keys, in the order a save adds the missing ones.
@@ -47,7 +48,8 @@ struct SettingsFile {
 
 // The settings a save writes: each of mine that differs from loaded (changed by this
 // copy of the game), else the one on disk.
-UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine, const UserSettings& disk);
+UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
+                           const UserSettings& disk);
 
 // Which key one line sets (the line without its ending, length bytes, any bytes):
 // "key = value" with blanks allowed around both, the key in any case, and a comment

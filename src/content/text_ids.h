@@ -10,13 +10,13 @@
 
 enum TextId : int32_t {
     // The settings page's words.
-    TEXT_SETTINGS,          // the page's title and the menu label that opens it
+    TEXT_SETTINGS,  // the page's title and the menu label that opens it
     TEXT_MUSIC,
     TEXT_SFX,
     TEXT_ON,
     TEXT_OFF,
     TEXT_PAD_SPEED,
-    TEXT_SPEED_VERY_LOW,    // steering speed 1 .. 5: TEXT_SPEED_NAMES
+    TEXT_SPEED_VERY_LOW,  // steering speed 1 .. 5: TEXT_SPEED_NAMES
     TEXT_SPEED_LOW,
     TEXT_SPEED_MEDIUM,
     TEXT_SPEED_HIGH,
@@ -78,7 +78,7 @@ enum TextId : int32_t {
     TEXT_MENU_EDITOR,
     TEXT_MENU_ANALOG,
     TEXT_MENU_DIGITAL,
-    TEXT_MENU_EMPTY,        // the empty label of a button without action
+    TEXT_MENU_EMPTY,  // the empty label of a button without action
     // ... and the titles of its pages 1..7.
     TEXT_PAGE_MAIN,
     TEXT_PAGE_PLAYERS,
@@ -106,15 +106,15 @@ enum TextId : int32_t {
 
     // The level editor's messages, hint line and help panel.
     TEXT_EDITOR_SAVED,
-    TEXT_EDITOR_NOT_SAVED,       // a reason in small print follows
+    TEXT_EDITOR_NOT_SAVED,  // a reason in small print follows
     TEXT_EDITOR_EXPORTED,
     TEXT_EDITOR_IMPORTED,
-    TEXT_EDITOR_NOT_IMPORTED,    // the file:line: reason follows
-    TEXT_EDITOR_UNFINISHABLE,    // the level cannot be finished
-    TEXT_EDITOR_FULL,            // no 81st level
-    TEXT_EDITOR_LEAVE,           // Escape with changes not saved
-    TEXT_EDITOR_HINT,            // the keys that matter most
-    TEXT_EDITOR_HELP_1,          // the help panel, top to bottom: TEXT_EDITOR_HELP_LINES
+    TEXT_EDITOR_NOT_IMPORTED,  // the file:line: reason follows
+    TEXT_EDITOR_UNFINISHABLE,  // the level cannot be finished
+    TEXT_EDITOR_FULL,          // no 81st level
+    TEXT_EDITOR_LEAVE,         // Escape with changes not saved
+    TEXT_EDITOR_HINT,          // the keys that matter most
+    TEXT_EDITOR_HELP_1,        // the help panel, top to bottom: TEXT_EDITOR_HELP_LINES
     TEXT_EDITOR_HELP_2,
     TEXT_EDITOR_HELP_3,
     TEXT_EDITOR_HELP_4,
@@ -141,11 +141,11 @@ enum TextId : int32_t {
     TEXT_LANGUAGE_PORTUGUESE,
 
     // The replay screen and the entries that open it.
-    TEXT_REPLAY_SIGN,        // over the playfield, red
-    TEXT_REPLAY_PAUSED,      // after the sign while paused
-    TEXT_REPLAY_MATCH,       // the verdict at the end
+    TEXT_REPLAY_SIGN,    // over the playfield, red
+    TEXT_REPLAY_PAUSED,  // after the sign while paused
+    TEXT_REPLAY_MATCH,   // the verdict at the end
     TEXT_REPLAY_MISMATCH,
-    TEXT_REPLAY_NO_FILE,     // the refusals
+    TEXT_REPLAY_NO_FILE,  // the refusals
     TEXT_REPLAY_DAMAGED,
     TEXT_REPLAY_VERSION,
     TEXT_REPLAY_OTHER_PACK,
@@ -182,6 +182,7 @@ constexpr TextId TEXT_SPEED_NAMES[SPEED_SETTING_COUNT] = {
 // The lines of the level editor's help panel, top to bottom.
 constexpr int32_t EDITOR_HELP_LINE_COUNT = 10;
 constexpr TextId TEXT_EDITOR_HELP_LINES[EDITOR_HELP_LINE_COUNT] = {
-    TEXT_EDITOR_HELP_1, TEXT_EDITOR_HELP_2, TEXT_EDITOR_HELP_3, TEXT_EDITOR_HELP_4, TEXT_EDITOR_HELP_5,
-    TEXT_EDITOR_HELP_6, TEXT_EDITOR_HELP_7, TEXT_EDITOR_HELP_8, TEXT_EDITOR_HELP_9, TEXT_EDITOR_HELP_10,
+    TEXT_EDITOR_HELP_1, TEXT_EDITOR_HELP_2,  TEXT_EDITOR_HELP_3, TEXT_EDITOR_HELP_4,
+    TEXT_EDITOR_HELP_5, TEXT_EDITOR_HELP_6,  TEXT_EDITOR_HELP_7, TEXT_EDITOR_HELP_8,
+    TEXT_EDITOR_HELP_9, TEXT_EDITOR_HELP_10,
 };

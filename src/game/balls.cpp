@@ -9,11 +9,20 @@
 //----------------------------------------------------------------------------------
 // Helpers
 //----------------------------------------------------------------------------------
-static int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
+static int32_t Abs(int32_t v)
+{
+    return v < 0 ? -v : v;
+}
 
 // dx one unit away from 0 (dx >= 0 counts as positive) / toward 0.
-static int32_t AwayFromZero(int32_t v) { return v >= 0 ? v + 1 : v - 1; }
-static int32_t TowardZero(int32_t v) { return v >= 0 ? v - 1 : v + 1; }
+static int32_t AwayFromZero(int32_t v)
+{
+    return v >= 0 ? v + 1 : v - 1;
+}
+static int32_t TowardZero(int32_t v)
+{
+    return v >= 0 ? v - 1 : v + 1;
+}
 
 // The loop breaker, run after every FlipX / FlipY: three bounces at exactly the same
 // spot within a window of 60 bounces change the ball's angle by one step. A step that
@@ -269,7 +278,8 @@ struct SweepMarks {
 constexpr int32_t PROBE_AGAIN = -2;
 
 // One probe at one sample. Returns the cell it touched solidly, else -1 or PROBE_AGAIN.
-static int32_t Probe(const Ball& ball, BrickCell* cells, SweepMarks& marks, SweepReport& r, int32_t idx)
+static int32_t Probe(const Ball& ball, BrickCell* cells, SweepMarks& marks, SweepReport& r,
+                     int32_t idx)
 {
     if (idx < 0 || marks.Has(idx)) return -1;
     BrickCell& cell = cells[idx];
@@ -361,8 +371,8 @@ struct SweepState {
 // its previous sample is not asked again: that cell is marked, empty or outside by
 // now, so the call would do nothing, except for an iron ball in an indestructible or
 // telepod brick, whose touch is recorded again.
-static void SweepSample(SweepState& st, const Ball& ball, BrickCell* cells, SweepReport& r, int32_t q,
-                        int32_t px, int32_t py, int32_t qx, int32_t qy)
+static void SweepSample(SweepState& st, const Ball& ball, BrickCell* cells, SweepReport& r,
+                        int32_t q, int32_t px, int32_t py, int32_t qx, int32_t qy)
 {
     const int32_t pIdx = CellAtPoint(px, py);
     const int32_t qIdx = CellAtPoint(qx, qy);
@@ -416,8 +426,8 @@ static int32_t LeaveSample(const int8_t* reach, int32_t d, int32_t lo, int32_t h
 // form a box (cells and the band's edges lie on multiples of 32 and 16) and the
 // offsets never turn back, so the sweep jumps from the sample where a probe changes
 // cells to the next one; in between only repeated touches are recorded.
-static void SweepTabled(SweepState& st, const Ball& ball, BrickCell* cells, SweepReport& r, int32_t n,
-                        int32_t q, int32_t pX0, int32_t qX0)
+static void SweepTabled(SweepState& st, const Ball& ball, BrickCell* cells, SweepReport& r,
+                        int32_t n, int32_t q, int32_t pX0, int32_t qX0)
 {
     const int8_t* offX = kPathTable.offset[n][ball.dx + kPathMaxD];
     const int8_t* offY = kPathTable.offset[n][ball.dy + kPathMaxD];
@@ -431,8 +441,10 @@ static void SweepTabled(SweepState& st, const Ball& ball, BrickCell* cells, Swee
         SweepSample(st, ball, cells, r, q, pX0 + ox, pY0 + oy, qX0 + ox, qY0 + oy);
         // The offsets keeping both probes in these cells (floor division; outside the
         // band too, where every point reads as no cell).
-        const int32_t pcx = ((pRX + ox) >> 5) * CELL_WIDTH - pRX, qcx = ((qRX + ox) >> 5) * CELL_WIDTH - qRX;
-        const int32_t pcy = ((pY0 + oy) >> 4) * CELL_HEIGHT - pY0, qcy = ((qY0 + oy) >> 4) * CELL_HEIGHT - qY0;
+        const int32_t pcx = ((pRX + ox) >> 5) * CELL_WIDTH - pRX,
+                      qcx = ((qRX + ox) >> 5) * CELL_WIDTH - qRX;
+        const int32_t pcy = ((pY0 + oy) >> 4) * CELL_HEIGHT - pY0,
+                      qcy = ((qY0 + oy) >> 4) * CELL_HEIGHT - qY0;
         const int32_t xLo = pcx > qcx ? pcx : qcx, xHi = (pcx < qcx ? pcx : qcx) + CELL_WIDTH - 1;
         const int32_t yLo = pcy > qcy ? pcy : qcy, yHi = (pcy < qcy ? pcy : qcy) + CELL_HEIGHT - 1;
         const int32_t nextX = LeaveSample(reachX, ball.dx, xLo, xHi, n);
@@ -470,7 +482,8 @@ SweepReport SweepBall(Ball& ball, BrickCell* cells)
     const int32_t qX0 = (q == 1 || q == 2) ? ball.x + 9 : ball.x;
 
     SweepState st;
-    if (ball.dx >= -kPathMaxD && ball.dx <= kPathMaxD && ball.dy >= -kPathMaxD && ball.dy <= kPathMaxD) {
+    if (ball.dx >= -kPathMaxD && ball.dx <= kPathMaxD && ball.dy >= -kPathMaxD &&
+        ball.dy <= kPathMaxD) {
         SweepTabled(st, ball, cells, r, n, q, pX0, qX0);
     } else {
         // Long moves (only ever set by hand): every sample looks.
@@ -480,7 +493,8 @@ SweepReport SweepBall(Ball& ball, BrickCell* cells)
         SampleLine(ball.y, ball.dy, n, py);
         SampleLine(qX0, ball.dx, n, qx);
         SampleLine(ball.y + 9, ball.dy, n, qy);
-        for (int32_t i = 0; i < n; i++) SweepSample(st, ball, cells, r, q, px[i], py[i], qx[i], qy[i]);
+        for (int32_t i = 0; i < n; i++)
+            SweepSample(st, ball, cells, r, q, px[i], py[i], qx[i], qy[i]);
     }
     const int32_t g = st.g;
     if (g != 0) {

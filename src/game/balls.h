@@ -7,8 +7,8 @@
 
 #include "game/game.h"  // Ball, Ship, BrickCell, Game
 
-constexpr int32_t SWEEP_MAX_HITS = 8;     // entries of a SweepReport's hit lists
-constexpr int32_t SWEEP_MAX_SAMPLES = 18; // samples along one move
+constexpr int32_t SWEEP_MAX_HITS = 8;      // entries of a SweepReport's hit lists
+constexpr int32_t SWEEP_MAX_SAMPLES = 18;  // samples along one move
 
 // Result of SweepBall.
 struct SweepReport {

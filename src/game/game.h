@@ -6,8 +6,8 @@
 // (the one played, a replay watched, an export, a test) has its own.
 #pragma once
 
-#include "base/canvas_size.h"  // CANVAS_HEIGHT
-#include "base/game_state.h"   // STATE_* (the GameState numbers kept in Game.state)
+#include "base/canvas_size.h"          // CANVAS_HEIGHT
+#include "base/game_state.h"           // STATE_* (the GameState numbers kept in Game.state)
 #include "content/option_catalogue.h"  // OPTION_* numbers, OPTION_COUNT, OPTION_NONE
 
 #include "base/random.h"  // RandomState (the game's own draws)
@@ -29,12 +29,12 @@ constexpr int32_t CELL_HEIGHT = 16;
 static_assert(CELL_COUNT == 390, "the brick grid has 390 cells");
 static_assert(GRID_COLUMNS * CELL_WIDTH == PLAYFIELD_WIDTH, "the grid spans the playfield");
 
-constexpr int32_t BALL_SIZE = 9;        // a ball is 9 x 9 pixels
-constexpr int32_t SHIP_Y = 416;         // top edge of both ships
+constexpr int32_t BALL_SIZE = 9;  // a ball is 9 x 9 pixels
+constexpr int32_t SHIP_Y = 416;   // top edge of both ships
 constexpr int32_t SHIP_HEIGHT = 25;
-constexpr int32_t CAPSULE_WIDTH = 26;   // falling option capsule
+constexpr int32_t CAPSULE_WIDTH = 26;  // falling option capsule
 constexpr int32_t CAPSULE_HEIGHT = 24;
-constexpr int32_t MONSTER_SIZE = 32;    // a monster is 32 x 32 pixels
+constexpr int32_t MONSTER_SIZE = 32;  // a monster is 32 x 32 pixels
 
 constexpr int32_t MAX_BALLS = 20;
 constexpr int32_t MAX_SHIPS = 2;
@@ -43,7 +43,7 @@ constexpr int32_t MAX_SHOTS = 20;
 constexpr int32_t MAX_MONSTERS = 5;
 constexpr int32_t MAX_EFFECTS = 16;
 constexpr int32_t MAX_FRAME_SOUNDS = 16;  // sound effects one frame can ask for; more are dropped
-constexpr int32_t SKILL_COUNT = 3;      // entries of every by-skill tuning array
+constexpr int32_t SKILL_COUNT = 3;        // entries of every by-skill tuning array
 
 // Frames of a demo game without input before it returns to the menu (13.3 s at 60 frames
 // a second); a press of fire or a pointer move gives them back.
@@ -72,19 +72,19 @@ constexpr int32_t BRICK_NORMAL = 32;
 
 // A 9 x 9 ball at (x, y).
 struct Ball {
-    int32_t x = 0, y = 0;        // top-left corner
-    int32_t dx = 0, dy = 0;      // velocity, pixels per frame; dy < 0 moves up
-    int32_t tilt = 0;            // 1: flattened by one step (one unit moved from dy to dx)
-    int32_t active = 0;          // the slot holds a live ball
-    int32_t held = 0;            // rides on a ship (serve or magnet); does not move by itself
-    int32_t iron = 0;            // passes through bricks and monsters
-    int32_t ghost = 0;           // vanishes when it touches a ship while falling
-    int32_t loopCount = 0;       // bounces counted by the loop breaker, 1..60
-    int32_t loopHits = 0;        // bounces exactly at the remembered position
+    int32_t x = 0, y = 0;          // top-left corner
+    int32_t dx = 0, dy = 0;        // velocity, pixels per frame; dy < 0 moves up
+    int32_t tilt = 0;              // 1: flattened by one step (one unit moved from dy to dx)
+    int32_t active = 0;            // the slot holds a live ball
+    int32_t held = 0;              // rides on a ship (serve or magnet); does not move by itself
+    int32_t iron = 0;              // passes through bricks and monsters
+    int32_t ghost = 0;             // vanishes when it touches a ship while falling
+    int32_t loopCount = 0;         // bounces counted by the loop breaker, 1..60
+    int32_t loopHits = 0;          // bounces exactly at the remembered position
     int32_t loopX = 0, loopY = 0;  // position remembered by the loop breaker
-    int32_t freeze = 0;          // frames the ball stays in place after a teleport
-    int32_t owner = 0;           // player (0/1) credited with the ball's hits
-    int32_t speedUpClock = 0;    // frames left before this ball's next speed-up
+    int32_t freeze = 0;            // frames the ball stays in place after a teleport
+    int32_t owner = 0;             // player (0/1) credited with the ball's hits
+    int32_t speedUpClock = 0;      // frames left before this ball's next speed-up
 };
 
 // A ship (paddle), width x 25 pixels at (x, y).
@@ -166,7 +166,8 @@ struct VanishEffect {
 // to the front in their order, those before the first gap staying put, and the slots after
 // them are marked inactive. Returns the number of active slots, the list's new count.
 template <typename Slot>
-int32_t CompactSlots(Slot* slots, int32_t count) {
+int32_t CompactSlots(Slot* slots, int32_t count)
+{
     int32_t n = 0;
     for (int32_t i = 0; i < count; i++) {
         if (!slots[i].active) continue;
@@ -180,38 +181,38 @@ int32_t CompactSlots(Slot* slots, int32_t count) {
 // A game in progress. NewGame and StartLevel fill it; nothing the step reads or changes
 // lives outside it (its generator and last drawn option included).
 struct Game {
-    int32_t state = 0;       // GameState: SERVE, PLAY, GAME_OVER, LIFE_LOST, LEVEL_DONE, MENU, PAUSE
-    int32_t skill = 0;       // 1, 2 or 4
-    int32_t mode = 0;        // 0 one player, 1 coop, 2 duel
-    int32_t world = 0;       // 0, 1, or 2 (the player's own)
-    int32_t p1Score = 0;     // 0 .. 999990; all points outside a duel
-    int32_t p1Lives = 0;     // spare lives (shared outside a duel), at most 19
+    int32_t state = 0;    // GameState: SERVE, PLAY, GAME_OVER, LIFE_LOST, LEVEL_DONE, MENU, PAUSE
+    int32_t skill = 0;    // 1, 2 or 4
+    int32_t mode = 0;     // 0 one player, 1 coop, 2 duel
+    int32_t world = 0;    // 0, 1, or 2 (the player's own)
+    int32_t p1Score = 0;  // 0 .. 999990; all points outside a duel
+    int32_t p1Lives = 0;  // spare lives (shared outside a duel), at most 19
     int32_t p1NextLife = 0;  // score at which player 1 next gains a life
     int32_t level = 0;       // current level, 1-based
     Ball balls[MAX_BALLS];
-    int32_t ballCount = 0;   // leading slots of balls in use
-    Ship ships[MAX_SHIPS];   // ships[0] player 1, ships[1] player 2 (mode > 0)
-    int32_t p2Score = 0;     // duel only
-    int32_t p2Lives = 0;     // duel only
-    int32_t p2NextLife = 0;  // duel only
+    int32_t ballCount = 0;         // leading slots of balls in use
+    Ship ships[MAX_SHIPS];         // ships[0] player 1, ships[1] player 2 (mode > 0)
+    int32_t p2Score = 0;           // duel only
+    int32_t p2Lives = 0;           // duel only
+    int32_t p2NextLife = 0;        // duel only
     int32_t ballLost[2] = {0, 0};  // per player: lost a ball since the last lost life / level start
     BrickCell cells[CELL_COUNT];
     FallingOption falling[MAX_FALLING];
     int32_t fallingCount = 0;
     Shot shots[MAX_SHOTS];
     int32_t shotCount = 0;
-    int32_t magnetMask = 0;        // bit 0 ship 1 magnetic, bit 1 ship 2 magnetic
-    int32_t night = 0;             // "point x2": points doubled, playfield darkened
-    int32_t optionTimer = 0;       // frames left before the options in force end
-    int32_t timedOption = 0;       // timed option in force, 24 when none
+    int32_t magnetMask = 0;          // bit 0 ship 1 magnetic, bit 1 ship 2 magnetic
+    int32_t night = 0;               // "point x2": points doubled, playfield darkened
+    int32_t optionTimer = 0;         // frames left before the options in force end
+    int32_t timedOption = 0;         // timed option in force, 24 when none
     int32_t shipOption[2] = {0, 0};  // per ship: 6, 12, 13, 14, 22 or 24
-    int32_t optionNameTimer = 0;   // frames the last option's name stays on the panel
-    int32_t lastOption = 0;        // last caught option (panel)
-    int32_t collisionSide = 0;     // under "collision": ship 2 x - ship 1 x when caught
-    int32_t demo = 0;              // 1 while the computer plays a demo
-    int32_t demoTimer = 0;         // frames left of a demo game
-    int32_t speedUpPeriod = 0;     // frames between two speed-ups of a ball in this level
-    int32_t framesSinceOption = 0; // counts up to the skill's time_between_option
+    int32_t optionNameTimer = 0;     // frames the last option's name stays on the panel
+    int32_t lastOption = 0;          // last caught option (panel)
+    int32_t collisionSide = 0;       // under "collision": ship 2 x - ship 1 x when caught
+    int32_t demo = 0;                // 1 while the computer plays a demo
+    int32_t demoTimer = 0;           // frames left of a demo game
+    int32_t speedUpPeriod = 0;       // frames between two speed-ups of a ball in this level
+    int32_t framesSinceOption = 0;   // counts up to the skill's time_between_option
     // Tuning copy of the configuration, made at game start; the game reads only this.
     // A value of 0 or less asks for the built-in value.
     int32_t time_between_option[SKILL_COUNT] = {0, 0, 0};
@@ -225,10 +226,10 @@ struct Game {
     uint8_t codes[CELL_COUNT] = {};  // the level's brick codes; 0 once destroyed
     int32_t frame = 0;               // frame counter, 0 at game start
     Monster monsters[MAX_MONSTERS];
-    int32_t monsterClock = 0;        // frames since the last periodic monster appearance
+    int32_t monsterClock = 0;  // frames since the last periodic monster appearance
     VanishEffect effects[MAX_EFFECTS];
-    int32_t devMode = 0;             // developer test mode (F9)
-    int32_t devNextOption = 0;       // option 0..22 the next destroyed brick drops in test mode
+    int32_t devMode = 0;        // developer test mode (F9)
+    int32_t devNextOption = 0;  // option 0..22 the next destroyed brick drops in test mode
     // A level of the player's own world (2) chooses its background: picture 1..8 of the
     // pictures of world pictureWorld (0..1). 0 draws the world's own, by level number.
     int32_t picture = 0;
@@ -238,7 +239,8 @@ struct Game {
     // from the game before).
     RandomState random;
     int32_t lastPickedOption = 0;
-    int32_t packLevels = 0;  // levels of the world's pack (set with the level); 0 or less counts as 80
+    int32_t packLevels =
+        0;  // levels of the world's pack (set with the level); 0 or less counts as 80
     // The sound effects (SFX_* ids) the frame asked for, in order; the presentation plays
     // them after the frame, a frame re-run silently drops them. Emptied by TickMatch.
     int32_t sounds[MAX_FRAME_SOUNDS] = {};

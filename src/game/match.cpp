@@ -35,7 +35,8 @@ static int32_t LastLevel(const Match& match)
 int32_t MatchReachesEnding(const Match& match)
 {
     const Game& game = match.game;
-    return (game.state == STATE_LEVEL_DONE && !game.demo && game.level + 1 > LastLevel(match)) ? 1 : 0;
+    return (game.state == STATE_LEVEL_DONE && !game.demo && game.level + 1 > LastLevel(match)) ? 1
+                                                                                               : 0;
 }
 
 // The level advance: 1 when it entered the ending.

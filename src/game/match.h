@@ -18,19 +18,20 @@ struct LevelPack;  // content/level_pack.h
 
 // Everything a match starts from.
 struct MatchStart {
-    int32_t world = 0;           // 0, 1 or 2 (the player's own)
-    int32_t level = 1;           // the starting level, 1-based
-    int32_t skill = 2;           // 1, 2 or 4
+    int32_t world = 0;  // 0, 1 or 2 (the player's own)
+    int32_t level = 1;  // the starting level, 1-based
+    int32_t skill = 2;  // 1, 2 or 4
     int32_t mode = MODE_ONE_PLAYER;
-    int32_t player2Control = 1;  // 0 computer (its moves computed by the tick), 1 keyboard, 2 gamepad 1
-    int32_t demo = 0;            // 1: the computer plays player 1 (from STATE_PLAY)
-    GameConfig config;           // copied into the game's tuning fields
+    int32_t player2Control =
+        1;              // 0 computer (its moves computed by the tick), 1 keyboard, 2 gamepad 1
+    int32_t demo = 0;   // 1: the computer plays player 1 (from STATE_PLAY)
+    GameConfig config;  // copied into the game's tuning fields
     // The world's pack, loaded once by whoever starts the match (LoadWorldPack) and left
     // unchanged while the match lives; null plays empty walls. Its level count as
     // CountLevels gives it (0: none).
     const LevelPack* pack = nullptr;
     int32_t levelCount = 0;
-    RandomState random;          // the dispatcher's generator when the match starts
+    RandomState random;            // the dispatcher's generator when the match starts
     int32_t lastPickedOption = 0;  // the option drawn last before it (0..23)
 };
 
@@ -38,9 +39,9 @@ struct Match {
     Game game;
     const LevelPack* pack = nullptr;  // MatchStart.pack
     int32_t levelCount = 0;           // MatchStart.levelCount
-    int32_t computerPlayer2 = 0;      // 1: player 2's moves are the computer's (two players, control 0)
-    int32_t ticks = 0;                // frames ticked since the start
-    int32_t ended = 0;                // 1 once the last level was cleared outside a demo (the ending)
+    int32_t computerPlayer2 = 0;  // 1: player 2's moves are the computer's (two players, control 0)
+    int32_t ticks = 0;            // frames ticked since the start
+    int32_t ended = 0;            // 1 once the last level was cleared outside a demo (the ending)
 };
 
 // Builds the match's game as the game has always started one: the players, skill and

@@ -49,5 +49,7 @@ inline int32_t ListLiveMonsters(const Game& game, int32_t live[MAX_MONSTERS])
 inline int32_t InsideMonster(const Monster& m, int32_t px, int32_t py)
 {
     return ((uint64_t)((int64_t)px - m.x) < (uint64_t)MONSTER_SIZE &&
-            (uint64_t)((int64_t)py - m.y) < (uint64_t)MONSTER_SIZE) ? 1 : 0;
+            (uint64_t)((int64_t)py - m.y) < (uint64_t)MONSTER_SIZE)
+               ? 1
+               : 0;
 }

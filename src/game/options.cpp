@@ -109,7 +109,9 @@ void TeleportBall(Game& game, Ball& ball)
         const int32_t d = (int32_t)RandomUpTo(game.random, 216);
         // Corners in pixels from the playfield's left edge and the top.
         const int32_t left = 100 + a, right = 109 + a, top = 100 + d, bottom = 109 + d;
-        auto cellOf = [](int32_t x, int32_t y) { return (y / CELL_HEIGHT) * GRID_COLUMNS + x / CELL_WIDTH; };
+        auto cellOf = [](int32_t x, int32_t y) {
+            return (y / CELL_HEIGHT) * GRID_COLUMNS + x / CELL_WIDTH;
+        };
         if (IndestructibleAt(game, cellOf(left, top))) continue;
         if (IndestructibleAt(game, cellOf(right, top))) continue;
         if (IndestructibleAt(game, cellOf(left, bottom))) continue;
@@ -269,8 +271,7 @@ void ApplyOption(Game& game, int32_t o, int32_t r)
     case OPTION_LARGE_SHIP:
     case OPTION_REVERSE:
     case OPTION_SHOOT:
-    case OPTION_COLLISION:
-        break;
+    case OPTION_COLLISION: break;
     case OPTION_MAGNETIC:
         // The timed option that ran before goes on, now on both ships' slots.
         game.timedOption = saved;

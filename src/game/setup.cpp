@@ -127,7 +127,8 @@ void ApplyConfiguration(Game& game, const GameConfig& config)
         game.freq_create_monster[i] = config.freq_create_monster[i];
         game.nbs_change_speed_level[i] = config.nbs_change_speed_level[i];
         game.start_speed[i] = config.start_speed[i];
-        for (int32_t o = 0; o < OPTION_COUNT; o++) game.freq_option[o][i] = config.freq_option[o][i];
+        for (int32_t o = 0; o < OPTION_COUNT; o++)
+            game.freq_option[o][i] = config.freq_option[o][i];
     }
     game.startLives = config.startLives;
     game.freq_change_speed = config.freq_change_speed;

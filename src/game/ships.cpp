@@ -78,7 +78,8 @@ void SteerShips(Game& game, const InputFrame& input)
         if (input.left) d = -TruncateInput(s * input.padSpeedFactor);
         if (input.right) d += TruncateInput(s * input.padSpeedFactor);
         if (input.stickX != 0.0f) d += TruncateInput(s * input.stickX);
-        if (input.auxAxis > 0.05f || input.auxAxis < -0.05f) d += TruncateInput(s * input.auxAxis * 2.0f);
+        if (input.auxAxis > 0.05f || input.auxAxis < -0.05f)
+            d += TruncateInput(s * input.auxAxis * 2.0f);
         if (input.pointerValid) {
             // The pointer places the ship directly (mirrored when reversed).
             const float t = ship.reversed ? 640.0f - input.pointerX : input.pointerX;

@@ -5,10 +5,10 @@
 #include "audio/sfx_bank.h"  // SFX_*
 #include "base/random.h"     // RandomUpTo
 #include "game/balls.h"      // BounceOnShip, BounceOnWalls, SweepBall, MoveBall, ...
-#include "game/monsters.h"   // MoveMonsters, ReboundMonsters, KillMonster, InsideMonster, SpawnPeriodicMonster
-#include "game/options.h"    // ApplyOption, ChooseOption, ResetOptions, TeleportBall
-#include "game/setup.h"      // PlaceServeBalls, SetUpCell
-#include "game/ships.h"      // SetShipSize, SteerShips, Serve, FireGuns, ...
+#include "game/monsters.h"  // MoveMonsters, ReboundMonsters, KillMonster, InsideMonster, SpawnPeriodicMonster
+#include "game/options.h"  // ApplyOption, ChooseOption, ResetOptions, TeleportBall
+#include "game/setup.h"    // PlaceServeBalls, SetUpCell
+#include "game/ships.h"    // SetShipSize, SteerShips, Serve, FireGuns, ...
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -16,13 +16,13 @@
 constexpr int32_t DEFAULT_TIME_BETWEEN_OPTIONS = 60;  // frames, when the skill's value is 0 or less
 constexpr int32_t DEFAULT_EXTRA_LIFE = 10000;         // points between two extra lives
 constexpr int32_t EXTRA_LIFE_BONUS_UNITS = 8;         // the units an extra life also scores
-constexpr int32_t SHIP_APPEAR_FRAMES = 32;            // a ship's appearing animation after a lost life
+constexpr int32_t SHIP_APPEAR_FRAMES = 32;  // a ship's appearing animation after a lost life
 // Test mode drops the options 0..22 in turn: "collision" (23) needs two ships.
 constexpr int32_t DEV_OPTION_CYCLE = OPTION_COLLISION;
-constexpr int32_t CAPSULE_FALL_SPEED = 2;             // pixels a frame
-constexpr int32_t CAPSULE_LIFE = 600;                 // frames before an uncaught capsule vanishes
-constexpr int32_t DEFAULT_SPEED_UP_PERIOD = 1500;     // frames, when freq_change_speed is 0 or less
-constexpr int32_t DEV_WALL_ROWS = 10;                 // rows of the developer test wall
+constexpr int32_t CAPSULE_FALL_SPEED = 2;          // pixels a frame
+constexpr int32_t CAPSULE_LIFE = 600;              // frames before an uncaught capsule vanishes
+constexpr int32_t DEFAULT_SPEED_UP_PERIOD = 1500;  // frames, when freq_change_speed is 0 or less
+constexpr int32_t DEV_WALL_ROWS = 10;              // rows of the developer test wall
 // A ball inside a monster turns by one of 16 equally likely ways (its draw 0..15): kept,
 // across (four of them), up or down (four), or both (the other seven).
 constexpr uint32_t MONSTER_BOUNCE_DRAWS = 15;
@@ -192,7 +192,8 @@ void DevTestLayout(Game& game)
     for (int32_t i = 0; i < CELL_COUNT; i++) SetUpCell(game.cells[i], game.codes[i], i);
     game.fallingCount = 0;
     game.shotCount = 0;
-    game.speedUpPeriod = game.freq_change_speed > 0 ? game.freq_change_speed : DEFAULT_SPEED_UP_PERIOD;
+    game.speedUpPeriod =
+        game.freq_change_speed > 0 ? game.freq_change_speed : DEFAULT_SPEED_UP_PERIOD;
 }
 
 //----------------------------------------------------------------------------------
@@ -357,7 +358,8 @@ static void BallFrame(Game& game, Ball& b)
                     break;
                 }
             }
-            QueueGameSfx(game, (f.type != BRICK_INDESTRUCTIBLE && destroyed) ? SFX_BOUNCE : SFX_WALL_2);
+            QueueGameSfx(game,
+                         (f.type != BRICK_INDESTRUCTIBLE && destroyed) ? SFX_BOUNCE : SFX_WALL_2);
         }
     }
     if (!teleported) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>  // int32_t
 
-#include "game/game.h"           // Game
-#include "input/input_frame.h"   // InputFrame
+#include "game/game.h"          // Game
+#include "input/input_frame.h"  // InputFrame
 
 // Advances the game by one frame (called by TickMatch, in STATE_SERVE, STATE_PLAY and
 // STATE_LIFE_LOST). All effects are in game, game.state, its generator and its sound list

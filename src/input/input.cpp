@@ -21,7 +21,8 @@ static void ReadDown(DownSnapshot& down)
     for (int b = 0; b < GUARD_MOUSE_BUTTONS; b++) down.mouse[b] = IsMouseButtonDown(b) ? 1 : 0;
     for (int p = 0; p < GUARD_GAMEPADS; p++) {
         if (!IsGamepadAvailable(p)) continue;  // an absent pad holds nothing down
-        for (int b = 0; b < GUARD_PAD_BUTTONS; b++) down.pads[p][b] = IsGamepadButtonDown(p, b) ? 1 : 0;
+        for (int b = 0; b < GUARD_PAD_BUTTONS; b++)
+            down.pads[p][b] = IsGamepadButtonDown(p, b) ? 1 : 0;
     }
     down.touch = GetTouchPointCount() > 0 ? 1 : 0;
 }
@@ -69,13 +70,16 @@ int32_t InputMouseDown(int button)
 int32_t InputPadPressed(int gamepad, int button)
 {
     if (!IsGamepadAvailable(gamepad)) return 0;
-    return (IsGamepadButtonPressed(gamepad, button) && !PadHeldOver(pressGuard, gamepad, button)) ? 1 : 0;
+    return (IsGamepadButtonPressed(gamepad, button) && !PadHeldOver(pressGuard, gamepad, button))
+               ? 1
+               : 0;
 }
 
 int32_t InputPadDown(int gamepad, int button)
 {
     if (!IsGamepadAvailable(gamepad)) return 0;
-    return (IsGamepadButtonDown(gamepad, button) && !PadHeldOver(pressGuard, gamepad, button)) ? 1 : 0;
+    return (IsGamepadButtonDown(gamepad, button) && !PadHeldOver(pressGuard, gamepad, button)) ? 1
+                                                                                               : 0;
 }
 
 // Touch points down, none while the touch of the last screen change is held on.
@@ -190,7 +194,8 @@ ScreenPresses ReadScreenPresses(const InputFrame& frame)
     p.enter = (InputKeyPressed(KEY_ENTER) || InputKeyPressed(KEY_KP_ENTER)) ? 1 : 0;
     p.click = frame.click;
     if (p.click) {
-        const CanvasPoint c = WindowToCanvasPoint(frame.clickX, frame.clickY, GetScreenWidth(), GetScreenHeight());
+        const CanvasPoint c =
+            WindowToCanvasPoint(frame.clickX, frame.clickY, GetScreenWidth(), GetScreenHeight());
         p.clickX = c.x;
         p.clickY = c.y;
     }

@@ -7,7 +7,7 @@
 
 #include "input/input_decode.h"  // ScreenPresses
 #include "input/input_frame.h"   // InputFrame
-#include "raylib.h"               // Vector2
+#include "raylib.h"              // Vector2
 
 // Rewrites the whole frame from the devices. padSpeed is PlayerSettings.padSpeed (1..5,
 // anything else counts as 3); gameplay is 1 in STATE_SERVE,

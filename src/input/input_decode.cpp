@@ -28,8 +28,10 @@ CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidt
 
 int32_t StickMoved(float x, float y)
 {
-    return (x > INPUT_STICK_DEAD_ZONE || x < -INPUT_STICK_DEAD_ZONE ||
-            y > INPUT_STICK_DEAD_ZONE || y < -INPUT_STICK_DEAD_ZONE) ? 1 : 0;
+    return (x > INPUT_STICK_DEAD_ZONE || x < -INPUT_STICK_DEAD_ZONE || y > INPUT_STICK_DEAD_ZONE ||
+            y < -INPUT_STICK_DEAD_ZONE)
+               ? 1
+               : 0;
 }
 
 int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad)
@@ -144,5 +146,7 @@ int32_t KeyMovesOn(int32_t key)
 
 int32_t AnyMoveOnPress(const ScreenPresses& presses)
 {
-    return (presses.anyKey || presses.click || presses.padA || presses.padB || presses.padStart) ? 1 : 0;
+    return (presses.anyKey || presses.click || presses.padA || presses.padB || presses.padStart)
+               ? 1
+               : 0;
 }

@@ -75,7 +75,7 @@ void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control
 // held over from the last screen change is not among them. Pressed = went down this
 // frame.
 struct ScreenPresses {
-    int32_t anyKey = 0;   // a key that moves a player on (KeyMovesOn) went down
+    int32_t anyKey = 0;  // a key that moves a player on (KeyMovesOn) went down
     int32_t escape = 0;
     int32_t keyP = 0;
     int32_t space = 0;
@@ -83,10 +83,10 @@ struct ScreenPresses {
     int32_t click = 0;    // InputFrame.click: the left mouse button or a touch went down
     float clickX = 0.0f;  // canvas pixels of that click (may lie outside 640 x 480)
     float clickY = 0.0f;
-    int32_t padA = 0;     // gamepad 0: A (GAMEPAD_BUTTON_RIGHT_FACE_DOWN)
-    int32_t padB = 0;     // B (GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)
-    int32_t padStart = 0; // START (GAMEPAD_BUTTON_MIDDLE_RIGHT)
-    int32_t padAny = 0;   // any of the buttons 0..17
+    int32_t padA = 0;      // gamepad 0: A (GAMEPAD_BUTTON_RIGHT_FACE_DOWN)
+    int32_t padB = 0;      // B (GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)
+    int32_t padStart = 0;  // START (GAMEPAD_BUTTON_MIDDLE_RIGHT)
+    int32_t padAny = 0;    // any of the buttons 0..17
 };
 
 // 1 for a key that counts as "any key" for the screens that any key leaves (title,

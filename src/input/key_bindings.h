@@ -19,7 +19,7 @@ enum ScreenAction : int32_t {
     ACTION_DOWN,
     ACTION_VOLUME_DOWN,  // the music volume, on every menu page
     ACTION_VOLUME_UP,
-    ACTION_WATCH,        // watch a game's replay
+    ACTION_WATCH,  // watch a game's replay
     ACTION_COUNT,
 };
 
@@ -35,18 +35,27 @@ struct KeyBinding {
 };
 
 constexpr KeyBinding KEY_BINDINGS[] = {
-    {ACTION_CONFIRM, {KEY_ENTER, KEY_KP_ENTER, 0, 0}, {KEY_SPACE, 0},
+    {ACTION_CONFIRM,
+     {KEY_ENTER, KEY_KP_ENTER, 0, 0},
+     {KEY_SPACE, 0},
      {GAMEPAD_BUTTON_RIGHT_FACE_DOWN, GAMEPAD_BUTTON_MIDDLE_RIGHT}},
     {ACTION_BACK, {KEY_ESCAPE, 0, 0, 0}, {0, 0}, {GAMEPAD_BUTTON_RIGHT_FACE_RIGHT, -1}},
     {ACTION_LEFT, {KEY_LEFT, 0, 0, 0}, {KEY_A, 0}, {GAMEPAD_BUTTON_LEFT_FACE_LEFT, -1}},
     {ACTION_RIGHT, {KEY_RIGHT, 0, 0, 0}, {KEY_D, 0}, {GAMEPAD_BUTTON_LEFT_FACE_RIGHT, -1}},
     {ACTION_UP, {KEY_UP, 0, 0, 0}, {KEY_W, 0}, {GAMEPAD_BUTTON_LEFT_FACE_UP, -1}},
     {ACTION_DOWN, {KEY_DOWN, 0, 0, 0}, {KEY_S, 0}, {GAMEPAD_BUTTON_LEFT_FACE_DOWN, -1}},
-    {ACTION_VOLUME_DOWN, {0, 0, 0, 0}, {KEY_MINUS, KEY_KP_SUBTRACT}, {GAMEPAD_BUTTON_LEFT_TRIGGER_1, -1}},
+    {ACTION_VOLUME_DOWN,
+     {0, 0, 0, 0},
+     {KEY_MINUS, KEY_KP_SUBTRACT},
+     {GAMEPAD_BUTTON_LEFT_TRIGGER_1, -1}},
     {ACTION_VOLUME_UP, {0, 0, 0, 0}, {KEY_EQUAL, KEY_KP_ADD}, {GAMEPAD_BUTTON_RIGHT_TRIGGER_1, -1}},
-    {ACTION_WATCH, {0, 0, 0, 0}, {KEY_R, 0}, {GAMEPAD_BUTTON_RIGHT_FACE_LEFT, GAMEPAD_BUTTON_RIGHT_FACE_UP}},
+    {ACTION_WATCH,
+     {0, 0, 0, 0},
+     {KEY_R, 0},
+     {GAMEPAD_BUTTON_RIGHT_FACE_LEFT, GAMEPAD_BUTTON_RIGHT_FACE_UP}},
 };
-static_assert(sizeof(KEY_BINDINGS) / sizeof(KEY_BINDINGS[0]) == ACTION_COUNT, "one binding an action");
+static_assert(sizeof(KEY_BINDINGS) / sizeof(KEY_BINDINGS[0]) == ACTION_COUNT,
+              "one binding an action");
 
 constexpr bool BindingsInOrder()
 {
@@ -87,5 +96,8 @@ inline int32_t ActionButtonPressed(const ScreenDevices& d, int32_t action)
 // 1 when any key or button of the action went down in this frame.
 inline int32_t ActionPressed(const ScreenDevices& d, int32_t action)
 {
-    return (ActionKeyPressed(d, action) || ActionLetterPressed(d, action) || ActionButtonPressed(d, action)) ? 1 : 0;
+    return (ActionKeyPressed(d, action) || ActionLetterPressed(d, action) ||
+            ActionButtonPressed(d, action))
+               ? 1
+               : 0;
 }

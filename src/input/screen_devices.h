@@ -11,22 +11,23 @@
 #include "input/input_decode.h"  // KeyMovesOn, StickMoved
 #include "raylib.h"  // GetKeyPressed, GetCharPressed, IsGamepadButtonPressed, GetGamepadAxisMovement, KEY_*, GAMEPAD_*
 
-constexpr int32_t SCREEN_KEYS_MAX = 16;        // keys kept per frame (the library queues 16)
-constexpr int32_t SCREEN_TYPED_MAX = 8;        // characters kept per frame
-constexpr int32_t SCREEN_PAD_BUTTONS = 18;     // gamepad buttons 0..17
+constexpr int32_t SCREEN_KEYS_MAX = 16;     // keys kept per frame (the library queues 16)
+constexpr int32_t SCREEN_TYPED_MAX = 8;     // characters kept per frame
+constexpr int32_t SCREEN_PAD_BUTTONS = 18;  // gamepad buttons 0..17
 
 struct ScreenDevices {
     int32_t keyCount = 0;
-    int32_t keys[SCREEN_KEYS_MAX] = {};        // raylib key codes that went down, in order
+    int32_t keys[SCREEN_KEYS_MAX] = {};  // raylib key codes that went down, in order
     int32_t typedCount = 0;
-    int32_t typed[SCREEN_TYPED_MAX] = {};      // code points typed, in order
-    int32_t padAvailable = 0;                  // gamepad 0 is connected
+    int32_t typed[SCREEN_TYPED_MAX] = {};         // code points typed, in order
+    int32_t padAvailable = 0;                     // gamepad 0 is connected
     uint8_t padPressed[SCREEN_PAD_BUTTONS] = {};  // gamepad 0 buttons that went down (1)
-    int32_t padStickMoved = 0;                 // gamepad 0's left stick beyond its dead zone
+    int32_t padStickMoved = 0;                    // gamepad 0's left stick beyond its dead zone
 };
 
 // 1 when the key went down in this frame.
-inline int32_t ScreenKeyPressed(const ScreenDevices& d, int32_t key) {
+inline int32_t ScreenKeyPressed(const ScreenDevices& d, int32_t key)
+{
     for (int32_t i = 0; i < d.keyCount && i < SCREEN_KEYS_MAX; i++) {
         if (d.keys[i] == key) return 1;
     }
@@ -34,13 +35,17 @@ inline int32_t ScreenKeyPressed(const ScreenDevices& d, int32_t key) {
 }
 
 // 1 when gamepad 0 is connected and the button went down in this frame.
-inline int32_t ScreenPadPressed(const ScreenDevices& d, int32_t button) {
-    return (d.padAvailable && button >= 0 && button < SCREEN_PAD_BUTTONS && d.padPressed[button]) ? 1 : 0;
+inline int32_t ScreenPadPressed(const ScreenDevices& d, int32_t button)
+{
+    return (d.padAvailable && button >= 0 && button < SCREEN_PAD_BUTTONS && d.padPressed[button])
+               ? 1
+               : 0;
 }
 
 // 1 when a key went down that a player means as a press (KeyMovesOn: not F12, the
 // recorder's key, nor the other function keys, modifiers and locks).
-inline int32_t ScreenAnyKeyPressed(const ScreenDevices& d) {
+inline int32_t ScreenAnyKeyPressed(const ScreenDevices& d)
+{
     for (int32_t i = 0; i < d.keyCount && i < SCREEN_KEYS_MAX; i++) {
         if (KeyMovesOn(d.keys[i])) return 1;
     }
@@ -48,7 +53,8 @@ inline int32_t ScreenAnyKeyPressed(const ScreenDevices& d) {
 }
 
 // 1 when any button of gamepad 0 went down in this frame.
-inline int32_t ScreenAnyPadPressed(const ScreenDevices& d) {
+inline int32_t ScreenAnyPadPressed(const ScreenDevices& d)
+{
     for (int32_t b = 0; b < SCREEN_PAD_BUTTONS; b++) {
         if (ScreenPadPressed(d, b)) return 1;
     }
@@ -57,7 +63,8 @@ inline int32_t ScreenAnyPadPressed(const ScreenDevices& d) {
 
 // The edge: empties the library's key and character queues of this frame and reads
 // gamepad 0. Called once per frame by the screen whose state runs.
-inline ScreenDevices ReadScreenDevices() {
+inline ScreenDevices ReadScreenDevices()
+{
     ScreenDevices d;
     for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
         if (d.keyCount < SCREEN_KEYS_MAX) d.keys[d.keyCount++] = key;
@@ -71,7 +78,8 @@ inline ScreenDevices ReadScreenDevices() {
     }
     d.padAvailable = IsGamepadAvailable(0) ? 1 : 0;
     if (d.padAvailable) {
-        for (int b = 0; b < SCREEN_PAD_BUTTONS; b++) d.padPressed[b] = IsGamepadButtonPressed(0, b) ? 1 : 0;
+        for (int b = 0; b < SCREEN_PAD_BUTTONS; b++)
+            d.padPressed[b] = IsGamepadButtonPressed(0, b) ? 1 : 0;
         d.padStickMoved = StickMoved(GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_X),
                                      GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_Y));
     }

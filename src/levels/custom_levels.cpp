@@ -7,12 +7,13 @@
 #include <cstdlib>  // free
 #include <cstring>  // memset, memcpy, strlen, strnlen, strcmp, strchr, strerror
 
-#include "content/file_io.h"      // OpenRegularFile, WriteFileAtomically
-#include "levels/level_files.h"   // LoadLevelPackFile, SaveLevelPack, level text files
+#include "content/file_io.h"     // OpenRegularFile, WriteFileAtomically
+#include "levels/level_files.h"  // LoadLevelPackFile, SaveLevelPack, level text files
 
 namespace {
 
-__attribute__((format(printf, 3, 4))) int32_t Say(char* message, int32_t capacity, const char* format, ...)
+__attribute__((format(printf, 3, 4))) int32_t Say(char* message, int32_t capacity,
+                                                  const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -110,8 +111,8 @@ void LooksToBytes(const CustomLevelLook looks[LEVEL_PACK_LEVELS], uint8_t bytes[
     }
 }
 
-int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld& world, char* message,
-                        int32_t capacity)
+int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld& world,
+                        char* message, int32_t capacity)
 {
     ClearCustomWorld(world);
     if (message && capacity > 0) message[0] = '\0';
@@ -130,8 +131,10 @@ int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld
         char moved[4160];
         if (MoveFileAside(packPath, moved, sizeof moved) && message != nullptr) {
             const size_t used = strlen(message);
-            snprintf(message + used, static_cast<size_t>(capacity) > used ? static_cast<size_t>(capacity) - used : 0,
-                     "; kept as %s", moved);
+            snprintf(
+                message + used,
+                static_cast<size_t>(capacity) > used ? static_cast<size_t>(capacity) - used : 0,
+                "; kept as %s", moved);
         }
         return 0;
     }
@@ -143,14 +146,15 @@ int32_t LoadCustomWorld(const char* packPath, const char* looksPath, CustomWorld
     return 1;
 }
 
-int32_t SaveCustomWorld(const char* packPath, const char* looksPath, const CustomWorld& world, char* message,
-                        int32_t capacity)
+int32_t SaveCustomWorld(const char* packPath, const char* looksPath, const CustomWorld& world,
+                        char* message, int32_t capacity)
 {
     if (!SaveLevelPack(packPath, world.pack, message, capacity)) return 0;
     uint8_t bytes[CUSTOM_LOOKS_SIZE];
     LooksToBytes(world.looks, bytes);
     if (!WriteFileAtomically(looksPath, bytes, sizeof bytes))
-        return Say(message, capacity, "%s: cannot be written (%s)", looksPath, WriteFailureReason(errno));
+        return Say(message, capacity, "%s: cannot be written (%s)", looksPath,
+                   WriteFailureReason(errno));
     return 1;
 }
 
@@ -159,21 +163,24 @@ void CustomWorldToSource(const CustomWorld& world, LevelSource& source)
     LevelSourceFromPack(world.pack, static_cast<int32_t>(CUSTOM_WORLD), "custom", source);
     for (int32_t n = 0; n < source.levelCount; n++) {
         const CustomLevelLook& look = world.looks[n];
-        snprintf(source.titles[n], sizeof source.titles[n], "%s", look.title[0] ? look.title : "untitled");
-        snprintf(source.notes[n], sizeof source.notes[n], "picture %d sheet %s", static_cast<int>(look.picture),
-                 SHEET_NAMES[look.sheet == 1 ? 1 : 0]);
+        snprintf(source.titles[n], sizeof source.titles[n], "%s",
+                 look.title[0] ? look.title : "untitled");
+        snprintf(source.notes[n], sizeof source.notes[n], "picture %d sheet %s",
+                 static_cast<int>(look.picture), SHEET_NAMES[look.sheet == 1 ? 1 : 0]);
     }
 }
 
-int32_t CustomWorldFromSource(const LevelSource& source, CustomWorld& world, char* message, int32_t capacity)
+int32_t CustomWorldFromSource(const LevelSource& source, CustomWorld& world, char* message,
+                              int32_t capacity)
 {
     for (int32_t n = 0; n < source.levelCount; n++) {
         for (int32_t i = 0; i < LEVEL_RECORD_SIZE; i++) {
             const int32_t row = i / GRID_COLUMNS;
             const uint8_t code = source.pack.records[n][i];
-            if ((row < SOURCE_FIRST_ROW || row > SOURCE_LAST_ROW) && code != 0 && code != LEVEL_END_MARKER)
-                return Say(message, capacity, "level %d: a brick in row %d, outside rows 2..21", static_cast<int>(n + 1),
-                           static_cast<int>(row));
+            if ((row < SOURCE_FIRST_ROW || row > SOURCE_LAST_ROW) && code != 0 &&
+                code != LEVEL_END_MARKER)
+                return Say(message, capacity, "level %d: a brick in row %d, outside rows 2..21",
+                           static_cast<int>(n + 1), static_cast<int>(row));
         }
     }
     CustomWorld read;
@@ -194,7 +201,8 @@ int32_t CustomWorldFromSource(const LevelSource& source, CustomWorld& world, cha
     return 1;
 }
 
-int32_t ExportCustomWorld(const char* path, const CustomWorld& world, char* message, int32_t capacity)
+int32_t ExportCustomWorld(const char* path, const CustomWorld& world, char* message,
+                          int32_t capacity)
 {
     if (world.levelCount < 1) return Say(message, capacity, "%s: no level to export", path);
     static LevelSource source;  // 70 kB: kept off the stack

@@ -20,8 +20,8 @@ constexpr int32_t CUSTOM_TITLE_CHARS = 24;  // glyphs of a title, from the bitma
 // The bitmap font's alphabet (render/bitmap_font.h FONT_ALPHABET; the editor checks
 // that they agree), the characters a title may hold.
 constexpr char FONT_TITLE_ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789+-#!?:.& ";
-constexpr int32_t CUSTOM_PICTURES = 8;      // background pictures 1..8 of the chosen sheet's world
-constexpr int32_t CUSTOM_SHEETS = 2;        // 0 the "space" sheet and pictures, 1 the "arcade" ones
+constexpr int32_t CUSTOM_PICTURES = 8;  // background pictures 1..8 of the chosen sheet's world
+constexpr int32_t CUSTOM_SHEETS = 2;    // 0 the "space" sheet and pictures, 1 the "arcade" ones
 // The looks file: one record per level, picture (1..8), sheet (0..1), then the title
 // padded with zero bytes.
 constexpr int32_t CUSTOM_LOOK_RECORD = 2 + CUSTOM_TITLE_CHARS + 6;  // 32 bytes

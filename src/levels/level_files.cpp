@@ -92,7 +92,8 @@ int32_t SaveLevelSourceFile(const char* path, const LevelSource& source, char* m
     if (size < 0)
         FormatSourceError(path, error, message, capacity);
     else if (!WriteFileAtomically(path, text, static_cast<size_t>(size)))
-        Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, WriteFailureReason(errno));
+        Say(message, capacity, "%s: cannot write (%s), the old file is kept", path,
+            WriteFailureReason(errno));
     else
         ok = 1;
     free(text);
@@ -125,6 +126,7 @@ int32_t SaveLevelPack(const char* path, const LevelPack& pack, char* message, in
 {
     if (!path) return Say(message, capacity, "?: no file name");
     if (!WriteFileAtomically(path, &pack, sizeof pack))
-        return Say(message, capacity, "%s: cannot write (%s), the old file is kept", path, WriteFailureReason(errno));
+        return Say(message, capacity, "%s: cannot write (%s), the old file is kept", path,
+                   WriteFailureReason(errno));
     return 1;
 }

@@ -132,14 +132,10 @@ static_assert(sizeof SPARE_CHARS == 92, "every one of the 91 grid characters, on
 const char* KindName(uint8_t code)
 {
     switch (code & BRICK_TYPE_MASK) {
-        case BRICK_NORMAL:
-            return "normal";
-        case BRICK_TRANSPARENT:
-            return "transparent";
-        case BRICK_INDESTRUCTIBLE:
-            return "indestructible";
-        default:
-            return "telepod";
+    case BRICK_NORMAL: return "normal";
+    case BRICK_TRANSPARENT: return "transparent";
+    case BRICK_INDESTRUCTIBLE: return "indestructible";
+    default: return "telepod";
     }
 }
 
@@ -148,15 +144,12 @@ const char* KindNote(uint8_t code)
 {
     const int32_t strength = code & 7;
     switch (code & BRICK_TYPE_MASK) {
-        case BRICK_NORMAL:
-            return strength == 0 ? "no hit point" : strength == 1 ? "one hit" : "four hits";
-        case BRICK_TRANSPARENT:
-            return strength == 0 ? "the ball passes through, no hit point"
-                                 : "the ball passes through";
-        case BRICK_INDESTRUCTIBLE:
-            return "never breaks; not needed to finish";
-        default:
-            return "sends the ball elsewhere; not needed to finish";
+    case BRICK_NORMAL:
+        return strength == 0 ? "no hit point" : strength == 1 ? "one hit" : "four hits";
+    case BRICK_TRANSPARENT:
+        return strength == 0 ? "the ball passes through, no hit point" : "the ball passes through";
+    case BRICK_INDESTRUCTIBLE: return "never breaks; not needed to finish";
+    default: return "sends the ball elsewhere; not needed to finish";
     }
 }
 

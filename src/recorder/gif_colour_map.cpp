@@ -8,11 +8,13 @@
 
 namespace {
 
-void SearchNode(const PaletteTree& tree, int node, const int rgb[3], int& best, int& bestDiff) {
+void SearchNode(const PaletteTree& tree, int node, const int rgb[3], int& best, int& bestDiff)
+{
     if (node >= 256) {
         int entry = node - 256;
         if (entry == 0) return;
-        int diff = abs(rgb[0] - tree.r[entry]) + abs(rgb[1] - tree.g[entry]) + abs(rgb[2] - tree.b[entry]);
+        int diff =
+            abs(rgb[0] - tree.r[entry]) + abs(rgb[1] - tree.g[entry]) + abs(rgb[2] - tree.b[entry]);
         if (diff < bestDiff) {
             best = entry;
             bestDiff = diff;
@@ -32,7 +34,8 @@ void SearchNode(const PaletteTree& tree, int node, const int rgb[3], int& best, 
 
 }  // namespace
 
-int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t b) {
+int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t b)
+{
     int rgb[3] = {r, g, b};
     int best = 1;
     int bestDiff = 1000000;
@@ -40,7 +43,8 @@ int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t
     return best;
 }
 
-void BuildPaletteBounds(const PaletteTree& tree, PaletteBounds& bounds) {
+void BuildPaletteBounds(const PaletteTree& tree, PaletteBounds& bounds)
+{
     for (int node = 255; node >= 1; node--) {
         int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
         if (node >= 128) {
@@ -71,7 +75,8 @@ void BuildPaletteBounds(const PaletteTree& tree, PaletteBounds& bounds) {
 namespace {
 
 // Smallest distance any entry under `node` can have from the colour.
-inline int BoundDistance(const PaletteBounds& bounds, int node, const int rgb[3]) {
+inline int BoundDistance(const PaletteBounds& bounds, int node, const int rgb[3])
+{
     int d = 0;
     for (int k = 0; k < 3; k++) {
         int below = bounds.lo[node][k] - rgb[k];
@@ -81,9 +86,12 @@ inline int BoundDistance(const PaletteBounds& bounds, int node, const int rgb[3]
     return d;
 }
 
-inline void VisitLeaf(const PaletteTree& tree, int entry, const int rgb[3], int& best, int& bestDiff) {
+inline void VisitLeaf(const PaletteTree& tree, int entry, const int rgb[3], int& best,
+                      int& bestDiff)
+{
     if (entry == 0) return;
-    int diff = abs(rgb[0] - tree.r[entry]) + abs(rgb[1] - tree.g[entry]) + abs(rgb[2] - tree.b[entry]);
+    int diff =
+        abs(rgb[0] - tree.r[entry]) + abs(rgb[1] - tree.g[entry]) + abs(rgb[2] - tree.b[entry]);
     if (diff < bestDiff) {
         best = entry;
         bestDiff = diff;
@@ -93,8 +101,9 @@ inline void VisitLeaf(const PaletteTree& tree, int entry, const int rgb[3], int&
 // The search of FindNearestColour in the same order, also skipping every subtree whose
 // box of entries cannot hold an entry strictly closer than the best so far: such a subtree
 // could never change the result, so the entry found is the same.
-void SearchBounded(const PaletteTree& tree, const PaletteBounds& bounds, int node, const int rgb[3], int& best,
-                   int& bestDiff) {
+void SearchBounded(const PaletteTree& tree, const PaletteBounds& bounds, int node, const int rgb[3],
+                   int& best, int& bestDiff)
+{
     int c = rgb[tree.splitChannel[node] > 2 ? 0 : tree.splitChannel[node]];
     int s = tree.splitValue[node];
     if (node >= 128) {
@@ -110,7 +119,8 @@ void SearchBounded(const PaletteTree& tree, const PaletteBounds& bounds, int nod
     }
     int first = s > c ? 2 * node : 2 * node + 1;
     int plane = s > c ? s - c : c - s;
-    if (BoundDistance(bounds, first, rgb) < bestDiff) SearchBounded(tree, bounds, first, rgb, best, bestDiff);
+    if (BoundDistance(bounds, first, rgb) < bestDiff)
+        SearchBounded(tree, bounds, first, rgb, best, bestDiff);
     int second = first ^ 1;
     if (bestDiff > plane && BoundDistance(bounds, second, rgb) < bestDiff)
         SearchBounded(tree, bounds, second, rgb, best, bestDiff);
@@ -118,7 +128,9 @@ void SearchBounded(const PaletteTree& tree, const PaletteBounds& bounds, int nod
 
 }  // namespace
 
-int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, int32_t r, int32_t g, int32_t b) {
+int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, int32_t r,
+                          int32_t g, int32_t b)
+{
     int rgb[3] = {r, g, b};
     int best = 1;
     int bestDiff = 1000000;
@@ -134,7 +146,8 @@ namespace {
 // strictly closer entry, and its result is the nearest entry, ties going to the entry the
 // search reaches first. (The transparent entry 0 takes no part.)
 // (Used by the vector searches only: a build without them leaves it unused.)
-[[maybe_unused]] bool PlanesSeparate(const PaletteTree& tree, const PaletteBounds& bounds) {
+[[maybe_unused]] bool PlanesSeparate(const PaletteTree& tree, const PaletteBounds& bounds)
+{
     for (int node = 1; node < 256; node++) {
         int ch = tree.splitChannel[node];
         if (ch > 2) return false;
@@ -153,7 +166,8 @@ namespace {
 
 // Whether the search reaches leaf entry a before entry b: decided at their lowest common
 // node, where the side holding the colour's channel value goes first.
-[[maybe_unused]] inline bool ReachedBefore(const PaletteTree& tree, int a, int b, const int rgb[3]) {
+[[maybe_unused]] inline bool ReachedBefore(const PaletteTree& tree, int a, int b, const int rgb[3])
+{
     unsigned la = unsigned(a) + 256, lb = unsigned(b) + 256;
     int k = 32 - __builtin_clz(la ^ lb);
     unsigned node = la >> k;
@@ -168,7 +182,8 @@ namespace {
 #if defined(GIF_HAVE_AVX2)
 namespace gif {
 
-static void FillLanes(const PaletteTree& tree, PaletteLanes& lanes) {
+static void FillLanes(const PaletteTree& tree, PaletteLanes& lanes)
+{
     for (int e = 0; e < 256; e++) {
         lanes.r[e] = tree.r[e];
         lanes.g[e] = tree.g[e];
@@ -178,8 +193,9 @@ static void FillLanes(const PaletteTree& tree, PaletteLanes& lanes) {
 }
 
 // Nearest entry by distance over all 255 entries, ties broken by the search order.
-__attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree, const PaletteLanes& lanes,
-                                                     const int rgb[3]) {
+__attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree,
+                                                      const PaletteLanes& lanes, const int rgb[3])
+{
     const __m256i vr = _mm256_set1_epi16(int16_t(rgb[0]));
     const __m256i vg = _mm256_set1_epi16(int16_t(rgb[1]));
     const __m256i vb = _mm256_set1_epi16(int16_t(rgb[2]));
@@ -188,10 +204,12 @@ __attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree, c
     for (int j = 0; j < 256; j += 16) {
         __m256i d = _mm256_abs_epi16(
             _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.r + j)), vr));
-        d = _mm256_add_epi16(d, _mm256_abs_epi16(_mm256_sub_epi16(
-                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.g + j)), vg)));
-        d = _mm256_add_epi16(d, _mm256_abs_epi16(_mm256_sub_epi16(
-                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.b + j)), vb)));
+        d = _mm256_add_epi16(
+            d, _mm256_abs_epi16(_mm256_sub_epi16(
+                   _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.g + j)), vg)));
+        d = _mm256_add_epi16(
+            d, _mm256_abs_epi16(_mm256_sub_epi16(
+                   _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.b + j)), vb)));
         _mm256_store_si256(reinterpret_cast<__m256i*>(dist + j), d);
         lowest = _mm256_min_epi16(lowest, d);
     }
@@ -200,8 +218,10 @@ __attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree, c
     const __m256i vmin = _mm256_set1_epi16(int16_t(minimum));
     int best = -1;
     for (int j = 0; j < 256; j += 32) {
-        __m256i e0 = _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(dist + j)), vmin);
-        __m256i e1 = _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(dist + j + 16)), vmin);
+        __m256i e0 =
+            _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(dist + j)), vmin);
+        __m256i e1 = _mm256_cmpeq_epi16(
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(dist + j + 16)), vmin);
         __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(e0, e1), 0xD8);
         uint32_t mask = uint32_t(_mm256_movemask_epi8(packed));
         while (mask) {
@@ -220,8 +240,10 @@ __attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree, c
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-__attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree& tree, const PaletteLanes& lanes,
-                                                               const int rgb[3]) {
+__attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree& tree,
+                                                               const PaletteLanes& lanes,
+                                                               const int rgb[3])
+{
     const __m512i vr = _mm512_set1_epi16(int16_t(rgb[0]));
     const __m512i vg = _mm512_set1_epi16(int16_t(rgb[1]));
     const __m512i vb = _mm512_set1_epi16(int16_t(rgb[2]));
@@ -229,12 +251,15 @@ __attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree
     __m512i lowest = _mm512_set1_epi16(32767);
     for (int j = 0; j < 8; j++) {
         __m512i d = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.r + j * 32), vr));
-        d = _mm512_add_epi16(d, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.g + j * 32), vg)));
-        d = _mm512_add_epi16(d, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.b + j * 32), vb)));
+        d = _mm512_add_epi16(
+            d, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.g + j * 32), vg)));
+        d = _mm512_add_epi16(
+            d, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(lanes.b + j * 32), vb)));
         dist[j] = d;
         lowest = _mm512_min_epu16(lowest, d);
     }
-    __m256i m256 = _mm256_min_epu16(_mm512_castsi512_si256(lowest), _mm512_extracti64x4_epi64(lowest, 1));
+    __m256i m256 =
+        _mm256_min_epu16(_mm512_castsi512_si256(lowest), _mm512_extracti64x4_epi64(lowest, 1));
     __m128i m = _mm_min_epu16(_mm256_castsi256_si128(m256), _mm256_extracti128_si256(m256, 1));
     int minimum = _mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF;
     const __m512i vmin = _mm512_set1_epi16(int16_t(minimum));
@@ -253,7 +278,10 @@ __attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree
 // Fills the candidates of one cell for the palette in `lanes`: every entry whose least
 // distance to the cell is at most the smallest greatest distance of any entry. Each entry
 // nearest to some colour of the cell, ties included, is among them.
-__attribute__((target("avx512bw,avx512f"))) static void FillCell(GifCells& cells, const PaletteLanes& lanes, int cell) {
+__attribute__((target("avx512bw,avx512f"))) static void FillCell(GifCells& cells,
+                                                                 const PaletteLanes& lanes,
+                                                                 int cell)
+{
     const __m512i zero = _mm512_setzero_si512();
     __m512i lo[3], hi[3];
     for (int k = 0; k < 3; k++) {
@@ -270,13 +298,16 @@ __attribute__((target("avx512bw,avx512f"))) static void FillCell(GifCells& cells
             __m512i c = _mm512_load_si512(channel[k] + j * 32);
             __m512i below = _mm512_sub_epi16(lo[k], c);  // > 0: the entry lies below the cell
             __m512i above = _mm512_sub_epi16(c, hi[k]);  // > 0: above it
-            nearSum = _mm512_add_epi16(nearSum, _mm512_max_epi16(zero, _mm512_max_epi16(below, above)));
-            farSum = _mm512_add_epi16(farSum, _mm512_max_epi16(_mm512_sub_epi16(c, lo[k]), _mm512_sub_epi16(hi[k], c)));
+            nearSum =
+                _mm512_add_epi16(nearSum, _mm512_max_epi16(zero, _mm512_max_epi16(below, above)));
+            farSum = _mm512_add_epi16(
+                farSum, _mm512_max_epi16(_mm512_sub_epi16(c, lo[k]), _mm512_sub_epi16(hi[k], c)));
         }
         least[j] = nearSum;
         bound = _mm512_min_epi16(bound, farSum);
     }
-    __m256i b256 = _mm256_min_epi16(_mm512_castsi512_si256(bound), _mm512_extracti64x4_epi64(bound, 1));
+    __m256i b256 =
+        _mm256_min_epi16(_mm512_castsi512_si256(bound), _mm512_extracti64x4_epi64(bound, 1));
     __m128i b128 = _mm_min_epi16(_mm256_castsi256_si128(b256), _mm256_extracti128_si256(b256, 1));
     b128 = _mm_min_epi16(b128, _mm_srli_si128(b128, 8));
     b128 = _mm_min_epi16(b128, _mm_srli_si128(b128, 4));
@@ -312,8 +343,11 @@ __attribute__((target("avx512bw,avx512f"))) static void FillCell(GifCells& cells
 }
 
 // NearestAllWide's entry through the candidates of the colour's cell.
-__attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uint32_t image, const PaletteTree& tree,
-                                                            const PaletteLanes& lanes, const int rgb[3]) {
+__attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uint32_t image,
+                                                            const PaletteTree& tree,
+                                                            const PaletteLanes& lanes,
+                                                            const int rgb[3])
+{
     int cell = (rgb[0] >> 5) | ((rgb[1] >> 5) << 3) | ((rgb[2] >> 5) << 6);
     if (cells.image[cell] != image) {
         FillCell(cells, lanes, cell);
@@ -324,13 +358,17 @@ __attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uin
     const __m512i vg = _mm512_set1_epi16(int16_t(rgb[1]));
     const __m512i vb = _mm512_set1_epi16(int16_t(rgb[2]));
     __m512i d0 = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.r[cell]), vr));
-    d0 = _mm512_add_epi16(d0, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell]), vg)));
-    d0 = _mm512_add_epi16(d0, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell]), vb)));
+    d0 = _mm512_add_epi16(d0,
+                          _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell]), vg)));
+    d0 = _mm512_add_epi16(d0,
+                          _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell]), vb)));
     if (cells.count[cell] <= 32) {
         // The usual cell: its candidates fit in one vector (the rest are padding).
-        __m256i m256 = _mm256_min_epu16(_mm512_castsi512_si256(d0), _mm512_extracti64x4_epi64(d0, 1));
+        __m256i m256 =
+            _mm256_min_epu16(_mm512_castsi512_si256(d0), _mm512_extracti64x4_epi64(d0, 1));
         __m128i m = _mm_min_epu16(_mm256_castsi256_si128(m256), _mm256_extracti128_si256(m256, 1));
-        const __m512i vmin = _mm512_set1_epi16(int16_t(_mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF));
+        const __m512i vmin =
+            _mm512_set1_epi16(int16_t(_mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF));
         uint32_t mask = _mm512_cmpeq_epi16_mask(d0, vmin);
         int best = cells.entry[cell][__builtin_ctz(mask)];
         mask &= mask - 1;
@@ -342,13 +380,18 @@ __attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uin
         return best;
     }
     __m512i d1 = _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.r[cell] + 32), vr));
-    d1 = _mm512_add_epi16(d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell] + 32), vg)));
-    d1 = _mm512_add_epi16(d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell] + 32), vb)));
+    d1 = _mm512_add_epi16(
+        d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.g[cell] + 32), vg)));
+    d1 = _mm512_add_epi16(
+        d1, _mm512_abs_epi16(_mm512_sub_epi16(_mm512_load_si512(cells.b[cell] + 32), vb)));
     __m512i lowest = _mm512_min_epu16(d0, d1);
-    __m256i m256 = _mm256_min_epu16(_mm512_castsi512_si256(lowest), _mm512_extracti64x4_epi64(lowest, 1));
+    __m256i m256 =
+        _mm256_min_epu16(_mm512_castsi512_si256(lowest), _mm512_extracti64x4_epi64(lowest, 1));
     __m128i m = _mm_min_epu16(_mm256_castsi256_si128(m256), _mm256_extracti128_si256(m256, 1));
-    const __m512i vmin = _mm512_set1_epi16(int16_t(_mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF));
-    uint64_t mask = uint64_t(_mm512_cmpeq_epi16_mask(d0, vmin)) | uint64_t(_mm512_cmpeq_epi16_mask(d1, vmin)) << 32;
+    const __m512i vmin =
+        _mm512_set1_epi16(int16_t(_mm_cvtsi128_si32(_mm_minpos_epu16(m)) & 0xFFFF));
+    uint64_t mask = uint64_t(_mm512_cmpeq_epi16_mask(d0, vmin)) |
+                    uint64_t(_mm512_cmpeq_epi16_mask(d1, vmin)) << 32;
     int best = -1;
     while (mask) {
         int e = cells.entry[cell][__builtin_ctzll(mask)];
@@ -368,7 +411,8 @@ namespace gif {
 
 // Boxes for the bounded search; with `scan` (many colours to map) and separating planes,
 // the scan of all entries instead.
-void PrepareMapping(MappingPalette& palette, bool scan) {
+void PrepareMapping(MappingPalette& palette, bool scan)
+{
     BuildPaletteBounds(palette.tree, palette.bounds);
 #if defined(GIF_HAVE_AVX2)
     if (scan && HaveAvx2() && PlanesSeparate(palette.tree, palette.bounds)) {
@@ -383,12 +427,14 @@ void PrepareMapping(MappingPalette& palette, bool scan) {
 
 }  // namespace gif
 
-int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int32_t count, uint8_t* entries,
-                          int32_t scan) {
+int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int32_t count,
+                          uint8_t* entries, int32_t scan)
+{
     gif::MappingPalette palette{tree};
     gif::PrepareMapping(palette, scan != 0);
     for (int k = 0; k < count; k++) {
-        const int c[3] = {int(colours[k] & 0xFF), int((colours[k] >> 8) & 0xFF), int((colours[k] >> 16) & 0xFF)};
+        const int c[3] = {int(colours[k] & 0xFF), int((colours[k] >> 8) & 0xFF),
+                          int((colours[k] >> 16) & 0xFF)};
         entries[k] = uint8_t(gif::MappedEntry(palette, c));
     }
     return palette.separated ? 1 : 0;

@@ -21,14 +21,17 @@ struct PaletteLanes {
 
 // Nearest entry by distance over all 255 entries, ties broken by the search order: valid
 // when every split plane separates its sides (PrepareMapping tells). 16 and 32 lanes.
-__attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree, const PaletteLanes& lanes,
-                                                     const int rgb[3]);
-__attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree& tree, const PaletteLanes& lanes,
+__attribute__((target("avx2,sse4.1"))) int NearestAll(const PaletteTree& tree,
+                                                      const PaletteLanes& lanes, const int rgb[3]);
+__attribute__((target("avx512bw,avx512f"))) int NearestAllWide(const PaletteTree& tree,
+                                                               const PaletteLanes& lanes,
                                                                const int rgb[3]);
 // NearestAllWide's entry through the candidates of the colour's cell, filling the cell
 // first when it was filled for another image than `image`.
-__attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uint32_t image, const PaletteTree& tree,
-                                                            const PaletteLanes& lanes, const int rgb[3]);
+__attribute__((target("avx512bw,avx512f"))) int CellNearest(GifCells& cells, uint32_t image,
+                                                            const PaletteTree& tree,
+                                                            const PaletteLanes& lanes,
+                                                            const int rgb[3]);
 #endif
 
 // The palette of one image with what its searches need.
@@ -47,10 +50,12 @@ struct MappingPalette {
 // the scan of all entries instead.
 void PrepareMapping(MappingPalette& palette, bool scan);
 
-inline int MappedEntry(const MappingPalette& palette, const int c[3]) {
+inline int MappedEntry(const MappingPalette& palette, const int c[3])
+{
 #if defined(GIF_HAVE_AVX2)
     if (palette.separated)
-        return palette.wide ? NearestAllWide(palette.tree, palette.lanes, c) : NearestAll(palette.tree, palette.lanes, c);
+        return palette.wide ? NearestAllWide(palette.tree, palette.lanes, c)
+                            : NearestAll(palette.tree, palette.lanes, c);
 #endif
     return FindNearestColour(palette.tree, palette.bounds, c[0], c[1], c[2]);
 }
@@ -68,10 +73,13 @@ struct CacheUse {
     int hits = 0;
 };
 
-inline int UncachedNearest(GifMapper& mapper, uint32_t cellImage, const MappingPalette& palette, uint32_t rgb) {
+inline int UncachedNearest(GifMapper& mapper, uint32_t cellImage, const MappingPalette& palette,
+                           uint32_t rgb)
+{
     const int c[3] = {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
 #if defined(GIF_HAVE_AVX2)
-    return palette.cells ? CellNearest(mapper.cells, cellImage, palette.tree, palette.lanes, c) : MappedEntry(palette, c);
+    return palette.cells ? CellNearest(mapper.cells, cellImage, palette.tree, palette.lanes, c)
+                         : MappedEntry(palette, c);
 #else
     (void)mapper;
     (void)cellImage;
@@ -80,8 +88,9 @@ inline int UncachedNearest(GifMapper& mapper, uint32_t cellImage, const MappingP
 }
 
 // Colour lookup through the shared cache in front of the tree search.
-inline int CachedNearest(uint64_t* cache, GifMapper& mapper, uint32_t cellImage, const MappingPalette& palette,
-                         uint32_t rgb, CacheUse& use) {
+inline int CachedNearest(uint64_t* cache, GifMapper& mapper, uint32_t cellImage,
+                         const MappingPalette& palette, uint32_t rgb, CacheUse& use)
+{
     if (!use.on) return UncachedNearest(mapper, cellImage, palette, rgb);
     uint32_t slot = (rgb * 0x9E3779B1u) >> (32 - CACHE_BITS);
     if (++use.lookups == CACHE_TRIAL && use.hits * CACHE_MIN_HIT_SHARE < CACHE_TRIAL) use.on = 0;

@@ -21,8 +21,8 @@
 static_assert(std::endian::native == std::endian::little,
               "pixels are read as little-endian words: R in the low byte");
 
-using gif::CacheUse;
 using gif::CachedNearest;
+using gif::CacheUse;
 using gif::CpuRelax;
 using gif::MappingPalette;
 using gif::RunCallerTask;
@@ -36,34 +36,40 @@ using gif::SymbolFeed;
 namespace {
 
 constexpr uint8_t FILE_HEADER[GIF_HEADER_SIZE] = {
-    'G', 'I', 'F', '8', '9', 'a',
-    0x80, 0x02,                      // 640
-    0xE0, 0x01,                      // 480
-    0xF0,                            // global table, 8-bit resolution, 2 entries
-    0, 0,                            // background index, aspect ratio
-    0, 0, 0, 0, 0, 0,                // the two global entries
-    0x21, 0xFF, 11,                  // application extension
-    'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
-    3, 1, 0, 0,                      // looping sub-block: repeat for ever
+    'G',  'I',  'F', '8', '9', 'a', 0x80, 0x02,  // 640
+    0xE0, 0x01,                                  // 480
+    0xF0,                                        // global table, 8-bit resolution, 2 entries
+    0,    0,                                     // background index, aspect ratio
+    0,    0,    0,   0,   0,   0,                // the two global entries
+    0x21, 0xFF, 11,                              // application extension
+    'N',  'E',  'T', 'S', 'C', 'A', 'P',  'E',
+    '2',  '.',  '0', 3,   1,   0,   0,  // looping sub-block: repeat for ever
     0,
 };
 
-inline uint32_t Load32(const uint8_t* p) {
+inline uint32_t Load32(const uint8_t* p)
+{
     uint32_t v;
     memcpy(&v, p, 4);
     return v;
 }
 
-inline void Store32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+inline void Store32(uint8_t* p, uint32_t v)
+{
+    memcpy(p, &v, 4);
+}
 
-inline uint32_t EntryPixel(const PaletteTree& tree, int e) {
+inline uint32_t EntryPixel(const PaletteTree& tree, int e)
+{
     return GifPackRgb(tree.r[e], tree.g[e], tree.b[e]) | (uint32_t(e) << 24);
 }
 
 // Walks pixels from .. to - 1; each whose R, G, B differ from lastImage goes to `list`
 // (and its position to `changed`) when WRITE is set. Returns the count.
 template <bool WRITE>
-int CompactRange(uint32_t* list, int32_t* changed, const uint8_t* pixels, const uint8_t* last, int from, int to) {
+int CompactRange(uint32_t* list, int32_t* changed, const uint8_t* pixels, const uint8_t* last,
+                 int from, int to)
+{
     int count = 0;
     int i = from;
 #if defined(__SSE2__)
@@ -71,13 +77,17 @@ int CompactRange(uint32_t* list, int32_t* changed, const uint8_t* pixels, const 
     for (; i + 8 <= to; i += 8) {
         const __m128i* pa = reinterpret_cast<const __m128i*>(pixels + size_t(i) * 4);
         const __m128i* pb = reinterpret_cast<const __m128i*>(last + size_t(i) * 4);
-        __m128i d0 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa), _mm_loadu_si128(pb)), rgbMask);
-        __m128i d1 = _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa + 1), _mm_loadu_si128(pb + 1)), rgbMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(d0, d1), _mm_setzero_si128())) == 0xFFFF) continue;
+        __m128i d0 =
+            _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa), _mm_loadu_si128(pb)), rgbMask);
+        __m128i d1 =
+            _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(pa + 1), _mm_loadu_si128(pb + 1)), rgbMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(d0, d1), _mm_setzero_si128())) == 0xFFFF)
+            continue;
         if (!WRITE) {
             __m128i same0 = _mm_cmpeq_epi32(d0, _mm_setzero_si128());
             __m128i same1 = _mm_cmpeq_epi32(d1, _mm_setzero_si128());
-            int same = _mm_movemask_ps(_mm_castsi128_ps(same0)) | _mm_movemask_ps(_mm_castsi128_ps(same1)) << 4;
+            int same = _mm_movemask_ps(_mm_castsi128_ps(same0)) |
+                       _mm_movemask_ps(_mm_castsi128_ps(same1)) << 4;
             count += 8 - __builtin_popcount(unsigned(same));
             continue;
         }
@@ -104,7 +114,8 @@ int CompactRange(uint32_t* list, int32_t* changed, const uint8_t* pixels, const 
 
 }  // namespace
 
-int32_t StartGifFile(GifRecorder& recorder, FILE* file) {
+int32_t StartGifFile(GifRecorder& recorder, FILE* file)
+{
     if (!file) return 0;
     uint8_t* image = static_cast<uint8_t*>(malloc(size_t(GIF_MAX_PIXELS) * 4));
     GifWorkspace* ws = NewGifWorkspace();
@@ -128,11 +139,13 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file) {
     return 1;
 }
 
-int32_t GifWriteFailed(const GifRecorder& recorder) {
+int32_t GifWriteFailed(const GifRecorder& recorder)
+{
     return __atomic_load_n(&recorder.writeFailed, __ATOMIC_ACQUIRE);
 }
 
-void NoteGifWrite(GifRecorder& recorder) {
+void NoteGifWrite(GifRecorder& recorder)
+{
     if (!recorder.file || GifWriteFailed(recorder)) return;
     // Flushed image by image, so that a failure is seen at the image that met it and
     // wholeEnd is what the disk really holds.
@@ -145,7 +158,8 @@ void NoteGifWrite(GifRecorder& recorder) {
     if (at >= 0) recorder.wholeEnd = at;
 }
 
-void EndGifFile(GifRecorder& recorder) {
+void EndGifFile(GifRecorder& recorder)
+{
     if (recorder.file) {
         if (!GifWriteFailed(recorder)) {
             fputc(0x3B, recorder.file);
@@ -155,7 +169,8 @@ void EndGifFile(GifRecorder& recorder) {
             // Back to the last whole image, then the trailer: freed room takes one byte.
             clearerr(recorder.file);
             const int fd = fileno(recorder.file);
-            if (fd >= 0 && ftruncate(fd, recorder.wholeEnd) == 0 && fseek(recorder.file, recorder.wholeEnd, SEEK_SET) == 0) {
+            if (fd >= 0 && ftruncate(fd, recorder.wholeEnd) == 0 &&
+                fseek(recorder.file, recorder.wholeEnd, SEEK_SET) == 0) {
                 fputc(0x3B, recorder.file);
             }
         }
@@ -194,21 +209,25 @@ struct SharedCompaction {
 };
 
 // lastImage's indices of the previous image back to 0, part by part of its changed list.
-void ClearIndicesTask(void* context, int task, int) {
+void ClearIndicesTask(void* context, int task, int)
+{
     SharedCompaction& c = *static_cast<SharedCompaction*>(context);
     int from = task * COMPACT_TASK_PIXELS;
-    int to = from + COMPACT_TASK_PIXELS < c.ws.indexedCount ? from + COMPACT_TASK_PIXELS : c.ws.indexedCount;
+    int to = from + COMPACT_TASK_PIXELS < c.ws.indexedCount ? from + COMPACT_TASK_PIXELS
+                                                            : c.ws.indexedCount;
     for (int k = from; k < to; k++) c.last[size_t(c.ws.changed[k]) * 4 + 3] = 0;
 }
 
-void CountChangedTask(void* context, int task, int) {
+void CountChangedTask(void* context, int task, int)
+{
     SharedCompaction& c = *static_cast<SharedCompaction*>(context);
     int from = task * COMPACT_TASK_PIXELS;
     int to = from + COMPACT_TASK_PIXELS < c.n ? from + COMPACT_TASK_PIXELS : c.n;
     c.counts[task] = CompactRange<false>(nullptr, nullptr, c.pixels, c.reference, from, to);
 }
 
-void WriteChangedTask(void* context, int task, int) {
+void WriteChangedTask(void* context, int task, int)
+{
     SharedCompaction& c = *static_cast<SharedCompaction*>(context);
     int from = task * COMPACT_TASK_PIXELS;
     int to = from + COMPACT_TASK_PIXELS < c.n ? from + COMPACT_TASK_PIXELS : c.n;
@@ -219,7 +238,9 @@ void WriteChangedTask(void* context, int task, int) {
 // The indices of the previous image cleared, then the pixels that differ from `reference`
 // (lastImage, or the previous source image of a compact file) compacted into the list
 // (the steps before the palette of a later image); returns their count.
-int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, const uint8_t* reference, int n) {
+int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last,
+                      const uint8_t* reference, int n)
+{
     // Only the pixels mapped by the previous image have an index other than 0 in lastImage.
     bool shared = SharesLargeImage(ws, ws.indexedCount);
     if (!shared) {
@@ -236,7 +257,8 @@ int CompactLaterImage(GifWorkspace& ws, const uint8_t* pixels, uint8_t* last, co
         for (int i = 0; i < ws.indexedSize; i++) ws.changed[i] = i;
         ws.indexedCount = ws.indexedSize;
     }
-    RunJob(ws, (ws.indexedCount + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS, ClearIndicesTask, &c);
+    RunJob(ws, (ws.indexedCount + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS, ClearIndicesTask,
+           &c);
     int tasks = (n + COMPACT_TASK_PIXELS - 1) / COMPACT_TASK_PIXELS;
     RunJob(ws, tasks, CountChangedTask, &c);
     int count = 0;
@@ -267,11 +289,12 @@ struct ImageMapping {
     uint32_t entryPixel[256] = {};  // R, G, B and index of every entry as lastImage receives it
     CacheUse use[GIF_MAX_WORKERS] = {};
     std::atomic<uint8_t> done[MAP_MAX_TASKS] = {};  // tasks finished, for the coder
-    int doneTasks = 0;  // leading tasks the coder has seen finished
+    int doneTasks = 0;                              // leading tasks the coder has seen finished
 };
 
 // Read-back rows from .. to - 1 of a first image into lastImage and the coding order.
-void MapRows(ImageMapping& m, int worker, int from, int to) {
+void MapRows(ImageMapping& m, int worker, int from, int to)
+{
     GifMapper& mapper = *m.ws.mappers[worker];
     CacheUse use = m.use[worker];  // a copy: the threads' counts share a cache line
     uint32_t lastRgb = 0xFFFFFFFFu;
@@ -283,7 +306,8 @@ void MapRows(ImageMapping& m, int worker, int from, int to) {
         for (int x = 0; x < m.width; x++) {
             uint32_t rgb = Load32(row + x * 4) & 0x00FFFFFF;
             if (rgb != lastRgb) {
-                lastPixel = m.entryPixel[CachedNearest(m.ws.cache, mapper, m.ws.cellImage, m.palette, rgb, use)];
+                lastPixel = m.entryPixel[CachedNearest(m.ws.cache, mapper, m.ws.cellImage,
+                                                       m.palette, rgb, use)];
                 lastRgb = rgb;
             }
             Store32(lastRow + x * 4, lastPixel);
@@ -294,7 +318,8 @@ void MapRows(ImageMapping& m, int worker, int from, int to) {
 }
 
 // Changed pixels from .. to - 1 (positions in ws.changed) of a later image.
-void MapChanged(ImageMapping& m, int worker, int from, int to) {
+void MapChanged(ImageMapping& m, int worker, int from, int to)
+{
     if (from >= to) return;
     GifMapper& mapper = *m.ws.mappers[worker];
     CacheUse use = m.use[worker];  // a copy: the threads' counts share a cache line
@@ -311,7 +336,8 @@ void MapChanged(ImageMapping& m, int worker, int from, int to) {
         }
         uint32_t rgb = Load32(m.pixels + size_t(i) * 4) & 0x00FFFFFF;
         if (rgb != lastRgb) {
-            lastPixel = m.entryPixel[CachedNearest(m.ws.cache, mapper, m.ws.cellImage, m.palette, rgb, use)];
+            lastPixel = m.entryPixel[CachedNearest(m.ws.cache, mapper, m.ws.cellImage, m.palette,
+                                                   rgb, use)];
             lastRgb = rgb;
         }
         Store32(m.last + size_t(i) * 4, lastPixel);
@@ -320,13 +346,15 @@ void MapChanged(ImageMapping& m, int worker, int from, int to) {
     m.use[worker] = use;
 }
 
-int MappingTasks(const ImageMapping& m) {
+int MappingTasks(const ImageMapping& m)
+{
     return m.previous ? (m.count + MAP_TASK_PIXELS - 1) / MAP_TASK_PIXELS
                       : (m.height + MAP_TASK_ROWS - 1) / MAP_TASK_ROWS;
 }
 
 // Task t: the t-th part in coding order, i.e. counted from the end of the read-back image.
-void MappingTask(void* context, int task, int worker) {
+void MappingTask(void* context, int task, int worker)
+{
     ImageMapping& m = *static_cast<ImageMapping*>(context);
     if (m.previous) {
         int to = m.count - task * MAP_TASK_PIXELS;
@@ -340,7 +368,8 @@ void MappingTask(void* context, int task, int worker) {
 
 // Leading symbols in coding order that the first `tasks` mapping tasks complete: whole
 // rows of the picture, since a row is the coarsest unit both orders share.
-int ReadySymbols(const ImageMapping& m, int tasks) {
+int ReadySymbols(const ImageMapping& m, int tasks)
+{
     if (tasks >= MappingTasks(m)) return m.width * m.height;
     if (!m.previous) return tasks * MAP_TASK_ROWS * m.width;
     if (tasks == 0) return 0;
@@ -352,11 +381,13 @@ int ReadySymbols(const ImageMapping& m, int tasks) {
 
 // The coder's feed while the helpers map: returns once symbol i is mapped, running
 // mapping tasks itself rather than waiting when some are left.
-int WaitForSymbols(void* context, int i) {
+int WaitForSymbols(void* context, int i)
+{
     ImageMapping& m = *static_cast<ImageMapping*>(context);
     int tasks = MappingTasks(m);
     for (;;) {
-        while (m.doneTasks < tasks && m.done[m.doneTasks].load(std::memory_order_acquire)) m.doneTasks++;
+        while (m.doneTasks < tasks && m.done[m.doneTasks].load(std::memory_order_acquire))
+            m.doneTasks++;
         int ready = ReadySymbols(m, m.doneTasks);
         if (ready > i) return ready;
         if (!RunCallerTask(m.ws)) CpuRelax();
@@ -365,7 +396,8 @@ int WaitForSymbols(void* context, int i) {
 
 // Maps the image and codes it into one image block. With helpers, they map while the
 // calling thread codes the rows already mapped, joining in the mapping when it catches up.
-void MapAndWriteImage(ImageMapping& m, FILE* file, int delay) {
+void MapAndWriteImage(ImageMapping& m, FILE* file, int delay)
+{
     if (SharesLargeImage(m.ws, m.count)) {
         SymbolFeed feed{WaitForSymbols, &m};
         gif::StartJob(m.ws, MappingTasks(m), MappingTask, &m);
@@ -384,7 +416,8 @@ void MapAndWriteImage(ImageMapping& m, FILE* file, int delay) {
 // A compact file's image: mapped whole first (shared with the helpers when large), then
 // only the rectangle around the changed pixels is coded, its rows gathered at the start of
 // the coding order. An image without any is one transparent pixel.
-void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay) {
+void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay)
+{
     if (SharesLargeImage(m.ws, m.count)) {
         gif::RunJob(m.ws, MappingTasks(m), MappingTask, &m);
     } else if (m.previous) {
@@ -413,15 +446,16 @@ void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay) {
         height = highRow - lowRow + 1;
         // Row r of the rectangle sits at coding row top + r; it moves forward or stays.
         for (int r = 0; r < height; r++)
-            memmove(m.ws.indices + size_t(r) * size_t(width), m.ws.indices + size_t(top + r) * size_t(m.width) + size_t(left),
-                    size_t(width));
+            memmove(m.ws.indices + size_t(r) * size_t(width),
+                    m.ws.indices + size_t(top + r) * size_t(m.width) + size_t(left), size_t(width));
     }
     gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr);
 }
 
 // Adds a delay to the last image written, in its graphic control extension, and goes
 // back to the end of the file; 0 when the stream cannot seek (the image is then written).
-int AddToLastDelay(GifRecorder& recorder, int32_t delay) {
+int AddToLastDelay(GifRecorder& recorder, int32_t delay)
+{
     if (recorder.lastDelayAt < 0 || recorder.lastDelay + delay > 0xFFFF) return 0;
     if (fseek(recorder.file, recorder.lastDelayAt, SEEK_SET) != 0) return 0;
     const int32_t total = recorder.lastDelay + delay;
@@ -433,21 +467,23 @@ int AddToLastDelay(GifRecorder& recorder, int32_t delay) {
 }
 
 // What WriteGifFrame and WriteCompactGifFrame share; compact = 1 for the latter.
-int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height, int32_t delay,
-                   int32_t depth, int32_t compact);
+int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
+                   int32_t delay, int32_t depth, int32_t compact);
 
 }  // namespace
 
 int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
-                      int32_t delay, int32_t depth) {
+                      int32_t delay, int32_t depth)
+{
     if (GifWriteFailed(recorder)) return 0;
     const int32_t written = WriteImage(recorder, pixels, width, height, delay, depth, 0);
     NoteGifWrite(recorder);
     return written && !GifWriteFailed(recorder) ? 1 : 0;
 }
 
-int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
-                             int32_t delay, int32_t depth) {
+int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width,
+                             int32_t height, int32_t delay, int32_t depth)
+{
     if (GifWriteFailed(recorder)) return 0;
     if (!recorder.lastSource && recorder.file) {
         recorder.lastSource = static_cast<uint8_t*>(malloc(size_t(GIF_MAX_PIXELS) * 4));
@@ -460,8 +496,9 @@ int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32
 
 namespace {
 
-int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height, int32_t delay,
-                   int32_t depth, int32_t compact) {
+int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
+                   int32_t delay, int32_t depth, int32_t compact)
+{
     if (!recorder.file || !recorder.lastImage || !recorder.workspace || !pixels) return 0;
     if (width <= 0 || height <= 0 || width > GIF_WIDTH || height > GIF_HEIGHT) return 0;
     if (depth != GIF_DEPTH) return 0;

@@ -8,11 +8,11 @@
 
 #include "recorder/gif_recorder.h"  // GifRecorder: the file, firstFrame and lastImage worked on
 
-constexpr int GIF_WIDTH = 640;                         // logical screen, pixels
+constexpr int GIF_WIDTH = 640;  // logical screen, pixels
 constexpr int GIF_HEIGHT = 480;
-constexpr int GIF_MAX_PIXELS = GIF_WIDTH * GIF_HEIGHT; // largest image the buffers hold
-constexpr int GIF_DEPTH = 8;                           // bits per palette index
-constexpr int GIF_FRAME_DELAY = 3;                     // hundredths of a second per image
+constexpr int GIF_MAX_PIXELS = GIF_WIDTH * GIF_HEIGHT;  // largest image the buffers hold
+constexpr int GIF_DEPTH = 8;                            // bits per palette index
+constexpr int GIF_FRAME_DELAY = 3;                      // hundredths of a second per image
 
 // A compact export's delay of image k (0 first), in hundredths of a second: images come 30
 // a second, so image k starts at k * 10 / 3 hundredths, rounded down, and lasts until the
@@ -23,35 +23,39 @@ constexpr int32_t ExportImageDelay(int32_t image)
     const int64_t k = image;
     return (int32_t)((k + 1) * 10 / 3 - k * 10 / 3);
 }
-constexpr int GIF_HEADER_SIZE = 38;                    // bytes written when a file starts
+constexpr int GIF_HEADER_SIZE = 38;  // bytes written when a file starts
 constexpr int GIF_LZW_CLEAR = 256;
 constexpr int GIF_LZW_END = 257;
-constexpr int GIF_LZW_LAST_CODE = 4095;                // assigning it resets the dictionary
+constexpr int GIF_LZW_LAST_CODE = 4095;  // assigning it resets the dictionary
 
 // The palette of one image and the implicit tree that finds its entries: node 1 is the
 // root, node n has children 2n and 2n + 1, nodes 1..255 are inner nodes, nodes 256..511
 // are leaves (leaf n = palette entry n - 256). Entry 0 is the transparent colour 0, 0, 0;
 // node 128 splits on red at 0 so its left leaf (entry 0) never gets a pixel.
 struct PaletteTree {
-    int32_t depth = 0;              // colour depth in bits (8: 256 entries)
-    uint8_t r[256] = {};            // palette entries
+    int32_t depth = 0;    // colour depth in bits (8: 256 entries)
+    uint8_t r[256] = {};  // palette entries
     uint8_t g[256] = {};
     uint8_t b[256] = {};
-    uint8_t splitChannel[256] = {}; // inner nodes: 0 red, 1 green, 2 blue
-    uint8_t splitValue[256] = {};   // inner nodes: channel value at which the node splits
+    uint8_t splitChannel[256] = {};  // inner nodes: 0 red, 1 green, 2 blue
+    uint8_t splitValue[256] = {};    // inner nodes: channel value at which the node splits
 };
 
 // A pixel of the palette builder's list: R in bits 0-7, G in 8-15, B in 16-23 (the same
 // bits as an R, G, B, A byte quadruple read as a little-endian word, alpha masked off).
-constexpr uint32_t GifPackRgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+constexpr uint32_t GifPackRgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return r | (g << 8) | (b << 16);
+}
 
 // Builds the palette from `count` pixels (reordering them) into the subtree of `node` at
 // `level` (0 for the root). Nodes and entries whose share of the list is empty are left as
 // they are; WriteGifFrame zeroes the whole tree before every image.
-void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level);
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
+                      int32_t level);
 // The same with caller-owned scratch room for `count` pixels (the recorder's workspace).
-void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
-                      uint32_t* scratch);
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
+                      int32_t level, uint32_t* scratch);
 
 // The palette entry (1..255) the tree search picks for a colour.
 int32_t FindNearestColour(const PaletteTree& tree, int32_t r, int32_t g, int32_t b);
@@ -64,13 +68,14 @@ struct PaletteBounds {
 void BuildPaletteBounds(const PaletteTree& tree, PaletteBounds& bounds);
 // FindNearestColour's search that also skips subtrees that cannot hold a closer entry;
 // always returns the same entry.
-int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, int32_t r, int32_t g, int32_t b);
+int32_t FindNearestColour(const PaletteTree& tree, const PaletteBounds& bounds, int32_t r,
+                          int32_t g, int32_t b);
 
 // Maps colours (GifPackRgb) to entries the way WriteGifFrame does: through the bounded
 // search, or with `scan` and a tree whose split planes separate their sides, by scanning all
 // entries. Gives FindNearestColour's entries; returns 1 when the scan was used.
-int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int32_t count, uint8_t* entries,
-                          int32_t scan);
+int32_t MapNearestColours(const PaletteTree& tree, const uint32_t* colours, int32_t count,
+                          uint8_t* entries, int32_t scan);
 
 // Encoder scratch (LZW dictionary, pixel lists, output buffer, colour cache) and helper
 // threads, set up once per recording so that no image pays for allocating, clearing or
@@ -124,11 +129,12 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
 // written, its delay added to the image before it (while that stays within 65535
 // hundredths), so that the delays add up to the time the images were given for. Every
 // image of a compact file goes through here. Returns what WriteGifFrame returns.
-int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width, int32_t height,
-                             int32_t delay, int32_t depth);
+int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width,
+                             int32_t height, int32_t delay, int32_t depth);
 
 // Writes one image block: graphic control extension (leave in place, transparent index 0),
 // image descriptor, local colour table, LZW data of the palette indices (byte 3 of every
 // R, G, B, index pixel of `image`), visiting rows from the last to the first.
-void WriteLzwImage(GifWorkspace& workspace, FILE* file, const uint8_t* image, int32_t left, int32_t top,
-                   int32_t width, int32_t height, int32_t delay, const PaletteTree& tree);
+void WriteLzwImage(GifWorkspace& workspace, FILE* file, const uint8_t* image, int32_t left,
+                   int32_t top, int32_t width, int32_t height, int32_t delay,
+                   const PaletteTree& tree);

@@ -17,7 +17,8 @@ struct BitWriter {
     int count;
 };
 
-inline void PutCode(BitWriter& bw, uint32_t code, int width) {
+inline void PutCode(BitWriter& bw, uint32_t code, int width)
+{
     bw.bits |= uint64_t(code) << bw.count;
     bw.count += width;
     if (bw.count >= 32) {
@@ -29,7 +30,8 @@ inline void PutCode(BitWriter& bw, uint32_t code, int width) {
     }
 }
 
-inline void FlushBits(BitWriter& bw) {
+inline void FlushBits(BitWriter& bw)
+{
     while (bw.count > 0) {
         bw.out[bw.size++] = uint8_t(bw.bits);
         bw.bits >>= 8;
@@ -40,7 +42,8 @@ inline void FlushBits(BitWriter& bw) {
 }
 
 // Number of equal symbols starting at `from` (at least 1).
-inline int RunEnd(const uint8_t* s, int from, int n) {
+inline int RunEnd(const uint8_t* s, int from, int n)
+{
     uint8_t v = s[from];
     uint64_t pattern = 0x0101010101010101ull * v;
     int j = from + 1;
@@ -57,7 +60,9 @@ inline int RunEnd(const uint8_t* s, int from, int n) {
 
 // LZW of n symbols into raw bytes; returns their number. With a feed, the symbols are read
 // only as far as it tells they are ready; the codes are the same.
-size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out, const gif::SymbolFeed* feed) {
+size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
+                 const gif::SymbolFeed* feed)
+{
     BitWriter bw = {out, 0, 0, 0};
     uint32_t* dict = ws.dict;
     memset(dict, 0, sizeof(ws.dict));
@@ -112,7 +117,8 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out, cons
         uint32_t key = uint32_t(code) << 8 | uint32_t(v);
         uint32_t slot = (key * 0x9E3779B1u) >> (32 - DICT_BITS);
         uint32_t entry;
-        while ((entry = dict[slot]) != 0 && (entry >> 12) != key) slot = (slot + 1) & (DICT_SLOTS - 1);
+        while ((entry = dict[slot]) != 0 && (entry >> 12) != key)
+            slot = (slot + 1) & (DICT_SLOTS - 1);
         if (entry) {
             code = int(entry & 0xFFF);
             i++;
@@ -153,7 +159,8 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out, cons
     return bw.size;
 }
 
-inline uint8_t* Put16(uint8_t* p, int value) {
+inline uint8_t* Put16(uint8_t* p, int value)
+{
     p[0] = uint8_t(value & 0xFF);
     p[1] = uint8_t((value >> 8) & 0xFF);
     return p + 2;
@@ -163,8 +170,9 @@ inline uint8_t* Put16(uint8_t* p, int value) {
 
 namespace gif {
 
-void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width, int32_t height,
-                     int32_t delay, const PaletteTree& tree, const SymbolFeed* feed) {
+void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
+                     int32_t height, int32_t delay, const PaletteTree& tree, const SymbolFeed* feed)
+{
     uint8_t* p = ws.out;
     // Graphic control extension: leave the image in place, index 0 transparent.
     *p++ = 0x21;
@@ -208,7 +216,8 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
 }  // namespace gif
 
 void WriteLzwImage(GifWorkspace& ws, FILE* file, const uint8_t* image, int32_t left, int32_t top,
-                   int32_t width, int32_t height, int32_t delay, const PaletteTree& tree) {
+                   int32_t width, int32_t height, int32_t delay, const PaletteTree& tree)
+{
     // Indices in coding order: the last row of the read-back image first.
     for (int y = 0; y < height; y++) {
         const uint8_t* row = image + size_t(height - 1 - y) * size_t(width) * 4;

@@ -20,7 +20,8 @@ struct SymbolFeed {
 // Writes one image block of width x height indices from ws.indices: all there already
 // (feed null), or still being written while the coder reads them (it reads no symbol
 // before the feed tells it is ready; the codes are the same).
-void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width, int32_t height,
-                     int32_t delay, const PaletteTree& tree, const SymbolFeed* feed);
+void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
+                     int32_t height, int32_t delay, const PaletteTree& tree,
+                     const SymbolFeed* feed);
 
 }  // namespace gif

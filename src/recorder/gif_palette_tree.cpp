@@ -20,7 +20,10 @@ using gif::HaveAvx512Bw;
 
 namespace {
 
-inline int ChannelOf(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
+inline int ChannelOf(uint32_t pixel, int shift)
+{
+    return int((pixel >> shift) & 0xFF);
+}
 
 // Partition (from .. to - 1, channel at bit SHIFT, pivot value): moves the pixels whose
 // channel is below the pivot to the front, and every second pixel equal to it (the
@@ -31,7 +34,8 @@ inline int ChannelOf(uint32_t pixel, int shift) { return int((pixel >> shift) & 
 // goes to the back at every move. The fast form keeps that queue in `scratch` and works on
 // 16 pixels at a time; the plain form does the exchanges in place without branches.
 template <int SHIFT>
-int PartitionPlain(uint32_t* p, int from, int to, int pivot) {
+int PartitionPlain(uint32_t* p, int from, int to, int pivot)
+{
     int store = from;
     uint32_t toggle = 0;
     for (int i = from; i < to; i++) {
@@ -52,7 +56,8 @@ int PartitionPlain(uint32_t* p, int from, int to, int pivot) {
 #if defined(GIF_HAVE_AVX512)
 
 // Inclusive prefix parity of a 64-bit mask: bit k = parity of bits 0..k.
-inline uint64_t PrefixParity64(uint64_t m) {
+inline uint64_t PrefixParity64(uint64_t m)
+{
     m ^= m << 1;
     m ^= m << 2;
     m ^= m << 4;
@@ -70,7 +75,8 @@ inline uint64_t PrefixParity64(uint64_t m) {
 #endif
 // The channel bytes of 16 pixels as 32-bit lanes.
 template <int SHIFT>
-__attribute__((target("avx512f,avx512vl"))) inline __m512i ChannelLanes(__m512i a) {
+__attribute__((target("avx512f,avx512vl"))) inline __m512i ChannelLanes(__m512i a)
+{
     return _mm512_and_si512(_mm512_srli_epi32(a, SHIFT), _mm512_set1_epi32(0xFF));
 }
 
@@ -78,8 +84,10 @@ __attribute__((target("avx512f,avx512vl"))) inline __m512i ChannelLanes(__m512i 
 // count of equal pixels before them (with the toggle as bit 0 of `toggle`, all bits alike)
 // is odd. Flips `toggle` by the parity of the equal ones.
 template <int SHIFT>
-__attribute__((target("avx512f,avx512vl,popcnt"))) inline uint32_t TakeMask16(__m512i a, __m512i vpivot,
-                                                                             uint64_t& toggle) {
+__attribute__((target("avx512f,avx512vl,popcnt"))) inline uint32_t TakeMask16(__m512i a,
+                                                                              __m512i vpivot,
+                                                                              uint64_t& toggle)
+{
     __m512i v = ChannelLanes<SHIFT>(a);
     uint64_t below = _mm512_cmplt_epi32_mask(v, vpivot);
     uint64_t equal = _mm512_cmpeq_epi32_mask(v, vpivot);
@@ -94,15 +102,16 @@ __attribute__((target("avx512f,avx512vl,popcnt"))) inline uint32_t TakeMask16(__
 // (Register forms of compress and expand: the memory forms are far slower. The full-width
 // store at p + store writes past the moved pixels only over positions up to the block's
 // end, which are loaded already or belong to the queue now.)
-__attribute__((target("avx512f,avx512vl,popcnt"))) inline void MoveBlock16(uint32_t* p, uint32_t* queue, __m512i a,
-                                                                          uint32_t take, int& store, int& head,
-                                                                          int& tail) {
+__attribute__((target("avx512f,avx512vl,popcnt"))) inline void MoveBlock16(
+    uint32_t* p, uint32_t* queue, __m512i a, uint32_t take, int& store, int& head, int& tail)
+{
     __m512i fronts = _mm512_loadu_si512(queue + head);
     // Keeps the load apart from the expand: GCC would fold it into the slow memory form.
     __asm__("" : "+v"(fronts));
     __mmask16 k = __mmask16(take);
     _mm512_storeu_si512(p + store, _mm512_maskz_compress_epi32(k, a));
-    _mm512_storeu_si512(queue + tail, _mm512_mask_blend_epi32(k, a, _mm512_maskz_expand_epi32(k, fronts)));
+    _mm512_storeu_si512(queue + tail,
+                        _mm512_mask_blend_epi32(k, a, _mm512_maskz_expand_epi32(k, fronts)));
     int moved = __builtin_popcount(take);
     tail += 16;
     head += moved;
@@ -110,8 +119,9 @@ __attribute__((target("avx512f,avx512vl,popcnt"))) inline void MoveBlock16(uint3
 }
 
 template <int SHIFT>
-__attribute__((target("avx512f,avx512vl,popcnt"))) int PartitionWide(uint32_t* p, int from, int to, int pivot,
-                                                                      uint32_t* queue) {
+__attribute__((target("avx512f,avx512vl,popcnt"))) int PartitionWide(uint32_t* p, int from, int to,
+                                                                     int pivot, uint32_t* queue)
+{
     const __m512i vpivot = _mm512_set1_epi32(pivot);
     int i = from;
     uint64_t toggle = 0;  // all ones while the toggle is set
@@ -197,7 +207,8 @@ struct PartitionScratch {
 };
 
 int Partition(uint32_t* p, int from, int to, int shift, int pivot,
-              [[maybe_unused]] const PartitionScratch& scratch) {
+              [[maybe_unused]] const PartitionScratch& scratch)
+{
 #if defined(GIF_HAVE_AVX512)
     if (scratch.queue && to - from >= 64 && HaveAvx512()) {
         if (shift == 0) return PartitionWide<0>(p, from, to, pivot, scratch.queue);
@@ -212,7 +223,9 @@ int Partition(uint32_t* p, int from, int to, int shift, int pivot,
 
 // Reorders left .. right - 1 so that position `target` holds the value a full sort of the
 // channel would put there.
-void QuickSelect(uint32_t* p, int left, int right, int shift, int target, const PartitionScratch& scratch) {
+void QuickSelect(uint32_t* p, int left, int right, int shift, int target,
+                 const PartitionScratch& scratch)
+{
     while (left < right - 1) {
         int pivot = ChannelOf(p[target], shift);
         uint32_t t = p[target];
@@ -240,8 +253,9 @@ void QuickSelect(uint32_t* p, int left, int right, int shift, int target, const 
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-__attribute__((target("avx512bw,avx512f"))) int ChannelBoundsWide(const uint32_t* p, int count, uint32_t& mn,
-                                                                  uint32_t& mx) {
+__attribute__((target("avx512bw,avx512f"))) int ChannelBoundsWide(const uint32_t* p, int count,
+                                                                  uint32_t& mn, uint32_t& mx)
+{
     __m512i min0 = _mm512_set1_epi32(-1), min1 = min0;
     __m512i max0 = _mm512_setzero_si512(), max1 = max0;
     int i = 0;
@@ -255,8 +269,10 @@ __attribute__((target("avx512bw,avx512f"))) int ChannelBoundsWide(const uint32_t
     }
     min0 = _mm512_min_epu8(min0, min1);
     max0 = _mm512_max_epu8(max0, max1);
-    __m256i mn256 = _mm256_min_epu8(_mm512_castsi512_si256(min0), _mm512_extracti64x4_epi64(min0, 1));
-    __m256i mx256 = _mm256_max_epu8(_mm512_castsi512_si256(max0), _mm512_extracti64x4_epi64(max0, 1));
+    __m256i mn256 =
+        _mm256_min_epu8(_mm512_castsi512_si256(min0), _mm512_extracti64x4_epi64(min0, 1));
+    __m256i mx256 =
+        _mm256_max_epu8(_mm512_castsi512_si256(max0), _mm512_extracti64x4_epi64(max0, 1));
     __m128i vmin = _mm_min_epu8(_mm256_castsi256_si128(mn256), _mm256_extracti128_si256(mn256, 1));
     __m128i vmax = _mm_max_epu8(_mm256_castsi256_si128(mx256), _mm256_extracti128_si256(mx256, 1));
     vmin = _mm_min_epu8(vmin, _mm_srli_si128(vmin, 8));
@@ -273,7 +289,8 @@ __attribute__((target("avx512bw,avx512f"))) int ChannelBoundsWide(const uint32_t
 #endif
 
 // Minimum and maximum of each channel over a list: bytes 0..2 of the results.
-void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi) {
+void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi)
+{
     int i = 0;
 #if defined(__SSE2__)
     __m128i vmin = _mm_set1_epi8(char(0xFF));
@@ -320,7 +337,8 @@ void ChannelBounds(const uint32_t* p, int count, uint32_t& lo, uint32_t& hi) {
 // node gets its split and reorders its pixels so that its left child's share comes first.
 // Returns the size of that share (0 for a leaf).
 int SplitNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
-              const PartitionScratch& scratch) {
+              const PartitionScratch& scratch)
+{
     if (node >= 256) {
         uint64_t sumR = 0, sumG = 0, sumB = 0;
         for (int i = 0; i < count; i++) {
@@ -374,7 +392,8 @@ int SplitNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, 
 }
 
 void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
-               const PartitionScratch& scratch) {
+               const PartitionScratch& scratch)
+{
     if (count <= 0) return;
     int mid = SplitNode(tree, pixels, count, node, level, scratch);
     if (node >= 256) return;
@@ -384,13 +403,17 @@ void BuildNode(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
 
 }  // namespace
 
-void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level,
-                      uint32_t* scratch) {
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
+                      int32_t level, uint32_t* scratch)
+{
     BuildNode(tree, pixels, count, node, level, PartitionScratch{scratch});
 }
 
-void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node, int32_t level) {
-    uint32_t* scratch = count > 0 ? static_cast<uint32_t*>(malloc(sizeof(uint32_t) * size_t(count))) : nullptr;
+void BuildPaletteTree(PaletteTree& tree, uint32_t* pixels, int32_t count, int32_t node,
+                      int32_t level)
+{
+    uint32_t* scratch =
+        count > 0 ? static_cast<uint32_t*>(malloc(sizeof(uint32_t) * size_t(count))) : nullptr;
     BuildNode(tree, pixels, count, node, level, PartitionScratch{scratch});
     free(scratch);
 }
@@ -420,7 +443,8 @@ struct SharedTreeBuild {
     std::atomic<int> open{0};       // subtrees waiting or being built
 };
 
-void GrowSubtree(SharedTreeBuild& b, Subtree s) {
+void GrowSubtree(SharedTreeBuild& b, Subtree s)
+{
     while (s.count > 0) {
         PartitionScratch scratch{b.queue + s.from};
         if (s.count < SHARED_SUBTREE_MIN || s.node >= 256) {
@@ -443,7 +467,8 @@ void GrowSubtree(SharedTreeBuild& b, Subtree s) {
 }
 
 // Each thread's part: takes the largest waiting subtree until all are built.
-void SharedTreeTask(void* context, int, int) {
+void SharedTreeTask(void* context, int, int)
+{
     SharedTreeBuild& b = *static_cast<SharedTreeBuild*>(context);
     for (;;) {
         if (b.available.load(std::memory_order_relaxed) > 0) {
@@ -476,7 +501,8 @@ void SharedTreeTask(void* context, int, int) {
 
 namespace gif {
 
-void BuildImageTree(GifWorkspace& ws, PaletteTree& tree, int count) {
+void BuildImageTree(GifWorkspace& ws, PaletteTree& tree, int count)
+{
     if (!SharesLargeImage(ws, count)) {
         BuildPaletteTree(tree, ws.list, count, 1, 0, ws.queue);
         return;

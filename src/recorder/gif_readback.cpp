@@ -25,7 +25,7 @@
 
 #include <unistd.h>  // sysconf
 
-#include "raylib.h"                // LoadImageFromTexture, ImageFormat, UnloadImage, MemFree, GetRenderWidth
+#include "raylib.h"  // LoadImageFromTexture, ImageFormat, UnloadImage, MemFree, GetRenderWidth
 #include "recorder/gif_encoder.h"  // GIF_WIDTH, GIF_HEIGHT
 #include "rlgl.h"                  // rlGetProcAddress, rlLoadShaderProgram, rlUnloadShaderProgram
 
@@ -106,12 +106,14 @@ struct GlCalls {
 constexpr GLbitfield MAPPING = GL_MAP_READ_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
 
 template <typename F>
-bool Load(F& call, const char* name) {
+bool Load(F& call, const char* name)
+{
     call = reinterpret_cast<F>(rlGetProcAddress(name));
     return call != nullptr;
 }
 
-bool LoadRingCalls(GlCalls& gl) {
+bool LoadRingCalls(GlCalls& gl)
+{
     bool ok = true;
     ok &= Load(gl.GetIntegerv, "glGetIntegerv");
     ok &= Load(gl.GetString, "glGetString");
@@ -132,7 +134,8 @@ bool LoadRingCalls(GlCalls& gl) {
     return ok;
 }
 
-bool LoadCopyCalls(GlCalls& gl) {
+bool LoadCopyCalls(GlCalls& gl)
+{
     bool ok = true;
     ok &= Load(gl.IsEnabled, "glIsEnabled");
     ok &= Load(gl.Enable, "glEnable");
@@ -171,7 +174,8 @@ struct Slot {
     std::atomic<int32_t> released{0};  // set by the writer's thread
 };
 
-int32_t ModeFromEnvironment() {
+int32_t ModeFromEnvironment()
+{
     const char* name = getenv("KORVANE_GIF_READBACK");
     if (!name) return -1;
     if (strcmp(name, "now") == 0) return GIF_READBACK_NOW;
@@ -203,13 +207,16 @@ struct GifReadback {
 
 namespace {
 
-bool SoftwareRenderer(const GlCalls& gl) {
+bool SoftwareRenderer(const GlCalls& gl)
+{
     const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
     if (!renderer) return false;
-    return strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe") || strstr(renderer, "Software Rasterizer");
+    return strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe") ||
+           strstr(renderer, "Software Rasterizer");
 }
 
-bool SetUpCopy(GifReadback& rb) {
+bool SetUpCopy(GifReadback& rb)
+{
     if (!LoadCopyCalls(rb.gl)) return false;
     rb.program = rlLoadShaderProgram(COPY_VERTEX_SHADER, COPY_FRAGMENT_SHADER);
     // rlgl answers a shader that fails with its default one.
@@ -221,7 +228,8 @@ bool SetUpCopy(GifReadback& rb) {
     return rb.vertexArray != 0;
 }
 
-bool MakeBuffer(GifReadback& rb, Slot& slot) {
+bool MakeBuffer(GifReadback& rb, Slot& slot)
+{
     const GlCalls& gl = rb.gl;
     GLuint buffer = 0;
     gl.GenBuffers(1, &buffer);
@@ -240,7 +248,8 @@ bool MakeBuffer(GifReadback& rb, Slot& slot) {
     return true;
 }
 
-void ReadIntoPackBuffer(const GifReadback& rb, const Slot& slot, const RenderTexture& canvas) {
+void ReadIntoPackBuffer(const GifReadback& rb, const Slot& slot, const RenderTexture& canvas)
+{
     const GlCalls& gl = rb.gl;
     GLint readFramebuffer = 0;
     gl.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
@@ -254,7 +263,8 @@ void ReadIntoPackBuffer(const GifReadback& rb, const Slot& slot, const RenderTex
 
 // Draws the copy of the canvas into the slot's buffer and puts back the state it touched
 // (rlgl sets its program, vertex array and textures again for every batch it draws).
-void CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTexture& canvas) {
+void CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTexture& canvas)
+{
     const GlCalls& gl = rb.gl;
     GLint drawFramebuffer = 0, viewport[4] = {}, activeTexture = 0;
     GLboolean colourMask[4] = {};
@@ -269,7 +279,8 @@ void CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTextur
         if (enabled[i]) gl.Disable(tests[i]);
     }
 
-    const bool inWindow = drawFramebuffer == 0 && GetRenderWidth() >= GIF_WIDTH && GetRenderHeight() >= GIF_HEIGHT;
+    const bool inWindow =
+        drawFramebuffer == 0 && GetRenderWidth() >= GIF_WIDTH && GetRenderHeight() >= GIF_HEIGHT;
     if (inWindow) {
         gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     } else {
@@ -277,7 +288,8 @@ void CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTextur
             gl.GenFramebuffers(1, &rb.framebuffer);
             gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, rb.framebuffer);
             gl.FramebufferParameteri(GL_DRAW_FRAMEBUFFER, GL_FRAMEBUFFER_DEFAULT_WIDTH, GIF_WIDTH);
-            gl.FramebufferParameteri(GL_DRAW_FRAMEBUFFER, GL_FRAMEBUFFER_DEFAULT_HEIGHT, GIF_HEIGHT);
+            gl.FramebufferParameteri(GL_DRAW_FRAMEBUFFER, GL_FRAMEBUFFER_DEFAULT_HEIGHT,
+                                     GIF_HEIGHT);
         }
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, rb.framebuffer);
     }
@@ -308,7 +320,8 @@ void CopyIntoStorageBuffer(GifReadback& rb, const Slot& slot, const RenderTextur
 }
 
 // Marks the end of the slot's read-back in the card's command stream.
-void MarkDone(GifReadback& rb, Slot& slot) {
+void MarkDone(GifReadback& rb, Slot& slot)
+{
     if (rb.software) {
         rb.gl.QueryCounter(slot.query, GL_TIMESTAMP);
     } else {
@@ -317,7 +330,8 @@ void MarkDone(GifReadback& rb, Slot& slot) {
 }
 
 // Whether the card has come past the slot's mark; with `wait`, waits until it has.
-bool Done(GifReadback& rb, Slot& slot, int32_t wait) {
+bool Done(GifReadback& rb, Slot& slot, int32_t wait)
+{
     if (slot.image) return true;  // read at once
     const GlCalls& gl = rb.gl;
     if (rb.software) {
@@ -330,14 +344,16 @@ bool Done(GifReadback& rb, Slot& slot, int32_t wait) {
     if (!slot.fence) return true;
     GLenum state = gl.ClientWaitSync(slot.fence, 0, 0);
     if (state == GL_TIMEOUT_EXPIRED && !wait) return false;
-    while (state == GL_TIMEOUT_EXPIRED) state = gl.ClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, STOP_WAIT_NS);
+    while (state == GL_TIMEOUT_EXPIRED)
+        state = gl.ClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, STOP_WAIT_NS);
     gl.DeleteSync(slot.fence);
     slot.fence = nullptr;
     return true;
 }
 
 // Frees an image read at once and makes the slot free; its buffer stays for later.
-void EmptySlot(GifReadback& rb, Slot& slot) {
+void EmptySlot(GifReadback& rb, Slot& slot)
+{
     if (slot.image) MemFree(slot.image);
     if (slot.fence) rb.gl.DeleteSync(slot.fence);
     slot.fence = nullptr;
@@ -347,7 +363,8 @@ void EmptySlot(GifReadback& rb, Slot& slot) {
 }
 
 // The ring needs GL 4.4 (buffer storage) and every call above.
-bool RingUsable(GifReadback& rb) {
+bool RingUsable(GifReadback& rb)
+{
     if (!LoadRingCalls(rb.gl)) return false;
     GLint major = 0, minor = 0;
     rb.gl.GetIntegerv(GL_MAJOR_VERSION, &major);
@@ -357,10 +374,17 @@ bool RingUsable(GifReadback& rb) {
 
 }  // namespace
 
-void SetGifReadbackMode(int32_t mode) { g_requestedMode = mode; }
-void SetGifReadbackFences(int32_t fences) { g_requestedFences = fences; }
+void SetGifReadbackMode(int32_t mode)
+{
+    g_requestedMode = mode;
+}
+void SetGifReadbackFences(int32_t fences)
+{
+    g_requestedFences = fences;
+}
 
-GifReadback* NewGifReadback() {
+GifReadback* NewGifReadback()
+{
     GifReadback* rb = new (std::nothrow) GifReadback;
     if (!rb) return nullptr;
     int32_t wanted = g_requestedMode >= 0 ? g_requestedMode : ModeFromEnvironment();
@@ -368,13 +392,16 @@ GifReadback* NewGifReadback() {
     const bool software = SoftwareRenderer(rb->gl);
     rb->software = (software && g_requestedFences != 1) ? 1 : 0;
     if (wanted < 0) {
-        wanted = (software && sysconf(_SC_NPROCESSORS_ONLN) >= COPY_THREADS) ? GIF_READBACK_COPY : GIF_READBACK_PACK;
+        wanted = (software && sysconf(_SC_NPROCESSORS_ONLN) >= COPY_THREADS) ? GIF_READBACK_COPY
+                                                                             : GIF_READBACK_PACK;
     }
-    rb->mode = (wanted == GIF_READBACK_COPY && SetUpCopy(*rb)) ? GIF_READBACK_COPY : GIF_READBACK_PACK;
+    rb->mode =
+        (wanted == GIF_READBACK_COPY && SetUpCopy(*rb)) ? GIF_READBACK_COPY : GIF_READBACK_PACK;
     return rb;
 }
 
-void FreeGifReadback(GifReadback* rb) {
+void FreeGifReadback(GifReadback* rb)
+{
     if (!rb) return;
     for (Slot& slot : rb->slots) {
         EmptySlot(*rb, slot);
@@ -387,9 +414,13 @@ void FreeGifReadback(GifReadback* rb) {
     delete rb;
 }
 
-int32_t GifReadbackModeOf(const GifReadback& rb) { return rb.mode; }
+int32_t GifReadbackModeOf(const GifReadback& rb)
+{
+    return rb.mode;
+}
 
-int32_t StartGifReadback(GifReadback& rb, const RenderTexture& canvas) {
+int32_t StartGifReadback(GifReadback& rb, const RenderTexture& canvas)
+{
     if (rb.count == GIF_READBACK_SLOTS) return 0;
     // The lowest free slot: a ring that keeps up reuses its first few buffers only.
     int32_t index = 0;
@@ -397,7 +428,8 @@ int32_t StartGifReadback(GifReadback& rb, const RenderTexture& canvas) {
     Slot& slot = rb.slots[index];
 
     // A canvas of another format or size, or a buffer the card cannot give, is read at once.
-    const bool direct = rb.mode != GIF_READBACK_NOW && canvas.texture.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 &&
+    const bool direct = rb.mode != GIF_READBACK_NOW &&
+                        canvas.texture.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 &&
                         canvas.texture.width == GIF_WIDTH && canvas.texture.height == GIF_HEIGHT &&
                         (slot.buffer || MakeBuffer(rb, slot));
     if (direct) {
@@ -417,7 +449,8 @@ int32_t StartGifReadback(GifReadback& rb, const RenderTexture& canvas) {
     return 1;
 }
 
-GifReadbackImage TakeGifReadback(GifReadback& rb, int32_t wait) {
+GifReadbackImage TakeGifReadback(GifReadback& rb, int32_t wait)
+{
     if (rb.taken == rb.count) return {nullptr, nullptr};
     Slot& slot = rb.slots[rb.order[(rb.head + rb.taken) % GIF_READBACK_SLOTS]];
     if (!Done(rb, slot, wait)) return {nullptr, nullptr};
@@ -426,11 +459,13 @@ GifReadbackImage TakeGifReadback(GifReadback& rb, int32_t wait) {
     return {slot.image ? slot.image : slot.mapping, &slot};
 }
 
-void ReleaseGifReadback(void* slot, uint8_t*) {
+void ReleaseGifReadback(void* slot, uint8_t*)
+{
     static_cast<Slot*>(slot)->released.store(1, std::memory_order_release);
 }
 
-void ReclaimGifReadbacks(GifReadback& rb) {
+void ReclaimGifReadbacks(GifReadback& rb)
+{
     while (rb.taken > 0) {
         Slot& slot = rb.slots[rb.order[rb.head]];
         if (!slot.released.load(std::memory_order_acquire)) return;
@@ -441,10 +476,17 @@ void ReclaimGifReadbacks(GifReadback& rb) {
     }
 }
 
-int32_t PendingGifReadbacks(const GifReadback& rb) { return rb.count - rb.taken; }
-int32_t HeldGifReadbacks(const GifReadback& rb) { return rb.taken; }
+int32_t PendingGifReadbacks(const GifReadback& rb)
+{
+    return rb.count - rb.taken;
+}
+int32_t HeldGifReadbacks(const GifReadback& rb)
+{
+    return rb.taken;
+}
 
-uint8_t* ReadGifCanvasNow(const RenderTexture& canvas) {
+uint8_t* ReadGifCanvasNow(const RenderTexture& canvas)
+{
     Image image = LoadImageFromTexture(canvas.texture);
     if (!image.data) return nullptr;
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);

@@ -8,31 +8,35 @@
 #include <cstring>  // strerror
 #include <ctime>    // time, localtime_r, clock_gettime
 
-#include "content/file_io.h"       // CreateFileWithFreeName
-#include "raylib.h"                // TraceLog
-#include "recorder/gif_encoder.h"  // StartGifFile, EndGifFile, WriteGifFrame
-#include "recorder/gif_readback.h" // NewGifReadback, StartGifReadback, TakeGifReadback, ...
-#include "recorder/gif_writer.h"   // NewGifWriter, QueueGifImage, DrainGifWriter, FreeGifWriter
+#include "content/file_io.h"        // CreateFileWithFreeName
+#include "raylib.h"                 // TraceLog
+#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame
+#include "recorder/gif_readback.h"  // NewGifReadback, StartGifReadback, TakeGifReadback, ...
+#include "recorder/gif_writer.h"    // NewGifWriter, QueueGifImage, DrainGifWriter, FreeGifWriter
 
 // The writer can hold its queue and the image it codes; the ring must have a buffer more
 // than that and the captures the card may still be working on.
-static_assert(GIF_READBACK_SLOTS >= GIF_WRITER_QUEUE + 1 + 2, "read-back ring smaller than the writer's hold");
+static_assert(GIF_READBACK_SLOTS >= GIF_WRITER_QUEUE + 1 + 2,
+              "read-back ring smaller than the writer's hold");
 
 namespace {
 
 // Hands the read-backs the card has finished, oldest first, to the writer (or writes them
 // here when there is none) and frees the buffers the writer is done with. wait = 1 (a
 // stop) waits for every read-back still queued.
-void HandOverReadbacks(GifRecorder& recorder, int32_t wait) {
+void HandOverReadbacks(GifRecorder& recorder, int32_t wait)
+{
     GifReadback& readback = *recorder.readback;
     ReclaimGifReadbacks(readback);
     for (;;) {
         const GifReadbackImage image = TakeGifReadback(readback, wait);
         if (!image.pixels) break;
         if (recorder.writer) {
-            QueueGifImage(*recorder.writer, recorder, image.pixels, GIF_FRAME_DELAY, ReleaseGifReadback, image.slot);
+            QueueGifImage(*recorder.writer, recorder, image.pixels, GIF_FRAME_DELAY,
+                          ReleaseGifReadback, image.slot);
         } else {
-            WriteGifFrame(recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY, GIF_DEPTH);
+            WriteGifFrame(recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY,
+                          GIF_DEPTH);
             ReleaseGifReadback(image.slot, image.pixels);
         }
     }
@@ -41,23 +45,27 @@ void HandOverReadbacks(GifRecorder& recorder, int32_t wait) {
 
 // Every buffer of the ring is queued or with the writer: waits until one is free, as a
 // capture waits for a writer whose queue is full.
-void MakeRoom(GifRecorder& recorder) {
+void MakeRoom(GifRecorder& recorder)
+{
     GifReadback& readback = *recorder.readback;
     if (PendingGifReadbacks(readback) + HeldGifReadbacks(readback) < GIF_READBACK_SLOTS) return;
     HandOverReadbacks(recorder, 1);
-    if (HeldGifReadbacks(readback) == GIF_READBACK_SLOTS && recorder.writer) DrainGifWriter(*recorder.writer);
+    if (HeldGifReadbacks(readback) == GIF_READBACK_SLOTS && recorder.writer)
+        DrainGifWriter(*recorder.writer);
     ReclaimGifReadbacks(readback);
 }
 
 // The images still on the card or queued go into the file before it is ended.
-void EndRecordingFile(GifRecorder& recorder) {
+void EndRecordingFile(GifRecorder& recorder)
+{
     if (recorder.readback) HandOverReadbacks(recorder, 1);
     if (recorder.writer) DrainGifWriter(*recorder.writer);
     if (recorder.readback) ReclaimGifReadbacks(*recorder.readback);
     if (recorder.file) EndGifFile(recorder);
 }
 
-void Capture(GifRecorder& recorder, const RenderTexture& canvasTarget) {
+void Capture(GifRecorder& recorder, const RenderTexture& canvasTarget)
+{
     if (!recorder.readback) recorder.readback = NewGifReadback();
     if (!recorder.readback) return;
     if (!recorder.writer) recorder.writer = NewGifWriter();
@@ -80,15 +88,16 @@ void Capture(GifRecorder& recorder, const RenderTexture& canvasTarget) {
 // time now, into fileName; a second recording within the same second (or another copy
 // of the game's) gets "kv_..._2.gif" and so on, never the first one's file. A name cut
 // short by a long folder would be another file: null, refused like a failed open.
-FILE* CreateGifFile(GifRecorder& recorder) {
+FILE* CreateGifFile(GifRecorder& recorder)
+{
     time_t now = time(nullptr);
     struct tm local = {};
     localtime_r(&now, &local);
     const char* folder = recorder.folder ? recorder.folder : "";
     char stem[sizeof(recorder.fileName)];
     const int length = snprintf(stem, sizeof(stem), "%s%skv_%04d%02d%02d_%02d%02d%02d", folder,
-                                folder[0] ? "/" : "", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                local.tm_hour, local.tm_min, local.tm_sec);
+                                folder[0] ? "/" : "", local.tm_year + 1900, local.tm_mon + 1,
+                                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     if (length <= 0 || length >= (int)sizeof(stem)) return nullptr;
     return CreateFileWithFreeName(recorder.fileName, sizeof(recorder.fileName), stem, "gif");
 }
@@ -96,12 +105,15 @@ FILE* CreateGifFile(GifRecorder& recorder) {
 // Figures for bench/gif_ingame.py: with KORVANE_GIF_TIMING naming a file, the main
 // thread's time in every CaptureGifFrame call goes there, in microseconds, after "c" for
 // a call that captured and "-" for one that did not.
-FILE* TimingLog() {
-    static FILE* log = getenv("KORVANE_GIF_TIMING") ? fopen(getenv("KORVANE_GIF_TIMING"), "w") : nullptr;
+FILE* TimingLog()
+{
+    static FILE* log =
+        getenv("KORVANE_GIF_TIMING") ? fopen(getenv("KORVANE_GIF_TIMING"), "w") : nullptr;
     return log;
 }
 
-double Seconds() {
+double Seconds()
+{
     timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
@@ -109,13 +121,16 @@ double Seconds() {
 
 }  // namespace
 
-void ToggleGifRecording(GifRecorder& recorder) {
+void ToggleGifRecording(GifRecorder& recorder)
+{
     if (recorder.recording) {
         EndRecordingFile(recorder);
         recorder.recording = 0;
         if (GifWriteFailed(recorder)) {
             recorder.stoppedByFailure = 1;
-            TraceLog(LOG_WARNING, "GIF: recording stopped: %s cannot be written (%s); it keeps the images made so far",
+            TraceLog(LOG_WARNING,
+                     "GIF: recording stopped: %s cannot be written (%s); it keeps the images made "
+                     "so far",
                      recorder.fileName, strerror(recorder.writeError));
             return;
         }
@@ -125,7 +140,9 @@ void ToggleGifRecording(GifRecorder& recorder) {
     recorder.stoppedByFailure = 0;
 
     if (recorder.noFolder) {
-        TraceLog(LOG_WARNING, "GIF: no folder may hold recordings (no HOME, no pictures folder): nothing recorded");
+        TraceLog(
+            LOG_WARNING,
+            "GIF: no folder may hold recordings (no HOME, no pictures folder): nothing recorded");
         return;
     }
     FILE* file = CreateGifFile(recorder);
@@ -145,7 +162,8 @@ void ToggleGifRecording(GifRecorder& recorder) {
     TraceLog(LOG_INFO, "GIF: recording → %s", recorder.fileName);
 }
 
-void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget) {
+void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget)
+{
     if (!recorder.recording) return;
     // The disk refused an image (full, or a file-size limit): the recording ends here.
     if (GifWriteFailed(recorder)) {
@@ -165,7 +183,8 @@ void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget) {
     fflush(log);
 }
 
-void FinishGifRecording(GifRecorder& recorder) {
+void FinishGifRecording(GifRecorder& recorder)
+{
     if (recorder.recording) {
         EndRecordingFile(recorder);
         recorder.recording = 0;

@@ -14,30 +14,30 @@ constexpr int GIF_MAX_FRAMES = 900;  // written images after which a recording s
 
 // One process-wide instance, all zero at start-up.
 struct GifRecorder {
-    int32_t recording = 0;             // 1 while a recording runs
-    int32_t frameCount = 0;            // images written to the current file
-    int32_t phase = 0;                 // flips every frame; a frame is captured when it becomes 1
-    const char* folder = nullptr;      // folder of the files; null or "": the current folder
-    int32_t noFolder = 0;              // 1: no folder may hold recordings; F12 only says so
-    char fileName[1024] = {};          // folder and name of the current or last file
-    FILE* file = nullptr;              // open file, or none
-    uint8_t firstFrame = 0;            // 1 until the first image of the file has been written
-    uint8_t* lastImage = nullptr;      // 640 x 480 pixels of R, G, B, palette index, as written
-    GifWorkspace* workspace = nullptr; // encoder scratch, reused by every image of a recording
-    GifWriter* writer = nullptr;       // background writer, started by the first capture
-    GifReadback* readback = nullptr;   // read-back ring, set up by the first capture
+    int32_t recording = 0;              // 1 while a recording runs
+    int32_t frameCount = 0;             // images written to the current file
+    int32_t phase = 0;                  // flips every frame; a frame is captured when it becomes 1
+    const char* folder = nullptr;       // folder of the files; null or "": the current folder
+    int32_t noFolder = 0;               // 1: no folder may hold recordings; F12 only says so
+    char fileName[1024] = {};           // folder and name of the current or last file
+    FILE* file = nullptr;               // open file, or none
+    uint8_t firstFrame = 0;             // 1 until the first image of the file has been written
+    uint8_t* lastImage = nullptr;       // 640 x 480 pixels of R, G, B, palette index, as written
+    GifWorkspace* workspace = nullptr;  // encoder scratch, reused by every image of a recording
+    GifWriter* writer = nullptr;        // background writer, started by the first capture
+    GifReadback* readback = nullptr;    // read-back ring, set up by the first capture
     // Compact files (the export's --compact, see WriteCompactGifFrame); the live recorder
     // leaves them alone.
-    int32_t compact = 0;               // 1: the writer codes the images of this file compactly
-    uint8_t* lastSource = nullptr;     // 640 x 480 R, G, B, A pixels of the previous image as given
-    long lastDelayAt = -1;             // file offset of the last image's delay, -1 none
-    int32_t lastDelay = 0;             // that delay, hundredths of a second
+    int32_t compact = 0;            // 1: the writer codes the images of this file compactly
+    uint8_t* lastSource = nullptr;  // 640 x 480 R, G, B, A pixels of the previous image as given
+    long lastDelayAt = -1;          // file offset of the last image's delay, -1 none
+    int32_t lastDelay = 0;          // that delay, hundredths of a second
     // A write that failed (a full disk, a file-size limit): the file is cut back to its
     // last whole image and closed with its trailer, so it stays a GIF of what was made.
-    long wholeEnd = 0;                 // file offset just past the last image written whole
-    int32_t writeFailed = 0;           // set by whichever thread writes (read with GifWriteFailed)
-    int32_t writeError = 0;            // the errno of that failure
-    int32_t stoppedByFailure = 0;      // 1: the last recording ended because of one
+    long wholeEnd = 0;             // file offset just past the last image written whole
+    int32_t writeFailed = 0;       // set by whichever thread writes (read with GifWriteFailed)
+    int32_t writeError = 0;        // the errno of that failure
+    int32_t stoppedByFailure = 0;  // 1: the last recording ended because of one
 };
 
 // 1 once a write of the recorder's file failed; the frame loop asks every frame and ends

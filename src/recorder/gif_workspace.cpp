@@ -11,10 +11,10 @@
 #include <cstdlib>             // calloc, malloc, aligned_alloc, free, getenv, atoi
 #include <cstring>             // memset
 #include <mutex>
-#include <new>                 // std::nothrow
-#include <thread>              // hardware_concurrency
+#include <new>     // std::nothrow
+#include <thread>  // hardware_concurrency
 
-#include <pthread.h>           // the helpers themselves
+#include <pthread.h>  // the helpers themselves
 
 #include "recorder/gif_cpu.h"  // CpuRelax
 
@@ -39,7 +39,8 @@ constexpr auto HELPER_SPIN = std::chrono::microseconds(200);
 
 std::atomic<int> helperSetting{-1};  // SetGifHelperThreads; -1: the default
 
-int DefaultHelpers() {
+int DefaultHelpers()
+{
     if (const char* env = getenv("KORVANE_GIF_HELPERS")) {
         int n = atoi(env);
         return n < 0 ? 0 : (n > GIF_MAX_HELPERS ? GIF_MAX_HELPERS : n);
@@ -58,28 +59,30 @@ struct HelperStart {
 
 struct GifHelpers {
     std::mutex mutex;
-    std::condition_variable wake;   // a new job or the stop
+    std::condition_variable wake;  // a new job or the stop
     pthread_t threads[GIF_MAX_HELPERS];
     HelperStart starts[GIF_MAX_HELPERS];
     int started = 0;
-    bool stop = false;              // under the mutex
+    bool stop = false;  // under the mutex
     std::atomic<uint64_t> claim{0};
-    std::atomic<int> unfinished{0}; // tasks of the current job not yet finished
-    GifJob job;                     // written by the caller only while no task is open
+    std::atomic<int> unfinished{0};  // tasks of the current job not yet finished
+    GifJob job;                      // written by the caller only while no task is open
     uint32_t jobNumber = 0;
-    uint64_t callerWord = 0;        // the caller's view of the claim counter
+    uint64_t callerWord = 0;  // the caller's view of the claim counter
 };
 
 namespace {
 
 // Claims one task of the job that `word` announced and runs it; returns false when none is
 // left. `word` follows the claim counter.
-bool RunOneTask(GifHelpers& h, uint64_t& word, int worker) {
+bool RunOneTask(GifHelpers& h, uint64_t& word, int worker)
+{
     for (;;) {
         uint32_t count = uint32_t((word >> CLAIM_COUNT_SHIFT) & CLAIM_TASK_MASK);
         uint32_t task = uint32_t(word & CLAIM_TASK_MASK);
         if (task >= count) return false;
-        if (!h.claim.compare_exchange_weak(word, word + 1, std::memory_order_acquire, std::memory_order_relaxed))
+        if (!h.claim.compare_exchange_weak(word, word + 1, std::memory_order_acquire,
+                                           std::memory_order_relaxed))
             continue;  // `word` now holds the current value
         h.job.run(h.job.context, int(task), worker);
         h.unfinished.fetch_sub(1, std::memory_order_release);
@@ -88,12 +91,14 @@ bool RunOneTask(GifHelpers& h, uint64_t& word, int worker) {
     }
 }
 
-void WorkOn(GifHelpers& h, uint64_t word, int worker) {
+void WorkOn(GifHelpers& h, uint64_t word, int worker)
+{
     while (RunOneTask(h, word, worker)) {
     }
 }
 
-void HelperLoop(GifHelpers* h, int worker) {
+void HelperLoop(GifHelpers* h, int worker)
+{
     uint32_t seen = 0;
     for (;;) {
         uint64_t word = h->claim.load(std::memory_order_acquire);
@@ -104,13 +109,15 @@ void HelperLoop(GifHelpers* h, int worker) {
             while (!fresh && std::chrono::steady_clock::now() < until) {
                 for (int k = 0; k < 64 && !fresh; k++) {
                     CpuRelax();
-                    fresh = uint32_t(h->claim.load(std::memory_order_relaxed) >> CLAIM_JOB_SHIFT) != seen;
+                    fresh = uint32_t(h->claim.load(std::memory_order_relaxed) >> CLAIM_JOB_SHIFT) !=
+                            seen;
                 }
             }
             if (!fresh) {
                 std::unique_lock<std::mutex> lock(h->mutex);
                 h->wake.wait(lock, [&] {
-                    return h->stop || uint32_t(h->claim.load(std::memory_order_relaxed) >> CLAIM_JOB_SHIFT) != seen;
+                    return h->stop || uint32_t(h->claim.load(std::memory_order_relaxed) >>
+                                               CLAIM_JOB_SHIFT) != seen;
                 });
                 if (h->stop) return;
             }
@@ -121,20 +128,23 @@ void HelperLoop(GifHelpers* h, int worker) {
     }
 }
 
-void* HelperMain(void* start) {
+void* HelperMain(void* start)
+{
     HelperStart* s = static_cast<HelperStart*>(start);
     HelperLoop(s->helpers, s->worker);
     return nullptr;
 }
 
 // Memory for one thread's mapping, every page touched now rather than in an image.
-GifMapper* NewMapper() {
+GifMapper* NewMapper()
+{
     GifMapper* m = static_cast<GifMapper*>(aligned_alloc(64, sizeof(GifMapper)));
     if (m) memset(m, 0, sizeof(GifMapper));
     return m;
 }
 
-void StartHelpers(GifWorkspace& ws) {
+void StartHelpers(GifWorkspace& ws)
+{
     int wanted = helperSetting.load();
     if (wanted < 0) wanted = DefaultHelpers();
     if (wanted > GIF_MAX_HELPERS) wanted = GIF_MAX_HELPERS;
@@ -158,7 +168,8 @@ void StartHelpers(GifWorkspace& ws) {
     ws.helpers = h;
 }
 
-void StopHelpers(GifWorkspace& ws) {
+void StopHelpers(GifWorkspace& ws)
+{
     GifHelpers* h = ws.helpers;
     if (!h) return;
     {
@@ -175,13 +186,15 @@ void StopHelpers(GifWorkspace& ws) {
 
 namespace gif {
 
-void StartJob(GifWorkspace& ws, int count, JobTask run, void* context) {
+void StartJob(GifWorkspace& ws, int count, JobTask run, void* context)
+{
     GifHelpers* h = ws.helpers;
     h->job = GifJob{run, context};
     h->jobNumber++;
     if (h->jobNumber == 0) h->jobNumber = 1;  // 0 is what a helper has seen at its start
     h->unfinished.store(count, std::memory_order_relaxed);
-    uint64_t word = uint64_t(h->jobNumber) << CLAIM_JOB_SHIFT | uint64_t(count) << CLAIM_COUNT_SHIFT;
+    uint64_t word = uint64_t(h->jobNumber) << CLAIM_JOB_SHIFT | uint64_t(count)
+                                                                    << CLAIM_COUNT_SHIFT;
     h->callerWord = word;
     h->claim.store(word, std::memory_order_release);
     {
@@ -191,15 +204,20 @@ void StartJob(GifWorkspace& ws, int count, JobTask run, void* context) {
     h->wake.notify_all();
 }
 
-bool RunCallerTask(GifWorkspace& ws) { return RunOneTask(*ws.helpers, ws.helpers->callerWord, 0); }
+bool RunCallerTask(GifWorkspace& ws)
+{
+    return RunOneTask(*ws.helpers, ws.helpers->callerWord, 0);
+}
 
-void FinishJob(GifWorkspace& ws) {
+void FinishJob(GifWorkspace& ws)
+{
     GifHelpers* h = ws.helpers;
     WorkOn(*h, h->callerWord, 0);
     while (h->unfinished.load(std::memory_order_acquire) > 0) CpuRelax();
 }
 
-void RunJob(GifWorkspace& ws, int count, JobTask run, void* context) {
+void RunJob(GifWorkspace& ws, int count, JobTask run, void* context)
+{
     if (!ws.helpers || count <= 1) {
         for (int t = 0; t < count; t++) run(context, t, 0);
         return;
@@ -210,11 +228,18 @@ void RunJob(GifWorkspace& ws, int count, JobTask run, void* context) {
 
 }  // namespace gif
 
-void SetGifHelperThreads(int32_t helpers) { helperSetting.store(helpers < 0 ? -1 : helpers); }
+void SetGifHelperThreads(int32_t helpers)
+{
+    helperSetting.store(helpers < 0 ? -1 : helpers);
+}
 
-int32_t GifHelperThreads(const GifWorkspace* ws) { return ws && ws->helpers ? ws->helpers->started : 0; }
+int32_t GifHelperThreads(const GifWorkspace* ws)
+{
+    return ws && ws->helpers ? ws->helpers->started : 0;
+}
 
-void HoldGifHelpers(GifWorkspace* ws, int32_t hold) {
+void HoldGifHelpers(GifWorkspace* ws, int32_t hold)
+{
     if (ws) ws->helpersHeld = hold ? 1 : 0;
 }
 
@@ -225,7 +250,8 @@ namespace {
 // filled for only, since the image numbers that tell them apart go on counting.
 std::atomic<GifWorkspace*> spareWorkspace{nullptr};
 
-void ReleaseWorkspace(GifWorkspace* ws) {
+void ReleaseWorkspace(GifWorkspace* ws)
+{
     free(ws->list);
     free(ws->queue);
     free(ws->changed);
@@ -240,7 +266,8 @@ void ReleaseWorkspace(GifWorkspace* ws) {
 
 }  // namespace
 
-GifWorkspace* NewGifWorkspace() {
+GifWorkspace* NewGifWorkspace()
+{
     if (GifWorkspace* kept = spareWorkspace.exchange(nullptr)) {
         // What one recording leaves for the next: none of its images' pixels in lastImage
         // (a new file starts with a first image), the helpers free to share.
@@ -263,8 +290,8 @@ GifWorkspace* NewGifWorkspace() {
     ws->runCode = static_cast<uint16_t*>(calloc(size_t(256) * DICT_CODES, sizeof(uint16_t)));
     ws->cache = static_cast<uint64_t*>(malloc(sizeof(uint64_t) * CACHE_SIZE));
     ws->mappers[0] = NewMapper();
-    if (!ws->cache || !ws->mappers[0] || !ws->list || !ws->queue || !ws->changed || !ws->indices || !ws->out || !ws->lzw ||
-        !ws->runCode) {
+    if (!ws->cache || !ws->mappers[0] || !ws->list || !ws->queue || !ws->changed || !ws->indices ||
+        !ws->out || !ws->lzw || !ws->runCode) {
         ReleaseWorkspace(ws);
         return nullptr;
     }
@@ -282,7 +309,8 @@ GifWorkspace* NewGifWorkspace() {
     return ws;
 }
 
-void FreeGifWorkspace(GifWorkspace* ws) {
+void FreeGifWorkspace(GifWorkspace* ws)
+{
     if (!ws) return;
     StopHelpers(*ws);
     if (GifWorkspace* older = spareWorkspace.exchange(ws)) ReleaseWorkspace(older);

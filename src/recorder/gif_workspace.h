@@ -10,29 +10,29 @@
 #include "recorder/gif_encoder.h"  // GIF_MAX_PIXELS, GifWorkspace
 
 constexpr int DICT_CODES = 4096;
-constexpr int DICT_BITS = 14;                     // 16384 slots for at most 3838 codes: short probes
+constexpr int DICT_BITS = 14;  // 16384 slots for at most 3838 codes: short probes
 constexpr int DICT_SLOTS = 1 << DICT_BITS;
-constexpr int CACHE_BITS = 16;                    // colour cache: 65536 slots
+constexpr int CACHE_BITS = 16;  // colour cache: 65536 slots
 constexpr int CACHE_SIZE = 1 << CACHE_BITS;
 // Largest image block: colour table and headers, then at most one 12-bit code per pixel
 // plus the clear codes (one per 3838 codes) and the closing three, plus one length byte
 // per 255 data bytes. Two bytes per pixel is a comfortable bound.
 constexpr size_t OUT_CAPACITY = size_t(GIF_MAX_PIXELS) * 2 + 4096;
-constexpr int GIF_MAX_HELPERS = 3;                // helper threads of one workspace
+constexpr int GIF_MAX_HELPERS = 3;                    // helper threads of one workspace
 constexpr int GIF_MAX_WORKERS = GIF_MAX_HELPERS + 1;  // with the calling thread
 
 // The colour cube cut into 8 x 8 x 8 cells of 32 values per channel. For one palette, a
 // cell lists every entry that can be the nearest to some colour inside it: those whose
 // least distance to the cell is at most the smallest greatest distance of any entry.
-constexpr int CELL_CAP = 64;  // more candidates: the cell scans all entries
+constexpr int CELL_CAP = 64;             // more candidates: the cell scans all entries
 constexpr int CELL_MIN_COLOURS = 16384;  // pixels to map from which the cells pay
 struct GifCells {
     alignas(64) int16_t r[512][CELL_CAP];
     alignas(64) int16_t g[512][CELL_CAP];
     alignas(64) int16_t b[512][CELL_CAP];
     uint8_t entry[512][CELL_CAP];
-    int32_t count[512];     // candidates, or CELL_CAP + 1 for a cell that scans all entries
-    uint32_t image[512];    // cellImage when the cell was filled
+    int32_t count[512];   // candidates, or CELL_CAP + 1 for a cell that scans all entries
+    uint32_t image[512];  // cellImage when the cell was filled
 };
 
 // The cube's cells of one thread that maps colours, for the image whose number is in the
@@ -45,12 +45,12 @@ struct GifMapper {
 struct GifHelpers;
 
 struct GifWorkspace {
-    uint32_t* list;           // compacted R, G, B of the pixels that feed the palette
-    uint32_t* queue;          // partition scratch, as long as the list
-    int32_t* changed;         // positions of those pixels in the image
-    uint8_t* indices;         // palette indices in coding order (bottom row first)
-    uint8_t* out;             // one image block, written with one fwrite
-    uint8_t* lzw;             // LZW bytes before they are cut into sub-blocks
+    uint32_t* list;    // compacted R, G, B of the pixels that feed the palette
+    uint32_t* queue;   // partition scratch, as long as the list
+    int32_t* changed;  // positions of those pixels in the image
+    uint8_t* indices;  // palette indices in coding order (bottom row first)
+    uint8_t* out;      // one image block, written with one fwrite
+    uint8_t* lzw;      // LZW bytes before they are cut into sub-blocks
     // LZW dictionary as a small open-addressing hash of (code << 8 | symbol) -> code:
     // 64 KiB that stay near the core and are cleared at every reset, instead of
     // a 4096 x 256 table whose lookups would miss the cache. Slot = key << 12 | code, 0 free.
@@ -60,8 +60,8 @@ struct GifWorkspace {
     // symbol repeated (0 otherwise), and per symbol the codes of its run strings by length.
     // They let a long run of equal indices jump straight to the longest known run code.
     uint16_t runLength[DICT_CODES];
-    uint16_t* runCode;        // [symbol * 4096 + length]
-    uint16_t runMax[256];     // longest run string of each symbol in the dictionary
+    uint16_t* runCode;     // [symbol * 4096 + length]
+    uint16_t runMax[256];  // longest run string of each symbol in the dictionary
     // Nearest-colour cache shared by all threads, valid for one image: a slot holds
     // generation << 32 | entry << 24 | colour. Its slots are read and written as atomic
     // words, so that threads may fill it at the same time: any slot written holds a colour
@@ -72,8 +72,8 @@ struct GifWorkspace {
     // this image's cells from older ones.
     GifMapper* mappers[GIF_MAX_WORKERS];
     uint32_t cellImage;
-    GifHelpers* helpers;      // null: everything runs on the calling thread
-    int32_t helpersHeld;      // 1: large images too run on the calling thread (HoldGifHelpers)
+    GifHelpers* helpers;  // null: everything runs on the calling thread
+    int32_t helpersHeld;  // 1: large images too run on the calling thread (HoldGifHelpers)
     // Which lastImage pixels carry an index other than 0 after the latest image: the
     // `indexedSize` first pixels after a first image, else the `indexedCount` first
     // positions of `changed` (whatever the size of the image that follows).
@@ -105,7 +105,8 @@ void FinishJob(GifWorkspace& ws);
 constexpr int SHARED_IMAGE_MIN = 32768;
 
 // Whether a step over `count` pixels is shared with the helpers.
-inline bool SharesLargeImage(const GifWorkspace& ws, int count) {
+inline bool SharesLargeImage(const GifWorkspace& ws, int count)
+{
     return ws.helpers && !ws.helpersHeld && count >= SHARED_IMAGE_MIN;
 }
 

@@ -30,8 +30,8 @@ struct QueuedImage {
 
 struct GifWriter {
     std::mutex lock;
-    std::condition_variable queued;   // an image was handed over, or the thread is to end
-    std::condition_variable written;  // an image was written
+    std::condition_variable queued;        // an image was handed over, or the thread is to end
+    std::condition_variable written;       // an image was written
     QueuedImage images[GIF_WRITER_QUEUE];  // ring: `count` images from `head` on
     int head = 0;
     int count = 0;
@@ -42,7 +42,8 @@ struct GifWriter {
 
 namespace {
 
-void* WriterLoop(void* self) {
+void* WriterLoop(void* self)
+{
     GifWriter* writer = static_cast<GifWriter*>(self);
     pthread_setname_np(pthread_self(), "korvane-gif");
     // A batch thread does not preempt the one that wakes it: handing an image over never
@@ -62,9 +63,11 @@ void* WriterLoop(void* self) {
 
         HoldGifHelpers(image.recorder->workspace, behind ? 0 : 1);
         if (image.recorder->compact) {
-            WriteCompactGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, image.delay, GIF_DEPTH);
+            WriteCompactGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, image.delay,
+                                 GIF_DEPTH);
         } else {
-            WriteGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, image.delay, GIF_DEPTH);
+            WriteGifFrame(*image.recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, image.delay,
+                          GIF_DEPTH);
         }
         image.release(image.owner, image.pixels);
 
@@ -76,7 +79,8 @@ void* WriterLoop(void* self) {
 
 }  // namespace
 
-GifWriter* NewGifWriter() {
+GifWriter* NewGifWriter()
+{
     GifWriter* writer = new (std::nothrow) GifWriter;
     if (!writer) return nullptr;
     if (pthread_create(&writer->thread, nullptr, WriterLoop, writer) != 0) {
@@ -86,8 +90,9 @@ GifWriter* NewGifWriter() {
     return writer;
 }
 
-void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, int32_t delay, GifRelease release,
-                   void* owner) {
+void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, int32_t delay,
+                   GifRelease release, void* owner)
+{
     std::unique_lock<std::mutex> hold(writer.lock);
     writer.written.wait(hold, [&writer] { return writer.count < GIF_WRITER_QUEUE; });
     writer.images[(writer.head + writer.count) % GIF_WRITER_QUEUE] =
@@ -98,17 +103,20 @@ void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, in
     writer.queued.notify_one();
 }
 
-void DrainGifWriter(GifWriter& writer) {
+void DrainGifWriter(GifWriter& writer)
+{
     std::unique_lock<std::mutex> hold(writer.lock);
     writer.written.wait(hold, [&writer] { return writer.count == 0 && !writer.busy; });
 }
 
-int32_t PendingGifImages(GifWriter& writer) {
+int32_t PendingGifImages(GifWriter& writer)
+{
     std::lock_guard<std::mutex> hold(writer.lock);
     return writer.count + (writer.busy ? 1 : 0);
 }
 
-void FreeGifWriter(GifWriter* writer) {
+void FreeGifWriter(GifWriter* writer)
+{
     if (!writer) return;
     {
         std::lock_guard<std::mutex> hold(writer->lock);

@@ -28,8 +28,8 @@ using GifRelease = void (*)(void* owner, uint8_t* pixels);
 // them with WriteGifFrame, or WriteCompactGifFrame when recorder.compact is 1. While an
 // image is queued or being written, only the writer touches the recorder's file,
 // firstFrame, lastImage, lastSource and workspace.
-void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, int32_t delay, GifRelease release,
-                   void* owner);
+void QueueGifImage(GifWriter& writer, GifRecorder& recorder, uint8_t* pixels, int32_t delay,
+                   GifRelease release, void* owner);
 
 // Waits until every image handed over has been written.
 void DrainGifWriter(GifWriter& writer);

@@ -7,10 +7,10 @@
 
 #include "raylib.h"  // Texture2D, Color
 
-constexpr int32_t FONT_ADVANCE = 15;      // pixels from one character to the next
-constexpr int32_t FONT_GLYPH_HEIGHT = 22; // pixels
-constexpr int32_t FONT_GLYPH_COUNT = 45;  // the ASCII alphabet below
-constexpr int32_t FONT_CELL_COUNT = 75;   // with the 30 accented capitals and signs after it
+constexpr int32_t FONT_ADVANCE = 15;       // pixels from one character to the next
+constexpr int32_t FONT_GLYPH_HEIGHT = 22;  // pixels
+constexpr int32_t FONT_GLYPH_COUNT = 45;   // the ASCII alphabet below
+constexpr int32_t FONT_CELL_COUNT = 75;    // with the 30 accented capitals and signs after it
 
 // The alphabet in sheet order; the last character is the space (index 44).
 constexpr char FONT_ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789+-#!?:.& ";
@@ -20,10 +20,10 @@ static_assert(sizeof(FONT_ALPHABET) - 1 == FONT_GLYPH_COUNT, "one glyph per alph
 // scores, ending), all pointing at the texture set's font slot, which they do not own.
 // The slot may be empty: users check the set's fontLoaded flag before drawing.
 struct BitmapFont {
-    const Texture2D* sheet = nullptr;        // the texture set's font slot
+    const Texture2D* sheet = nullptr;  // the texture set's font slot
     int32_t advance = FONT_ADVANCE;
     int32_t glyphHeight = FONT_GLYPH_HEIGHT;
-    int32_t glyphCount = FONT_CELL_COUNT;    // cells of the sheet
+    int32_t glyphCount = FONT_CELL_COUNT;  // cells of the sheet
 };
 
 // Index 0..44 of an ASCII character in the alphabet (capitals map to small letters),

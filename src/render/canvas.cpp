@@ -1,9 +1,9 @@
 // canvas.cpp — the 640 x 480 render texture and its letterboxed presentation.
 #include "render/canvas.h"
 
-#include "raylib.h"               // LoadRenderTexture, DrawTexturePro, GetScreenWidth
+#include "raylib.h"              // LoadRenderTexture, DrawTexturePro, GetScreenWidth
 #include "render/texture_set.h"  // TextureSet (font sheet for the panel font)
-#include "rlgl.h"                 // rlDrawRenderBatchActive, rlDisableColorBlend, rlEnableColorBlend
+#include "rlgl.h"                // rlDrawRenderBatchActive, rlDisableColorBlend, rlEnableColorBlend
 
 LetterboxRect ComputeLetterbox(int windowWidth, int windowHeight)
 {

@@ -3,16 +3,16 @@
 #pragma once
 
 #include "base/canvas_size.h"    // CANVAS_WIDTH, CANVAS_HEIGHT
-#include "raylib.h"               // RenderTexture2D
+#include "raylib.h"              // RenderTexture2D
 #include "render/bitmap_font.h"  // BitmapFont
 
 struct TextureSet;
 
 
 struct Canvas {
-    RenderTexture2D target = {};            // the canvas itself, point-filtered
-    BitmapFont hudFont = {};                // font of the playfield panels
-    const TextureSet* sheets = nullptr;     // sprite sheets used by the playfield drawing
+    RenderTexture2D target = {};         // the canvas itself, point-filtered
+    BitmapFont hudFont = {};             // font of the playfield panels
+    const TextureSet* sheets = nullptr;  // sprite sheets used by the playfield drawing
 };
 
 // Where the canvas lands in a window of W x H pixels: scale, drawn size and corner.

@@ -20,7 +20,8 @@ constexpr const char* ENDING_LINES[][ENDING_LINE_COUNT] = {
      "do not forget to contact us", nullptr, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, "      félicitations !      ", nullptr, nullptr,
      "     vous êtes vraiment    ", "           un as !!        ", nullptr,
-     "   à une prochaine fois    ", "    peut-être dans une     ", "     autre dimension !     ", nullptr},
+     "   à une prochaine fois    ", "    peut-être dans une     ", "     autre dimension !     ",
+     nullptr},
     {nullptr, nullptr, "    danke fürs spielen     ", "       brick korvane       ", nullptr,
      "      du bist am ende      ", "dieses schrecklichen spiels", nullptr,
      "      besuch uns auf       ", nullptr, nullptr, nullptr, nullptr},
@@ -56,16 +57,20 @@ constexpr const char* DUEL_PLAYER[][3] = {
     {"        jogador um         ", "       jogador dois        ", "       sem vencedor        "},
 };
 
-constexpr int32_t ByteLength(const char* s) {
+constexpr int32_t ByteLength(const char* s)
+{
     int32_t n = 0;
     while (s[n] != '\0') ++n;
     return n;
 }
 // A line fits when it is 27 glyphs and its bytes fit a caller's buffer.
-constexpr bool IsLine(const char* s) {
-    return s == nullptr || (Utf8GlyphCount(s) == ENDING_LINE_LENGTH && ByteLength(s) < ENDING_LINE_BYTES);
+constexpr bool IsLine(const char* s)
+{
+    return s == nullptr ||
+           (Utf8GlyphCount(s) == ENDING_LINE_LENGTH && ByteLength(s) < ENDING_LINE_BYTES);
 }
-constexpr bool AllLinesFit() {
+constexpr bool AllLinesFit()
+{
     if (!IsLine(BLANK_LINE) || !IsLine(DUEL_RULE)) return false;
     for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
         for (const char* line : ENDING_LINES[lang])
@@ -75,24 +80,31 @@ constexpr bool AllLinesFit() {
         const char* prefix = ADDRESS_PREFIX[lang];
         if (prefix != nullptr) {
             if (ENDING_LINES[lang][9] != nullptr) return false;  // line 9 is the address
-            if (ByteLength(prefix) + ByteLength(DEVELOPER_WEB_ADDRESS) > ENDING_LINE_LENGTH) return false;
+            if (ByteLength(prefix) + ByteLength(DEVELOPER_WEB_ADDRESS) > ENDING_LINE_LENGTH)
+                return false;
         }
     }
     return true;
 }
 // A table per language of the language table: a language without its rows would show
 // blank lines instead of failing here.
-static_assert(sizeof(ENDING_LINES) / sizeof(ENDING_LINES[0]) == LANGUAGE_COUNT, "closing text of every language");
-static_assert(sizeof(ADDRESS_PREFIX) / sizeof(ADDRESS_PREFIX[0]) == LANGUAGE_COUNT, "address line of every language");
-static_assert(sizeof(DUEL_HEADING) / sizeof(DUEL_HEADING[0]) == LANGUAGE_COUNT, "duel heading of every language");
-static_assert(sizeof(DUEL_PLAYER) / sizeof(DUEL_PLAYER[0]) == LANGUAGE_COUNT, "duel result of every language");
+static_assert(sizeof(ENDING_LINES) / sizeof(ENDING_LINES[0]) == LANGUAGE_COUNT,
+              "closing text of every language");
+static_assert(sizeof(ADDRESS_PREFIX) / sizeof(ADDRESS_PREFIX[0]) == LANGUAGE_COUNT,
+              "address line of every language");
+static_assert(sizeof(DUEL_HEADING) / sizeof(DUEL_HEADING[0]) == LANGUAGE_COUNT,
+              "duel heading of every language");
+static_assert(sizeof(DUEL_PLAYER) / sizeof(DUEL_PLAYER[0]) == LANGUAGE_COUNT,
+              "duel result of every language");
 static_assert(AllLinesFit(), "every closing and duel line is 27 glyphs; the address fits line 9");
 
-int32_t TableOf(int32_t language) {
+int32_t TableOf(int32_t language)
+{
     return (language >= 0 && language < LANGUAGE_COUNT) ? language : LANG_ENGLISH;
 }
 
-void CopyLine(const char* text, char out[ENDING_LINE_BYTES]) {
+void CopyLine(const char* text, char out[ENDING_LINE_BYTES])
+{
     const char* s = text != nullptr ? text : BLANK_LINE;
     const size_t n = std::strlen(s);
     std::memcpy(out, s, n + 1);
@@ -100,7 +112,8 @@ void CopyLine(const char* text, char out[ENDING_LINE_BYTES]) {
 
 }  // namespace
 
-void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_BYTES]) {
+void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_BYTES])
+{
     CopyLine(nullptr, out);
     if (line < 0 || line >= ENDING_LINE_COUNT) return;
     const int32_t table = TableOf(language);
@@ -116,7 +129,9 @@ void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_BYTES])
     CopyLine(ENDING_LINES[table][line], out);
 }
 
-void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon, char out[ENDING_LINE_BYTES]) {
+void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon,
+                    char out[ENDING_LINE_BYTES])
+{
     const int32_t table = TableOf(language);
     const int32_t result = playerTwoWon == DUEL_DRAW ? 2 : (playerTwoWon != 0 ? 1 : 0);
     if (line == 3 || line == 7) {

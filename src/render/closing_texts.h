@@ -8,11 +8,11 @@
 #include <cstdint>  // int32_t
 
 constexpr int32_t ENDING_LINE_COUNT = 13;
-constexpr int32_t ENDING_LINE_LENGTH = 27;   // glyphs (code points) of every line
+constexpr int32_t ENDING_LINE_LENGTH = 27;  // glyphs (code points) of every line
 // Bytes a caller's buffer must hold for one line: the texts are UTF-8, so a glyph may
 // take up to four bytes, plus the terminator.
 constexpr int32_t ENDING_LINE_BYTES = 4 * ENDING_LINE_LENGTH + 1;
-constexpr int32_t ENDING_TEXT_X = 120;       // line i at (120, 52 + 30 i), pixels
+constexpr int32_t ENDING_TEXT_X = 120;  // line i at (120, 52 + 30 i), pixels
 constexpr int32_t ENDING_TEXT_Y = 52;
 constexpr int32_t ENDING_LINE_STEP = 30;
 // The developer's address in the closing text (English line 9 is "  at " + this).
@@ -31,4 +31,5 @@ void EndingTextLine(int32_t language, int32_t line, char out[ENDING_LINE_BYTES])
 // Line 0..12 of the duel result in a language: rules on lines 3 and 7, "winner" on
 // line 4 and the winning player on line 6, the rest blank. playerTwoWon is one of the
 // DUEL_ values above; any other non-zero value counts as player two, as it always did.
-void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon, char out[ENDING_LINE_BYTES]);
+void DuelResultLine(int32_t language, int32_t line, int32_t playerTwoWon,
+                    char out[ENDING_LINE_BYTES]);

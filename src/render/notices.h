@@ -15,8 +15,8 @@ constexpr int32_t NOTICE_NAME_CHARS = 48;  // a file name shown under a notice
 constexpr int32_t NOTICE_TOP = 8;          // canvas y of the first line
 
 struct Notice {
-    int32_t text = -1;    // TextId of the first line
-    int32_t detail = -1;  // TextId of the second line, -1 none
+    int32_t text = -1;                  // TextId of the first line
+    int32_t detail = -1;                // TextId of the second line, -1 none
     char name[NOTICE_NAME_CHARS] = {};  // a third line as it is (a file's name), "" none
 };
 

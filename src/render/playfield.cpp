@@ -5,9 +5,9 @@
 
 #include <cstdio>  // snprintf
 
-#include "render/canvas.h"           // Canvas
 #include "game/game.h"            // Game and its sub-records
 #include "render/bitmap_font.h"   // DrawBitmapText, MeasureBitmapText
+#include "render/canvas.h"        // Canvas
 #include "render/sprite_rects.h"  // every source rectangle
 #include "render/texts.h"         // LocalText
 #include "render/texture_set.h"   // TextureSet, WorldPicture
@@ -20,7 +20,7 @@ constexpr Color NIGHT_SHADE = {0, 0, 0, 160};
 constexpr Color DEV_YELLOW = {253, 249, 0, 255};
 
 // The bottom panel's rows of life icons.
-constexpr int32_t LIFE_FIRST_X = 506;     // first icon of a row; the others go leftwards
+constexpr int32_t LIFE_FIRST_X = 506;  // first icon of a row; the others go leftwards
 constexpr int32_t LIFE_STEP = 12;
 constexpr int32_t LIFE_ROW_P1 = 458;      // beside the text line (its glyphs span y 446..467)
 constexpr int32_t LIFE_ROW_UNDER = 469;   // under the text line: player 2's row in a duel
@@ -28,27 +28,40 @@ constexpr int32_t LIVES_BESIDE_TEXT = 4;  // icons of the row at 458 right of x 
 constexpr int32_t LIFE_FIGURE_GAP = 3;    // pixels between the figure and its icon
 constexpr int32_t LIFE_FIGURE_SIZE = 10;  // library font size of the figure (one icon row high)
 
-inline Rectangle ToRect(const SpriteRect& r) { return Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h}; }
+inline Rectangle ToRect(const SpriteRect& r)
+{
+    return Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h};
+}
 
 // One sprite of the current sheet at an integer position.
-inline void Sprite(const Texture2D& sheet, const SpriteRect& r, float x, float y) {
+inline void Sprite(const Texture2D& sheet, const SpriteRect& r, float x, float y)
+{
     DrawTextureRec(sheet, ToRect(r), Vector2{x, y}, OPAQUE_WHITE);
 }
 
-inline int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Ship sizes outside 0..2 are drawn as the normal ship rather than reading past the tables.
-inline int32_t SizeIndex(int32_t size) { return (size >= 0 && size < sprites::SHIP_SIZES) ? size : 0; }
+inline int32_t SizeIndex(int32_t size)
+{
+    return (size >= 0 && size < sprites::SHIP_SIZES) ? size : 0;
+}
 
 // Number centred in a box of boxWidth at (boxX, y), panel font, opaque white.
-void DrawCentredNumber(const BitmapFont& font, const char* text, int32_t boxX, int32_t boxWidth, int32_t y) {
+void DrawCentredNumber(const BitmapFont& font, const char* text, int32_t boxX, int32_t boxWidth,
+                       int32_t y)
+{
     const int32_t width = MeasureBitmapText(font, text);
     DrawBitmapText(font, text, boxX + (boxWidth - width) / 2, y, OPAQUE_WHITE);
 }
 
 }  // namespace
 
-SpriteRect BrickSourceRect(const BrickCell& cell) {
+SpriteRect BrickSourceRect(const BrickCell& cell)
+{
     using namespace sprites;
     const int32_t colour = cell.colour;
     if (cell.type == BRICK_INDESTRUCTIBLE) return cell.flash > 0 ? BRICK_SOLID_FLASH : BRICK_SOLID;
@@ -56,15 +69,23 @@ SpriteRect BrickSourceRect(const BrickCell& cell) {
     if (cell.type == BRICK_TELEPOD) return BrickRect(BRICK_COLUMN_TELEPOD, colour);
     // Multi-hit bricks start at column 0 (x 33), one-hit bricks at column 1 (x 66).
     const int32_t base = cell.maxHp > 1 ? 0 : 1;
-    if (cell.type == BRICK_NORMAL) return BrickRect(base + Clamp(cell.maxHp - cell.hp, 0, 4), colour);
+    if (cell.type == BRICK_NORMAL)
+        return BrickRect(base + Clamp(cell.maxHp - cell.hp, 0, 4), colour);
     return BrickRect(base, colour);
 }
 
-int32_t AppearFrame(int32_t appearTimer) { return Clamp((32 - appearTimer) / 4, 0, sprites::APPEAR_FRAMES - 1); }
+int32_t AppearFrame(int32_t appearTimer)
+{
+    return Clamp((32 - appearTimer) / 4, 0, sprites::APPEAR_FRAMES - 1);
+}
 
-int32_t TeleportFlashFrame(int32_t telepodFlash) { return telepodFlash <= 10 ? 10 - telepodFlash : 0; }
+int32_t TeleportFlashFrame(int32_t telepodFlash)
+{
+    return telepodFlash <= 10 ? 10 - telepodFlash : 0;
+}
 
-void DrawShip(const Canvas& canvas, const Ship& ship, int32_t p) {
+void DrawShip(const Canvas& canvas, const Ship& ship, int32_t p)
+{
     using namespace sprites;
     if (canvas.sheets == nullptr || canvas.sheets->currentLoaded == 0) return;
     const Texture2D& sheet = canvas.sheets->current;
@@ -74,20 +95,24 @@ void DrawShip(const Canvas& canvas, const Ship& ship, int32_t p) {
     const float y = (float)ship.y;
 
     if (ship.appearTimer > 0) {
-        Sprite(sheet, AppearRect(p, size, AppearFrame(ship.appearTimer)), x + APPEAR_DX[size], y + APPEAR_DY);
+        Sprite(sheet, AppearRect(p, size, AppearFrame(ship.appearTimer)), x + APPEAR_DX[size],
+               y + APPEAR_DY);
         return;
     }
     Sprite(sheet, SHIP_BODY[p][size], x, y);
     if (ship.shotCooldown > 0 && ship.canShoot) {
-        const int gun = ship.miniShots == 0 ? GUN_BIG : (ship.nextSide == 1 ? GUN_MINI_RIGHT : GUN_MINI_LEFT);
+        const int gun =
+            ship.miniShots == 0 ? GUN_BIG : (ship.nextSide == 1 ? GUN_MINI_RIGHT : GUN_MINI_LEFT);
         Sprite(sheet, GUN[gun][p], x + GUN_DX[gun], y + GUN_DY[gun]);
     }
     if (ship.telepodFlash > 0) {
-        Sprite(sheet, FlashRect(size, TeleportFlashFrame(ship.telepodFlash)), x + FLASH_DX[size], y + FLASH_DY);
+        Sprite(sheet, FlashRect(size, TeleportFlashFrame(ship.telepodFlash)), x + FLASH_DX[size],
+               y + FLASH_DY);
     }
 }
 
-LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel) {
+LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel)
+{
     LivesLayout out;
     const int32_t n = Clamp(lives, 0, MAX_LIVES);
     out.count = n;
@@ -113,7 +138,8 @@ LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel) {
     return out;
 }
 
-void DrawPanels(const Canvas& canvas, const Game& game) {
+void DrawPanels(const Canvas& canvas, const Game& game)
+{
     using namespace sprites;
     if (canvas.sheets == nullptr) return;
     const TextureSet& set = *canvas.sheets;
@@ -145,26 +171,31 @@ void DrawPanels(const Canvas& canvas, const Game& game) {
         const Texture2D& sheet = set.current;
         for (int32_t p = 0; p < (duel ? 2 : 1); ++p) {
             const LivesLayout lives = LayOutLives(p == 0 ? game.p1Lives : game.p2Lives, p, duel);
-            for (int32_t i = 0; i < lives.icons; ++i) Sprite(sheet, LIFE[p], (float)lives.x[i], (float)lives.y[i]);
+            for (int32_t i = 0; i < lives.icons; ++i)
+                Sprite(sheet, LIFE[p], (float)lives.x[i], (float)lives.y[i]);
             if (lives.figure) {
                 char figure[8];
                 snprintf(figure, sizeof(figure), "%d", lives.count);
                 const int width = MeasureText(figure, LIFE_FIGURE_SIZE);
-                DrawText(figure, lives.figureRight - width, lives.figureY, LIFE_FIGURE_SIZE, OPAQUE_WHITE);
+                DrawText(figure, lives.figureRight - width, lives.figureY, LIFE_FIGURE_SIZE,
+                         OPAQUE_WHITE);
             }
         }
         if (game.timedOption != OPTION_NONE && game.optionTimer > 0) {
-            Sprite(sheet, CapsuleRect(OptionPicture(game.timedOption), CAPSULE_ROW_TIMED), 122.0f, 446.0f);
+            Sprite(sheet, CapsuleRect(OptionPicture(game.timedOption), CAPSULE_ROW_TIMED), 122.0f,
+                   446.0f);
         }
     }
 
-    if (set.fontLoaded && game.optionNameTimer >= 1 && game.lastOption >= 0 && game.lastOption < OPTION_COUNT) {
+    if (set.fontLoaded && game.optionNameTimer >= 1 && game.lastOption >= 0 &&
+        game.lastOption < OPTION_COUNT) {
         const char* name = LocalText(OptionRow(game.lastOption).text);
         if (name[0] != '\0') DrawBitmapText(canvas.hudFont, name, 195, 446, OPAQUE_WHITE);
     }
 }
 
-void DrawPlayfield(const Canvas& canvas, const Game& game) {
+void DrawPlayfield(const Canvas& canvas, const Game& game)
+{
     using namespace sprites;
     BeginTextureMode(canvas.target);
 
@@ -191,7 +222,8 @@ void DrawPlayfield(const Canvas& canvas, const Game& game) {
         }
         for (int32_t i = 0; i < CELL_COUNT; ++i) {
             const BrickCell& cell = game.cells[i];
-            if (cell.present && cell.hp != 0) Sprite(sheet, BrickSourceRect(cell), (float)cell.x, (float)cell.y);
+            if (cell.present && cell.hp != 0)
+                Sprite(sheet, BrickSourceRect(cell), (float)cell.x, (float)cell.y);
         }
         const int32_t fallingCount = Clamp(game.fallingCount, 0, MAX_FALLING);
         for (int32_t i = 0; i < fallingCount; ++i) {
@@ -199,13 +231,14 @@ void DrawPlayfield(const Canvas& canvas, const Game& game) {
             if (!f.active) continue;
             const int row = (duel && f.owner == 1) ? CAPSULE_ROW_P2 : CAPSULE_ROW_P1;
             DrawTexturePro(sheet, ToRect(CapsuleRect(OptionPicture(f.option), row)),
-                           Rectangle{(float)f.x, (float)f.y, (float)CAPSULE_W, (float)CAPSULE_H}, Vector2{0.0f, 0.0f},
-                           0.0f, OPAQUE_WHITE);
+                           Rectangle{(float)f.x, (float)f.y, (float)CAPSULE_W, (float)CAPSULE_H},
+                           Vector2{0.0f, 0.0f}, 0.0f, OPAQUE_WHITE);
         }
         for (int32_t i = 0; i < MAX_EFFECTS; ++i) {
             const VanishEffect& e = game.effects[i];
             if (e.active && e.age >= 0 && e.age < VANISH_FRAMES)
-                Sprite(sheet, VanishRect(e.ship != 0 ? 1 : 0, e.iron ? 1 : 0, e.age), (float)e.x, (float)e.y);
+                Sprite(sheet, VanishRect(e.ship != 0 ? 1 : 0, e.iron ? 1 : 0, e.age), (float)e.x,
+                       (float)e.y);
         }
         const int32_t ballCount = Clamp(game.ballCount, 0, MAX_BALLS);
         for (int32_t i = 0; i < ballCount; ++i) {

@@ -31,12 +31,12 @@ int32_t TeleportFlashFrame(int32_t telepodFlash);
 // player 1 with more than four lives shows one icon at x 506 and the count as a figure
 // to its left. Player 2's row at y 469 holds all of his.
 struct LivesLayout {
-    int32_t icons = 0;           // icons to draw, 0..MAX_LIVES
-    int32_t x[MAX_LIVES] = {};   // top-left corners of the 9 x 9 icons, canvas pixels
+    int32_t icons = 0;          // icons to draw, 0..MAX_LIVES
+    int32_t x[MAX_LIVES] = {};  // top-left corners of the 9 x 9 icons, canvas pixels
     int32_t y[MAX_LIVES] = {};
-    int32_t figure = 0;          // 1: the count is written as well
-    int32_t count = 0;           // the lives shown, limited to 0..MAX_LIVES
-    int32_t figureRight = 0;     // the figure ends left of this x, its top at figureY
+    int32_t figure = 0;       // 1: the count is written as well
+    int32_t count = 0;        // the lives shown, limited to 0..MAX_LIVES
+    int32_t figureRight = 0;  // the figure ends left of this x, its top at figureY
     int32_t figureY = 0;
 };
 LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel);

@@ -27,7 +27,7 @@ enum SpriteSheetId : int {
 // wider when the options of the catalogue need more.
 constexpr int CAPSULE_COLUMN_PITCH = 26;
 constexpr int WORLD_SHEET_WIDTH =
-    CAPSULE_COLUMN_PITCH * OPTION_COUNT + 1 > 640 ? CAPSULE_COLUMN_PITCH * OPTION_COUNT + 1 : 640;
+    CAPSULE_COLUMN_PITCH * OPTION_COUNT + 1 > 640 ? CAPSULE_COLUMN_PITCH* OPTION_COUNT + 1 : 640;
 constexpr int SHEET_WIDTH[SHEET_KIND_COUNT] = {WORLD_SHEET_WIDTH, 1200, 928, 624};
 constexpr int SHEET_HEIGHT[SHEET_KIND_COUNT] = {1888, 24, 212, 1218};
 
@@ -35,7 +35,7 @@ namespace sprites {
 
 constexpr int CAPSULE_COLUMNS = OPTION_COUNT;  // one picture column per option
 constexpr int BRICK_COLOURS = 4;
-constexpr int SHIP_SIZES = 3;     // 0 normal, 1 small, 2 large
+constexpr int SHIP_SIZES = 3;  // 0 normal, 1 small, 2 large
 constexpr int PLAYERS = 2;
 
 //--------------------------------------------------------------------------------
@@ -58,7 +58,8 @@ constexpr int BRICK_ROW_Y0 = 95;
 constexpr int BRICK_ROW_STEP = 17;
 constexpr int BRICK_W = 32;
 constexpr int BRICK_H = 16;
-constexpr SpriteRect BrickRect(int column, int colour) {
+constexpr SpriteRect BrickRect(int column, int colour)
+{
     return {BRICK_COLUMN_X[column], BRICK_ROW_Y0 + BRICK_ROW_STEP * colour, BRICK_W, BRICK_H};
 }
 
@@ -70,11 +71,13 @@ constexpr int CAPSULE_ROW_P1 = 752;     // falling option of player 1 (and every
 constexpr int CAPSULE_ROW_P2 = 777;     // falling option of player 2 in a duel
 constexpr int CAPSULE_ROW_TIMED = 802;  // timed-option icon of the panel
 constexpr int CAPSULE_ROWS[3] = {CAPSULE_ROW_P1, CAPSULE_ROW_P2, CAPSULE_ROW_TIMED};
-constexpr int OptionPicture(int option) {
+constexpr int OptionPicture(int option)
+{
     if (option < 0 || option >= OPTION_COUNT) return 0;
     return OptionRow(option).picture;
 }
-constexpr SpriteRect CapsuleRect(int picture, int rowY) {
+constexpr SpriteRect CapsuleRect(int picture, int rowY)
+{
     return {CAPSULE_W * picture + 1, rowY, CAPSULE_W, CAPSULE_H};
 }
 
@@ -83,7 +86,8 @@ constexpr SpriteRect CapsuleRect(int picture, int rowY) {
 constexpr int VANISH_FRAMES = 5;
 constexpr int VANISH_X0[PLAYERS] = {46, 116};  // ship 0, ship 1
 constexpr int VANISH_Y[2] = {9, 0};            // not iron, iron
-constexpr SpriteRect VanishRect(int ship, int iron, int age) {
+constexpr SpriteRect VanishRect(int ship, int iron, int age)
+{
     return {10 * age + VANISH_X0[ship], VANISH_Y[iron], 9, 9};
 }
 
@@ -117,7 +121,8 @@ constexpr int APPEAR_STEP = 71;
 constexpr int APPEAR_H = 70;
 constexpr int APPEAR_DX[SHIP_SIZES] = {-21, -27, -19};  // drawn at (x + dx, y - 24)
 constexpr int APPEAR_DY = -24;
-constexpr SpriteRect AppearRect(int player, int size, int frame) {
+constexpr SpriteRect AppearRect(int player, int size, int frame)
+{
     return {APPEAR_X[size], APPEAR_Y0[player] + APPEAR_STEP * frame, APPEAR_W[size], APPEAR_H};
 }
 
@@ -130,7 +135,8 @@ constexpr int FLASH_STEP = 44;
 constexpr int FLASH_H = 43;
 constexpr int FLASH_DX[SHIP_SIZES] = {-9, -27, -11};  // drawn at (x + dx, y - 9)
 constexpr int FLASH_DY = -9;
-constexpr SpriteRect FlashRect(int size, int frame) {
+constexpr SpriteRect FlashRect(int size, int frame)
+{
     return {FLASH_X[size], FLASH_Y0[size] + FLASH_STEP * frame, FLASH_W[size], FLASH_H};
 }
 
@@ -150,7 +156,7 @@ constexpr int GUN_DY[GUN_KINDS] = {-8, -7, -7};
 // capitals and signs of French, German, Spanish, Italian and Portuguese, one per
 // code point of EXTRA_GLYPH_CODE_POINTS (small letters share the capital's cell).
 //--------------------------------------------------------------------------------
-constexpr int GLYPHS = 45;        // the ASCII alphabet
+constexpr int GLYPHS = 45;  // the ASCII alphabet
 constexpr int GLYPH_SPACE = 44;
 constexpr int EXTRA_GLYPHS = 30;
 constexpr int GLYPH_CELLS = GLYPHS + EXTRA_GLYPHS;
@@ -166,7 +172,10 @@ constexpr unsigned EXTRA_GLYPH_CODE_POINTS[EXTRA_GLYPHS] = {
     0x00DF,                                  // ß
     0x00BF, 0x00A1,                          // ¿ ¡
 };
-constexpr SpriteRect GlyphRect(int index) { return {16 * index + 1, 1, 15, 22}; }
+constexpr SpriteRect GlyphRect(int index)
+{
+    return {16 * index + 1, 1, 15, 22};
+}
 
 //--------------------------------------------------------------------------------
 // Monster sheet
@@ -174,18 +183,25 @@ constexpr SpriteRect GlyphRect(int index) { return {16 * index + 1, 1, 15, 22}; 
 constexpr int MONSTER_KINDS = 4;
 constexpr int MONSTER_FRAMES = 16;
 constexpr int BLAST_FRAMES = 13;
-constexpr SpriteRect MonsterRect(int kind, int frame) { return {33 * frame + 1, 35 * kind + 1, 32, 32}; }
-constexpr SpriteRect BlastRect(int frame) { return {71 * frame + 1, 141, 70, 70}; }
+constexpr SpriteRect MonsterRect(int kind, int frame)
+{
+    return {33 * frame + 1, 35 * kind + 1, 32, 32};
+}
+constexpr SpriteRect BlastRect(int frame)
+{
+    return {71 * frame + 1, 141, 70, 70};
+}
 
 //--------------------------------------------------------------------------------
 // Menu sheet
 //--------------------------------------------------------------------------------
 constexpr int MENU_PICTURES = 7;
 constexpr SpriteRect MENU_PICTURE[MENU_PICTURES] = {
-    {2, 49, 259, 260},   {262, 49, 259, 260},  {2, 310, 259, 260}, {262, 310, 259, 260},
-    {2, 571, 259, 260},  {262, 571, 259, 260}, {2, 832, 259, 260},
+    {2, 49, 259, 260},  {262, 49, 259, 260},  {2, 310, 259, 260}, {262, 310, 259, 260},
+    {2, 571, 259, 260}, {262, 571, 259, 260}, {2, 832, 259, 260},
 };
-constexpr int MENU_PAGE_PICTURE[8] = {0, 0, 1, 2, 5, 3, 4, 6};  // menu page 1..7 -> picture (entry 0 unused)
+constexpr int MENU_PAGE_PICTURE[8] = {0, 0, 1, 2,
+                                      5, 3, 4, 6};  // menu page 1..7 -> picture (entry 0 unused)
 constexpr SpriteRect MENU_HEADER = {0, 1103, 623, 114};
 constexpr SpriteRect MENU_VOLUME_BAR = {452, 9, 64, 9};  // drawn v = 1..64 wide
 constexpr SpriteRect MENU_CURSOR = {526, 0, 14, 18};
@@ -201,17 +217,20 @@ struct NamedSprite {
     SpriteRect rect;
 };
 
-constexpr size_t CATALOGUE_WORLD =
-    2 + 2 + BRICK_COLOURS * BRICK_COLUMNS + 3 * CAPSULE_COLUMNS + PLAYERS * 2 * VANISH_FRAMES + 8 + 2 + 3 +
-    PLAYERS + PLAYERS * SHIP_SIZES + PLAYERS * SHIP_SIZES * APPEAR_FRAMES + SHIP_SIZES * FLASH_FRAMES +
-    GUN_KINDS * PLAYERS;
-constexpr size_t CATALOGUE_SIZE = CATALOGUE_WORLD + GLYPH_CELLS + MONSTER_KINDS * MONSTER_FRAMES + BLAST_FRAMES +
-                                  MENU_PICTURES + 3;
+constexpr size_t CATALOGUE_WORLD = 2 + 2 + BRICK_COLOURS * BRICK_COLUMNS + 3 * CAPSULE_COLUMNS +
+                                   PLAYERS * 2 * VANISH_FRAMES + 8 + 2 + 3 + PLAYERS +
+                                   PLAYERS * SHIP_SIZES + PLAYERS * SHIP_SIZES * APPEAR_FRAMES +
+                                   SHIP_SIZES * FLASH_FRAMES + GUN_KINDS * PLAYERS;
+constexpr size_t CATALOGUE_SIZE = CATALOGUE_WORLD + GLYPH_CELLS + MONSTER_KINDS * MONSTER_FRAMES +
+                                  BLAST_FRAMES + MENU_PICTURES + 3;
 
-constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue() {
+constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue()
+{
     std::array<NamedSprite, CATALOGUE_SIZE> t{};
     size_t n = 0;
-    auto add = [&](const char* name, int sheet, int a, int b, SpriteRect r) { t[n++] = {name, sheet, a, b, r}; };
+    auto add = [&](const char* name, int sheet, int a, int b, SpriteRect r) {
+        t[n++] = {name, sheet, a, b, r};
+    };
     add("wall_left", SHEET_WORLD, -1, -1, WALL_LEFT);
     add("wall_right", SHEET_WORLD, -1, -1, WALL_RIGHT);
     add("brick_indestructible", SHEET_WORLD, -1, -1, BRICK_SOLID);
@@ -226,7 +245,8 @@ constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue() {
         add("option_icon", SHEET_WORLD, p, OptionAtPicture(p), CapsuleRect(p, CAPSULE_ROW_TIMED));
     for (int s = 0; s < PLAYERS; ++s)  // a = ship * 2 + iron, b = age
         for (int i = 0; i < 2; ++i)
-            for (int g = 0; g < VANISH_FRAMES; ++g) add("vanish", SHEET_WORLD, s * 2 + i, g, VanishRect(s, i, g));
+            for (int g = 0; g < VANISH_FRAMES; ++g)
+                add("vanish", SHEET_WORLD, s * 2 + i, g, VanishRect(s, i, g));
     for (int p = 0; p < 2; ++p)  // a = player 2 in a duel, b = ghost * 2 + iron
         for (int g = 0; g < 2; ++g)
             for (int i = 0; i < 2; ++i) add("ball", SHEET_WORLD, p, g * 2 + i, BALL[p][g][i]);
@@ -240,40 +260,54 @@ constexpr std::array<NamedSprite, CATALOGUE_SIZE> BuildCatalogue() {
         for (int s = 0; s < SHIP_SIZES; ++s) add("ship_body", SHEET_WORLD, p, s, SHIP_BODY[p][s]);
     for (int p = 0; p < PLAYERS; ++p)  // a = player * 3 + size, b = frame
         for (int s = 0; s < SHIP_SIZES; ++s)
-            for (int f = 0; f < APPEAR_FRAMES; ++f) add("ship_appear", SHEET_WORLD, p * 3 + s, f, AppearRect(p, s, f));
+            for (int f = 0; f < APPEAR_FRAMES; ++f)
+                add("ship_appear", SHEET_WORLD, p * 3 + s, f, AppearRect(p, s, f));
     for (int s = 0; s < SHIP_SIZES; ++s)  // a = size, b = frame (0 first, at the base)
-        for (int f = 0; f < FLASH_FRAMES; ++f) add("teleport_flash", SHEET_WORLD, s, f, FlashRect(s, f));
+        for (int f = 0; f < FLASH_FRAMES; ++f)
+            add("teleport_flash", SHEET_WORLD, s, f, FlashRect(s, f));
     for (int g = 0; g < GUN_KINDS; ++g)  // a = gun (0 big, 1 mini right, 2 mini left), b = player
         for (int p = 0; p < PLAYERS; ++p) add("gun", SHEET_WORLD, g, p, GUN[g][p]);
-    for (int i = 0; i < GLYPH_CELLS; ++i) add("glyph", SHEET_FONT, i, -1, GlyphRect(i));  // a = cell index
-    for (int k = 0; k < MONSTER_KINDS; ++k)  // a = kind, b = frame
-        for (int f = 0; f < MONSTER_FRAMES; ++f) add("monster", SHEET_MONSTER, k, f, MonsterRect(k, f));
+    for (int i = 0; i < GLYPH_CELLS; ++i)
+        add("glyph", SHEET_FONT, i, -1, GlyphRect(i));  // a = cell index
+    for (int k = 0; k < MONSTER_KINDS; ++k)             // a = kind, b = frame
+        for (int f = 0; f < MONSTER_FRAMES; ++f)
+            add("monster", SHEET_MONSTER, k, f, MonsterRect(k, f));
     for (int f = 0; f < BLAST_FRAMES; ++f) add("blast", SHEET_MONSTER, f, -1, BlastRect(f));
-    for (int i = 0; i < MENU_PICTURES; ++i) add("menu_page", SHEET_MENU, i, -1, MENU_PICTURE[i]);  // a = picture
+    for (int i = 0; i < MENU_PICTURES; ++i)
+        add("menu_page", SHEET_MENU, i, -1, MENU_PICTURE[i]);  // a = picture
     add("menu_header", SHEET_MENU, -1, -1, MENU_HEADER);
     add("menu_volume_bar", SHEET_MENU, -1, -1, MENU_VOLUME_BAR);
     add("menu_cursor", SHEET_MENU, -1, -1, MENU_CURSOR);
-    if (n != CATALOGUE_SIZE) t[CATALOGUE_SIZE].rect.x = 0;  // out of range: fails constant evaluation
+    if (n != CATALOGUE_SIZE)
+        t[CATALOGUE_SIZE].rect.x = 0;  // out of range: fails constant evaluation
     return t;
 }
 
 constexpr std::array<NamedSprite, CATALOGUE_SIZE> SPRITE_CATALOGUE = BuildCatalogue();
 
-constexpr bool CatalogueFitsSheets() {
+constexpr bool CatalogueFitsSheets()
+{
     for (const NamedSprite& s : SPRITE_CATALOGUE) {
-        if (s.name == nullptr || s.rect.w <= 0 || s.rect.h <= 0 || s.rect.x < 0 || s.rect.y < 0) return false;
-        if (s.rect.x + s.rect.w > SHEET_WIDTH[s.sheet] || s.rect.y + s.rect.h > SHEET_HEIGHT[s.sheet]) return false;
+        if (s.name == nullptr || s.rect.w <= 0 || s.rect.h <= 0 || s.rect.x < 0 || s.rect.y < 0)
+            return false;
+        if (s.rect.x + s.rect.w > SHEET_WIDTH[s.sheet] ||
+            s.rect.y + s.rect.h > SHEET_HEIGHT[s.sheet])
+            return false;
     }
     return true;
 }
 
-static_assert(CATALOGUE_WORLD == 157 + 3 * CAPSULE_COLUMNS, "world sheet sprite count (229 with 24 options)");
+static_assert(CATALOGUE_WORLD == 157 + 3 * CAPSULE_COLUMNS,
+              "world sheet sprite count (229 with 24 options)");
 static_assert(CATALOGUE_SIZE == CATALOGUE_WORLD + 162, "catalogue size (391 with 24 options)");
 static_assert(CatalogueFitsSheets(), "every sprite lies inside its sheet");
 static_assert(sizeof(BRICK_COLUMN_X) / sizeof(BRICK_COLUMN_X[0]) == BRICK_COLUMNS, "brick columns");
 static_assert(sizeof(MENU_PICTURE) / sizeof(MENU_PICTURE[0]) == MENU_PICTURES, "menu pictures");
-static_assert(GlyphRect(GLYPH_CELLS - 1).x + 15 == SHEET_WIDTH[SHEET_FONT], "font sheet is exactly its cells wide");
-static_assert(sizeof(EXTRA_GLYPH_CODE_POINTS) / sizeof(EXTRA_GLYPH_CODE_POINTS[0]) == EXTRA_GLYPHS, "extra glyphs");
-static_assert(OptionPicture(OPTION_NONE) == 0 && OptionPicture(-1) == 0, "no option draws the first picture");
+static_assert(GlyphRect(GLYPH_CELLS - 1).x + 15 == SHEET_WIDTH[SHEET_FONT],
+              "font sheet is exactly its cells wide");
+static_assert(sizeof(EXTRA_GLYPH_CODE_POINTS) / sizeof(EXTRA_GLYPH_CODE_POINTS[0]) == EXTRA_GLYPHS,
+              "extra glyphs");
+static_assert(OptionPicture(OPTION_NONE) == 0 && OptionPicture(-1) == 0,
+              "no option draws the first picture");
 
 }  // namespace sprites

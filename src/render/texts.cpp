@@ -207,7 +207,8 @@ constexpr TextRow TEXT_TABLE[] = {
 
 // Every id has its row, at its own place, with a text in every language (a missing
 // column is a null entry), and every text fits as its row says.
-constexpr bool TableIsWellFormed() {
+constexpr bool TableIsWellFormed()
+{
     for (int32_t id = 0; id < TEXT_COUNT; ++id) {
         const TextRow& row = TEXT_TABLE[id];
         if (row.id != id) return false;
@@ -222,14 +223,16 @@ constexpr bool TableIsWellFormed() {
     return true;
 }
 static_assert(sizeof(TEXT_TABLE) / sizeof(TEXT_TABLE[0]) == TEXT_COUNT, "one row per text id");
-static_assert(TableIsWellFormed(), "text rows in id order, each in every language and fitting as its row says");
+static_assert(TableIsWellFormed(),
+              "text rows in id order, each in every language and fitting as its row says");
 
 // The language of the texts (process-wide: ChooseLanguage at start-up, SetLanguageSetting).
 int32_t language = LANG_ENGLISH;
 
 }  // namespace
 
-int32_t LanguageFromEnvironment(const char* lang, const char* languageVar) {
+int32_t LanguageFromEnvironment(const char* lang, const char* languageVar)
+{
     const char* value = lang != nullptr ? lang : languageVar;
     if (value == nullptr || value[0] == '\0') return LANG_ENGLISH;
     for (const LanguageEntry& l : LANGUAGES) {
@@ -238,11 +241,13 @@ int32_t LanguageFromEnvironment(const char* lang, const char* languageVar) {
     return LANG_ENGLISH;
 }
 
-void ChooseLanguage() {
+void ChooseLanguage()
+{
     language = LanguageFromEnvironment(std::getenv("LANG"), std::getenv("LANGUAGE"));
 }
 
-void SetLanguageSetting(int32_t setting) {
+void SetLanguageSetting(int32_t setting)
+{
     if (setting >= 0 && setting < LANGUAGE_COUNT) {
         language = setting;
     } else {
@@ -250,9 +255,13 @@ void SetLanguageSetting(int32_t setting) {
     }
 }
 
-int32_t CurrentLanguage() { return language; }
+int32_t CurrentLanguage()
+{
+    return language;
+}
 
-const char* LocalTextIn(int32_t lang, int32_t id) {
+const char* LocalTextIn(int32_t lang, int32_t id)
+{
     if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(TEXT_COUNT)) return "?";
     if (static_cast<uint32_t>(lang) >= static_cast<uint32_t>(LANGUAGE_COUNT)) lang = LANG_ENGLISH;
     const char* s = TEXT_TABLE[id].text[lang];
@@ -260,4 +269,7 @@ const char* LocalTextIn(int32_t lang, int32_t id) {
     return s != nullptr ? s : "?";
 }
 
-const char* LocalText(int32_t id) { return LocalTextIn(language, id); }
+const char* LocalText(int32_t id)
+{
+    return LocalTextIn(language, id);
+}

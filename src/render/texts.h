@@ -16,19 +16,28 @@ constexpr int32_t TEXT_CENTRED_LENGTH = 18;
 // stores the bytes it takes in *length. A malformed or truncated sequence, an overlong
 // form or a surrogate reads as U+FFFD and takes one byte, so every byte is stepped over
 // exactly once and a bad byte costs one glyph, as before.
-constexpr uint32_t DecodeUtf8(const char* s, int32_t* length) {
-    const auto byte = [s](int32_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+constexpr uint32_t DecodeUtf8(const char* s, int32_t* length)
+{
+    const auto byte = [s](int32_t i) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(s[i]));
+    };
     const uint32_t b0 = byte(0);
     *length = 1;
     if (b0 < 0x80) return b0;
     int32_t n = 0;
     uint32_t cp = 0, least = 0;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2; cp = b0 & 0x1F; least = 0x80;
+        n = 2;
+        cp = b0 & 0x1F;
+        least = 0x80;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3; cp = b0 & 0x0F; least = 0x800;
+        n = 3;
+        cp = b0 & 0x0F;
+        least = 0x800;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4; cp = b0 & 0x07; least = 0x10000;
+        n = 4;
+        cp = b0 & 0x07;
+        least = 0x10000;
     } else {
         return 0xFFFD;
     }
@@ -43,7 +52,8 @@ constexpr uint32_t DecodeUtf8(const char* s, int32_t* length) {
 }
 
 // Number of code points of a UTF-8 text (what the font draws as glyphs); 0 for null.
-constexpr int32_t Utf8GlyphCount(const char* s) {
+constexpr int32_t Utf8GlyphCount(const char* s)
+{
     if (s == nullptr) return 0;
     int32_t count = 0;
     while (*s != '\0') {

@@ -9,7 +9,8 @@ namespace {
 // Makes one slot from an image decoded from path (data null when it could not be
 // read) and releases the image; a missing or unreadable file leaves the slot empty
 // with its flag 0.
-void SlotFromImage(Texture2D& slot, int32_t& loaded, const char* path, Image& image) {
+void SlotFromImage(Texture2D& slot, int32_t& loaded, const char* path, Image& image)
+{
     slot = Texture2D{};
     loaded = 0;
     if (!FileExists(path)) {
@@ -32,7 +33,8 @@ void SlotFromImage(Texture2D& slot, int32_t& loaded, const char* path, Image& im
     loaded = 1;
 }
 
-void UnloadSlot(Texture2D& slot, int32_t& loaded) {
+void UnloadSlot(Texture2D& slot, int32_t& loaded)
+{
     if (loaded == 1) {
         UnloadTexture(slot);
         loaded = 0;
@@ -41,7 +43,8 @@ void UnloadSlot(Texture2D& slot, int32_t& loaded) {
 
 }  // namespace
 
-void TextureSetSlotPath(int32_t i, char path[256]) {
+void TextureSetSlotPath(int32_t i, char path[256])
+{
     static constexpr const char* NAMED[6] = {
         "assets/sprites/SPRITE0.png", "assets/sprites/SPRITE.png",  "assets/sprites/FONTE.png",
         "assets/sprites/MENU.png",    "assets/sprites/MONSTER.png", "assets/sprites/Korvane.png",
@@ -57,7 +60,8 @@ void TextureSetSlotPath(int32_t i, char path[256]) {
     }
 }
 
-void FillTextureSetSlot(TextureSet& set, int32_t i, Image& image) {
+void FillTextureSetSlot(TextureSet& set, int32_t i, Image& image)
+{
     char path[256];
     TextureSetSlotPath(i, path);
     switch (i) {
@@ -71,7 +75,8 @@ void FillTextureSetSlot(TextureSet& set, int32_t i, Image& image) {
         if (i >= 6 && i < TEXTURE_SET_SLOTS) {
             const int32_t k = i - 6;
             SlotFromImage(set.pictures[k / PICTURES_PER_WORLD][k % PICTURES_PER_WORLD],
-                          set.pictureLoaded[k / PICTURES_PER_WORLD][k % PICTURES_PER_WORLD], path, image);
+                          set.pictureLoaded[k / PICTURES_PER_WORLD][k % PICTURES_PER_WORLD], path,
+                          image);
         } else if (image.data != nullptr) {
             UnloadImage(image);
             image = Image{};
@@ -85,7 +90,8 @@ void FillTextureSetSlot(TextureSet& set, int32_t i, Image& image) {
     }
 }
 
-int32_t CountTextureSet(const TextureSet& set) {
+int32_t CountTextureSet(const TextureSet& set)
+{
     int32_t total = set.sheetLoaded[0] + set.sheetLoaded[1] + set.fontLoaded + set.menuLoaded +
                     set.monsterLoaded + set.titleLoaded;
     for (int32_t w = 0; w < WORLD_COUNT; ++w)
@@ -94,7 +100,8 @@ int32_t CountTextureSet(const TextureSet& set) {
     return total;
 }
 
-int32_t LoadTextureSet(TextureSet& set) {
+int32_t LoadTextureSet(TextureSet& set)
+{
     char path[256];
     for (int32_t i = 0; i < TEXTURE_SET_SLOTS; ++i) {
         TextureSetSlotPath(i, path);
@@ -104,14 +111,16 @@ int32_t LoadTextureSet(TextureSet& set) {
     return CountTextureSet(set);
 }
 
-void SelectWorldSheet(TextureSet& set, int32_t world) {
+void SelectWorldSheet(TextureSet& set, int32_t world)
+{
     if (static_cast<uint32_t>(world) > 1u) {
-        TraceLog(LOG_WARNING, "ASSETS: world %d has no sprite palette, keeping world %d", world, set.currentWorld);
+        TraceLog(LOG_WARNING, "ASSETS: world %d has no sprite palette, keeping world %d", world,
+                 set.currentWorld);
         return;
     }
     if (set.sheetLoaded[world] == 0) {
-        TraceLog(LOG_WARNING, "ASSETS: sprite sheet for world %d not loaded, keeping world %d", world,
-                 set.currentWorld);
+        TraceLog(LOG_WARNING, "ASSETS: sprite sheet for world %d not loaded, keeping world %d",
+                 world, set.currentWorld);
         return;
     }
     set.currentWorld = world;
@@ -119,14 +128,16 @@ void SelectWorldSheet(TextureSet& set, int32_t world) {
     set.currentLoaded = set.sheetLoaded[world];
 }
 
-const Texture2D* WorldPicture(const TextureSet& set, int32_t world, int32_t index) {
+const Texture2D* WorldPicture(const TextureSet& set, int32_t world, int32_t index)
+{
     if (static_cast<uint32_t>(world) >= static_cast<uint32_t>(WORLD_COUNT)) return nullptr;
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(PICTURES_PER_WORLD)) return nullptr;
     if (set.pictureLoaded[world][index] == 0) return nullptr;
     return &set.pictures[world][index];
 }
 
-void UnloadTextureSet(TextureSet& set) {
+void UnloadTextureSet(TextureSet& set)
+{
     // current is a second handle on one of the sheets: forget it, never unload it.
     set.current = Texture2D{};
     set.currentLoaded = 0;
@@ -137,11 +148,13 @@ void UnloadTextureSet(TextureSet& set) {
     UnloadSlot(set.monster, set.monsterLoaded);
     UnloadSlot(set.title, set.titleLoaded);
     for (int32_t w = 0; w < WORLD_COUNT; ++w)
-        for (int32_t k = 0; k < PICTURES_PER_WORLD; ++k) UnloadSlot(set.pictures[w][k], set.pictureLoaded[w][k]);
+        for (int32_t k = 0; k < PICTURES_PER_WORLD; ++k)
+            UnloadSlot(set.pictures[w][k], set.pictureLoaded[w][k]);
     TraceLog(LOG_INFO, "ASSETS: all textures unloaded");
 }
 
-void WhitenDarkPixels(unsigned char* rgba, int32_t pixelCount) {
+void WhitenDarkPixels(unsigned char* rgba, int32_t pixelCount)
+{
     if (rgba == nullptr) return;
     for (int32_t i = 0; i < pixelCount; ++i) {
         unsigned char* p = rgba + 4 * i;
@@ -153,13 +166,15 @@ void WhitenDarkPixels(unsigned char* rgba, int32_t pixelCount) {
     }
 }
 
-void PrepareLogoImage(Image& image) {
+void PrepareLogoImage(Image& image)
+{
     if (image.data == nullptr) return;
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     WhitenDarkPixels(static_cast<unsigned char*>(image.data), image.width * image.height);
 }
 
-Texture2D LoadLogoTexture() {
+Texture2D LoadLogoTexture()
+{
     Image image = LoadImage(LOGO_FILE);
     if (image.data == nullptr) return Texture2D{};
     PrepareLogoImage(image);

@@ -14,20 +14,22 @@ constexpr int32_t TEXTURE_SET_SLOTS = 22;  // 2 sheets + font, menu, monster, ti
 // One process-wide instance. Every slot is optional: a missing file leaves the slot
 // zeroed with its flag 0, and every drawing function tests the flag first.
 struct TextureSet {
-    Texture2D sheets[WORLD_COUNT] = {};          // SPRITE0.png (world 0 "space"), SPRITE.png (world 1 "arcade")
+    Texture2D sheets[WORLD_COUNT] =
+        {};  // SPRITE0.png (world 0 "space"), SPRITE.png (world 1 "arcade")
     int32_t sheetLoaded[WORLD_COUNT] = {};
-    int32_t currentWorld = 0;                    // world whose sheet is current
-    Texture2D current = {};                      // second handle on sheets[currentWorld]; never unloaded through here
+    int32_t currentWorld = 0;  // world whose sheet is current
+    Texture2D current = {};    // second handle on sheets[currentWorld]; never unloaded through here
     int32_t currentLoaded = 0;
-    Texture2D font = {};                         // FONTE.png
+    Texture2D font = {};  // FONTE.png
     int32_t fontLoaded = 0;
-    Texture2D menu = {};                         // MENU.png
+    Texture2D menu = {};  // MENU.png
     int32_t menuLoaded = 0;
-    Texture2D monster = {};                      // MONSTER.png
+    Texture2D monster = {};  // MONSTER.png
     int32_t monsterLoaded = 0;
-    Texture2D title = {};                        // Korvane.png
+    Texture2D title = {};  // Korvane.png
     int32_t titleLoaded = 0;
-    Texture2D pictures[WORLD_COUNT][PICTURES_PER_WORLD] = {};  // "%02d_%02d.png", world, picture 1..8
+    Texture2D pictures[WORLD_COUNT][PICTURES_PER_WORLD] =
+        {};  // "%02d_%02d.png", world, picture 1..8
     int32_t pictureLoaded[WORLD_COUNT][PICTURES_PER_WORLD] = {};
 };
 

@@ -25,22 +25,31 @@ struct Hasher {
 template <typename F>
 static void VisitGame(const Game& g, F&& f)
 {
-    f("state", g.state); f("skill", g.skill); f("mode", g.mode); f("world", g.world);
-    f("p1Score", g.p1Score); f("p1Lives", g.p1Lives); f("p1NextLife", g.p1NextLife);
+    f("state", g.state);
+    f("skill", g.skill);
+    f("mode", g.mode);
+    f("world", g.world);
+    f("p1Score", g.p1Score);
+    f("p1Lives", g.p1Lives);
+    f("p1NextLife", g.p1NextLife);
     f("level", g.level);
     for (const Ball& b : g.balls) {
-        const int32_t v[] = {b.x, b.y, b.dx, b.dy, b.tilt, b.active, b.held, b.iron, b.ghost,
-                             b.loopCount, b.loopHits, b.loopX, b.loopY, b.freeze, b.owner, b.speedUpClock};
+        const int32_t v[] = {b.x,     b.y,      b.dx,    b.dy,          b.tilt,     b.active,
+                             b.held,  b.iron,   b.ghost, b.loopCount,   b.loopHits, b.loopX,
+                             b.loopY, b.freeze, b.owner, b.speedUpClock};
         f("ball", v, 16);
     }
     f("ballCount", g.ballCount);
     for (const Ship& s : g.ships) {
-        const int32_t v[] = {s.x, s.y, s.width, s.height, s.minX, s.maxX, s.size, s.reversed,
-                             s.canShoot, s.miniShots, s.shotCooldown, s.nextSide, s.speed, s.prevX,
-                             s.appearTimer, s.telepodFlash};
+        const int32_t v[] = {s.x,        s.y,         s.width,        s.height,
+                             s.minX,     s.maxX,      s.size,         s.reversed,
+                             s.canShoot, s.miniShots, s.shotCooldown, s.nextSide,
+                             s.speed,    s.prevX,     s.appearTimer,  s.telepodFlash};
         f("ship", v, 16);
     }
-    f("p2Score", g.p2Score); f("p2Lives", g.p2Lives); f("p2NextLife", g.p2NextLife);
+    f("p2Score", g.p2Score);
+    f("p2Lives", g.p2Lives);
+    f("p2NextLife", g.p2NextLife);
     f("ballLost", g.ballLost, 2);
     for (const BrickCell& c : g.cells) {
         const int32_t v[] = {c.code, c.hp, c.maxHp, c.colour, c.type, c.present, c.x, c.y, c.flash};
@@ -55,17 +64,26 @@ static void VisitGame(const Game& g, F&& f)
         const int32_t v[] = {s.x, s.y, s.active, s.pierce, s.owner};
         f("shot", v, 5);
     }
-    f("shotCount", g.shotCount); f("magnetMask", g.magnetMask); f("night", g.night);
-    f("optionTimer", g.optionTimer); f("timedOption", g.timedOption);
+    f("shotCount", g.shotCount);
+    f("magnetMask", g.magnetMask);
+    f("night", g.night);
+    f("optionTimer", g.optionTimer);
+    f("timedOption", g.timedOption);
     f("shipOption", g.shipOption, 2);
-    f("optionNameTimer", g.optionNameTimer); f("lastOption", g.lastOption);
-    f("collisionSide", g.collisionSide); f("demo", g.demo); f("demoTimer", g.demoTimer);
-    f("speedUpPeriod", g.speedUpPeriod); f("framesSinceOption", g.framesSinceOption);
+    f("optionNameTimer", g.optionNameTimer);
+    f("lastOption", g.lastOption);
+    f("collisionSide", g.collisionSide);
+    f("demo", g.demo);
+    f("demoTimer", g.demoTimer);
+    f("speedUpPeriod", g.speedUpPeriod);
+    f("framesSinceOption", g.framesSinceOption);
     f("time_between_option", g.time_between_option, 3);
     f("freq_create_monster", g.freq_create_monster, 3);
     f("nbs_change_speed_level", g.nbs_change_speed_level, 3);
-    f("startLives", g.startLives); f("freq_change_speed", g.freq_change_speed);
-    f("start_speed", g.start_speed, 3); f("extra_life", g.extra_life);
+    f("startLives", g.startLives);
+    f("freq_change_speed", g.freq_change_speed);
+    f("start_speed", g.start_speed, 3);
+    f("extra_life", g.extra_life);
     for (const auto& w : g.freq_option) f("freq_option", w, 3);
     int32_t codes[CELL_COUNT];
     for (int32_t i = 0; i < CELL_COUNT; i++) codes[i] = g.codes[i];
@@ -75,8 +93,8 @@ static void VisitGame(const Game& g, F&& f)
     f("sfx", 0);
     f("frame", g.frame);
     for (const Monster& m : g.monsters) {
-        const int32_t v[] = {m.x, m.y, m.dx, m.dy, m.active, m.dying, m.frame, m.frameTimer,
-                             m.blastFrame, m.blastStep, m.blastLife, m.kind};
+        const int32_t v[] = {m.x,     m.y,          m.dx,         m.dy,        m.active,    m.dying,
+                             m.frame, m.frameTimer, m.blastFrame, m.blastStep, m.blastLife, m.kind};
         f("monster", v, 12);
     }
     f("monsterClock", g.monsterClock);
@@ -84,7 +102,8 @@ static void VisitGame(const Game& g, F&& f)
         const int32_t v[] = {e.x, e.y, e.age, e.active, e.ship, e.iron};
         f("effect", v, 6);
     }
-    f("devMode", g.devMode); f("devNextOption", g.devNextOption);
+    f("devMode", g.devMode);
+    f("devNextOption", g.devNextOption);
 }
 
 namespace {
@@ -120,7 +139,8 @@ struct MatchFieldsDigested {  // Match as DigestMatch knows it
     const LevelPack* pack;
     int32_t levelCount, computerPlayer2, ticks, ended;
 };
-static_assert(sizeof(Match) == sizeof(MatchFieldsDigested), "a Match field without its line in DigestMatch");
+static_assert(sizeof(Match) == sizeof(MatchFieldsDigested),
+              "a Match field without its line in DigestMatch");
 
 uint64_t DigestMatch(const Match& match)
 {
@@ -133,7 +153,8 @@ uint64_t DigestMatch(const Match& match)
     h.Add(g.lastPickedOption);
     h.Add(g.packLevels);
     // The sound list counts as far as it is filled: what lies past soundCount is stale.
-    const int32_t sounds = g.soundCount < 0 ? 0 : (g.soundCount > MAX_FRAME_SOUNDS ? MAX_FRAME_SOUNDS : g.soundCount);
+    const int32_t sounds =
+        g.soundCount < 0 ? 0 : (g.soundCount > MAX_FRAME_SOUNDS ? MAX_FRAME_SOUNDS : g.soundCount);
     h.Add(g.soundCount);
     h.Add(g.sounds, sounds);
     h.Add(match.levelCount);
@@ -143,7 +164,10 @@ uint64_t DigestMatch(const Match& match)
     return h.h;
 }
 
-void DumpGame(const Game& game, FILE* out) { VisitGame(game, DumpVisitor{out}); }
+void DumpGame(const Game& game, FILE* out)
+{
+    VisitGame(game, DumpVisitor{out});
+}
 
 int32_t BricksLeft(const Game& game)
 {

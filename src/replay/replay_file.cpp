@@ -6,7 +6,7 @@
 #include <cstdlib>  // free
 #include <cstring>  // memcpy, memcmp
 
-#include "content/level_pack.h"  // LevelPackName, ReadWholeFile, LEVEL_PACK_SIZE
+#include "content/level_pack.h"        // LevelPackName, ReadWholeFile, LEVEL_PACK_SIZE
 #include "content/option_catalogue.h"  // OPTION_COUNT
 
 //----------------------------------------------------------------------------------
@@ -15,8 +15,8 @@
 namespace {
 
 constexpr uint8_t MAGIC[4] = {'K', 'V', 'R', 'P'};
-constexpr int32_t FLOAT_UNITS = 16;                // floats are coded in 16ths of a unit
-constexpr int32_t FLOAT_UNIT_LIMIT = 1 << 24;      // |value in 16ths| below this is exact
+constexpr int32_t FLOAT_UNITS = 16;                   // floats are coded in 16ths of a unit
+constexpr int32_t FLOAT_UNIT_LIMIT = 1 << 24;         // |value in 16ths| below this is exact
 constexpr int32_t MAX_WORDS = REPLAY_FRAME_WORDS_V1;  // the longer of the two frames
 
 // The words of a frame in one format: how many, which are floats, and the order of the
@@ -31,17 +31,18 @@ struct FrameLayout {
 // Format 2: the InputFrame's 20 words in record order.
 constexpr FrameLayout LAYOUT_V2 = {
     REPLAY_FRAME_WORDS,
-    {false, false, true, true, true, false, true, false, false, false, true, true, false, false, false, false,
-     false, true, false, false},
-    {6, 5, 7, 8, 0, 1, 13, 9, 10, 11, 12, 2, 14, 15, 16, 17, 18, 19, 3, 4},  // pointerX, pointerValid, fire, ...
+    {false, false, true,  true,  true,  false, true,  false, false, false,
+     true,  true,  false, false, false, false, false, true,  false, false},
+    {6,  5, 7,  8,  0,  1,  13, 9,  10, 11,
+     12, 2, 14, 15, 16, 17, 18, 19, 3,  4},  // pointerX, pointerValid, fire, ...
 };
 // Format 1: left, right, stickX, auxAxis, tiltAxis, padSpeedFactor, tiltSpeedFactor,
 // pointerValid, pointerX, firePressed, fireHeld, click, clickX, clickY, pause, active,
 // devToggle, p2Left, p2Right, p2StickX, p2FirePressed, p2FireHeld, generator steps.
 constexpr FrameLayout LAYOUT_V1 = {
     REPLAY_FRAME_WORDS_V1,
-    {false, false, true, true, true, true, true, false, true, false, false, false, true, true, false, false,
-     false, false, false, true, false, false, false},
+    {false, false, true,  true,  true,  true,  true,  false, true,  false, false, false,
+     true,  true,  false, false, false, false, false, true,  false, false, false},
     {8, 7, 9, 10, 0, 1, 22, 15, 11, 12, 13, 14, 2, 16, 17, 18, 19, 20, 21, 3, 4, 5, 6},
 };
 // The two format-1 words the game no longer has.
@@ -140,8 +141,8 @@ int32_t FloatUnits(uint32_t bits, int32_t* k)
 // integer stays as it was; a float goes on at the speed it last moved (a pointer that
 // glides costs nothing), in 16ths. *units receives the expectation's 16ths, or 0 when
 // it is no multiple of 1/16 (a changed float is then coded from 0).
-uint32_t PredictWord(const FrameLayout& l, int32_t i, const uint32_t last[MAX_WORDS], const uint32_t before[MAX_WORDS],
-                     int32_t* units)
+uint32_t PredictWord(const FrameLayout& l, int32_t i, const uint32_t last[MAX_WORDS],
+                     const uint32_t before[MAX_WORDS], int32_t* units)
 {
     *units = 0;
     if (!l.floatWord[i]) return last[i];
@@ -159,8 +160,9 @@ uint32_t PredictWord(const FrameLayout& l, int32_t i, const uint32_t last[MAX_WO
     return bits;
 }
 
-void PredictFrame(const FrameLayout& l, const uint32_t last[MAX_WORDS], const uint32_t before[MAX_WORDS],
-                  uint32_t out[MAX_WORDS], int32_t units[MAX_WORDS])
+void PredictFrame(const FrameLayout& l, const uint32_t last[MAX_WORDS],
+                  const uint32_t before[MAX_WORDS], uint32_t out[MAX_WORDS],
+                  int32_t units[MAX_WORDS])
 {
     for (int32_t i = 0; i < MAX_WORDS; i++) {
         out[i] = i < l.words ? PredictWord(l, i, last, before, &units[i]) : 0;
@@ -352,7 +354,8 @@ int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, Replay
             // A run: frames as expected, tag / 2 of them, after a frame already read and
             // within the step count.
             const uint32_t run = tag >> 1;
-            if (run == 0 || reader.framesRead == 0 || run > replay.stepCount - reader.framesRead) return -1;
+            if (run == 0 || reader.framesRead == 0 || run > replay.stepCount - reader.framesRead)
+                return -1;
             reader.runLeft = run - 1;
         } else {
             const uint32_t mask = tag >> 1;
@@ -405,7 +408,8 @@ std::vector<uint8_t> ReplayToBytes(const Replay& r)
     PutU16(out, 0);
     PutU32(out, (uint32_t)REPLAY_RECORD_SIZE);
     const ReplayStart& s = r.start;
-    for (int32_t v : {s.world, s.level, s.skill, s.mode, s.player2Control}) PutU32(out, (uint32_t)v);
+    for (int32_t v : {s.world, s.level, s.skill, s.mode, s.player2Control})
+        PutU32(out, (uint32_t)v);
     PutU16(out, s.random.a);
     PutU16(out, s.random.b);
     PutU16(out, s.random.c);
@@ -415,7 +419,8 @@ std::vector<uint8_t> ReplayToBytes(const Replay& r)
     for (int32_t v : values) PutU32(out, (uint32_t)v);
     PutU64(out, s.packChecksum);
     PutU32(out, r.id);
-    for (int32_t v : {r.table, r.score, r.endReason, r.finalState, r.finalLevel}) PutU32(out, (uint32_t)v);
+    for (int32_t v : {r.table, r.score, r.endReason, r.finalState, r.finalLevel})
+        PutU32(out, (uint32_t)v);
     PutU32(out, r.stepCount);
     PutU32(out, (uint32_t)r.stream.size());
     out.insert(out.end(), r.stream.begin(), r.stream.end());
@@ -426,7 +431,8 @@ std::vector<uint8_t> ReplayToBytes(const Replay& r)
 
 int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
 {
-    if (!bytes || size < REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + REPLAY_TRAILER_SIZE || size > REPLAY_MAX_FILE) {
+    if (!bytes || size < REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + REPLAY_TRAILER_SIZE ||
+        size > REPLAY_MAX_FILE) {
         return REPLAY_READ_NOT_A_REPLAY;
     }
     if (memcmp(bytes, MAGIC, 4) != 0) return REPLAY_READ_NOT_A_REPLAY;
@@ -463,11 +469,13 @@ int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
     r.finalLevel = c.I32();
     r.stepCount = c.U32();
     const uint32_t streamSize = c.U32();
-    if (!c.ok || size != c.pos + (size_t)streamSize + REPLAY_TRAILER_SIZE) return REPLAY_READ_NOT_A_REPLAY;
+    if (!c.ok || size != c.pos + (size_t)streamSize + REPLAY_TRAILER_SIZE)
+        return REPLAY_READ_NOT_A_REPLAY;
 
     const int32_t startOk = s.world >= 0 && s.world <= 2 && s.level >= 1 && s.level <= 80 &&
-                            (s.skill == 1 || s.skill == 2 || s.skill == 4) && s.mode >= 0 && s.mode <= 2 &&
-                            s.player2Control >= 0 && s.player2Control <= 2 && s.lastPickedOption < OPTION_COUNT;
+                            (s.skill == 1 || s.skill == 2 || s.skill == 4) && s.mode >= 0 &&
+                            s.mode <= 2 && s.player2Control >= 0 && s.player2Control <= 2 &&
+                            s.lastPickedOption < OPTION_COUNT;
     const int32_t endOk = r.table >= -1 && r.table <= 1 && r.endReason >= REPLAY_END_GAME_OVER &&
                           r.endReason <= REPLAY_END_QUIT && r.stepCount <= REPLAY_MAX_STEPS;
     if (!startOk || !endOk) return REPLAY_READ_BAD_VALUES;
@@ -482,7 +490,8 @@ int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
     while ((got = NextReplayFrame(r, reader, frame)) == 1) {
     }
     if (got == -2) return REPLAY_READ_TILT;
-    if (got < 0 || reader.runLeft != 0 || reader.position != r.stream.size()) return REPLAY_READ_BAD_VALUES;
+    if (got < 0 || reader.runLeft != 0 || reader.position != r.stream.size())
+        return REPLAY_READ_BAD_VALUES;
     out = std::move(r);
     return REPLAY_READ_OK;
 }
@@ -519,7 +528,8 @@ const char* ReplayReadMessage(int32_t result)
     case REPLAY_READ_NOT_A_REPLAY: return "not a replay file, or a damaged one";
     case REPLAY_READ_VERSION: return "a replay of another version of the game";
     case REPLAY_READ_BAD_VALUES: return "a replay with values this game cannot play";
-    case REPLAY_READ_TILT: return "a replay steered with the tilt axis, which this version no longer has";
+    case REPLAY_READ_TILT:
+        return "a replay steered with the tilt axis, which this version no longer has";
     case REPLAY_READ_NO_FILE: return "no such file";
     case REPLAY_READ_TOO_LARGE: return "larger than any replay: not a replay file";
     case REPLAY_READ_CANNOT_READ: return "cannot be read (not a regular file, or no permission)";

@@ -60,12 +60,14 @@ constexpr int32_t REPLAY_CONFIG_VALUES = 89;   // the int32 fields of GameConfig
 constexpr int32_t REPLAY_FRAME_WORDS = 20;     // the InputFrame's fields
 constexpr int32_t REPLAY_FRAME_WORDS_V1 = 23;  // format 1: 22 InputFrame fields + generator steps
 constexpr size_t REPLAY_HEADER_SIZE = 12;
-constexpr size_t REPLAY_RECORD_SIZE = 5 * 4 + 4 * 2 + REPLAY_CONFIG_VALUES * 4 + 8 + 4 + 5 * 4 + 4 + 4;
+constexpr size_t REPLAY_RECORD_SIZE =
+    5 * 4 + 4 * 2 + REPLAY_CONFIG_VALUES * 4 + 8 + 4 + 5 * 4 + 4 + 4;
 constexpr size_t REPLAY_TRAILER_SIZE = 8 + 4;
 // Limits of the reader (and of the recorder, which stops adding frames there).
-constexpr uint32_t REPLAY_MAX_STEPS = 60u * 60u * 60u * 12u;      // 12 hours of play
-constexpr size_t REPLAY_MAX_STREAM = 16u * 1024u * 1024u;         // bytes
-constexpr size_t REPLAY_MAX_FILE = REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + REPLAY_MAX_STREAM + REPLAY_TRAILER_SIZE;
+constexpr uint32_t REPLAY_MAX_STEPS = 60u * 60u * 60u * 12u;  // 12 hours of play
+constexpr size_t REPLAY_MAX_STREAM = 16u * 1024u * 1024u;     // bytes
+constexpr size_t REPLAY_MAX_FILE =
+    REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + REPLAY_MAX_STREAM + REPLAY_TRAILER_SIZE;
 constexpr int32_t REPLAY_MAX_GENERATOR_STEPS = 1 << 26;  // per frame: a pause of 12 days
 
 static_assert(sizeof(GameConfig) == REPLAY_CONFIG_VALUES * 4, "GameConfig is 89 int32 values");
@@ -84,10 +86,11 @@ enum ReplayEnd : int32_t {
 //----------------------------------------------------------------------------------
 struct ReplayStart {
     int32_t world = 0;
-    int32_t level = 1;           // the starting level
-    int32_t skill = 2;           // 1, 2 or 4
-    int32_t mode = 0;            // 0 one player, 1 coop, 2 duel
-    int32_t player2Control = 1;  // 0 computer, 1 keyboard, 2 gamepad 1 (its moves are in the frames)
+    int32_t level = 1;  // the starting level
+    int32_t skill = 2;  // 1, 2 or 4
+    int32_t mode = 0;   // 0 one player, 1 coop, 2 duel
+    int32_t player2Control =
+        1;  // 0 computer, 1 keyboard, 2 gamepad 1 (its moves are in the frames)
     RandomState random = {0, 0, 0};  // the generator when the game was built
     int32_t lastPickedOption = 0;    // the option drawn last before it (0..23; see options.h)
     GameConfig config;               // the configuration copied into the game
@@ -105,15 +108,15 @@ struct ReplayFrame {
 struct Replay {
     uint16_t version = REPLAY_FORMAT_VERSION;  // the format of the file and of the stream
     ReplayStart start;
-    uint32_t id = 0;          // sequence number among the files of the replay folder
-    int32_t table = -1;       // high-score table of the row the game earned, -1 none
-    int32_t score = 0;        // the score offered to that table
+    uint32_t id = 0;     // sequence number among the files of the replay folder
+    int32_t table = -1;  // high-score table of the row the game earned, -1 none
+    int32_t score = 0;   // the score offered to that table
     int32_t endReason = REPLAY_END_GAME_OVER;
-    int32_t finalState = 0;   // Game.state when the game ended
-    int32_t finalLevel = 0;   // Game.level when the game ended
-    uint32_t stepCount = 0;   // frames in the stream
+    int32_t finalState = 0;  // Game.state when the game ended
+    int32_t finalLevel = 0;  // Game.level when the game ended
+    uint32_t stepCount = 0;  // frames in the stream
     std::vector<uint8_t> stream;
-    uint64_t digest = 0;      // the digest at the end (DigestMatch; format 1 DigestGameV1)
+    uint64_t digest = 0;  // the digest at the end (DigestMatch; format 1 DigestGameV1)
 };
 
 // Appends frames to a replay's stream; one per game step.
@@ -126,9 +129,9 @@ struct ReplayStreamWriter {
 // Reads a stream back frame by frame.
 struct ReplayStreamReader {
     size_t position = 0;
-    uint32_t currentWords[REPLAY_FRAME_WORDS_V1] = {};   // the last frame read, as the stream has it
+    uint32_t currentWords[REPLAY_FRAME_WORDS_V1] = {};  // the last frame read, as the stream has it
     uint32_t previousWords[REPLAY_FRAME_WORDS_V1] = {};  // the one before it
-    uint32_t runLeft = 0;  // frames as expected still to hand out
+    uint32_t runLeft = 0;                                // frames as expected still to hand out
     uint32_t framesRead = 0;
 };
 
@@ -138,10 +141,10 @@ enum ReplayReadResult : int32_t {
     REPLAY_READ_NOT_A_REPLAY = 1,  // too short, no "KVRP", or damaged (checksum, sizes)
     REPLAY_READ_VERSION = 2,       // another format version
     REPLAY_READ_BAD_VALUES = 3,    // a start value out of range or a stream that does not decode
-    REPLAY_READ_TILT = 4,          // format 1 steered with the tilt axis, which the game no longer has
-    REPLAY_READ_NO_FILE = 5,       // nothing at that path (LoadReplayFile)
-    REPLAY_READ_TOO_LARGE = 6,     // larger than any replay can be: refused before it is read
-    REPLAY_READ_CANNOT_READ = 7,   // there, but not a regular file or not readable
+    REPLAY_READ_TILT = 4,       // format 1 steered with the tilt axis, which the game no longer has
+    REPLAY_READ_NO_FILE = 5,    // nothing at that path (LoadReplayFile)
+    REPLAY_READ_TOO_LARGE = 6,  // larger than any replay can be: refused before it is read
+    REPLAY_READ_CANNOT_READ = 7,  // there, but not a regular file or not readable
 };
 
 //----------------------------------------------------------------------------------

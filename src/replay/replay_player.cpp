@@ -35,8 +35,8 @@ uint64_t ReplayEndDigest(uint16_t version, const Match& match)
     return DigestMatch(quiet);
 }
 
-void StartReplayMatch(ReplayPlayer& player, const Replay& replay, Match& match, const LevelPack* pack,
-                      int32_t levelCount)
+void StartReplayMatch(ReplayPlayer& player, const Replay& replay, Match& match,
+                      const LevelPack* pack, int32_t levelCount)
 {
     player = ReplayPlayer{};
     player.replay = &replay;

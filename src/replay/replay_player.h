@@ -8,8 +8,8 @@
 
 #include <cstdint>  // int32_t, uint64_t
 
-#include "game/match.h"            // Match
-#include "replay/replay_file.h"    // Replay, ReplayStreamReader
+#include "game/match.h"          // Match
+#include "replay/replay_file.h"  // Replay, ReplayStreamReader
 
 struct LevelPack;  // content/level_pack.h
 
@@ -18,10 +18,10 @@ struct ReplayPlayer {
     ReplayStreamReader reader;
     uint32_t stepsPlayed = 0;  // frames ticked
     int32_t done = 0;          // 1 once the game's end was reached (or the stream failed)
-    int32_t failed = 0;        // 1 when the stream stopped decoding, outran the game or cannot be played
-    const char* failure = "";  // why, when failed (English, for logs and korvane_simrun)
-    uint64_t digest = 0;       // the replayed Game's digest at the end (when done)
-    int32_t digestMatches = 0; // 1 when done and digest equals the recorded one
+    int32_t failed = 0;  // 1 when the stream stopped decoding, outran the game or cannot be played
+    const char* failure = "";   // why, when failed (English, for logs and korvane_simrun)
+    uint64_t digest = 0;        // the replayed Game's digest at the end (when done)
+    int32_t digestMatches = 0;  // 1 when done and digest equals the recorded one
 };
 
 // 1 when player 2 is the computer: its moves are not in the stream but computed again
@@ -39,8 +39,8 @@ uint64_t ReplayEndDigest(uint16_t version, const Match& match);
 
 // Starts the match from the replay's start. The player keeps a pointer to replay, which
 // must outlive it, as the pack must outlive the match.
-void StartReplayMatch(ReplayPlayer& player, const Replay& replay, Match& match, const LevelPack* pack,
-                      int32_t levelCount);
+void StartReplayMatch(ReplayPlayer& player, const Replay& replay, Match& match,
+                      const LevelPack* pack, int32_t levelCount);
 
 // Plays the next frame: 1 when a frame was ticked (match.game.sounds holds its sounds),
 // 0 when the replay is done (the end is then applied to the Game and the digest

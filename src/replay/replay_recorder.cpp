@@ -4,7 +4,7 @@
 #include <utility>  // std::move
 
 #include "replay/replay_player.h"  // ComputerMovesReplayed, ReplayEndDigest
-#include "replay/replay_store.h"  // SaveReplayToFolder
+#include "replay/replay_store.h"   // SaveReplayToFolder
 
 namespace {
 // Room for an hour of keyboard play before the buffer has to grow.
@@ -83,11 +83,10 @@ void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const High
     if (recorder.replay.stepCount == 0 || recorder.folder.empty()) return;
     CompleteReplay(recorder.replay, recorder.writer, match);
     if (recorder.saver.joinable()) recorder.saver.join();
-    recorder.saver = std::thread(
-        [](Replay replay, std::string folder, HighScoreTables snapshot) {
-            SaveReplayToFolder(replay, folder, snapshot);
-        },
-        std::move(recorder.replay), recorder.folder, tables);
+    recorder.saver =
+        std::thread([](Replay replay, std::string folder,
+                       HighScoreTables snapshot) { SaveReplayToFolder(replay, folder, snapshot); },
+                    std::move(recorder.replay), recorder.folder, tables);
     recorder.replay = Replay{};
     recorder.saves++;
 }
@@ -98,7 +97,8 @@ void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Match&
     if (recorder.recording && !gameStarted) EndReplayRecording(recorder, match, tables);
 }
 
-void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables)
+void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match,
+                          const HighScoreTables& tables)
 {
     EndReplayRecording(recorder, match, tables);
     if (recorder.saver.joinable()) recorder.saver.join();

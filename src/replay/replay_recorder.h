@@ -30,10 +30,10 @@ struct ReplayRecorder {
     int32_t recording = 0;
     Replay replay;
     ReplayStreamWriter writer;
-    int32_t started = 0;            // 1 once the first step recorded the starting level
-    std::string folder;             // the replay folder; "" records nothing
-    std::thread saver;              // the last save, joined before the next
-    int32_t saves = 0;              // files written by this run (for the log and the tests)
+    int32_t started = 0;  // 1 once the first step recorded the starting level
+    std::string folder;   // the replay folder; "" records nothing
+    std::thread saver;    // the last save, joined before the next
+    int32_t saves = 0;    // files written by this run (for the log and the tests)
 };
 
 // The start of a game: the match's start record (its level is taken from the first
@@ -48,13 +48,15 @@ void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score);
 // The end of a recorded game: how it ended is read from the Game (game over, ending,
 // the menu after Escape; anything else counts as closed), the replay is completed and
 // handed to the saver with a copy of the tables as they stand now.
-void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables);
+void EndReplayRecording(ReplayRecorder& recorder, const Match& match,
+                        const HighScoreTables& tables);
 // EndReplayRecording when recording and gameStarted is 0.
 void EndReplayIfOver(ReplayRecorder& recorder, int32_t gameStarted, const Match& match,
                      const HighScoreTables& tables);
 
 // Ends a running recording (as closed) and waits for the save.
-void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match, const HighScoreTables& tables);
+void FinishReplayRecorder(ReplayRecorder& recorder, const Match& match,
+                          const HighScoreTables& tables);
 
 // Completes the replay of a game that has ended (the end reason from the Game's state,
 // the digest), without saving it: the recorder's own end, also used by the tools.

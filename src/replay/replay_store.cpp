@@ -12,7 +12,7 @@
 #include <cstdlib>    // free
 #include <cstring>    // strlen, strcmp
 
-#include "content/file_io.h"     // ReadFileBounded, WriteNewFileAtomically, LockFolder
+#include "content/file_io.h"      // ReadFileBounded, WriteNewFileAtomically, LockFolder
 #include "content/high_scores.h"  // ReadHighScoreFile, HIGH_SCORE_FILE_NAME
 
 std::string ReplayFileName(uint32_t seq, int32_t table, int32_t score)
@@ -59,10 +59,11 @@ int32_t LastReplayEntry(const std::vector<ReplayName>& entries)
     return best;
 }
 
-int32_t RowReplayEntry(const std::vector<ReplayName>& entries, const HighScoreTables& tables, int32_t table,
-                       int32_t row)
+int32_t RowReplayEntry(const std::vector<ReplayName>& entries, const HighScoreTables& tables,
+                       int32_t table, int32_t row)
 {
-    if (table < 0 || table >= HIGH_SCORE_TABLE_COUNT || row < 0 || row >= HIGH_SCORE_ROWS) return -1;
+    if (table < 0 || table >= HIGH_SCORE_TABLE_COUNT || row < 0 || row >= HIGH_SCORE_ROWS)
+        return -1;
     const int32_t score = tables.rows[table][row].score;
     // The row's place among the rows of its score (the newer row stands first)...
     int32_t rank = 0;
@@ -74,12 +75,14 @@ int32_t RowReplayEntry(const std::vector<ReplayName>& entries, const HighScoreTa
     for (size_t i = 0; i < entries.size(); i++) {
         if (entries[i].table == table && entries[i].score == score) same.push_back((int32_t)i);
     }
-    std::sort(same.begin(), same.end(),
-              [&](int32_t a, int32_t b) { return entries[(size_t)a].seq > entries[(size_t)b].seq; });
+    std::sort(same.begin(), same.end(), [&](int32_t a, int32_t b) {
+        return entries[(size_t)a].seq > entries[(size_t)b].seq;
+    });
     return rank < (int32_t)same.size() ? same[(size_t)rank] : -1;
 }
 
-std::vector<int32_t> ReplayEntriesToKeep(const std::vector<ReplayName>& entries, const HighScoreTables& tables)
+std::vector<int32_t> ReplayEntriesToKeep(const std::vector<ReplayName>& entries,
+                                         const HighScoreTables& tables)
 {
     std::vector<int32_t> keep(entries.size(), 0);
     const int32_t last = LastReplayEntry(entries);
@@ -95,8 +98,9 @@ std::vector<int32_t> ReplayEntriesToKeep(const std::vector<ReplayName>& entries,
     for (size_t i = 0; i < entries.size(); i++) {
         if (keep[i]) order.push_back((int32_t)i);
     }
-    std::sort(order.begin(), order.end(),
-              [&](int32_t a, int32_t b) { return entries[(size_t)a].seq > entries[(size_t)b].seq; });
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return entries[(size_t)a].seq > entries[(size_t)b].seq;
+    });
     for (size_t k = REPLAY_FOLDER_MAX; k < order.size(); k++) keep[(size_t)order[k]] = 0;
     return keep;
 }

@@ -27,7 +27,7 @@ struct ReplayName {
     uint32_t seq = 0;
     int32_t table = -1;  // -1: the game earned no row
     int32_t score = 0;
-    std::string name;    // the file name, without the folder
+    std::string name;  // the file name, without the folder
 };
 
 // The file name of a replay: "%06u.kvr" or "%06u_t%d_%07d.kvr".
@@ -38,11 +38,12 @@ int32_t ParseReplayName(const char* name, ReplayName& out);
 // The entry of the newest game, -1 when there is none.
 int32_t LastReplayEntry(const std::vector<ReplayName>& entries);
 // The entry holding the game of row (0..14) of table (0 or 1), -1 when none does.
-int32_t RowReplayEntry(const std::vector<ReplayName>& entries, const HighScoreTables& tables, int32_t table,
-                       int32_t row);
+int32_t RowReplayEntry(const std::vector<ReplayName>& entries, const HighScoreTables& tables,
+                       int32_t table, int32_t row);
 // Which entries a save keeps (1) or removes (0): the newest, every standing row's, and
 // of those at most REPLAY_FOLDER_MAX, newest first.
-std::vector<int32_t> ReplayEntriesToKeep(const std::vector<ReplayName>& entries, const HighScoreTables& tables);
+std::vector<int32_t> ReplayEntriesToKeep(const std::vector<ReplayName>& entries,
+                                         const HighScoreTables& tables);
 
 //----------------------------------------------------------------------------------
 // The disk
@@ -54,7 +55,8 @@ std::vector<ReplayName> ListReplayFolder(const std::string& folder);
 // Writes the replay into the folder (made when missing) under the next sequence number
 // (set in replay.id) atomically, then removes what is no longer kept. Returns 1 when
 // the file was written.
-int32_t SaveReplayToFolder(Replay& replay, const std::string& folder, const HighScoreTables& tables);
+int32_t SaveReplayToFolder(Replay& replay, const std::string& folder,
+                           const HighScoreTables& tables);
 // Reads a replay file: a REPLAY_READ_* result (NO_FILE when nothing is there, TOO_LARGE
 // for a file larger than REPLAY_MAX_FILE, which is not read, CANNOT_READ otherwise).
 int32_t LoadReplayFile(const char* path, Replay& out);

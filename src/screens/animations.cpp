@@ -7,8 +7,8 @@
 #include <cstdio>   // snprintf, fopen, fread
 #include <cstring>  // memcmp
 
-#include "base/game_state.h"     // STATE_MENU
 #include "base/canvas_size.h"    // CANVAS_WIDTH, CANVAS_HEIGHT
+#include "base/game_state.h"     // STATE_MENU
 #include "game/game.h"           // Game: lives and scores of a duel
 #include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
 #include "render/texts.h"        // CurrentLanguage, DecodeUtf8
@@ -21,20 +21,23 @@
 // A frame file that is there and starts as a PNG with a picture of some size: the
 // signature, then the IHDR chunk with a width and height that are not 0. Reads 24
 // bytes, so the 384 frames of the finale are checked in a few milliseconds.
-static int32_t FrameFileLooksWhole(const char* path) {
+static int32_t FrameFileLooksWhole(const char* path)
+{
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     FILE* f = fopen(path, "rb");
     if (f == nullptr) return 0;
     unsigned char head[24];
     const size_t n = fread(head, 1, sizeof head, f);
     fclose(f);
-    if (n != sizeof head || memcmp(head, signature, 8) != 0 || memcmp(head + 12, "IHDR", 4) != 0) return 0;
+    if (n != sizeof head || memcmp(head, signature, 8) != 0 || memcmp(head + 12, "IHDR", 4) != 0)
+        return 0;
     const int32_t zeroWidth = (head[16] | head[17] | head[18] | head[19]) == 0;
     const int32_t zeroHeight = (head[20] | head[21] | head[22] | head[23]) == 0;
     return (zeroWidth || zeroHeight) ? 0 : 1;
 }
 
-static int32_t AllFramesPresent(const char* dir, int32_t count) {
+static int32_t AllFramesPresent(const char* dir, int32_t count)
+{
     char path[IMAGE_STREAM_PATH_MAX];
     for (int32_t i = 1; i <= count; i++) {
         snprintf(path, sizeof path, "%s/frame_%04d.png", dir, (int)i);
@@ -45,9 +48,10 @@ static int32_t AllFramesPresent(const char* dir, int32_t count) {
 
 // An image into a texture: updated in place when the size and format match (every
 // frame of a play after the first few), made anew otherwise. The image is released.
-static void UploadInto(Texture2D& t, Image& image) {
-    if (t.id != 0 && t.width == image.width && t.height == image.height && t.format == image.format &&
-        t.mipmaps == 1 && image.mipmaps == 1) {
+static void UploadInto(Texture2D& t, Image& image)
+{
+    if (t.id != 0 && t.width == image.width && t.height == image.height &&
+        t.format == image.format && t.mipmaps == 1 && image.mipmaps == 1) {
         UpdateTexture(t, image.data);
     } else {
         if (t.id != 0) UnloadTexture(t);
@@ -59,7 +63,8 @@ static void UploadInto(Texture2D& t, Image& image) {
 
 // The next frame of the decoder into its slot of the ring. A frame that cannot be
 // decoded or uploaded ends the animation there. Returns 1 when the frame is on the card.
-static int32_t UploadNextFrame(FrameAnimation& anim) {
+static int32_t UploadNextFrame(FrameAnimation& anim)
+{
     const int32_t f = anim.uploaded;
     Image image = TakeStreamImage(anim.stream);
     const int32_t slot = f % FRAME_RING_SIZE;
@@ -78,7 +83,9 @@ static int32_t UploadNextFrame(FrameAnimation& anim) {
     return 1;
 }
 
-int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate, Image* firstFrame) {
+int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate,
+                              Image* firstFrame)
+{
     CloseFrameAnimation(anim);
     anim.prepared = 1;
     Image image = {};
@@ -105,7 +112,8 @@ int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t cou
     return count;
 }
 
-void PlayFrameAnimation(FrameAnimation& anim) {
+void PlayFrameAnimation(FrameAnimation& anim)
+{
     if (anim.count == 0 || anim.playing) return;
     anim.playing = 1;
     anim.uploaded = 1;  // frame 0 is the prepared first frame
@@ -113,17 +121,20 @@ void PlayFrameAnimation(FrameAnimation& anim) {
     anim.elapsed = 0.0f;
     // A failed start leaves the stream null: the animation then stops after its first
     // frame, as at a frame that cannot be decoded.
-    if (anim.count > 1) anim.stream = OpenFrameStream(anim.dir, 2, anim.count - 1, FRAME_DECODE_AHEAD);
+    if (anim.count > 1)
+        anim.stream = OpenFrameStream(anim.dir, 2, anim.count - 1, FRAME_DECODE_AHEAD);
     if (anim.stream == nullptr) anim.count = 1;
 }
 
-int32_t OpenFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate) {
+int32_t OpenFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate)
+{
     if (PrepareFrameAnimation(anim, dir, count, rate, nullptr) == 0) return 0;
     PlayFrameAnimation(anim);
     return anim.count;
 }
 
-void AdvanceFrameAnimation(FrameAnimation& anim) {
+void AdvanceFrameAnimation(FrameAnimation& anim)
+{
     if (anim.count == 0 || anim.current >= anim.count) return;
     anim.elapsed += 0.016666668f;  // one update at 60 frames per second
     if (anim.elapsed >= anim.frameTime) {
@@ -132,24 +143,27 @@ void AdvanceFrameAnimation(FrameAnimation& anim) {
     }
 }
 
-void FeedFrameAnimation(FrameAnimation& anim) {
+void FeedFrameAnimation(FrameAnimation& anim)
+{
     // The frame due now, waited for: a late decoder costs time, never a wrong picture.
     while (anim.stream != nullptr && anim.current < anim.count && anim.uploaded <= anim.current) {
         if (!UploadNextFrame(anim)) return;
     }
     // One ahead when it is ready, into a slot whose frame has been shown already.
-    if (anim.stream != nullptr && anim.uploaded < anim.count && anim.uploaded < anim.current + FRAME_RING_SIZE &&
-        ImageStreamReady(anim.stream)) {
+    if (anim.stream != nullptr && anim.uploaded < anim.count &&
+        anim.uploaded < anim.current + FRAME_RING_SIZE && ImageStreamReady(anim.stream)) {
         UploadNextFrame(anim);
     }
 }
 
-void StopFrameStream(FrameAnimation& anim) {
+void StopFrameStream(FrameAnimation& anim)
+{
     CloseImageStream(anim.stream);
     anim.stream = nullptr;
 }
 
-void EndFrameAnimationPlay(FrameAnimation& anim) {
+void EndFrameAnimationPlay(FrameAnimation& anim)
+{
     StopFrameStream(anim);
     for (int32_t s = 0; s < FRAME_RING_SIZE; s++) {
         if (anim.ring[s].id != 0) UnloadTexture(anim.ring[s]);
@@ -161,11 +175,13 @@ void EndFrameAnimationPlay(FrameAnimation& anim) {
     RewindFrameAnimation(anim);
 }
 
-int32_t FrameAnimationFinished(const FrameAnimation& anim) {
+int32_t FrameAnimationFinished(const FrameAnimation& anim)
+{
     return (anim.count == 0 || anim.current >= anim.count) ? 1 : 0;
 }
 
-const Texture2D* FrameAnimationFrame(const FrameAnimation& anim, int32_t i) {
+const Texture2D* FrameAnimationFrame(const FrameAnimation& anim, int32_t i)
+{
     if (anim.count == 0 || i < 0 || i >= anim.count) return nullptr;
     if (i == 0) return anim.first.id != 0 ? &anim.first : nullptr;
     const int32_t slot = i % FRAME_RING_SIZE;
@@ -173,21 +189,25 @@ const Texture2D* FrameAnimationFrame(const FrameAnimation& anim, int32_t i) {
     return &anim.ring[slot];
 }
 
-const Texture2D* FrameAnimationTexture(const FrameAnimation& anim) {
+const Texture2D* FrameAnimationTexture(const FrameAnimation& anim)
+{
     return FrameAnimationFrame(anim, anim.current);
 }
 
-void DrawFrameAnimation(const FrameAnimation& anim, int x, int y) {
+void DrawFrameAnimation(const FrameAnimation& anim, int x, int y)
+{
     const Texture2D* t = FrameAnimationTexture(anim);
     if (t != nullptr) DrawTexture(*t, x, y, WHITE);
 }
 
-void RewindFrameAnimation(FrameAnimation& anim) {
+void RewindFrameAnimation(FrameAnimation& anim)
+{
     anim.current = 0;
     anim.elapsed = 0.0f;
 }
 
-void CloseFrameAnimation(FrameAnimation& anim) {
+void CloseFrameAnimation(FrameAnimation& anim)
+{
     EndFrameAnimationPlay(anim);
     if (anim.first.id != 0) UnloadTexture(anim.first);
     anim = FrameAnimation{};
@@ -202,11 +222,13 @@ static constexpr const char* CREDIT_FILES[CREDIT_PICTURE_COUNT] = {
     "assets/credits/credit_c.png", "assets/credits/credit_w.png", "assets/credits/credit_e.png",
 };
 
-const char* CreditPictureFile(int32_t i) {
+const char* CreditPictureFile(int32_t i)
+{
     return (i >= 0 && i < CREDIT_PICTURE_COUNT) ? CREDIT_FILES[i] : nullptr;
 }
 
-void BeginCreditsScreen(CreditsScreen& credits) {
+void BeginCreditsScreen(CreditsScreen& credits)
+{
     credits.creditCount = 0;
     credits.creditIndex = 0;
     credits.frames = 0;
@@ -215,7 +237,8 @@ void BeginCreditsScreen(CreditsScreen& credits) {
     credits.loaded = 1;
 }
 
-void AddCreditPicture(CreditsScreen& credits, Image& image) {
+void AddCreditPicture(CreditsScreen& credits, Image& image)
+{
     if (image.data != nullptr && credits.creditCount < CREDIT_PICTURE_COUNT) {
         const Texture2D t = LoadTextureFromImage(image);
         if (t.id != 0) credits.credits[credits.creditCount++] = t;
@@ -224,11 +247,13 @@ void AddCreditPicture(CreditsScreen& credits, Image& image) {
     image = Image{};
 }
 
-void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame) {
+void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame)
+{
     PrepareFrameAnimation(credits.intro, INTRO_DIR, INTRO_FRAME_COUNT, ANIMATION_RATE, firstFrame);
 }
 
-void SetUpCreditsScreen(CreditsScreen& credits) {
+void SetUpCreditsScreen(CreditsScreen& credits)
+{
     BeginCreditsScreen(credits);
     for (const char* file : CREDIT_FILES) {
         Image image = LoadImage(file);
@@ -236,7 +261,8 @@ void SetUpCreditsScreen(CreditsScreen& credits) {
     }
 }
 
-void UnloadCreditsScreen(CreditsScreen& credits) {
+void UnloadCreditsScreen(CreditsScreen& credits)
+{
     for (int32_t i = 0; i < credits.creditCount; i++) {
         UnloadTexture(credits.credits[i]);
         credits.credits[i] = {};
@@ -247,12 +273,14 @@ void UnloadCreditsScreen(CreditsScreen& credits) {
 }
 
 // Leaving resets the screen so that the next visit starts with the intro again.
-static void BackToMenu(ScreenTransition& t, const MenuChoices& choices) {
+static void BackToMenu(ScreenTransition& t, const MenuChoices& choices)
+{
     t.next = STATE_MENU;
     ChangeChoices(t, choices).page = MENU_PAGE_MISC;
 }
 
-static void LeaveCredits(ScreenTransition& t, const MenuChoices& choices, CreditsScreen& credits) {
+static void LeaveCredits(ScreenTransition& t, const MenuChoices& choices, CreditsScreen& credits)
+{
     credits.creditIndex = 0;
     credits.frames = 0;
     credits.alpha = 0.0f;
@@ -261,7 +289,9 @@ static void LeaveCredits(ScreenTransition& t, const MenuChoices& choices, Credit
     BackToMenu(t, choices);
 }
 
-ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& choices, int32_t leave) {
+ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& choices,
+                                   int32_t leave)
+{
     ScreenTransition t;
     if (!credits.loaded) {
         BackToMenu(t, choices);
@@ -311,7 +341,8 @@ ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& ch
 }
 
 ScreenTransition UpdateCreditsScreen(CreditsScreen& credits, const MenuChoices& choices,
-                                     const ScreenPresses& presses) {
+                                     const ScreenPresses& presses)
+{
     FrameAnimation& intro = credits.intro;
     if (credits.loaded && credits.stage == 0 && !intro.playing) {
         if (!intro.prepared) PrepareCreditsIntro(credits, nullptr);
@@ -328,7 +359,8 @@ ScreenTransition UpdateCreditsScreen(CreditsScreen& credits, const MenuChoices& 
     return t;
 }
 
-void DrawCreditsScreen(const CreditsScreen& shown) {
+void DrawCreditsScreen(const CreditsScreen& shown)
+{
     const CreditsScreen* credits = &shown;
     if (!credits->loaded) return;
     ClearBackground(Color{0, 0, 0, 255});
@@ -347,17 +379,19 @@ void DrawCreditsScreen(const CreditsScreen& shown) {
     const float sx = 640.0f / (float)t.width, sy = 480.0f / (float)t.height;
     const float s = sx < sy ? sx : sy;
     const unsigned char a = (unsigned char)(int)(credits->alpha * 255.0f);
-    DrawTexturePro(t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
-                   Rectangle{(640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f,
-                             (float)t.width * s, (float)t.height * s},
-                   Vector2{0.0f, 0.0f}, 0.0f, Color{255, 255, 255, a});
+    DrawTexturePro(
+        t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
+        Rectangle{(640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f,
+                  (float)t.width * s, (float)t.height * s},
+        Vector2{0.0f, 0.0f}, 0.0f, Color{255, 255, 255, a});
 }
 
 //----------------------------------------------------------------------------------
 // Ending and duel result texts
 //----------------------------------------------------------------------------------
 
-void MakeEndingFont(EndingFont& font, const TextureSet& textures) {
+void MakeEndingFont(EndingFont& font, const TextureSet& textures)
+{
     if (!textures.fontLoaded) {
         font.textsEnabled = 0;
         return;
@@ -366,11 +400,14 @@ void MakeEndingFont(EndingFont& font, const TextureSet& textures) {
     font.textsEnabled = 1;
 }
 
-void PrepareEndingScreen(EndingScreen& ending, Image* firstFrame) {
-    PrepareFrameAnimation(ending.finale, FINALE_DIR, FINALE_FRAME_COUNT, ANIMATION_RATE, firstFrame);
+void PrepareEndingScreen(EndingScreen& ending, Image* firstFrame)
+{
+    PrepareFrameAnimation(ending.finale, FINALE_DIR, FINALE_FRAME_COUNT, ANIMATION_RATE,
+                          firstFrame);
 }
 
-void SetUpEndingScreen(EndingScreen& ending) {
+void SetUpEndingScreen(EndingScreen& ending)
+{
     if (ending.loaded || ending.attempted) return;
     ending.attempted = 1;
     if (!ending.finale.prepared) PrepareEndingScreen(ending, nullptr);
@@ -381,18 +418,21 @@ void SetUpEndingScreen(EndingScreen& ending) {
 }
 
 // The player has left: the next visit plays the finale again from its first frame.
-static void EndEndingVisit(EndingScreen& ending) {
+static void EndEndingVisit(EndingScreen& ending)
+{
     EndFrameAnimationPlay(ending.finale);
     ending.loaded = 0;
     ending.attempted = 0;
 }
 
-void UnloadEndingScreen(EndingScreen& ending) {
+void UnloadEndingScreen(EndingScreen& ending)
+{
     EndEndingVisit(ending);
     CloseFrameAnimation(ending.finale);
 }
 
-int32_t StepEndingScreen(EndingScreen& ending, int32_t press) {
+int32_t StepEndingScreen(EndingScreen& ending, int32_t press)
+{
     ending.frames++;
     const int32_t taken = press && ending.frames > ENDING_SKIP_GUARD_FRAMES;
     if (ending.stage == 0) {
@@ -417,7 +457,8 @@ int32_t StepEndingScreen(EndingScreen& ending, int32_t press) {
     return 1;
 }
 
-ScreenTransition UpdateEndingScreen(EndingScreen& ending, const ScreenPresses& presses) {
+ScreenTransition UpdateEndingScreen(EndingScreen& ending, const ScreenPresses& presses)
+{
     ScreenTransition t;
     if (StepEndingScreen(ending, AnyMoveOnPress(presses))) {
         EndEndingVisit(ending);  // the ring and the decoder are let go
@@ -436,17 +477,20 @@ ScreenTransition UpdateEndingScreen(EndingScreen& ending, const ScreenPresses& p
 // The finale's current frame fitted into the canvas and centred (the frames are made
 // at the canvas size; another size is scaled as the credit pictures are); nothing once
 // the animation has run out.
-static void DrawFinaleFrame(const FrameAnimation& anim) {
+static void DrawFinaleFrame(const FrameAnimation& anim)
+{
     const Texture2D* frame = FrameAnimationTexture(anim);
     if (frame == nullptr) return;
     const Texture2D& t = *frame;
     if (t.width <= 0 || t.height <= 0) return;
-    const float sx = (float)CANVAS_WIDTH / (float)t.width, sy = (float)CANVAS_HEIGHT / (float)t.height;
+    const float sx = (float)CANVAS_WIDTH / (float)t.width,
+                sy = (float)CANVAS_HEIGHT / (float)t.height;
     const float s = sx < sy ? sx : sy;
     const float w = (float)t.width * s, h = (float)t.height * s;
-    DrawTexturePro(t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
-                   Rectangle{((float)CANVAS_WIDTH - w) * 0.5f, ((float)CANVAS_HEIGHT - h) * 0.5f, w, h},
-                   Vector2{0.0f, 0.0f}, 0.0f, WHITE);
+    DrawTexturePro(
+        t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
+        Rectangle{((float)CANVAS_WIDTH - w) * 0.5f, ((float)CANVAS_HEIGHT - h) * 0.5f, w, h},
+        Vector2{0.0f, 0.0f}, 0.0f, WHITE);
 }
 
 // The panel behind the closing text and the duel result: around the lines that carry
@@ -458,7 +502,8 @@ constexpr Color TEXT_PANEL_EDGE = {150, 160, 230, 255};
 
 // First and last column (0..26) with a glyph that is not a space in a line; -1 for a
 // blank line.
-static void InkedColumns(const char* line, int32_t& first, int32_t& last) {
+static void InkedColumns(const char* line, int32_t& first, int32_t& last)
+{
     first = -1;
     last = -1;
     int32_t column = 0;
@@ -475,7 +520,8 @@ static void InkedColumns(const char* line, int32_t& first, int32_t& last) {
 }
 
 // The thirteen lines at (120, 52 + 30 i) in white, on their panel.
-static void DrawLinesOnPanel(const EndingFont& font, const char (*lines)[ENDING_LINE_BYTES]) {
+static void DrawLinesOnPanel(const EndingFont& font, const char (*lines)[ENDING_LINE_BYTES])
+{
     int32_t firstColumn = ENDING_LINE_LENGTH, lastColumn = -1, firstLine = -1, lastLine = -1;
     for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
         int32_t a = 0, b = 0;
@@ -490,16 +536,21 @@ static void DrawLinesOnPanel(const EndingFont& font, const char (*lines)[ENDING_
         const int32_t x = ENDING_TEXT_X + firstColumn * FONT_ADVANCE - TEXT_PANEL_MARGIN;
         const int32_t y = ENDING_TEXT_Y + firstLine * ENDING_LINE_STEP - TEXT_PANEL_MARGIN;
         const int32_t w = (lastColumn - firstColumn + 1) * FONT_ADVANCE + 2 * TEXT_PANEL_MARGIN;
-        const int32_t h = (lastLine - firstLine) * ENDING_LINE_STEP + FONT_GLYPH_HEIGHT + 2 * TEXT_PANEL_MARGIN;
+        const int32_t h =
+            (lastLine - firstLine) * ENDING_LINE_STEP + FONT_GLYPH_HEIGHT + 2 * TEXT_PANEL_MARGIN;
         DrawRectangle(x, y, w, h, TEXT_PANEL_FILL);
-        DrawRectangleLinesEx(Rectangle{(float)x, (float)y, (float)w, (float)h}, 2.0f, TEXT_PANEL_EDGE);
+        DrawRectangleLinesEx(Rectangle{(float)x, (float)y, (float)w, (float)h}, 2.0f,
+                             TEXT_PANEL_EDGE);
     }
     for (int32_t i = 0; i < ENDING_LINE_COUNT; i++) {
-        DrawBitmapText(font.font, lines[i], ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i, WHITE);
+        DrawBitmapText(font.font, lines[i], ENDING_TEXT_X, ENDING_TEXT_Y + ENDING_LINE_STEP * i,
+                       WHITE);
     }
 }
 
-void DrawEndingScreen(const EndingScreen& shown, const EndingFont& shownFont, const Game& game, int32_t duel) {
+void DrawEndingScreen(const EndingScreen& shown, const EndingFont& shownFont, const Game& game,
+                      int32_t duel)
+{
     const EndingScreen* ending = &shown;
     const EndingFont* font = &shownFont;
     ClearBackground(Color{0, 0, 0, 255});
@@ -515,7 +566,8 @@ void DrawEndingScreen(const EndingScreen& shown, const EndingFont& shownFont, co
     DrawLinesOnPanel(*font, lines);
 }
 
-int32_t DuelWinner(const Game* game) {
+int32_t DuelWinner(const Game* game)
+{
     if (game == nullptr) return DUEL_PLAYER_ONE_WON;
     const int32_t oneOut = game->p1Lives < 0, twoOut = game->p2Lives < 0;
     if (oneOut != twoOut) return oneOut ? DUEL_PLAYER_TWO_WON : DUEL_PLAYER_ONE_WON;
@@ -524,7 +576,8 @@ int32_t DuelWinner(const Game* game) {
     return DUEL_DRAW;
 }
 
-void DrawDuelResult(const EndingFont* font, const Game* game) {
+void DrawDuelResult(const EndingFont* font, const Game* game)
+{
     if (font == nullptr || !font->textsEnabled) return;
     const int32_t winner = DuelWinner(game);
     const int32_t language = CurrentLanguage();

@@ -6,10 +6,10 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"                // Texture2D
-#include "render/bitmap_font.h"    // BitmapFont
-#include "render/closing_texts.h"  // EndingTextLine, DuelResultLine, ENDING_LINE_*
-#include "render/image_stream.h"   // ImageStream: the frames decoded ahead
+#include "raylib.h"                     // Texture2D
+#include "render/bitmap_font.h"         // BitmapFont
+#include "render/closing_texts.h"       // EndingTextLine, DuelResultLine, ENDING_LINE_*
+#include "render/image_stream.h"        // ImageStream: the frames decoded ahead
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
 struct Game;
@@ -18,7 +18,7 @@ struct TextureSet;
 
 constexpr int32_t INTRO_FRAME_COUNT = 36;
 constexpr int32_t FINALE_FRAME_COUNT = 384;
-constexpr float ANIMATION_RATE = 12.0f;         // pictures per second of both animations
+constexpr float ANIMATION_RATE = 12.0f;  // pictures per second of both animations
 constexpr int32_t CREDIT_PICTURE_COUNT = 6;
 constexpr int32_t CREDITS_LEAVE_GUARD_FRAMES = 10;
 // The first half second of each stage of the ending takes no press: a player still
@@ -27,7 +27,8 @@ constexpr int32_t ENDING_SKIP_GUARD_FRAMES = 30;
 
 constexpr const char* INTRO_DIR = "assets/intro";
 constexpr const char* FINALE_DIR = "assets/final";
-constexpr int32_t FRAME_RING_SIZE = 3;     // textures of a playing animation: the frame shown and two ahead
+constexpr int32_t FRAME_RING_SIZE =
+    3;  // textures of a playing animation: the frame shown and two ahead
 constexpr int32_t FRAME_DECODE_AHEAD = 4;  // frames decoded on the worker, waiting for their upload
 
 // Numbered frames "<dir>/frame_%04d.png", streamed. Preparing an animation checks every
@@ -58,7 +59,8 @@ static_assert(FRAME_RING_SIZE == 3, "ringFrame's initialiser has one -1 per slot
 // example by start-up's decoder; taken over and released here), else decoded here.
 // Returns count, or 0 when a frame is missing or the first cannot be decoded: the
 // animation is then empty, and is not looked for again.
-int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate, Image* firstFrame);
+int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate,
+                              Image* firstFrame);
 // From the first frame: starts the decoder of the frames after it. Nothing when empty
 // or already playing.
 void PlayFrameAnimation(FrameAnimation& anim);
@@ -91,14 +93,14 @@ void CloseFrameAnimation(FrameAnimation& anim);
 
 // One process-wide instance, set up at start-up.
 struct CreditsScreen {
-    FrameAnimation intro;                            // assets/intro, played on each visit
-    Texture2D credits[CREDIT_PICTURE_COUNT] = {};    // the credit pictures that loaded, no gaps
+    FrameAnimation intro;                          // assets/intro, played on each visit
+    Texture2D credits[CREDIT_PICTURE_COUNT] = {};  // the credit pictures that loaded, no gaps
     int32_t creditCount = 0;
-    int32_t creditIndex = 0;                         // picture of the slideshow shown
-    int32_t frames = 0;                              // frames in the stage or picture
-    float alpha = 0.0f;                              // opacity of the credit picture
-    int32_t stage = 0;                               // 0 intro, 1 slideshow
-    int32_t loaded = 0;                              // 1 after set-up
+    int32_t creditIndex = 0;  // picture of the slideshow shown
+    int32_t frames = 0;       // frames in the stage or picture
+    float alpha = 0.0f;       // opacity of the credit picture
+    int32_t stage = 0;        // 0 intro, 1 slideshow
+    int32_t loaded = 0;       // 1 after set-up
 };
 
 // One process-wide instance; the finale is prepared after start-up and plays from the
@@ -134,7 +136,8 @@ void UnloadCreditsScreen(CreditsScreen& credits);
 // One frame of credit rules; leave is a press that moves on (AnyMoveOnPress: a key,
 // a click, gamepad A/B/START). An empty intro goes straight to the slideshow. Leaving
 // leads to the menu's page of miscellaneous things.
-ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& choices, int32_t leave);
+ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& choices,
+                                   int32_t leave);
 // The screen's update and draw in STATE_CREDITS (draw inside the canvas). The update
 // plays the intro from the first frame of a visit (preparing it first if start-up has
 // not), feeds its frames, and ends its play once the slideshow starts or the player
@@ -167,7 +170,8 @@ ScreenTransition UpdateEndingScreen(EndingScreen& ending, const ScreenPresses& p
 // letterboxed into the window, and recorded): black, the current frame of the finale
 // fitted to the canvas, and in stage 1 the closing text, or after a duel (duel 1) the
 // duel's result.
-void DrawEndingScreen(const EndingScreen& ending, const EndingFont& font, const Game& game, int32_t duel);
+void DrawEndingScreen(const EndingScreen& ending, const EndingFont& font, const Game& game,
+                      int32_t duel);
 
 // Who won a duel (DUEL_PLAYER_ONE_WON, DUEL_PLAYER_TWO_WON or DUEL_DRAW): at a game
 // over the player with lives left; when both have lives left (the duel cleared the last

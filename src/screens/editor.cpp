@@ -6,18 +6,19 @@
 #include <cstdio>   // snprintf
 #include <cstring>  // memcpy, memmove, memset, strlen
 
-#include "content/level_pack.h"   // ForgetLevelCount
-#include "game/setup.h"           // NewGame, SetUpCell
-#include "input/input.h"          // InputMouseDown, InputKeyDown
-#include "input/key_bindings.h"   // ActionPressed, ACTION_*
-#include "raylib.h"               // drawing, mouse, keys
-#include "render/bitmap_font.h"   // BitmapFont, DrawBitmapText, FONT_ALPHABET
-#include "render/playfield.h"     // BrickSourceRect
-#include "render/texts.h"         // LocalText, TEXT_EDITOR_*
-#include "render/texture_set.h"   // TextureSet, SelectWorldSheet
-#include "screens/main_menu.h"    // MenuPointerToCanvas
+#include "content/level_pack.h"  // ForgetLevelCount
+#include "game/setup.h"          // NewGame, SetUpCell
+#include "input/input.h"         // InputMouseDown, InputKeyDown
+#include "input/key_bindings.h"  // ActionPressed, ACTION_*
+#include "raylib.h"              // drawing, mouse, keys
+#include "render/bitmap_font.h"  // BitmapFont, DrawBitmapText, FONT_ALPHABET
+#include "render/playfield.h"    // BrickSourceRect
+#include "render/texts.h"        // LocalText, TEXT_EDITOR_*
+#include "render/texture_set.h"  // TextureSet, SelectWorldSheet
+#include "screens/main_menu.h"   // MenuPointerToCanvas
 
-static_assert(sizeof(FONT_TITLE_ALPHABET) == sizeof(FONT_ALPHABET), "titles use the font's alphabet");
+static_assert(sizeof(FONT_TITLE_ALPHABET) == sizeof(FONT_ALPHABET),
+              "titles use the font's alphabet");
 
 //----------------------------------------------------------------------------------
 // Rules (no device, no drawing)
@@ -45,7 +46,9 @@ EditorInput EditorKeysFromDevices(const ScreenDevices& d, int32_t shift, int32_t
     const auto key = [&d](int32_t k) { return ScreenKeyPressed(d, k); };
     const auto pad = [&d](int32_t b) { return ScreenPadPressed(d, b); };
     // The directions without their letters: W, A, S and D are commands of their own here.
-    const auto moved = [&d](int32_t action) { return ActionKeyPressed(d, action) || ActionButtonPressed(d, action); };
+    const auto moved = [&d](int32_t action) {
+        return ActionKeyPressed(d, action) || ActionButtonPressed(d, action);
+    };
     in.left = moved(ACTION_LEFT);
     in.right = moved(ACTION_RIGHT);
     in.up = moved(ACTION_UP);
@@ -56,7 +59,8 @@ EditorInput EditorKeysFromDevices(const ScreenDevices& d, int32_t shift, int32_t
                pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
     in.erase = key(KEY_DELETE) || key(KEY_BACKSPACE) || pad(GAMEPAD_BUTTON_RIGHT_FACE_LEFT);
     in.brickPrev = key(KEY_Q) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1);
-    in.brickNext = key(KEY_E) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1) || pad(GAMEPAD_BUTTON_RIGHT_FACE_UP);
+    in.brickNext =
+        key(KEY_E) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1) || pad(GAMEPAD_BUTTON_RIGHT_FACE_UP);
     in.undo = key(KEY_Z) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_2);
     in.redo = key(KEY_Y) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_2);
     in.clear = key(KEY_C);
@@ -77,7 +81,8 @@ EditorInput EditorKeysFromDevices(const ScreenDevices& d, int32_t shift, int32_t
     in.back = ActionPressed(d, ACTION_BACK);
     in.backspace = key(KEY_BACKSPACE);
     in.enter = ActionKeyPressed(d, ACTION_CONFIRM);
-    for (int32_t i = 0; i < d.typedCount && i < SCREEN_TYPED_MAX; i++) in.typed[in.typedCount++] = d.typed[i];
+    for (int32_t i = 0; i < d.typedCount && i < SCREEN_TYPED_MAX; i++)
+        in.typed[in.typedCount++] = d.typed[i];
     return in;
 }
 
@@ -262,7 +267,8 @@ void InsertLevel(Editor& e, int32_t copy)
     BeforeChange(e);
     CustomWorld& w = e.world;
     const int32_t at = e.level;  // index of the new level
-    memmove(w.pack.records[at + 1], w.pack.records[at], static_cast<size_t>(w.levelCount - at) * LEVEL_RECORD_SIZE);
+    memmove(w.pack.records[at + 1], w.pack.records[at],
+            static_cast<size_t>(w.levelCount - at) * LEVEL_RECORD_SIZE);
     for (int32_t n = w.levelCount; n > at; n--) w.looks[n] = w.looks[n - 1];
     if (copy) {
         memcpy(w.pack.records[at], w.pack.records[at - 1], LEVEL_RECORD_SIZE);
@@ -285,7 +291,8 @@ void DeleteLevel(Editor& e)
     }
     BeforeChange(e);
     const int32_t at = e.level - 1;
-    memmove(w.pack.records[at], w.pack.records[at + 1], static_cast<size_t>(w.levelCount - at - 1) * LEVEL_RECORD_SIZE);
+    memmove(w.pack.records[at], w.pack.records[at + 1],
+            static_cast<size_t>(w.levelCount - at - 1) * LEVEL_RECORD_SIZE);
     for (int32_t n = at; n < w.levelCount - 1; n++) w.looks[n] = w.looks[n + 1];
     w.levelCount--;
     memset(w.pack.records[w.levelCount], LEVEL_END_MARKER, LEVEL_RECORD_SIZE);
@@ -320,10 +327,11 @@ void AskOrDeleteLevel(Editor& e)
 // that only moves is none): what answers "no" to the delete question.
 int32_t AnyPress(const EditorInput& in)
 {
-    return in.left || in.right || in.up || in.down || in.paint || in.erase || in.brickPrev || in.brickNext ||
-           in.undo || in.redo || in.clear || in.mirror || in.levelPrev || in.levelNext || in.newLevel ||
-           in.duplicate || in.deleteLevel || in.title || in.picture || in.sheet || in.help || in.test || in.save ||
-           in.exportText || in.importText || in.back || in.leftPressed || in.rightPressed;
+    return in.left || in.right || in.up || in.down || in.paint || in.erase || in.brickPrev ||
+           in.brickNext || in.undo || in.redo || in.clear || in.mirror || in.levelPrev ||
+           in.levelNext || in.newLevel || in.duplicate || in.deleteLevel || in.title ||
+           in.picture || in.sheet || in.help || in.test || in.save || in.exportText ||
+           in.importText || in.back || in.leftPressed || in.rightPressed;
 }
 
 // Swaps the current level with its neighbour (by -1 or +1) and follows it.
@@ -361,7 +369,8 @@ void StepTitleEntry(Editor& e, const EditorInput& in)
         int32_t c = in.typed[i];
         if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
         const size_t n = strlen(title);
-        if (c < 128 && IsTitleChar(static_cast<char>(c)) && n < static_cast<size_t>(CUSTOM_TITLE_CHARS)) {
+        if (c < 128 && IsTitleChar(static_cast<char>(c)) &&
+            n < static_cast<size_t>(CUSTOM_TITLE_CHARS)) {
             title[n] = static_cast<char>(c);
             title[n + 1] = '\0';
         }
@@ -372,8 +381,10 @@ void StepTitleEntry(Editor& e, const EditorInput& in)
 int32_t PointerCell(const EditorInput& in, int32_t& column, int32_t& row)
 {
     if (!in.pointerInside) return 0;
-    if (in.pointerX < EDITOR_GRID_X || in.pointerX >= EDITOR_GRID_X + EDITOR_COLUMNS * CELL_WIDTH) return 0;
-    if (in.pointerY < EDITOR_GRID_Y || in.pointerY >= EDITOR_GRID_Y + EDITOR_ROWS * CELL_HEIGHT) return 0;
+    if (in.pointerX < EDITOR_GRID_X || in.pointerX >= EDITOR_GRID_X + EDITOR_COLUMNS * CELL_WIDTH)
+        return 0;
+    if (in.pointerY < EDITOR_GRID_Y || in.pointerY >= EDITOR_GRID_Y + EDITOR_ROWS * CELL_HEIGHT)
+        return 0;
     column = (in.pointerX - EDITOR_GRID_X) / CELL_WIDTH;
     row = (in.pointerY - EDITOR_GRID_Y) / CELL_HEIGHT;
     return 1;
@@ -468,7 +479,9 @@ EditorOutcome StepEditor(Editor& e, const EditorInput& in)
         if (in.shift) {
             MoveLevel(e, by);
         } else {
-            e.level = e.level + by < 1 ? 1 : (e.level + by > e.world.levelCount ? e.world.levelCount : e.level + by);
+            e.level = e.level + by < 1
+                          ? 1
+                          : (e.level + by > e.world.levelCount ? e.world.levelCount : e.level + by);
         }
     }
     if (in.newLevel) InsertLevel(e, 0);
@@ -488,10 +501,14 @@ EditorOutcome StepEditor(Editor& e, const EditorInput& in)
         BeforeChange(e);
         e.titleEntry = 1;
     }
-    if (in.test) out.action = EDITOR_ACTION_TEST;
-    else if (in.save) out.action = EDITOR_ACTION_SAVE;
-    else if (in.exportText) out.action = EDITOR_ACTION_EXPORT;
-    else if (in.importText) out.action = EDITOR_ACTION_IMPORT;
+    if (in.test)
+        out.action = EDITOR_ACTION_TEST;
+    else if (in.save)
+        out.action = EDITOR_ACTION_SAVE;
+    else if (in.exportText)
+        out.action = EDITOR_ACTION_EXPORT;
+    else if (in.importText)
+        out.action = EDITOR_ACTION_IMPORT;
 
     // Any answer but a second Escape takes the question away.
     if (e.leaveAsked && (in.paint || in.erase || in.leftPressed || in.save || in.test)) {
@@ -579,10 +596,12 @@ int32_t UpdateEditor(Editor& e, TextureSet& textures, const ScreenDevices& devic
             EditorSaved(e);
             ForgetLevelCount(CUSTOM_WORLD);  // the menu and the game count the new pack
             int32_t unfinishable = 0;
-            for (int32_t n = 0; n < e.world.levelCount; n++) unfinishable += e.checks[n].finishable ? 0 : 1;
+            for (int32_t n = 0; n < e.world.levelCount; n++)
+                unfinishable += e.checks[n].finishable ? 0 : 1;
             char detail[LEVEL_FILE_MESSAGE_CHARS] = {};
             if (unfinishable > 0)
-                snprintf(detail, sizeof detail, "%s %d", LocalText(TEXT_EDITOR_UNFINISHED_COUNT), unfinishable);
+                snprintf(detail, sizeof detail, "%s %d", LocalText(TEXT_EDITOR_UNFINISHED_COUNT),
+                         unfinishable);
             SetEditorMessage(e, TEXT_EDITOR_SAVED, detail);
             TraceLog(LOG_INFO, "EDITOR: saved %d levels to %s", e.world.levelCount, e.packPath);
         } else {
@@ -613,7 +632,9 @@ int32_t UpdateEditor(Editor& e, TextureSet& textures, const ScreenDevices& devic
     }
     const int32_t sheet = e.world.looks[e.level - 1].sheet;
     if (textures.currentWorld != sheet) SelectWorldSheet(textures, sheet);
-    return (out.action == EDITOR_ACTION_LEAVE || out.action == EDITOR_ACTION_TEST) ? out.action : EDITOR_ACTION_NONE;
+    return (out.action == EDITOR_ACTION_LEAVE || out.action == EDITOR_ACTION_TEST)
+               ? out.action
+               : EDITOR_ACTION_NONE;
 }
 
 namespace {
@@ -640,8 +661,8 @@ void CentredLine(const BitmapFont& font, const char* text, int y, Color colour)
 
 void DrawPalette(const Editor& e, const TextureSet& textures)
 {
-    Backing(EDITOR_PALETTE_X - 8, EDITOR_PALETTE_Y - 8, CELL_WIDTH + 16, EDITOR_PALETTE_SIZE * EDITOR_PALETTE_STEP + 6,
-            PANEL_BACKING);
+    Backing(EDITOR_PALETTE_X - 8, EDITOR_PALETTE_Y - 8, CELL_WIDTH + 16,
+            EDITOR_PALETTE_SIZE * EDITOR_PALETTE_STEP + 6, PANEL_BACKING);
     for (int32_t k = 0; k < EDITOR_PALETTE_SIZE; k++) {
         const int x = EDITOR_PALETTE_X, y = EDITOR_PALETTE_Y + k * EDITOR_PALETTE_STEP;
         const uint8_t code = EDITOR_PALETTE[k];
@@ -653,11 +674,13 @@ void DrawPalette(const Editor& e, const TextureSet& textures)
             BrickCell cell;
             SetUpCell(cell, code, 0);
             const SpriteRect r = BrickSourceRect(cell);
-            DrawTextureRec(textures.current, Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h},
+            DrawTextureRec(textures.current,
+                           Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h},
                            Vector2{(float)x, (float)y}, WHITE);
         }
         if (k == e.brick) {
-            DrawRectangleLinesEx(Rectangle{(float)(x - 3), (float)(y - 3), (float)(CELL_WIDTH + 6), (float)(CELL_HEIGHT + 6)},
+            DrawRectangleLinesEx(Rectangle{(float)(x - 3), (float)(y - 3), (float)(CELL_WIDTH + 6),
+                                           (float)(CELL_HEIGHT + 6)},
                                  2.0f, WHITE);
         }
     }
@@ -683,7 +706,9 @@ void DrawLevelList(const Editor& e, const BitmapFont& font)
         const int x = PLAYFIELD_LEFT + 14 + i * 50;
         const Color c = e.checks[n - 1].finishable ? WHITE : WARN;
         DrawBitmapText(font, text, x, y, c);
-        if (n == e.level) DrawRectangleLinesEx(Rectangle{(float)(x - 5), (float)(y - 3), 40.0f, 28.0f}, 2.0f, WHITE);
+        if (n == e.level)
+            DrawRectangleLinesEx(Rectangle{(float)(x - 5), (float)(y - 3), 40.0f, 28.0f}, 2.0f,
+                                 WHITE);
     }
 }
 
@@ -692,19 +717,24 @@ void DrawLevelList(const Editor& e, const BitmapFont& font)
 void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textures)
 {
     // The wall's frame, the bricks out of reach and the cursor.
-    DrawRectangleLines(EDITOR_GRID_X, EDITOR_GRID_Y, EDITOR_COLUMNS * CELL_WIDTH, EDITOR_ROWS * CELL_HEIGHT,
-                       Color{255, 255, 255, 70});
+    DrawRectangleLines(EDITOR_GRID_X, EDITOR_GRID_Y, EDITOR_COLUMNS * CELL_WIDTH,
+                       EDITOR_ROWS * CELL_HEIGHT, Color{255, 255, 255, 70});
     const LevelCheck& check = e.checks[e.level - 1];
     for (int32_t i = 0; i < CELL_COUNT; i++) {
         if (!check.unreachable[i]) continue;
-        const int x = PLAYFIELD_LEFT + (i % GRID_COLUMNS) * CELL_WIDTH, y = (i / GRID_COLUMNS) * CELL_HEIGHT;
-        DrawRectangleLinesEx(Rectangle{(float)x + 1, (float)y + 1, CELL_WIDTH - 2.0f, CELL_HEIGHT - 2.0f}, 2.0f, WARN);
+        const int x = PLAYFIELD_LEFT + (i % GRID_COLUMNS) * CELL_WIDTH,
+                  y = (i / GRID_COLUMNS) * CELL_HEIGHT;
+        DrawRectangleLinesEx(
+            Rectangle{(float)x + 1, (float)y + 1, CELL_WIDTH - 2.0f, CELL_HEIGHT - 2.0f}, 2.0f,
+            WARN);
         DrawLine(x + 4, y + 4, x + CELL_WIDTH - 4, y + CELL_HEIGHT - 4, WARN);
     }
-    const int cx = EDITOR_GRID_X + e.cursorColumn * CELL_WIDTH, cy = EDITOR_GRID_Y + e.cursorRow * CELL_HEIGHT;
+    const int cx = EDITOR_GRID_X + e.cursorColumn * CELL_WIDTH,
+              cy = EDITOR_GRID_Y + e.cursorRow * CELL_HEIGHT;
     const unsigned char pulse = (unsigned char)(170 + (int)(GetTime() * 6.0) % 2 * 85);
-    DrawRectangleLinesEx(Rectangle{(float)cx - 1, (float)cy - 1, CELL_WIDTH + 2.0f, CELL_HEIGHT + 2.0f}, 2.0f,
-                         Color{255, 255, 120, pulse});
+    DrawRectangleLinesEx(
+        Rectangle{(float)cx - 1, (float)cy - 1, CELL_WIDTH + 2.0f, CELL_HEIGHT + 2.0f}, 2.0f,
+        Color{255, 255, 120, pulse});
 
     DrawPalette(e, textures);
     DrawLevelList(e, font);
@@ -714,9 +744,10 @@ void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textu
     char title[CUSTOM_TITLE_CHARS + 2];
     snprintf(title, sizeof title, "%s%s", look.title, e.titleEntry ? "-" : "");
     if (e.messageText >= 0) {
-        const int32_t warn = e.messageText == TEXT_EDITOR_NOT_SAVED || e.messageText == TEXT_EDITOR_NOT_IMPORTED ||
-                             e.messageText == TEXT_EDITOR_FULL || e.messageText == TEXT_EDITOR_LEAVE ||
-                             e.messageText == TEXT_EDITOR_DELETE_ASK;
+        const int32_t warn =
+            e.messageText == TEXT_EDITOR_NOT_SAVED || e.messageText == TEXT_EDITOR_NOT_IMPORTED ||
+            e.messageText == TEXT_EDITOR_FULL || e.messageText == TEXT_EDITOR_LEAVE ||
+            e.messageText == TEXT_EDITOR_DELETE_ASK;
         CentredLine(font, LocalText(e.messageText), 388, warn ? WARN : WHITE);
         if (e.messageDetail[0] != '\0') {
             const int w = MeasureText(e.messageDetail, 10);
@@ -744,7 +775,8 @@ void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textu
 
     if (e.help) {
         const int lines = EDITOR_HELP_LINE_COUNT;
-        Backing(EDITOR_HELP_X - 10, EDITOR_HELP_Y - 8, EDITOR_HELP_WIDTH, lines * EDITOR_HELP_STEP + 16, PANEL_BACKING);
+        Backing(EDITOR_HELP_X - 10, EDITOR_HELP_Y - 8, EDITOR_HELP_WIDTH,
+                lines * EDITOR_HELP_STEP + 16, PANEL_BACKING);
         for (int i = 0; i < lines; i++) {
             const int y = EDITOR_HELP_Y + EDITOR_HELP_STEP * i;
             DrawBitmapText(font, LocalText(TEXT_EDITOR_HELP_LINES[i]), EDITOR_HELP_X, y, WHITE);

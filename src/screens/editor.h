@@ -10,29 +10,31 @@
 
 #include <cstdint>  // int32_t, uint8_t
 
-#include "game/game.h"               // Game
-#include "levels/custom_levels.h"    // CustomWorld, LoadCustomWorld
-#include "levels/level_check.h"      // LevelCheck
-#include "levels/level_files.h"      // LEVEL_FILE_MESSAGE_CHARS
-#include "levels/level_source.h"     // SOURCE_FIRST_ROW, SOURCE_GRID_ROWS
-#include "input/screen_devices.h"  // ScreenDevices
+#include "game/game.h"                  // Game
+#include "input/screen_devices.h"       // ScreenDevices
+#include "levels/custom_levels.h"       // CustomWorld, LoadCustomWorld
+#include "levels/level_check.h"         // LevelCheck
+#include "levels/level_files.h"         // LEVEL_FILE_MESSAGE_CHARS
+#include "levels/level_source.h"        // SOURCE_FIRST_ROW, SOURCE_GRID_ROWS
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
 struct BitmapFont;
 struct TextureSet;
 
-constexpr int32_t EDITOR_COLUMNS = GRID_COLUMNS;    // 13
-constexpr int32_t EDITOR_ROWS = SOURCE_GRID_ROWS;   // 20: grid rows 2..21
-constexpr int32_t EDITOR_UNDO_STEPS = 100;          // changes that undo can take back
-constexpr int32_t EDITOR_MESSAGE_FRAMES = 300;      // a message stays 5 s
+constexpr int32_t EDITOR_COLUMNS = GRID_COLUMNS;   // 13
+constexpr int32_t EDITOR_ROWS = SOURCE_GRID_ROWS;  // 20: grid rows 2..21
+constexpr int32_t EDITOR_UNDO_STEPS = 100;         // changes that undo can take back
+constexpr int32_t EDITOR_MESSAGE_FRAMES = 300;     // a message stays 5 s
 
 // The palette: the brick kinds the packs use, in the order Q / E step through them.
 constexpr int32_t EDITOR_PALETTE_SIZE = 12;
 constexpr uint8_t EDITOR_PALETTE[EDITOR_PALETTE_SIZE] = {
-    BrickCode(0, BRICK_NORMAL, 1), BrickCode(1, BRICK_NORMAL, 1), BrickCode(2, BRICK_NORMAL, 1),
-    BrickCode(3, BRICK_NORMAL, 1), BrickCode(0, BRICK_NORMAL, 4), BrickCode(1, BRICK_NORMAL, 4),
-    BrickCode(2, BRICK_NORMAL, 4), BrickCode(3, BRICK_NORMAL, 4), BrickCode(0, BRICK_TRANSPARENT, 1),
-    BrickCode(0, BRICK_INDESTRUCTIBLE, 0), BrickCode(0, BRICK_TELEPOD, 0), 0,
+    BrickCode(0, BRICK_NORMAL, 1),      BrickCode(1, BRICK_NORMAL, 1),
+    BrickCode(2, BRICK_NORMAL, 1),      BrickCode(3, BRICK_NORMAL, 1),
+    BrickCode(0, BRICK_NORMAL, 4),      BrickCode(1, BRICK_NORMAL, 4),
+    BrickCode(2, BRICK_NORMAL, 4),      BrickCode(3, BRICK_NORMAL, 4),
+    BrickCode(0, BRICK_TRANSPARENT, 1), BrickCode(0, BRICK_INDESTRUCTIBLE, 0),
+    BrickCode(0, BRICK_TELEPOD, 0),     0,
 };
 // Where the palette is drawn (the band left of the left wall), canvas pixels.
 constexpr int32_t EDITOR_PALETTE_X = 19;
@@ -51,35 +53,35 @@ constexpr int32_t EDITOR_GRID_Y = SOURCE_FIRST_ROW * CELL_HEIGHT;
 // What the player did in one frame, from the keyboard, gamepad 0 and the pointer.
 struct EditorInput {
     int32_t left = 0, right = 0, up = 0, down = 0;  // arrows or d-pad pressed
-    int32_t shift = 0;          // Shift held: up/down move the wall, PageUp/Down move the level
-    int32_t paint = 0;          // Space, Enter or pad A: the cursor's cell takes the brick
-    int32_t erase = 0;          // Delete, Backspace or pad X: the cursor's cell is emptied
-    int32_t brickPrev = 0;      // Q or the pad's left shoulder
-    int32_t brickNext = 0;      // E, the pad's right shoulder or Y
-    int32_t undo = 0, redo = 0; // Z, Y
-    int32_t clear = 0;          // C
-    int32_t mirror = 0;         // M
-    int32_t levelPrev = 0;      // Page Up (with Shift: move the level earlier)
-    int32_t levelNext = 0;      // Page Down (with Shift: move it later)
-    int32_t newLevel = 0;       // N: an empty level after this one
-    int32_t duplicate = 0;      // D: a copy of this level after it
-    int32_t deleteLevel = 0;    // X (a level holding bricks asks first: X again deletes it)
-    int32_t title = 0;          // T: type the title
-    int32_t picture = 0;        // B: the next background picture (Shift: the one before)
-    int32_t sheet = 0;          // G: the other sheet
-    int32_t help = 0;           // F1
-    int32_t test = 0;           // F5 or pad START: test-play this level
-    int32_t save = 0;           // F2, Ctrl+S or pad SELECT
-    int32_t exportText = 0;     // F3
-    int32_t importText = 0;     // F4
-    int32_t back = 0;           // Escape or pad B
-    int32_t backspace = 0;      // Backspace (the title entry takes it)
-    int32_t enter = 0;          // Enter (ends the title entry)
-    int32_t typedCount = 0;     // characters typed in this frame (the title entry)
+    int32_t shift = 0;           // Shift held: up/down move the wall, PageUp/Down move the level
+    int32_t paint = 0;           // Space, Enter or pad A: the cursor's cell takes the brick
+    int32_t erase = 0;           // Delete, Backspace or pad X: the cursor's cell is emptied
+    int32_t brickPrev = 0;       // Q or the pad's left shoulder
+    int32_t brickNext = 0;       // E, the pad's right shoulder or Y
+    int32_t undo = 0, redo = 0;  // Z, Y
+    int32_t clear = 0;           // C
+    int32_t mirror = 0;          // M
+    int32_t levelPrev = 0;       // Page Up (with Shift: move the level earlier)
+    int32_t levelNext = 0;       // Page Down (with Shift: move it later)
+    int32_t newLevel = 0;        // N: an empty level after this one
+    int32_t duplicate = 0;       // D: a copy of this level after it
+    int32_t deleteLevel = 0;     // X (a level holding bricks asks first: X again deletes it)
+    int32_t title = 0;           // T: type the title
+    int32_t picture = 0;         // B: the next background picture (Shift: the one before)
+    int32_t sheet = 0;           // G: the other sheet
+    int32_t help = 0;            // F1
+    int32_t test = 0;            // F5 or pad START: test-play this level
+    int32_t save = 0;            // F2, Ctrl+S or pad SELECT
+    int32_t exportText = 0;      // F3
+    int32_t importText = 0;      // F4
+    int32_t back = 0;            // Escape or pad B
+    int32_t backspace = 0;       // Backspace (the title entry takes it)
+    int32_t enter = 0;           // Enter (ends the title entry)
+    int32_t typedCount = 0;      // characters typed in this frame (the title entry)
     int32_t typed[SCREEN_TYPED_MAX] = {};
     int32_t pointerInside = 0;  // the pointer lies on the canvas
     int32_t pointerMoved = 0;
-    int32_t pointerX = 0, pointerY = 0;  // canvas pixels
+    int32_t pointerX = 0, pointerY = 0;       // canvas pixels
     int32_t leftPressed = 0, leftDown = 0;    // left mouse button: paints
     int32_t rightPressed = 0, rightDown = 0;  // right mouse button: erases
 };
@@ -107,20 +109,20 @@ struct EditorSnapshot {
 
 // One process-wide instance (it is large: the undo and redo steps are whole worlds).
 struct Editor {
-    int32_t open = 0;            // 1 from entering the editor until leaving it (test-play keeps it)
-    CustomWorld world;           // levels being edited; at least one while open
-    int32_t level = 1;           // level being edited, 1..world.levelCount
-    int32_t cursorColumn = 6;    // 0..12
-    int32_t cursorRow = 10;      // 0..19, grid row cursorRow + 2
-    int32_t brick = 0;           // palette entry 0..11
-    int32_t dirty = 0;           // changes since the last save or load
-    int32_t stroke = 0;          // mouse stroke in progress: 0 none, 1 painting, 2 erasing
-    int32_t strokeSaved = 0;     // the stroke's undo step is taken
-    int32_t titleEntry = 0;      // 1 while the title is typed
-    int32_t help = 0;            // 1 while the help panel shows
-    int32_t leaveAsked = 0;      // 1 after an Escape with changes not saved
-    int32_t deleteAsked = 0;     // 1 while the question after an X on a level with bricks shows
-    int32_t messageText = -1;    // text id of the message line, -1 none
+    int32_t open = 0;          // 1 from entering the editor until leaving it (test-play keeps it)
+    CustomWorld world;         // levels being edited; at least one while open
+    int32_t level = 1;         // level being edited, 1..world.levelCount
+    int32_t cursorColumn = 6;  // 0..12
+    int32_t cursorRow = 10;    // 0..19, grid row cursorRow + 2
+    int32_t brick = 0;         // palette entry 0..11
+    int32_t dirty = 0;         // changes since the last save or load
+    int32_t stroke = 0;        // mouse stroke in progress: 0 none, 1 painting, 2 erasing
+    int32_t strokeSaved = 0;   // the stroke's undo step is taken
+    int32_t titleEntry = 0;    // 1 while the title is typed
+    int32_t help = 0;          // 1 while the help panel shows
+    int32_t leaveAsked = 0;    // 1 after an Escape with changes not saved
+    int32_t deleteAsked = 0;   // 1 while the question after an X on a level with bricks shows
+    int32_t messageText = -1;  // text id of the message line, -1 none
     char messageDetail[LEVEL_FILE_MESSAGE_CHARS] = {};  // file:line: reason, in small print
     int32_t messageFrames = 0;
     LevelCheck checks[LEVEL_PACK_LEVELS];  // finishability of every level
@@ -169,7 +171,8 @@ void EnterEditor(Editor& editor);
 // messages and log lines). Returns the action left for the dispatcher:
 // EDITOR_ACTION_LEAVE or EDITOR_ACTION_TEST (else NONE). Makes the sheet of the level
 // current for the drawing.
-int32_t UpdateEditor(Editor& editor, TextureSet& textures, const ScreenDevices& devices, int32_t click);
+int32_t UpdateEditor(Editor& editor, TextureSet& textures, const ScreenDevices& devices,
+                     int32_t click);
 
 // The update as a transition: leaving closes the editor and shows the menu's page of
 // the player's own world; a test-play asks the dispatcher for the game. Neither draws

@@ -5,15 +5,16 @@
 #include <cerrno>  // errno
 #include <cstdio>  // snprintf
 
-#include "base/game_state.h"       // STATE_SERVE, STATE_MENU, STATE_REPLAY
-#include "content/file_io.h"       // WriteFailureReason
-#include "content/high_scores.h"   // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
-#include "input/input_frame.h"     // InputFrame
-#include "input/key_bindings.h"    // ActionKeyPressed, ActionButtonPressed, ACTION_*
-#include "render/texts.h"          // LocalText, TEXT_HS_*
-#include "render/texture_set.h"    // TextureSet
+#include "base/game_state.h"      // STATE_SERVE, STATE_MENU, STATE_REPLAY
+#include "content/file_io.h"      // WriteFailureReason
+#include "content/high_scores.h"  // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
+#include "input/input_frame.h"    // InputFrame
+#include "input/key_bindings.h"   // ActionKeyPressed, ActionButtonPressed, ACTION_*
+#include "render/texts.h"         // LocalText, TEXT_HS_*
+#include "render/texture_set.h"   // TextureSet
 
-static_assert(sizeof(HighScoreScreen::rowReplay) / sizeof(int32_t) == HIGH_SCORE_ROWS, "a replay flag per row");
+static_assert(sizeof(HighScoreScreen::rowReplay) / sizeof(int32_t) == HIGH_SCORE_ROWS,
+              "a replay flag per row");
 
 // Touch buttons under the table, canvas pixels: "<<", ">>", "-", "+", "OK".
 static constexpr int32_t TOUCH_BUTTON_X = 175;
@@ -27,7 +28,8 @@ static constexpr const char* TOUCH_LABELS[5] = {"<<", ">>", "-", "+", "OK"};
 // Rules
 //----------------------------------------------------------------------------------
 
-int32_t NameCharFromCode(int32_t code) {
+int32_t NameCharFromCode(int32_t code)
+{
     if (code >= 'A' && code <= 'Z') code += 32;
     for (int32_t i = 0; i < FONT_GLYPH_COUNT; i++) {
         if (FONT_ALPHABET[i] == code) return i;
@@ -35,21 +37,27 @@ int32_t NameCharFromCode(int32_t code) {
     return NAME_SPACE;
 }
 
-static char NameCharToAscii(int32_t index) {
+static char NameCharToAscii(int32_t index)
+{
     return (index >= 0 && index < FONT_GLYPH_COUNT) ? FONT_ALPHABET[index] : ' ';
 }
 
-void BeginNameEntry(HighScoreScreen& screen, int32_t row) {
+void BeginNameEntry(HighScoreScreen& screen, int32_t row)
+{
     screen.entering = 1;
     screen.cursor = 0;
     screen.row = row < 0 ? 0 : row;
     for (int32_t& c : screen.nameChars) c = NAME_SPACE;
 }
 
-void SkipNameEntry(HighScoreScreen& screen) { screen.entering = 0; }
+void SkipNameEntry(HighScoreScreen& screen)
+{
+    screen.entering = 0;
+}
 
 // Leaving: a screen opened after a game starts the next one with the same settings.
-static void LeaveHighScores(ScreenTransition& t, const MenuChoices& choices) {
+static void LeaveHighScores(ScreenTransition& t, const MenuChoices& choices)
+{
     MenuChoices& c = ChangeChoices(t, choices);
     if (choices.fromGame == 1) {
         c.fromGame = 0;
@@ -60,16 +68,19 @@ static void LeaveHighScores(ScreenTransition& t, const MenuChoices& choices) {
     }
 }
 
-static void NextChar(HighScoreScreen& s) {
+static void NextChar(HighScoreScreen& s)
+{
     int32_t& c = s.nameChars[s.cursor];
     c = ((c < 0 || c > 44 ? NAME_SPACE : c) + 1) % FONT_GLYPH_COUNT;
 }
-static void PreviousChar(HighScoreScreen& s) {
+static void PreviousChar(HighScoreScreen& s)
+{
     int32_t& c = s.nameChars[s.cursor];
     c = ((c < 0 || c > 44 ? NAME_SPACE : c) + 44) % FONT_GLYPH_COUNT;
 }
 
-static int32_t NameIsBlank(const HighScoreScreen& s) {
+static int32_t NameIsBlank(const HighScoreScreen& s)
+{
     for (int32_t c : s.nameChars) {
         if (c != NAME_SPACE && c >= 0 && c < FONT_GLYPH_COUNT) return 0;
     }
@@ -77,12 +88,14 @@ static int32_t NameIsBlank(const HighScoreScreen& s) {
 }
 
 // Backspace: the character at the cursor becomes a space, then the cursor steps back.
-static void EraseChar(HighScoreScreen& s) {
+static void EraseChar(HighScoreScreen& s)
+{
     s.nameChars[s.cursor] = NAME_SPACE;
     if (s.cursor > 0) s.cursor--;
 }
 
-int32_t MarkedReplayRow(const HighScoreScreen& s) {
+int32_t MarkedReplayRow(const HighScoreScreen& s)
+{
     const int32_t marked = s.replaySelection;
     if (marked >= 0 && marked < HIGH_SCORE_ROWS && s.rowReplay[marked]) return marked;
     if (s.row >= 0 && s.row < HIGH_SCORE_ROWS && s.rowReplay[s.row]) return s.row;
@@ -93,7 +106,8 @@ int32_t MarkedReplayRow(const HighScoreScreen& s) {
 }
 
 // The next row up (step -1) or down (+1) from the marked one that has a replay.
-static void MoveReplayMark(HighScoreScreen& s, int32_t step) {
+static void MoveReplayMark(HighScoreScreen& s, int32_t step)
+{
     const int32_t from = MarkedReplayRow(s);
     for (int32_t r = from + step; r >= 0 && r < HIGH_SCORE_ROWS; r += step) {
         if (s.rowReplay[r]) {
@@ -105,7 +119,8 @@ static void MoveReplayMark(HighScoreScreen& s, int32_t step) {
 }
 
 // The table row under a click (canvas pixels), -1 outside the rows.
-static int32_t RowAt(float x, float y) {
+static int32_t RowAt(float x, float y)
+{
     if (x < 136.0f || x >= 136.0f + 427.0f) return -1;
     const float top = (float)(HIGH_SCORE_ROW_Y - 2);
     if (y < top) return -1;
@@ -115,8 +130,9 @@ static int32_t RowAt(float x, float y) {
 
 // View mode: a row's replay is opened, the mark moved, or the screen left. Returns 1
 // when the frame was used.
-static int32_t StepReplayEntry(ScreenTransition& t, const MenuChoices& choices, HighScoreScreen& screen,
-                               const HighScoreInput& input) {
+static int32_t StepReplayEntry(ScreenTransition& t, const MenuChoices& choices,
+                               HighScoreScreen& screen, const HighScoreInput& input)
+{
     int32_t watched = -1;
     if (input.click) {
         const int32_t r = RowAt(input.clickX, input.clickY);
@@ -140,8 +156,9 @@ static int32_t StepReplayEntry(ScreenTransition& t, const MenuChoices& choices, 
     return 0;
 }
 
-HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
-                                     const HighScoreInput& input) {
+HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
+                                     const MenuChoices& choices, const HighScoreInput& input)
+{
     HighScoreOutcome outcome;
     screen.frames++;
 
@@ -158,7 +175,8 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
     if (input.down) PreviousChar(screen);
     if (input.right && screen.cursor < 14) screen.cursor++;
     if (input.left && screen.cursor > 0) screen.cursor--;
-    const int32_t typedCount = input.typedCount < SCREEN_TYPED_MAX ? input.typedCount : SCREEN_TYPED_MAX;
+    const int32_t typedCount =
+        input.typedCount < SCREEN_TYPED_MAX ? input.typedCount : SCREEN_TYPED_MAX;
     for (int32_t k = 0; k < typedCount; k++) {
         const int32_t code = input.typed[k];
         if (code < 32 || code > 122) continue;
@@ -168,8 +186,10 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
     // The pad's B erases like Backspace; with nothing left to erase it cancels.
     int32_t padCancel = 0;
     if (input.padB) {
-        if (NameIsBlank(screen)) padCancel = 1;
-        else EraseChar(screen);
+        if (NameIsBlank(screen))
+            padCancel = 1;
+        else
+            EraseChar(screen);
     }
     if (input.backspace) EraseChar(screen);
     int32_t confirm = (input.confirm || input.padA || input.padStart) ? 1 : 0;
@@ -220,7 +240,8 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
     return outcome;
 }
 
-HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d) {
+HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d)
+{
     HighScoreInput in;
     const auto key = [&d](int32_t k) { return ScreenKeyPressed(d, k); };
     const auto pad = [&d](int32_t b) { return ScreenPadPressed(d, b); };
@@ -229,7 +250,9 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d) {
     in.padB = pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT);
     in.padStart = pad(GAMEPAD_BUTTON_MIDDLE_RIGHT);
     // The directions without their letters (W, A, S, D type a name here).
-    const auto moved = [&d](int32_t action) { return ActionKeyPressed(d, action) || ActionButtonPressed(d, action); };
+    const auto moved = [&d](int32_t action) {
+        return ActionKeyPressed(d, action) || ActionButtonPressed(d, action);
+    };
     in.up = moved(ACTION_UP) ? 1 : 0;
     in.down = moved(ACTION_DOWN) ? 1 : 0;
     in.right = moved(ACTION_RIGHT) ? 1 : 0;
@@ -245,7 +268,8 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d) {
     return in;
 }
 
-HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth) {
+HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth)
+{
     HighScoreHeadsX x;
     x.level = HIGH_SCORE_LEVEL_X + FONT_ADVANCE - levelWidth / 2;  // centred over two digits
     x.score = HIGH_SCORE_SCORE_X;
@@ -257,7 +281,8 @@ HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth) {
 // Edge
 //----------------------------------------------------------------------------------
 
-void InitHighScoreScreen(HighScoreScreen& screen, const TextureSet& textures) {
+void InitHighScoreScreen(HighScoreScreen& screen, const TextureSet& textures)
+{
     if (screen.loaded) return;
     char path[64];
     for (int32_t i = 0; i < 3; i++) {
@@ -286,7 +311,8 @@ void InitHighScoreScreen(HighScoreScreen& screen, const TextureSet& textures) {
     screen.loaded = 1;
 }
 
-void UnloadHighScoreScreen(HighScoreScreen& screen) {
+void UnloadHighScoreScreen(HighScoreScreen& screen)
+{
     if (!screen.loaded) return;
     for (Texture2D& t : screen.backgrounds) {
         UnloadTexture(t);
@@ -295,7 +321,8 @@ void UnloadHighScoreScreen(HighScoreScreen& screen) {
     screen.loaded = 0;
 }
 
-static HighScoreInput ReadHighScoreInput(const ScreenDevices& devices, const InputFrame& frame) {
+static HighScoreInput ReadHighScoreInput(const ScreenDevices& devices, const InputFrame& frame)
+{
     HighScoreInput in = HighScoreKeysFromDevices(devices);
     in.click = frame.click;
     if (frame.click) {
@@ -314,26 +341,32 @@ static HighScoreInput ReadHighScoreInput(const ScreenDevices& devices, const Inp
     return in;
 }
 
-ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
-                                       const ScreenDevices& devices, const InputFrame& input) {
+ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
+                                       const MenuChoices& choices, const ScreenDevices& devices,
+                                       const InputFrame& input)
+{
     const HighScoreInput in = ReadHighScoreInput(devices, input);
     const HighScoreOutcome outcome = StepHighScoreScreen(screen, tables, choices, in);
     if (outcome.save && screen.saveFile != nullptr) {
         screen.saveFailed = SaveHighScoreFile(*screen.saveFile, tables) != 0 ? 1 : 0;
         screen.saveError = screen.saveFailed ? errno : 0;
         if (screen.saveFailed) {
-            TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s): the name is not saved", screen.saveFile->path,
-                     WriteFailureReason(screen.saveError));
+            TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s): the name is not saved",
+                     screen.saveFile->path, WriteFailureReason(screen.saveError));
         }
     }
     return outcome.transition;
 }
 
-void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& shownTables, int32_t coopScores) {
+void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& shownTables,
+                         int32_t coopScores)
+{
     const HighScoreScreen* screen = &shown;
     const HighScoreTables* tables = &shownTables;
     if (!screen->loaded) return;
-    const Texture2D& bg = screen->backgrounds[(screen->background >= 0 && screen->background < 3) ? screen->background : 0];
+    const Texture2D& bg =
+        screen->backgrounds[(screen->background >= 0 && screen->background < 3) ? screen->background
+                                                                                : 0];
     DrawTexturePro(bg, Rectangle{0.0f, 0.0f, (float)bg.width, (float)bg.height},
                    Rectangle{0.0f, 0.0f, 640.0f, 480.0f}, Vector2{0.0f, 0.0f}, 0.0f, WHITE);
     DrawRectangle(0, 0, 640, 480, Color{0, 0, 0, 180});
@@ -344,8 +377,10 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
     if (texts) {
         // Heading and prompt centred by their measured width (glyphs, not bytes).
         const char* title = LocalText(coopScores == 1 ? TEXT_HS_TITLE_COOP : TEXT_HS_TITLE);
-        DrawBitmapText(font, title, 320 - MeasureBitmapText(font, title) / 2, HIGH_SCORE_TITLE_Y, white);
-        const char* prompt = LocalText(screen->entering ? TEXT_HS_PROMPT_ENTRY : TEXT_HS_PROMPT_CONTINUE);
+        DrawBitmapText(font, title, 320 - MeasureBitmapText(font, title) / 2, HIGH_SCORE_TITLE_Y,
+                       white);
+        const char* prompt =
+            LocalText(screen->entering ? TEXT_HS_PROMPT_ENTRY : TEXT_HS_PROMPT_CONTINUE);
         DrawBitmapText(font, prompt, 320 - MeasureBitmapText(font, prompt) / 2, HIGH_SCORE_PROMPT_Y,
                        Color{200, 200, 200, 255});
         const char* score = LocalText(TEXT_HS_COLUMN_SCORE);
@@ -355,7 +390,8 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         DrawBitmapText(font, "#", HIGH_SCORE_PLACE_X, HIGH_SCORE_HEADS_Y, white);
         DrawBitmapText(font, score, heads.score, HIGH_SCORE_HEADS_Y, white);
         DrawBitmapText(font, level, heads.level, HIGH_SCORE_HEADS_Y, white);
-        DrawBitmapText(font, LocalText(TEXT_HS_COLUMN_NAME), HIGH_SCORE_NAME_X, HIGH_SCORE_HEADS_Y, white);
+        DrawBitmapText(font, LocalText(TEXT_HS_COLUMN_NAME), HIGH_SCORE_NAME_X, HIGH_SCORE_HEADS_Y,
+                       white);
     }
 
     const int32_t table = coopScores == 1 ? 1 : 0;
@@ -367,10 +403,14 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         // A row whose game can be watched: a small play mark before its place, and the
         // marked one framed.
         if (screen->rowReplay[i]) {
-            const Vector2 a = {118.0f, (float)y + 4.0f}, b = {118.0f, (float)y + 18.0f}, c = {130.0f, (float)y + 11.0f};
-            DrawTriangle(a, b, c, i == marked ? Color{255, 80, 80, 255} : Color{170, 170, 200, 255});
+            const Vector2 a = {118.0f, (float)y + 4.0f}, b = {118.0f, (float)y + 18.0f},
+                          c = {130.0f, (float)y + 11.0f};
+            DrawTriangle(a, b, c,
+                         i == marked ? Color{255, 80, 80, 255} : Color{170, 170, 200, 255});
         }
-        if (i == marked) DrawRectangleLinesEx(Rectangle{112.0f, (float)(y - 2), 451.0f, 24.0f}, 1.0f, Color{255, 80, 80, 200});
+        if (i == marked)
+            DrawRectangleLinesEx(Rectangle{112.0f, (float)(y - 2), 451.0f, 24.0f}, 1.0f,
+                                 Color{255, 80, 80, 200});
         if (!texts || tables == nullptr) continue;
         HighScoreRowText row;
         FormatHighScoreRow(tables->rows[table][i], i, row);
@@ -395,12 +435,14 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
 
     if (texts && marked >= 0) {
         const char* hint = LocalText(TEXT_REPLAY_WATCH_ROW);
-        DrawBitmapText(font, hint, 320 - MeasureBitmapText(font, hint) / 2, HIGH_SCORE_TOUCH_Y, Color{200, 200, 200, 255});
+        DrawBitmapText(font, hint, 320 - MeasureBitmapText(font, hint) / 2, HIGH_SCORE_TOUCH_Y,
+                       Color{200, 200, 200, 255});
     }
     if (screen->entering) {
         for (int32_t k = 0; k < 5; k++) {
-            const Rectangle box = {(float)(TOUCH_BUTTON_X + TOUCH_BUTTON_STEP * k), (float)TOUCH_BUTTON_Y,
-                                   (float)TOUCH_BUTTON_WIDTH, (float)TOUCH_BUTTON_HEIGHT};
+            const Rectangle box = {(float)(TOUCH_BUTTON_X + TOUCH_BUTTON_STEP * k),
+                                   (float)TOUCH_BUTTON_Y, (float)TOUCH_BUTTON_WIDTH,
+                                   (float)TOUCH_BUTTON_HEIGHT};
             DrawRectangleRec(box, Color{0, 0, 0, 180});
             DrawRectangleLinesEx(box, 1.0f, Color{220, 220, 255, 200});
             const int w = MeasureText(TOUCH_LABELS[k], 16);

@@ -5,9 +5,9 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"              // Texture2D
-#include "render/bitmap_font.h"  // BitmapFont
-#include "input/screen_devices.h"  // ScreenDevices, SCREEN_TYPED_MAX
+#include "input/screen_devices.h"       // ScreenDevices, SCREEN_TYPED_MAX
+#include "raylib.h"                     // Texture2D
+#include "render/bitmap_font.h"         // BitmapFont
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
 struct HighScoreFile;
@@ -20,21 +20,21 @@ constexpr int32_t NAME_SPACE = 44;   // alphabet index of the space
 
 // One process-wide instance, made at start-up by InitHighScoreScreen.
 struct HighScoreScreen {
-    Texture2D backgrounds[3] = {};    // assets/backgrounds/00_01.png .. 00_03.png
-    int32_t background = 0;           // 0..2, drawn once at start-up
-    int32_t entering = 0;             // 1 while a name is typed
-    int32_t cursor = 0;               // character being edited, 0..14
-    int32_t frames = 0;               // frames on the screen; blinks the cursor
-    int32_t row = 0;                  // table row of the name, 0..14
-    int32_t loaded = 0;               // 1 when all three backgrounds loaded
+    Texture2D backgrounds[3] = {};  // assets/backgrounds/00_01.png .. 00_03.png
+    int32_t background = 0;         // 0..2, drawn once at start-up
+    int32_t entering = 0;           // 1 while a name is typed
+    int32_t cursor = 0;             // character being edited, 0..14
+    int32_t frames = 0;             // frames on the screen; blinks the cursor
+    int32_t row = 0;                // table row of the name, 0..14
+    int32_t loaded = 0;             // 1 when all three backgrounds loaded
     int32_t nameChars[NAME_LENGTH] = {NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE,
                                       NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE,
                                       NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE};
     BitmapFont font = {};
-    int32_t textsEnabled = 0;         // 1 when the font sheet loaded
+    int32_t textsEnabled = 0;           // 1 when the font sheet loaded
     HighScoreFile* saveFile = nullptr;  // the tables' file (start-up's); null: names are not saved
-    int32_t saveFailed = 0;             // 1 when the last save of a name failed (the dispatcher says so)
-    int32_t saveError = 0;              // its errno
+    int32_t saveFailed = 0;  // 1 when the last save of a name failed (the dispatcher says so)
+    int32_t saveError = 0;   // its errno
     // The rows whose game can be watched (1: its replay file exists; the dispatcher
     // fills them from the replay folder), and the one marked for R and the pad's X or Y
     // (-1: the row just entered when it has one, else the first that has one).
@@ -45,24 +45,24 @@ struct HighScoreScreen {
 // The devices of one frame on this screen, decoded from its presses by
 // HighScoreKeysFromDevices (the click fields come from the InputFrame).
 struct HighScoreInput {
-    int32_t anyKey = 0;     // a key went down (any but F12 and the modifiers)
-    int32_t click = 0;      // InputFrame.click
-    float clickX = 0.0f;    // that press in canvas pixels (unrounded)
+    int32_t anyKey = 0;   // a key went down (any but F12 and the modifiers)
+    int32_t click = 0;    // InputFrame.click
+    float clickX = 0.0f;  // that press in canvas pixels (unrounded)
     float clickY = 0.0f;
-    int32_t padA = 0;       // gamepad 0 A pressed
-    int32_t padB = 0;       // gamepad 0 B pressed
-    int32_t padStart = 0;   // gamepad 0 START pressed
-    int32_t up = 0;         // Up arrow or d-pad up pressed
-    int32_t down = 0;       // Down arrow or d-pad down pressed
-    int32_t right = 0;      // Right arrow or d-pad right pressed
-    int32_t left = 0;       // Left arrow or d-pad left pressed
-    int32_t typedCount = 0; // characters typed in this frame, 0..SCREEN_TYPED_MAX (a fast
-                            // typist lands two in one frame now and then)
+    int32_t padA = 0;        // gamepad 0 A pressed
+    int32_t padB = 0;        // gamepad 0 B pressed
+    int32_t padStart = 0;    // gamepad 0 START pressed
+    int32_t up = 0;          // Up arrow or d-pad up pressed
+    int32_t down = 0;        // Down arrow or d-pad down pressed
+    int32_t right = 0;       // Right arrow or d-pad right pressed
+    int32_t left = 0;        // Left arrow or d-pad left pressed
+    int32_t typedCount = 0;  // characters typed in this frame, 0..SCREEN_TYPED_MAX (a fast
+                             // typist lands two in one frame now and then)
     int32_t typed[SCREEN_TYPED_MAX] = {};  // their codes, in order
-    int32_t backspace = 0;  // Backspace pressed
-    int32_t confirm = 0;    // Enter or keypad Enter pressed (the pad's A and START come apart)
-    int32_t cancel = 0;     // Escape pressed
-    int32_t watch = 0;      // R, or the pad's X or Y pressed: watch the marked row's game
+    int32_t backspace = 0;                 // Backspace pressed
+    int32_t confirm = 0;  // Enter or keypad Enter pressed (the pad's A and START come apart)
+    int32_t cancel = 0;   // Escape pressed
+    int32_t watch = 0;    // R, or the pad's X or Y pressed: watch the marked row's game
 };
 
 // The key and gamepad fields of the snapshot from the frame's presses. A real keyboard
@@ -73,8 +73,8 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& devices);
 
 // What a frame asks of the edge.
 struct HighScoreOutcome {
-    int32_t save = 0;  // 1: a name was written into the tables; save them now
-    int32_t left = 0;  // 1: the screen was left in this frame
+    int32_t save = 0;             // 1: a name was written into the tables; save them now
+    int32_t left = 0;             // 1: the screen was left in this frame
     ScreenTransition transition;  // where it leads (the next game, the menu, a replay)
 };
 
@@ -106,27 +106,28 @@ int32_t MarkedReplayRow(const HighScoreScreen& screen);
 // miscellaneous things (MENU_PAGE_MISC).
 // A pad player edits with the d-pad, confirms with A or START, and erases with B as
 // with Backspace; B on a name that is all blank cancels.
-HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
-                                     const HighScoreInput& input);
+HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
+                                     const MenuChoices& choices, const HighScoreInput& input);
 
 // The update in STATE_HIGH_SCORES: the frame's keys and gamepad 0 with the click, the
 // step, and the tables saved to screen.saveFile at once after a confirmed name (merged
 // with what another copy of the game saved meanwhile, SaveHighScoreFile).
-ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables, const MenuChoices& choices,
-                                       const ScreenDevices& devices, const InputFrame& input);
+ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
+                                       const MenuChoices& choices, const ScreenDevices& devices,
+                                       const InputFrame& input);
 
 // Layout of the table (canvas pixels). The rows are 24 apart so that the fifteenth
 // (y 416..438) ends above the touch buttons of the name editor (y 452..476).
 constexpr int32_t HIGH_SCORE_TITLE_Y = 4;
 constexpr int32_t HIGH_SCORE_PROMPT_Y = 30;
 constexpr int32_t HIGH_SCORE_HEADS_Y = 54;
-constexpr int32_t HIGH_SCORE_ROW_Y = 80;      // first row's text
+constexpr int32_t HIGH_SCORE_ROW_Y = 80;  // first row's text
 constexpr int32_t HIGH_SCORE_ROW_PITCH = 24;
-constexpr int32_t HIGH_SCORE_PLACE_X = 140;   // "01"
-constexpr int32_t HIGH_SCORE_SCORE_X = 185;   // "000120"
-constexpr int32_t HIGH_SCORE_LEVEL_X = 290;   // "03"
-constexpr int32_t HIGH_SCORE_NAME_X = 330;    // fifteen characters
-constexpr int32_t HIGH_SCORE_TOUCH_Y = 452;   // the touch buttons' top
+constexpr int32_t HIGH_SCORE_PLACE_X = 140;  // "01"
+constexpr int32_t HIGH_SCORE_SCORE_X = 185;  // "000120"
+constexpr int32_t HIGH_SCORE_LEVEL_X = 290;  // "03"
+constexpr int32_t HIGH_SCORE_NAME_X = 330;   // fifteen characters
+constexpr int32_t HIGH_SCORE_TOUCH_Y = 452;  // the touch buttons' top
 
 // x of the column titles for the given widths (pixels): the level title centred over
 // its two digits, the score title at the score column unless it would reach the level
@@ -139,4 +140,5 @@ HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth);
 // The draw in STATE_HIGH_SCORES, inside the canvas cleared to black. The
 // heading names the co-operative table when coopScores is 1; all texts but the
 // touch buttons' signs are in the chosen language.
-void DrawHighScoreScreen(const HighScoreScreen& screen, const HighScoreTables& tables, int32_t coopScores);
+void DrawHighScoreScreen(const HighScoreScreen& screen, const HighScoreTables& tables,
+                         int32_t coopScores);

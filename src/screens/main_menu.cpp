@@ -4,23 +4,24 @@
 
 #include <cmath>  // cosf
 
-#include "audio/sfx_bank.h"       // SFX_OPTIONON
-#include "base/random.h"          // RandomUpTo
-#include "content/level_pack.h"   // CountLevels
-#include "levels/custom_levels.h" // CUSTOM_WORLD
-#include "input/input.h"          // InputMouseDown
-#include "input/key_bindings.h"   // ActionPressed, ACTION_*
-#include "input/input_frame.h"    // InputFrame
-#include "render/texts.h"         // LocalText
-#include "render/texture_set.h"   // TextureSet
-#include "screens/menu_layout.h"  // buttons, pages, sheet rectangles
+#include "audio/sfx_bank.h"        // SFX_OPTIONON
+#include "base/random.h"           // RandomUpTo
+#include "content/level_pack.h"    // CountLevels
+#include "input/input.h"           // InputMouseDown
+#include "input/input_frame.h"     // InputFrame
+#include "input/key_bindings.h"    // ActionPressed, ACTION_*
+#include "levels/custom_levels.h"  // CUSTOM_WORLD
+#include "render/texts.h"          // LocalText
+#include "render/texture_set.h"    // TextureSet
+#include "screens/menu_layout.h"   // buttons, pages, sheet rectangles
 
 //----------------------------------------------------------------------------------
 // Rules (no device, no drawing)
 //----------------------------------------------------------------------------------
 
 int32_t MenuPointerToCanvas(float windowX, float windowY, int32_t width, int32_t height,
-                            float& canvasX, float& canvasY) {
+                            float& canvasX, float& canvasY)
+{
     const float w = (float)width;
     const float h = (float)height;
     const float sx = w / 640.0f;
@@ -36,7 +37,8 @@ int32_t MenuPointerToCanvas(float windowX, float windowY, int32_t width, int32_t
     return (canvasX >= 0.0f && canvasX < 640.0f && canvasY >= 0.0f && canvasY < 480.0f) ? 1 : 0;
 }
 
-int32_t MenuButtonAt(int32_t x, int32_t y) {
+int32_t MenuButtonAt(int32_t x, int32_t y)
+{
     for (int32_t b = 0; b < MENU_BUTTON_COUNT; b++) {
         const MenuRect& r = MENU_BUTTONS[b];
         if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return b;
@@ -44,7 +46,8 @@ int32_t MenuButtonAt(int32_t x, int32_t y) {
     return -1;
 }
 
-int32_t MenuBackPage(const MenuChoices& choices, int32_t page) {
+int32_t MenuBackPage(const MenuChoices& choices, int32_t page)
+{
     switch (page) {
     case MENU_PAGE_PLAYERS: return MENU_PAGE_MAIN;
     case MENU_PAGE_PLAYER2: return MENU_PAGE_PLAYERS;
@@ -59,7 +62,8 @@ int32_t MenuBackPage(const MenuChoices& choices, int32_t page) {
 }
 
 // The demo of the idle timer: the players draw comes first.
-static void StartMenuDemo(ScreenTransition& t, const MenuChoices& choices, RandomState& random) {
+static void StartMenuDemo(ScreenTransition& t, const MenuChoices& choices, RandomState& random)
+{
     MenuChoices& c = ChangeChoices(t, choices);
     c.players = 1 + (int32_t)RandomUpTo(random, 1);
     c.skill = 2;
@@ -70,35 +74,83 @@ static void StartMenuDemo(ScreenTransition& t, const MenuChoices& choices, Rando
 }
 
 // One case a button of a page: the page * 10 + button.
-constexpr int32_t MenuCase(MenuPage page, int32_t button) {
+constexpr int32_t MenuCase(MenuPage page, int32_t button)
+{
     return (int32_t)page * 10 + button;
 }
 
-void ApplyMenuChoice(ScreenTransition& t, const MenuChoices& choices, int32_t page, int32_t button) {
+void ApplyMenuChoice(ScreenTransition& t, const MenuChoices& choices, int32_t page, int32_t button)
+{
     MenuChoices& c = ChangeChoices(t, choices);
     switch (page * 10 + button) {
     case MenuCase(MENU_PAGE_MAIN, 0): c.page = MENU_PAGE_PLAYERS; break;
     case MenuCase(MENU_PAGE_MAIN, 1): c.page = MENU_PAGE_SETTINGS; break;
     case MenuCase(MENU_PAGE_MAIN, 2): c.page = MENU_PAGE_MISC; break;
     case MenuCase(MENU_PAGE_MAIN, 3): t.quit = 1; break;
-    case MenuCase(MENU_PAGE_PLAYERS, 0): c.players = 1; c.duel = 0; c.page = MENU_PAGE_WORLD; break;
-    case MenuCase(MENU_PAGE_PLAYERS, 1): c.players = 2; c.duel = 0; c.page = MENU_PAGE_PLAYER2; break;
-    case MenuCase(MENU_PAGE_PLAYERS, 2): c.players = 2; c.duel = 1; c.page = MENU_PAGE_PLAYER2; break;
+    case MenuCase(MENU_PAGE_PLAYERS, 0):
+        c.players = 1;
+        c.duel = 0;
+        c.page = MENU_PAGE_WORLD;
+        break;
+    case MenuCase(MENU_PAGE_PLAYERS, 1):
+        c.players = 2;
+        c.duel = 0;
+        c.page = MENU_PAGE_PLAYER2;
+        break;
+    case MenuCase(MENU_PAGE_PLAYERS, 2):
+        c.players = 2;
+        c.duel = 1;
+        c.page = MENU_PAGE_PLAYER2;
+        break;
     case MenuCase(MENU_PAGE_PLAYERS, 3): c.page = MENU_PAGE_MAIN; break;
-    case MenuCase(MENU_PAGE_PLAYER2, 0): c.player2Control = 0; c.page = MENU_PAGE_WORLD; break;
-    case MenuCase(MENU_PAGE_PLAYER2, 1): c.player2Control = 1; c.page = MENU_PAGE_WORLD; break;
-    case MenuCase(MENU_PAGE_PLAYER2, 2): c.player2Control = 2; c.page = MENU_PAGE_PAD; break;
+    case MenuCase(MENU_PAGE_PLAYER2, 0):
+        c.player2Control = 0;
+        c.page = MENU_PAGE_WORLD;
+        break;
+    case MenuCase(MENU_PAGE_PLAYER2, 1):
+        c.player2Control = 1;
+        c.page = MENU_PAGE_WORLD;
+        break;
+    case MenuCase(MENU_PAGE_PLAYER2, 2):
+        c.player2Control = 2;
+        c.page = MENU_PAGE_PAD;
+        break;
     case MenuCase(MENU_PAGE_PLAYER2, 3): c.page = MENU_PAGE_PLAYERS; break;
-    case MenuCase(MENU_PAGE_WORLD, 0): c.world = 0; c.page = MENU_PAGE_SKILL; break;
-    case MenuCase(MENU_PAGE_WORLD, 1): c.world = 1; c.page = MENU_PAGE_SKILL; break;
+    case MenuCase(MENU_PAGE_WORLD, 0):
+        c.world = 0;
+        c.page = MENU_PAGE_SKILL;
+        break;
+    case MenuCase(MENU_PAGE_WORLD, 1):
+        c.world = 1;
+        c.page = MENU_PAGE_SKILL;
+        break;
     case MenuCase(MENU_PAGE_WORLD, 2): c.page = MENU_PAGE_CUSTOM; break;
-    case MenuCase(MENU_PAGE_WORLD, 3): c.page = c.players > 1 ? MENU_PAGE_PLAYER2 : MENU_PAGE_PLAYERS; break;
-    case MenuCase(MENU_PAGE_SKILL, 0): c.skill = 1; t.next = STATE_SERVE; break;
-    case MenuCase(MENU_PAGE_SKILL, 1): c.skill = 2; t.next = STATE_SERVE; break;
-    case MenuCase(MENU_PAGE_SKILL, 2): c.skill = 4; t.next = STATE_SERVE; break;
-    case MenuCase(MENU_PAGE_SKILL, 3): c.page = c.world == 2 ? MENU_PAGE_CUSTOM : MENU_PAGE_WORLD; break;
-    case MenuCase(MENU_PAGE_MISC, 0): c.coopScores = 0; t.next = STATE_HIGH_SCORES; break;
-    case MenuCase(MENU_PAGE_MISC, 1): c.coopScores = 1; t.next = STATE_HIGH_SCORES; break;
+    case MenuCase(MENU_PAGE_WORLD, 3):
+        c.page = c.players > 1 ? MENU_PAGE_PLAYER2 : MENU_PAGE_PLAYERS;
+        break;
+    case MenuCase(MENU_PAGE_SKILL, 0):
+        c.skill = 1;
+        t.next = STATE_SERVE;
+        break;
+    case MenuCase(MENU_PAGE_SKILL, 1):
+        c.skill = 2;
+        t.next = STATE_SERVE;
+        break;
+    case MenuCase(MENU_PAGE_SKILL, 2):
+        c.skill = 4;
+        t.next = STATE_SERVE;
+        break;
+    case MenuCase(MENU_PAGE_SKILL, 3):
+        c.page = c.world == 2 ? MENU_PAGE_CUSTOM : MENU_PAGE_WORLD;
+        break;
+    case MenuCase(MENU_PAGE_MISC, 0):
+        c.coopScores = 0;
+        t.next = STATE_HIGH_SCORES;
+        break;
+    case MenuCase(MENU_PAGE_MISC, 1):
+        c.coopScores = 1;
+        t.next = STATE_HIGH_SCORES;
+        break;
     case MenuCase(MENU_PAGE_MISC, 2): t.next = STATE_CREDITS; break;
     case MenuCase(MENU_PAGE_MISC, 3): c.page = MENU_PAGE_MAIN; break;
     // The gamepad page stores nothing: player 2's gamepad is read alike after either choice.
@@ -107,14 +159,18 @@ void ApplyMenuChoice(ScreenTransition& t, const MenuChoices& choices, int32_t pa
     case MenuCase(MENU_PAGE_PAD, 3): c.page = MENU_PAGE_PLAYER2; break;
     // The player's own world: play it (StepMainMenu starts nothing while its pack is
     // empty), or edit it.
-    case MenuCase(MENU_PAGE_CUSTOM, 0): c.world = 2; c.page = MENU_PAGE_SKILL; break;
+    case MenuCase(MENU_PAGE_CUSTOM, 0):
+        c.world = 2;
+        c.page = MENU_PAGE_SKILL;
+        break;
     case MenuCase(MENU_PAGE_CUSTOM, 1): t.next = STATE_EDITOR; break;
     case MenuCase(MENU_PAGE_CUSTOM, 3): c.page = MENU_PAGE_WORLD; break;
     default: break;  // the third buttons of the gamepad and the own-world pages have no action
     }
 }
 
-MenuInput MenuKeysFromDevices(const ScreenDevices& d) {
+MenuInput MenuKeysFromDevices(const ScreenDevices& d)
+{
     MenuInput in;
     in.back = ActionPressed(d, ACTION_BACK);
     in.left = ActionPressed(d, ACTION_LEFT);
@@ -124,7 +180,8 @@ MenuInput MenuKeysFromDevices(const ScreenDevices& d) {
     in.confirm = ActionPressed(d, ACTION_CONFIRM);
     // A stick held over is a player at the pad too: a demo started under it would end
     // in its first frame.
-    in.padActivity = (ActionButtonPressed(d, ACTION_CONFIRM) || (d.padAvailable && d.padStickMoved)) ? 1 : 0;
+    in.padActivity =
+        (ActionButtonPressed(d, ACTION_CONFIRM) || (d.padAvailable && d.padStickMoved)) ? 1 : 0;
     in.volumeDown = ActionPressed(d, ACTION_VOLUME_DOWN);
     in.volumeUp = ActionPressed(d, ACTION_VOLUME_UP);
     in.anyPress = (ScreenAnyKeyPressed(d) || ScreenAnyPadPressed(d)) ? 1 : 0;
@@ -134,19 +191,25 @@ MenuInput MenuKeysFromDevices(const ScreenDevices& d) {
 }
 
 // Volume from the -/+ keys and the shoulder buttons, kept in 0..64.
-static void StepMenuVolume(ScreenTransition& t, const PlayerSettings& settings, const MenuInput& input) {
+static void StepMenuVolume(ScreenTransition& t, const PlayerSettings& settings,
+                           const MenuInput& input)
+{
     PlayerSettings& s = ChangeSettings(t, settings);
     int32_t v = s.musicVolume + (input.volumeUp - input.volumeDown) * MENU_VOLUME_STEP;
     s.musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
 }
 
 // The page the menu shows: a number outside the picture pages counts as the first.
-static int32_t ShownPage(const MenuChoices& choices) {
-    return (choices.page < MENU_PAGE_MAIN || choices.page > MENU_PAGE_COUNT) ? MENU_PAGE_MAIN : choices.page;
+static int32_t ShownPage(const MenuChoices& choices)
+{
+    return (choices.page < MENU_PAGE_MAIN || choices.page > MENU_PAGE_COUNT) ? MENU_PAGE_MAIN
+                                                                             : choices.page;
 }
 
-ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                              RandomState& random, const MenuInput& input) {
+ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
+                              const PlayerSettings& settings, RandomState& random,
+                              const MenuInput& input)
+{
     ScreenTransition t;
     menu.chosen = -1;
     const int32_t page = ShownPage(choices);
@@ -171,8 +234,10 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const 
     if (input.back) {
         menu.idleFrames = 0;
         const int32_t back = MenuBackPage(choices, page);
-        if (back == 0) menu.quitAsked = 1;
-        else ChangeChoices(t, choices).page = back;
+        if (back == 0)
+            menu.quitAsked = 1;
+        else
+            ChangeChoices(t, choices).page = back;
         return t;
     }
 
@@ -199,10 +264,22 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const 
     // Keys: all four are tested and combine; each toggles a bit of the grid index.
     int32_t n = menu.selection == -1 ? 0 : menu.selection;
     int32_t acted = 0;
-    if (input.left) { n ^= 1; acted = 1; }
-    if (input.right) { n ^= 1; acted = 1; }
-    if (input.up) { n ^= 2; acted = 1; }
-    if (input.down) { n ^= 2; acted = 1; }
+    if (input.left) {
+        n ^= 1;
+        acted = 1;
+    }
+    if (input.right) {
+        n ^= 1;
+        acted = 1;
+    }
+    if (input.up) {
+        n ^= 2;
+        acted = 1;
+    }
+    if (input.down) {
+        n ^= 2;
+        acted = 1;
+    }
     if (acted) {
         menu.selection = n;
         menu.idleFrames = 0;
@@ -219,8 +296,8 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const 
 
     // Volume slider: holding the button on it owns the frame.
     const MenuRect& s = MENU_SLIDER_AREA;
-    if (input.pointerInside && input.mouseDown && menu.cursorX >= s.x && menu.cursorX < s.x + s.width &&
-        menu.cursorY >= s.y && menu.cursorY < s.y + s.height) {
+    if (input.pointerInside && input.mouseDown && menu.cursorX >= s.x &&
+        menu.cursorX < s.x + s.width && menu.cursorY >= s.y && menu.cursorY < s.y + s.height) {
         int32_t v = menu.cursorX - s.x;
         ChangeSettings(t, settings).musicVolume = v < 0 ? 0 : (v > 64 ? 64 : v);
         menu.idleFrames = 0;
@@ -260,25 +337,32 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const 
         t.sound = SFX_OPTIONON;
         t.waitForRelease = 1;
         // An empty pack of the player's world: its label says so, and nothing starts.
-        const int32_t emptyCustom = page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1;
+        const int32_t emptyCustom =
+            page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1;
         if (!emptyCustom) ApplyMenuChoice(t, choices, page, button);
     }
     return t;
 }
 
-int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button) {
-    if (page < MENU_PAGE_MAIN || page > MENU_PAGE_COUNT || button < 0 || button >= MENU_BUTTON_COUNT) return MENU_TEXT_EMPTY;
-    if (page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1) return MENU_TEXT_CUSTOM_EMPTY;
+int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button)
+{
+    if (page < MENU_PAGE_MAIN || page > MENU_PAGE_COUNT || button < 0 ||
+        button >= MENU_BUTTON_COUNT)
+        return MENU_TEXT_EMPTY;
+    if (page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1)
+        return MENU_TEXT_CUSTOM_EMPTY;
     return MENU_PAGE_LABELS[page - MENU_PAGE_MAIN][button];
 }
 
-int32_t MenuTitleX(int32_t width) {
+int32_t MenuTitleX(int32_t width)
+{
     int32_t x = 320 - width / 2;
     if (x + width > MENU_TITLE_RIGHT) x = MENU_TITLE_RIGHT - width;
     return x < 4 ? 4 : x;
 }
 
-int32_t MenuLabelX(int32_t button, int32_t width) {
+int32_t MenuLabelX(int32_t button, int32_t width)
+{
     const int32_t half = width / 2;
     int32_t c = MenuButtonCentre(button < 0 || button >= MENU_BUTTON_COUNT ? 0 : button).x;
     if (c - half < 4) c = half + 4;
@@ -290,7 +374,8 @@ int32_t MenuLabelX(int32_t button, int32_t width) {
 // Edge: devices, sound and drawing
 //----------------------------------------------------------------------------------
 
-void InitMainMenu(MainMenu& menu, const TextureSet& textures) {
+void InitMainMenu(MainMenu& menu, const TextureSet& textures)
+{
     menu.sheets = &textures;
     menu.background = LoadTexture("assets/sprites/Korvane.png");
     menu.backgroundLoaded = menu.background.id != 0 ? 1 : 0;
@@ -308,7 +393,8 @@ void InitMainMenu(MainMenu& menu, const TextureSet& textures) {
     }
 }
 
-void UnloadMainMenu(MainMenu& menu) {
+void UnloadMainMenu(MainMenu& menu)
+{
     if (menu.backgroundLoaded) {
         UnloadTexture(menu.background);
         menu.background = {};
@@ -317,7 +403,8 @@ void UnloadMainMenu(MainMenu& menu) {
 }
 
 // Reads this frame's keys, gamepad 0 and pointer into the snapshot (main_menu.h).
-MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame) {
+MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame)
+{
     MenuInput in = MenuKeysFromDevices(devices);
     const int touches = GetTouchPointCount();
     const Vector2 p = touches > 0 ? GetTouchPosition(0) : GetMousePosition();
@@ -332,40 +419,48 @@ MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame) {
     return in;
 }
 
-ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                                RandomState& random, const ScreenDevices& devices, const InputFrame& input) {
+ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices,
+                                const PlayerSettings& settings, RandomState& random,
+                                const ScreenDevices& devices, const InputFrame& input)
+{
     menu.customLevels = CountLevels(CUSTOM_WORLD);  // cached; a save of the editor refreshes it
     return StepMainMenu(menu, choices, settings, random, ReadMenuInput(devices, input));
 }
 
 // DrawTexturePro of a sheet rectangle at (x, y) in its own size.
-static void DrawSheetPart(const Texture2D& sheet, MenuRect src, float x, float y) {
+static void DrawSheetPart(const Texture2D& sheet, MenuRect src, float x, float y)
+{
     const Rectangle s = {(float)src.x, (float)src.y, (float)src.width, (float)src.height};
     const Rectangle d = {x, y, (float)src.width, (float)src.height};
     DrawTexturePro(sheet, s, d, Vector2{0.0f, 0.0f}, 0.0f, WHITE);
 }
 
 // A dark translucent rounded box behind a line of bitmap text of width w at (x, y).
-static void DrawTextBacking(int x, int y, int w) {
-    const Rectangle box = {(float)(x - 6), (float)(y - 4), (float)(w + 12), (float)(FONT_GLYPH_HEIGHT + 8)};
+static void DrawTextBacking(int x, int y, int w)
+{
+    const Rectangle box = {(float)(x - 6), (float)(y - 4), (float)(w + 12),
+                           (float)(FONT_GLYPH_HEIGHT + 8)};
     DrawRectangleRounded(box, 0.4f, 6, Color{0, 0, 0, 170});
 }
 
 // "quit the game ?" and the keys that answer it, in a box over the page picture.
-static void DrawQuitQuestion(const BitmapFont& font) {
+static void DrawQuitQuestion(const BitmapFont& font)
+{
     const char* question = LocalText(TEXT_QUIT_QUESTION);
     const char* hint = LocalText(TEXT_QUIT_HINT);
     const int qw = MeasureBitmapText(font, question);
     const int hw = MeasureBitmapText(font, hint);
     const int w = (qw > hw ? qw : hw) + 32;
-    const Rectangle box = {(float)(320 - w / 2), (float)MENU_QUIT_BOX_Y, (float)w, (float)MENU_QUIT_BOX_HEIGHT};
+    const Rectangle box = {(float)(320 - w / 2), (float)MENU_QUIT_BOX_Y, (float)w,
+                           (float)MENU_QUIT_BOX_HEIGHT};
     DrawRectangleRounded(box, 0.2f, 6, Color{10, 8, 30, 225});
     DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, Color{220, 220, 255, 200});
     DrawBitmapText(font, question, 320 - qw / 2, MENU_QUIT_BOX_Y + 12, WHITE);
     DrawBitmapText(font, hint, 320 - hw / 2, MENU_QUIT_BOX_Y + 44, Color{200, 200, 200, 255});
 }
 
-void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const PlayerSettings& settings) {
+void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const PlayerSettings& settings)
+{
     const MainMenu* menu = &shown;
     const int32_t page = ShownPage(choices);
     const int menuLoaded = menu->sheets != nullptr && menu->sheets->menuLoaded;
@@ -393,18 +488,21 @@ void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const Playe
         const int cy = (int)((float)r.y + (float)r.height * 0.5f);
         const float radius = (float)(r.width < r.height ? r.width : r.height) * 0.5f - 4.0f;
         const float t = (float)GetTime();
-        const unsigned char a = (unsigned char)(int)((cosf(t * 4.0f) * 0.5f + 0.5f) * 80.0f + 140.0f);
+        const unsigned char a =
+            (unsigned char)(int)((cosf(t * 4.0f) * 0.5f + 0.5f) * 80.0f + 140.0f);
         DrawCircleLines(cx, cy, radius, Color{255, 255, 255, a});
         DrawCircleLines(cx, cy, radius - 1.0f, Color{255, 255, 255, a});
     }
     if (menu->textsEnabled) {
         const char* title = LocalText(MENU_PAGE_TITLE[page - MENU_PAGE_MAIN]);
-        DrawBitmapText(menu->font, title, MenuTitleX(MeasureBitmapText(menu->font, title)), MENU_TITLE_Y, WHITE);
+        DrawBitmapText(menu->font, title, MenuTitleX(MeasureBitmapText(menu->font, title)),
+                       MENU_TITLE_Y, WHITE);
         if (page == MENU_PAGE_MAIN && menu->lastReplay && !menu->quitAsked) {
             const char* watch = LocalText(TEXT_REPLAY_WATCH_LAST);
             const int w = MeasureBitmapText(menu->font, watch);
             DrawTextBacking(320 - w / 2, MENU_WATCH_LAST_Y, w);
-            DrawBitmapText(menu->font, watch, 320 - w / 2, MENU_WATCH_LAST_Y, Color{255, 200, 200, 255});
+            DrawBitmapText(menu->font, watch, 320 - w / 2, MENU_WATCH_LAST_Y,
+                           Color{255, 200, 200, 255});
         }
         if (menu->quitAsked) {
             DrawQuitQuestion(menu->font);

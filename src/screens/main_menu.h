@@ -6,10 +6,10 @@
 
 #include <cstdint>  // int32_t
 
-#include "base/random.h"         // RandomState
-#include "raylib.h"              // Texture2D
-#include "input/screen_devices.h"     // ScreenDevices
-#include "render/bitmap_font.h"       // BitmapFont
+#include "base/random.h"                // RandomState
+#include "input/screen_devices.h"       // ScreenDevices
+#include "raylib.h"                     // Texture2D
+#include "render/bitmap_font.h"         // BitmapFont
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices, PlayerSettings
 
 struct InputFrame;
@@ -24,28 +24,29 @@ struct MainMenu {
     Texture2D background = {};           // assets/sprites/Korvane.png, the menu's own copy
     int32_t backgroundLoaded = 0;
     BitmapFont font = {};
-    int32_t textsEnabled = 0;            // 1 when the font sheet loaded
-    int32_t selection = -1;              // highlighted button 0..3, -1 none
-    int32_t cursorX = 320;               // canvas pixels
+    int32_t textsEnabled = 0;  // 1 when the font sheet loaded
+    int32_t selection = -1;    // highlighted button 0..3, -1 none
+    int32_t cursorX = 320;     // canvas pixels
     int32_t cursorY = 240;
-    int32_t idleFrames = 0;              // frames without input
-    int32_t lastCursorX = 0;             // cursor seen on the previous frame
+    int32_t idleFrames = 0;   // frames without input
+    int32_t lastCursorX = 0;  // cursor seen on the previous frame
     int32_t lastCursorY = 0;
-    int32_t quitAsked = 0;               // 1 while "quit the game ?" waits for an answer
-    int32_t customLevels = 0;            // levels of the player's own pack (world 2), read by the edge
-    int32_t lastReplay = 0;              // 1 when the last game's replay exists (the dispatcher reads it)
-    int32_t chosen = -1;                 // the button confirmed in the last frame, -1 none
+    int32_t quitAsked = 0;     // 1 while "quit the game ?" waits for an answer
+    int32_t customLevels = 0;  // levels of the player's own pack (world 2), read by the edge
+    int32_t lastReplay = 0;    // 1 when the last game's replay exists (the dispatcher reads it)
+    int32_t chosen = -1;       // the button confirmed in the last frame, -1 none
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
 struct MenuInput {
-    int32_t back = 0;           // Escape or gamepad B pressed
-    int32_t left = 0;           // Left, A or d-pad left pressed
-    int32_t right = 0;          // Right, D or d-pad right pressed
-    int32_t up = 0;             // Up, W or d-pad up pressed
-    int32_t down = 0;           // Down, S or d-pad down pressed
-    int32_t confirm = 0;        // Enter, Space, gamepad A or START pressed
-    int32_t padActivity = 0;    // gamepad A or START pressed, or its stick held (input for the idle timer)
+    int32_t back = 0;     // Escape or gamepad B pressed
+    int32_t left = 0;     // Left, A or d-pad left pressed
+    int32_t right = 0;    // Right, D or d-pad right pressed
+    int32_t up = 0;       // Up, W or d-pad up pressed
+    int32_t down = 0;     // Down, S or d-pad down pressed
+    int32_t confirm = 0;  // Enter, Space, gamepad A or START pressed
+    int32_t padActivity =
+        0;  // gamepad A or START pressed, or its stick held (input for the idle timer)
     int32_t volumeDown = 0;     // -, keypad - or gamepad left shoulder pressed
     int32_t volumeUp = 0;       // +, =, keypad + or gamepad right shoulder pressed
     int32_t anyPress = 0;       // any key (but F12 and modifiers) or gamepad button pressed
@@ -53,9 +54,9 @@ struct MenuInput {
     int32_t pointerMoved = 0;   // the mouse moved in this frame, or a touch is down
     int32_t pointerX = 0;       // pointer in canvas pixels (truncated), valid when inside
     int32_t pointerY = 0;
-    int32_t mouseDown = 0;      // left mouse button held
-    int32_t click = 0;          // InputFrame.click: a press or a new touch in this frame
-    int32_t watchLast = 0;      // R pressed: watch the last game (page 1)
+    int32_t mouseDown = 0;  // left mouse button held
+    int32_t click = 0;      // InputFrame.click: a press or a new touch in this frame
+    int32_t watchLast = 0;  // R pressed: watch the last game (page 1)
 };
 
 // The key and gamepad fields of the snapshot from the frame's presses, read from the
@@ -91,8 +92,9 @@ void UnloadMainMenu(MainMenu& menu);
 // A resting pointer neither moves the cursor nor selects: it takes the selection only
 // when it moves, is pressed or touches, so a key's choice holds until then. random is
 // the dispatcher's generator, from which the idle demo draws its players, then its world.
-ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                              RandomState& random, const MenuInput& input);
+ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
+                              const PlayerSettings& settings, RandomState& random,
+                              const MenuInput& input);
 
 // The page that Escape leads back to from each page and from the settings page (0 on
 // the first page, meaning the question before quitting).
@@ -125,8 +127,9 @@ constexpr int32_t MENU_WATCH_LAST_Y = 112;
 
 // The screen's update in STATE_MENU on a picture page: reads the pointer (mouse, or
 // touch 0) beside the frame's keys and gamepad 0, and steps the menu.
-ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings,
-                                RandomState& random, const ScreenDevices& devices, const InputFrame& input);
+ScreenTransition UpdateMainMenu(MainMenu& menu, const MenuChoices& choices,
+                                const PlayerSettings& settings, RandomState& random,
+                                const ScreenDevices& devices, const InputFrame& input);
 
 // The draw in STATE_MENU on a picture page, inside the canvas.
 void DrawMainMenu(const MainMenu& menu, const MenuChoices& choices, const PlayerSettings& settings);

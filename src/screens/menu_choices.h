@@ -25,15 +25,15 @@ enum MenuPage : int32_t {
 };
 
 struct MenuChoices {
-    int32_t page = MENU_PAGE_MAIN;  // MenuPage shown in STATE_MENU
-    int32_t world = 0;              // 0 space, 1 arcade, 2 the player's own
-    int32_t players = 1;            // 1 or 2
-    int32_t duel = 0;               // with two players: 0 cooperative, 1 duel
-    int32_t player2Control = 1;     // 0 computer, 1 keyboard, 2 gamepad 1
-    int32_t skill = 2;              // 1 easy, 2 medium, 4 hard
-    int32_t coopScores = 0;         // high-score table shown or entered: 0 one-player, 1 coop
-    int32_t fromGame = 0;           // 1 when the high-score screen was opened at a game's end
-    int32_t replayRow = -1;         // the game the replay screen opens: a row 0..14 of table
-                                    // coopScores, or -1 the last game
+    int32_t page = MENU_PAGE_MAIN;    // MenuPage shown in STATE_MENU
+    int32_t world = 0;                // 0 space, 1 arcade, 2 the player's own
+    int32_t players = 1;              // 1 or 2
+    int32_t duel = 0;                 // with two players: 0 cooperative, 1 duel
+    int32_t player2Control = 1;       // 0 computer, 1 keyboard, 2 gamepad 1
+    int32_t skill = 2;                // 1 easy, 2 medium, 4 hard
+    int32_t coopScores = 0;           // high-score table shown or entered: 0 one-player, 1 coop
+    int32_t fromGame = 0;             // 1 when the high-score screen was opened at a game's end
+    int32_t replayRow = -1;           // the game the replay screen opens: a row 0..14 of table
+                                      // coopScores, or -1 the last game
     int32_t replayFrom = STATE_MENU;  // the state the replay screen returns to
 };

@@ -6,8 +6,8 @@
 
 #include <cstdint>  // int32_t
 
+#include "content/text_ids.h"      // TEXT_MENU_*, TEXT_PAGE_*: the labels and titles
 #include "screens/menu_choices.h"  // MenuPage
-#include "content/text_ids.h"  // TEXT_MENU_*, TEXT_PAGE_*: the labels and titles
 
 struct MenuRect {
     int32_t x, y, width, height;  // pixels
@@ -16,8 +16,8 @@ struct MenuPoint {
     int32_t x, y;  // pixels
 };
 
-constexpr int32_t MENU_PAGE_COUNT = 8;   // the picture pages MENU_PAGE_MAIN .. MENU_PAGE_CUSTOM
-constexpr int32_t MENU_BUTTON_COUNT = 4; // 2 x 2 grid, index = place in the grid
+constexpr int32_t MENU_PAGE_COUNT = 8;    // the picture pages MENU_PAGE_MAIN .. MENU_PAGE_CUSTOM
+constexpr int32_t MENU_BUTTON_COUNT = 4;  // 2 x 2 grid, index = place in the grid
 
 // The four buttons, canvas pixels, the same on every page: 0 top left, 1 top right,
 // 2 bottom left, 3 bottom right.
@@ -29,7 +29,8 @@ constexpr MenuRect MENU_BUTTONS[MENU_BUTTON_COUNT] = {
 };
 
 // Centre of a button as the menu computes it (x + width * 0.5, truncated).
-constexpr MenuPoint MenuButtonCentre(int32_t button) {
+constexpr MenuPoint MenuButtonCentre(int32_t button)
+{
     return {MENU_BUTTONS[button].x + MENU_BUTTONS[button].width / 2,
             MENU_BUTTONS[button].y + MENU_BUTTONS[button].height / 2};
 }
@@ -56,11 +57,12 @@ constexpr MenuPoint MENU_PICTURE_DEST = {189, 141};
 constexpr MenuRect MENU_HEADER_SOURCE = {0, 1103, 623, 114};  // drawn at 0, 0
 constexpr MenuRect MENU_VOLUME_SOURCE = {452, 9, 64, 9};      // up to 64 wide, drawn v wide
 constexpr MenuPoint MENU_VOLUME_DEST = {442, 459};
-constexpr MenuRect MENU_CURSOR_SOURCE = {526, 0, 14, 18};     // drawn at cursor - (7, 9)
-constexpr MenuRect MENU_SLIDER_AREA = {442, 449, 62, 29};     // canvas pixels; volume = x - 442
+constexpr MenuRect MENU_CURSOR_SOURCE = {526, 0, 14, 18};  // drawn at cursor - (7, 9)
+constexpr MenuRect MENU_SLIDER_AREA = {442, 449, 62, 29};  // canvas pixels; volume = x - 442
 
 // Where a button of the grid lies inside its page picture (picture-local pixels).
-constexpr MenuPoint MenuButtonCentreInPicture(int32_t button) {
+constexpr MenuPoint MenuButtonCentreInPicture(int32_t button)
+{
     return {MenuButtonCentre(button).x - MENU_PICTURE_DEST.x,
             MenuButtonCentre(button).y - MENU_PICTURE_DEST.y};
 }
@@ -68,28 +70,33 @@ constexpr MenuPoint MenuButtonCentreInPicture(int32_t button) {
 // Localized text ids (content/text_ids.h): the title of each page and its four labels.
 constexpr int32_t MENU_TEXT_EMPTY = TEXT_MENU_EMPTY;  // the empty label of a button without action
 // The player's own world (world 2) and its page, "my levels" (page 8).
-constexpr int32_t MENU_TEXT_CUSTOM = TEXT_MENU_CUSTOM;              // world page label: "custom"
-constexpr int32_t MENU_TEXT_CUSTOM_EMPTY = TEXT_MENU_CUSTOM_EMPTY;  // label of "play" on the own world's page while the pack is empty
-constexpr int32_t MENU_TEXT_CUSTOM_PAGE = TEXT_PAGE_CUSTOM;         // the own world's page title
+constexpr int32_t MENU_TEXT_CUSTOM = TEXT_MENU_CUSTOM;  // world page label: "custom"
+constexpr int32_t MENU_TEXT_CUSTOM_EMPTY =
+    TEXT_MENU_CUSTOM_EMPTY;  // label of "play" on the own world's page while the pack is empty
+constexpr int32_t MENU_TEXT_CUSTOM_PAGE = TEXT_PAGE_CUSTOM;  // the own world's page title
 constexpr int32_t MENU_TEXT_PLAY = TEXT_MENU_PLAY;
 constexpr int32_t MENU_TEXT_EDITOR = TEXT_MENU_EDITOR;
-static_assert(MENU_PAGE_CUSTOM == MENU_PAGE_COUNT, "the player's own world is the last picture page");
+static_assert(MENU_PAGE_CUSTOM == MENU_PAGE_COUNT,
+              "the player's own world is the last picture page");
 // The settings page (screens/settings.h) follows the picture pages: "settings" on the
 // first page opens it, and its back leads there.
-static_assert(MENU_PAGE_SETTINGS == MENU_PAGE_COUNT + 1, "the settings page follows the picture pages");
+static_assert(MENU_PAGE_SETTINGS == MENU_PAGE_COUNT + 1,
+              "the settings page follows the picture pages");
 constexpr int32_t MENU_TEXT_SETTINGS = TEXT_SETTINGS;
 constexpr int32_t MENU_PAGE_TITLE[MENU_PAGE_COUNT] = {
-    TEXT_PAGE_MAIN, TEXT_PAGE_PLAYERS, TEXT_PAGE_PLAYER2, TEXT_PAGE_WORLD,
-    TEXT_PAGE_SKILL, TEXT_PAGE_MISC, TEXT_PAGE_JOYSTICK, MENU_TEXT_CUSTOM_PAGE};
+    TEXT_PAGE_MAIN,  TEXT_PAGE_PLAYERS, TEXT_PAGE_PLAYER2,  TEXT_PAGE_WORLD,
+    TEXT_PAGE_SKILL, TEXT_PAGE_MISC,    TEXT_PAGE_JOYSTICK, MENU_TEXT_CUSTOM_PAGE};
 constexpr int32_t MENU_PAGE_LABELS[MENU_PAGE_COUNT][MENU_BUTTON_COUNT] = {
-    {TEXT_MENU_PLAY, MENU_TEXT_SETTINGS, TEXT_MENU_MISC, TEXT_MENU_QUIT},          // main menu
-    {TEXT_MENU_ONE_PLAYER, TEXT_MENU_COOP, TEXT_MENU_DUEL, TEXT_MENU_CANCEL},      // players
-    {TEXT_MENU_COMPUTER, TEXT_MENU_KEYBOARD, TEXT_MENU_JOYSTICK, TEXT_MENU_CANCEL},  // ctrl player 2
-    {TEXT_MENU_SPACE, TEXT_MENU_ARCADE, MENU_TEXT_CUSTOM, TEXT_MENU_CANCEL},       // select world
-    {TEXT_MENU_EASY, TEXT_MENU_MEDIUM, TEXT_MENU_HARD, TEXT_MENU_CANCEL},          // skill level
-    {TEXT_MENU_SCORES, TEXT_MENU_SCORES_COOP, TEXT_MENU_CREDITS, TEXT_MENU_CANCEL},  // miscellaneous
-    {TEXT_MENU_ANALOG, TEXT_MENU_DIGITAL, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},      // joystick
-    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},         // my levels
+    {TEXT_MENU_PLAY, MENU_TEXT_SETTINGS, TEXT_MENU_MISC, TEXT_MENU_QUIT},      // main menu
+    {TEXT_MENU_ONE_PLAYER, TEXT_MENU_COOP, TEXT_MENU_DUEL, TEXT_MENU_CANCEL},  // players
+    {TEXT_MENU_COMPUTER, TEXT_MENU_KEYBOARD, TEXT_MENU_JOYSTICK,
+     TEXT_MENU_CANCEL},                                                       // ctrl player 2
+    {TEXT_MENU_SPACE, TEXT_MENU_ARCADE, MENU_TEXT_CUSTOM, TEXT_MENU_CANCEL},  // select world
+    {TEXT_MENU_EASY, TEXT_MENU_MEDIUM, TEXT_MENU_HARD, TEXT_MENU_CANCEL},     // skill level
+    {TEXT_MENU_SCORES, TEXT_MENU_SCORES_COOP, TEXT_MENU_CREDITS,
+     TEXT_MENU_CANCEL},                                                        // miscellaneous
+    {TEXT_MENU_ANALOG, TEXT_MENU_DIGITAL, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},  // joystick
+    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},     // my levels
 };
 
 // The icon drawn on a button of the sheet, one per label.
@@ -116,13 +123,14 @@ enum MenuIcon : int32_t {
     MENU_ICON_CREDITS,
     MENU_ICON_ANALOG,
     MENU_ICON_DIGITAL,
-    MENU_ICON_CUSTOM,  // the player's world: a brick wall and a pencil
-    MENU_ICON_EDITOR,  // the level editor: a grid of cells, one being painted
+    MENU_ICON_CUSTOM,    // the player's world: a brick wall and a pencil
+    MENU_ICON_EDITOR,    // the level editor: a grid of cells, one being painted
     MENU_ICON_SETTINGS,  // the settings page: three sliders
 };
 
 // The icon of a label text id.
-constexpr MenuIcon MenuIconForText(int32_t textId) {
+constexpr MenuIcon MenuIconForText(int32_t textId)
+{
     switch (textId) {
     case TEXT_MENU_PLAY: return MENU_ICON_PLAY;
     case TEXT_MENU_MISC: return MENU_ICON_MISC;

@@ -3,9 +3,9 @@
 
 #include <cstdio>  // snprintf
 
-#include "input/key_bindings.h"   // ActionPressed, ACTION_BACK
-#include "render/texts.h"         // LocalText, TEXT_REPLAY_*
-#include "replay/replay_file.h"   // REPLAY_READ_*
+#include "input/key_bindings.h"  // ActionPressed, ACTION_BACK
+#include "render/texts.h"        // LocalText, TEXT_REPLAY_*
+#include "replay/replay_file.h"  // REPLAY_READ_*
 
 ReplayViewerInput ReplayViewerKeysFromDevices(const ScreenDevices& d, int32_t click)
 {
@@ -14,13 +14,15 @@ ReplayViewerInput ReplayViewerKeysFromDevices(const ScreenDevices& d, int32_t cl
     // The rest are this screen's own: Space, P, the pad's A and START pause (its Enter
     // does nothing), the arrows and -/+ set the speed.
     in.pause = ScreenKeyPressed(d, KEY_SPACE) || ScreenKeyPressed(d, KEY_P) ||
-               ScreenPadPressed(d, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) || ScreenPadPressed(d, GAMEPAD_BUTTON_MIDDLE_RIGHT);
+               ScreenPadPressed(d, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
+               ScreenPadPressed(d, GAMEPAD_BUTTON_MIDDLE_RIGHT);
     in.step = ScreenKeyPressed(d, KEY_RIGHT) || ScreenKeyPressed(d, KEY_PERIOD) ||
               ScreenPadPressed(d, GAMEPAD_BUTTON_LEFT_FACE_RIGHT);
-    in.faster = ScreenKeyPressed(d, KEY_UP) || ScreenKeyPressed(d, KEY_EQUAL) || ScreenKeyPressed(d, KEY_KP_ADD) ||
-                ScreenPadPressed(d, GAMEPAD_BUTTON_LEFT_FACE_UP);
+    in.faster = ScreenKeyPressed(d, KEY_UP) || ScreenKeyPressed(d, KEY_EQUAL) ||
+                ScreenKeyPressed(d, KEY_KP_ADD) || ScreenPadPressed(d, GAMEPAD_BUTTON_LEFT_FACE_UP);
     in.slower = ScreenKeyPressed(d, KEY_DOWN) || ScreenKeyPressed(d, KEY_MINUS) ||
-                ScreenKeyPressed(d, KEY_KP_SUBTRACT) || ScreenPadPressed(d, GAMEPAD_BUTTON_LEFT_FACE_DOWN);
+                ScreenKeyPressed(d, KEY_KP_SUBTRACT) ||
+                ScreenPadPressed(d, GAMEPAD_BUTTON_LEFT_FACE_DOWN);
     if (ScreenKeyPressed(d, KEY_ONE) || ScreenKeyPressed(d, KEY_KP_1)) in.speedKey = 1;
     if (ScreenKeyPressed(d, KEY_TWO) || ScreenKeyPressed(d, KEY_KP_2)) in.speedKey = 2;
     if (ScreenKeyPressed(d, KEY_FOUR) || ScreenKeyPressed(d, KEY_KP_4)) in.speedKey = 4;
@@ -111,8 +113,8 @@ static void DrawReplayBox(const BitmapFont& font, const char* line, Color colour
     const int lw = MeasureBitmapText(font, line);
     const int pw = MeasureBitmapText(font, prompt);
     const int w = (lw > pw ? lw : pw) + 32;
-    const Rectangle box = {(float)(REPLAY_PLAYFIELD_CENTRE_X - w / 2), (float)REPLAY_BOX_Y, (float)w,
-                           (float)REPLAY_BOX_HEIGHT};
+    const Rectangle box = {(float)(REPLAY_PLAYFIELD_CENTRE_X - w / 2), (float)REPLAY_BOX_Y,
+                           (float)w, (float)REPLAY_BOX_HEIGHT};
     DrawRectangleRounded(box, 0.2f, 6, Color{10, 8, 30, 225});
     DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, Color{220, 220, 255, 200});
     DrawBitmapText(font, line, REPLAY_PLAYFIELD_CENTRE_X - lw / 2, REPLAY_BOX_Y + 12, colour);
@@ -135,16 +137,20 @@ void DrawReplayViewer(const ReplayViewer& v, const BitmapFont& font)
     }
     const char* sign = LocalText(TEXT_REPLAY_SIGN);
     const int signW = MeasureBitmapText(font, sign);
-    DrawRectangle(REPLAY_SIGN_X - 4, REPLAY_SIGN_Y - 2, signW + 8, FONT_GLYPH_HEIGHT + 4, Color{0, 0, 0, 170});
-    if (!v.paused || (v.frames / 30) % 2 == 0) DrawBitmapText(font, sign, REPLAY_SIGN_X, REPLAY_SIGN_Y, SIGN_COLOUR);
+    DrawRectangle(REPLAY_SIGN_X - 4, REPLAY_SIGN_Y - 2, signW + 8, FONT_GLYPH_HEIGHT + 4,
+                  Color{0, 0, 0, 170});
+    if (!v.paused || (v.frames / 30) % 2 == 0)
+        DrawBitmapText(font, sign, REPLAY_SIGN_X, REPLAY_SIGN_Y, SIGN_COLOUR);
     const int stateX = REPLAY_SIGN_X + signW + 12;
     const int stateW = MeasureBitmapText(font, state);
-    DrawRectangle(stateX - 4, REPLAY_SIGN_Y - 2, stateW + 8, FONT_GLYPH_HEIGHT + 4, Color{0, 0, 0, 170});
+    DrawRectangle(stateX - 4, REPLAY_SIGN_Y - 2, stateW + 8, FONT_GLYPH_HEIGHT + 4,
+                  Color{0, 0, 0, 170});
     DrawBitmapText(font, state, stateX, REPLAY_SIGN_Y, WHITE);
     if (v.finished) {
         DrawReplayBox(font, LocalText(v.digestMatches ? TEXT_REPLAY_MATCH : TEXT_REPLAY_MISMATCH),
                       v.digestMatches ? MATCH_COLOUR : SIGN_COLOUR);
         return;
     }
-    if (v.paused || v.frames < REPLAY_HINT_FRAMES) DrawBackedLine(font, LocalText(TEXT_REPLAY_HINT), REPLAY_HINT_Y, DIM_COLOUR);
+    if (v.paused || v.frames < REPLAY_HINT_FRAMES)
+        DrawBackedLine(font, LocalText(TEXT_REPLAY_HINT), REPLAY_HINT_Y, DIM_COLOUR);
 }

@@ -12,8 +12,8 @@
 
 #include <cstdint>  // int32_t
 
-#include "render/bitmap_font.h"      // BitmapFont
 #include "input/screen_devices.h"  // ScreenDevices
+#include "render/bitmap_font.h"    // BitmapFont
 
 constexpr int32_t REPLAY_VIEW_SPEEDS = 3;
 constexpr int32_t REPLAY_VIEW_SPEED[REPLAY_VIEW_SPEEDS] = {1, 2, 4};  // game steps per frame
@@ -21,31 +21,31 @@ constexpr int32_t REPLAY_VIEW_SPEED[REPLAY_VIEW_SPEEDS] = {1, 2, 4};  // game st
 // Why a replay does not play.
 enum ReplayViewRefusal : int32_t {
     REPLAY_VIEW_PLAYS = 0,
-    REPLAY_VIEW_NO_FILE = 1,      // no replay of that row or of a last game
-    REPLAY_VIEW_DAMAGED = 2,      // not a replay, or a damaged one
-    REPLAY_VIEW_VERSION = 3,      // recorded by another version of the game
-    REPLAY_VIEW_OTHER_PACK = 4,   // recorded on another level pack
+    REPLAY_VIEW_NO_FILE = 1,     // no replay of that row or of a last game
+    REPLAY_VIEW_DAMAGED = 2,     // not a replay, or a damaged one
+    REPLAY_VIEW_VERSION = 3,     // recorded by another version of the game
+    REPLAY_VIEW_OTHER_PACK = 4,  // recorded on another level pack
 };
 
 struct ReplayViewer {
     int32_t refusal = REPLAY_VIEW_PLAYS;
-    int32_t speed = 0;         // index into REPLAY_VIEW_SPEED
+    int32_t speed = 0;  // index into REPLAY_VIEW_SPEED
     int32_t paused = 0;
-    int32_t finished = 0;      // 1 once the replay reached the game's end
-    int32_t digestMatches = 0; // at the end: 1 when the replayed game is the recorded one
-    int32_t frames = 0;        // frames shown on the screen
+    int32_t finished = 0;       // 1 once the replay reached the game's end
+    int32_t digestMatches = 0;  // at the end: 1 when the replayed game is the recorded one
+    int32_t frames = 0;         // frames shown on the screen
 };
 
 // The presses of one frame.
 struct ReplayViewerInput {
-    int32_t back = 0;    // Escape or pad B
-    int32_t pause = 0;   // Space, P or pad A / START: pause or go on
-    int32_t step = 0;    // Right, "." or d-pad right while paused: one frame
-    int32_t faster = 0;  // Up, + or d-pad up
-    int32_t slower = 0;  // Down, - or d-pad down
-    int32_t speedKey = 0;  // 1, 2 or 4 typed: that speed; 0 none
-    int32_t exportGif = 0; // G: the whole replay into a GIF
-    int32_t anyPress = 0;  // any key, click or pad button (leaves a finished or refused replay)
+    int32_t back = 0;       // Escape or pad B
+    int32_t pause = 0;      // Space, P or pad A / START: pause or go on
+    int32_t step = 0;       // Right, "." or d-pad right while paused: one frame
+    int32_t faster = 0;     // Up, + or d-pad up
+    int32_t slower = 0;     // Down, - or d-pad down
+    int32_t speedKey = 0;   // 1, 2 or 4 typed: that speed; 0 none
+    int32_t exportGif = 0;  // G: the whole replay into a GIF
+    int32_t anyPress = 0;   // any key, click or pad button (leaves a finished or refused replay)
 };
 
 ReplayViewerInput ReplayViewerKeysFromDevices(const ScreenDevices& devices, int32_t click);
@@ -75,10 +75,10 @@ int32_t ReplayRefusalText(int32_t refusal);
 // checks every language fits: the sign and the speed under the panel's top line, the
 // keys under them (for the first seconds and while paused), the verdict or the refusal
 // in a box at mid-height. The bricks start lower (y 95).
-constexpr int32_t REPLAY_SIGN_X = 120;         // just inside the left wall
+constexpr int32_t REPLAY_SIGN_X = 120;  // just inside the left wall
 constexpr int32_t REPLAY_SIGN_Y = 32;
 constexpr int32_t REPLAY_HINT_Y = 62;
-constexpr int32_t REPLAY_HINT_FRAMES = 300;    // the keys show for 5 s, and while paused
+constexpr int32_t REPLAY_HINT_FRAMES = 300;  // the keys show for 5 s, and while paused
 constexpr int32_t REPLAY_BOX_Y = 200;
 constexpr int32_t REPLAY_BOX_HEIGHT = 78;
 constexpr int32_t REPLAY_PLAYFIELD_CENTRE_X = 320;

@@ -16,21 +16,21 @@ constexpr int32_t SCREEN_STAY = -1;      // ScreenTransition.next: the state sta
 constexpr int32_t SCREEN_NO_SOUND = -1;  // ScreenTransition.sound: none
 
 struct ScreenTransition {
-    int32_t next = SCREEN_STAY;   // the GameState of the next frame
-    int32_t changesChoices = 0;   // 1: choices replaces the program's menu choices
+    int32_t next = SCREEN_STAY;  // the GameState of the next frame
+    int32_t changesChoices = 0;  // 1: choices replaces the program's menu choices
     MenuChoices choices = {};
     int32_t changesSettings = 0;  // 1: settings replaces the player's settings
     PlayerSettings settings = {};
-    int32_t startDemo = 0;         // the game next is a demo (the menu's idle timer)
-    int32_t quit = 0;              // the program ends after this frame
-    int32_t languageChanged = 0;   // settings.language goes to the texts
-    int32_t toggleFullscreen = 0;  // fullscreen on or off (the edge knows the window)
+    int32_t startDemo = 0;            // the game next is a demo (the menu's idle timer)
+    int32_t quit = 0;                 // the program ends after this frame
+    int32_t languageChanged = 0;      // settings.language goes to the texts
+    int32_t toggleFullscreen = 0;     // fullscreen on or off (the edge knows the window)
     int32_t sound = SCREEN_NO_SOUND;  // an SFX_* id, played at the effect volume now set
-    int32_t saveSettings = 0;      // korvane.ini and korvane.usr written now
-    int32_t waitForRelease = 0;    // what is held now counts as up until let go
-    int32_t endGame = 0;           // the finished game's end (the ending was left)
-    int32_t testPlay = 0;          // the editor's level is played
-    int32_t draw = 1;              // 0: nothing is drawn in this frame
+    int32_t saveSettings = 0;         // korvane.ini and korvane.usr written now
+    int32_t waitForRelease = 0;       // what is held now counts as up until let go
+    int32_t endGame = 0;              // the finished game's end (the ending was left)
+    int32_t testPlay = 0;             // the editor's level is played
+    int32_t draw = 1;                 // 0: nothing is drawn in this frame
 };
 
 // The menu choices of the transition, to be changed: the first call copies from.

@@ -42,37 +42,33 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
 int32_t StepRow(PlayerSettings& app, int32_t row, int32_t dir, ScreenTransition& out)
 {
     switch (row) {
-        case SETTINGS_ROW_FULLSCREEN:
-            out.toggleFullscreen = 1;
-            return 1;
-        case SETTINGS_ROW_MUSIC: {
-            const int32_t v = Clamp(app.musicVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
-            const int32_t changed = v != app.musicVolume;
-            app.musicVolume = v;
-            return changed;
-        }
-        case SETTINGS_ROW_SFX: {
-            const int32_t v = Clamp(app.sfxVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
-            const int32_t changed = v != app.sfxVolume;
-            app.sfxVolume = v;
-            return changed;
-        }
-        case SETTINGS_ROW_PAD_SPEED: {
-            const int32_t v = Clamp(app.padSpeed + dir, PAD_SPEED_MIN, PAD_SPEED_MAX);
-            const int32_t changed = v != app.padSpeed;
-            app.padSpeed = v;
-            return changed;
-        }
-        case SETTINGS_ROW_LANGUAGE: {
-            // Settings -1 (automatic) .. LANGUAGE_COUNT - 1, as 0 .. LANGUAGE_COUNT round the circle.
-            const int32_t at =
-                Clamp(app.language, SETTINGS_LANGUAGE_AUTOMATIC, LANGUAGE_COUNT - 1) + 1;
-            app.language = (at + dir + LANGUAGE_SETTINGS) % LANGUAGE_SETTINGS - 1;
-            out.languageChanged = 1;
-            return 1;
-        }
-        default:
-            return 0;  // back has no value
+    case SETTINGS_ROW_FULLSCREEN: out.toggleFullscreen = 1; return 1;
+    case SETTINGS_ROW_MUSIC: {
+        const int32_t v = Clamp(app.musicVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
+        const int32_t changed = v != app.musicVolume;
+        app.musicVolume = v;
+        return changed;
+    }
+    case SETTINGS_ROW_SFX: {
+        const int32_t v = Clamp(app.sfxVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
+        const int32_t changed = v != app.sfxVolume;
+        app.sfxVolume = v;
+        return changed;
+    }
+    case SETTINGS_ROW_PAD_SPEED: {
+        const int32_t v = Clamp(app.padSpeed + dir, PAD_SPEED_MIN, PAD_SPEED_MAX);
+        const int32_t changed = v != app.padSpeed;
+        app.padSpeed = v;
+        return changed;
+    }
+    case SETTINGS_ROW_LANGUAGE: {
+        // Settings -1 (automatic) .. LANGUAGE_COUNT - 1, as 0 .. LANGUAGE_COUNT round the circle.
+        const int32_t at = Clamp(app.language, SETTINGS_LANGUAGE_AUTOMATIC, LANGUAGE_COUNT - 1) + 1;
+        app.language = (at + dir + LANGUAGE_SETTINGS) % LANGUAGE_SETTINGS - 1;
+        out.languageChanged = 1;
+        return 1;
+    }
+    default: return 0;  // back has no value
     }
 }
 
@@ -125,15 +121,13 @@ int32_t SettingsVolumeAt(int32_t x)
 int32_t SettingsValueText(const PlayerSettings& app, int32_t row)
 {
     switch (row) {
-        case SETTINGS_ROW_FULLSCREEN:
-            return app.fullscreen ? TEXT_ON : TEXT_OFF;
-        case SETTINGS_ROW_PAD_SPEED:
-            return TEXT_SPEED_NAMES[Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1];
-        case SETTINGS_ROW_LANGUAGE:
-            if (app.language < 0 || app.language >= LANGUAGE_COUNT) return TEXT_SETTINGS_AUTOMATIC;
-            return LANGUAGES[app.language].name;
-        default:
-            return -1;
+    case SETTINGS_ROW_FULLSCREEN: return app.fullscreen ? TEXT_ON : TEXT_OFF;
+    case SETTINGS_ROW_PAD_SPEED:
+        return TEXT_SPEED_NAMES[Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1];
+    case SETTINGS_ROW_LANGUAGE:
+        if (app.language < 0 || app.language >= LANGUAGE_COUNT) return TEXT_SETTINGS_AUTOMATIC;
+        return LANGUAGES[app.language].name;
+    default: return -1;
     }
 }
 
@@ -153,17 +147,19 @@ static ScreenTransition Finished(ScreenTransition t, const MenuChoices& choices)
     return t;
 }
 
-static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInput& input, ScreenTransition& out);
+static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInput& input,
+                     ScreenTransition& out);
 
-ScreenTransition StepSettings(SettingsScreen& screen, const PlayerSettings& settings, const MenuChoices& choices,
-                              const MenuInput& input)
+ScreenTransition StepSettings(SettingsScreen& screen, const PlayerSettings& settings,
+                              const MenuChoices& choices, const MenuInput& input)
 {
     ScreenTransition t;
     StepPage(ChangeSettings(t, settings), screen, input, t);
     return Finished(t, choices);
 }
 
-static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInput& input, ScreenTransition& out)
+static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInput& input,
+                     ScreenTransition& out)
 {
     if (screen.selection < 0 || screen.selection >= SETTINGS_ROW_COUNT) screen.selection = 0;
 

@@ -15,11 +15,11 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"               // Texture2D
-#include "render/bitmap_font.h"   // BitmapFont, FONT_ADVANCE
-#include "render/texts.h"         // Utf8GlyphCount, TEXT_*
-#include "screens/main_menu.h"    // MenuInput
-#include "screens/menu_layout.h"  // sheet rectangles
+#include "raylib.h"                     // Texture2D
+#include "render/bitmap_font.h"         // BitmapFont, FONT_ADVANCE
+#include "render/texts.h"               // Utf8GlyphCount, TEXT_*
+#include "screens/main_menu.h"          // MenuInput
+#include "screens/menu_layout.h"        // sheet rectangles
 #include "screens/screen_transition.h"  // ScreenTransition, PlayerSettings, MenuChoices
 
 struct InputFrame;
@@ -103,20 +103,13 @@ constexpr int32_t SettingsKeysLineWidth(const char* left, const char* right, con
 constexpr int32_t SettingsLabelText(int32_t row)
 {
     switch (row) {
-        case SETTINGS_ROW_FULLSCREEN:
-            return TEXT_FULLSCREEN;
-        case SETTINGS_ROW_MUSIC:
-            return TEXT_MUSIC;
-        case SETTINGS_ROW_SFX:
-            return TEXT_SFX;
-        case SETTINGS_ROW_PAD_SPEED:
-            return TEXT_PAD_SPEED;
-        case SETTINGS_ROW_LANGUAGE:
-            return TEXT_SETTINGS_LANGUAGE;
-        case SETTINGS_ROW_BACK:
-            return TEXT_BACK;
-        default:
-            return -1;
+    case SETTINGS_ROW_FULLSCREEN: return TEXT_FULLSCREEN;
+    case SETTINGS_ROW_MUSIC: return TEXT_MUSIC;
+    case SETTINGS_ROW_SFX: return TEXT_SFX;
+    case SETTINGS_ROW_PAD_SPEED: return TEXT_PAD_SPEED;
+    case SETTINGS_ROW_LANGUAGE: return TEXT_SETTINGS_LANGUAGE;
+    case SETTINGS_ROW_BACK: return TEXT_BACK;
+    default: return -1;
     }
 }
 // The text id of a row's value for the settings (-1 for the rows whose value is no
@@ -131,8 +124,8 @@ int32_t SettingsValueText(const PlayerSettings& settings, int32_t row);
 // asks for fullscreen switched (toggleFullscreen), the language applied
 // (languageChanged) and SFX_OPTIONON (at the effect volume it sets); leaving sets the
 // menu's page to SETTINGS_BACK_PAGE, saves and waits for the release of what is held.
-ScreenTransition StepSettings(SettingsScreen& screen, const PlayerSettings& settings, const MenuChoices& choices,
-                              const MenuInput& input);
+ScreenTransition StepSettings(SettingsScreen& screen, const PlayerSettings& settings,
+                              const MenuChoices& choices, const MenuInput& input);
 
 // Start-up, after the main menu (whose background it shows).
 void InitSettingsScreen(SettingsScreen& screen, const TextureSet& textures,

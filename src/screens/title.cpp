@@ -8,7 +8,8 @@
 #include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
 #include "render/texture_set.h"  // LoadLogoTexture
 
-int32_t TitleFade(int32_t n, float& alpha) {
+int32_t TitleFade(int32_t n, float& alpha)
+{
     if (n < 20) {
         alpha = (float)n / 20.0f;
     } else if (n < 140) {
@@ -22,19 +23,22 @@ int32_t TitleFade(int32_t n, float& alpha) {
     return 0;
 }
 
-static void OpenMainMenu(ScreenTransition& t, const MenuChoices& choices) {
+static void OpenMainMenu(ScreenTransition& t, const MenuChoices& choices)
+{
     ChangeChoices(t, choices).page = MENU_PAGE_MAIN;
     t.next = STATE_MENU;
 }
 
-static void MarkTitleLoaded(TitleSequence& title) {
+static void MarkTitleLoaded(TitleSequence& title)
+{
     title.stage = 0;
     title.frames = 0;
     title.alpha = 0.0f;
     title.loaded = 1;
 }
 
-void SetUpTitleSequence(TitleSequence& title) {
+void SetUpTitleSequence(TitleSequence& title)
+{
     if (title.loaded) return;
     title.title = LoadTexture(TITLE_PICTURE_FILE);
     title.credit = LoadTexture(TITLE_CREDIT_FILE);
@@ -43,7 +47,8 @@ void SetUpTitleSequence(TitleSequence& title) {
 }
 
 // A texture from an image (id 0 when the image has no data); the image is released.
-static Texture2D TextureFrom(Image& image) {
+static Texture2D TextureFrom(Image& image)
+{
     Texture2D t = {};
     if (image.data != nullptr) {
         t = LoadTextureFromImage(image);
@@ -53,7 +58,8 @@ static Texture2D TextureFrom(Image& image) {
     return t;
 }
 
-void SetUpTitleSequenceFrom(TitleSequence& title, Image& picture, Image& credit, Image& logo) {
+void SetUpTitleSequenceFrom(TitleSequence& title, Image& picture, Image& credit, Image& logo)
+{
     if (title.loaded) {  // nothing more to set up: the images are only released
         for (Image* image : {&picture, &credit, &logo}) {
             if (image->data != nullptr) UnloadImage(*image);
@@ -67,7 +73,8 @@ void SetUpTitleSequenceFrom(TitleSequence& title, Image& picture, Image& credit,
     MarkTitleLoaded(title);
 }
 
-void UnloadTitleSequence(TitleSequence& title) {
+void UnloadTitleSequence(TitleSequence& title)
+{
     Texture2D* all[3] = {&title.title, &title.credit, &title.logo};
     for (Texture2D* t : all) {
         if (t->id != 0) UnloadTexture(*t);
@@ -76,7 +83,8 @@ void UnloadTitleSequence(TitleSequence& title) {
     title.loaded = 0;
 }
 
-ScreenTransition StepTitleSequence(TitleSequence& title, const MenuChoices& choices, int32_t skip) {
+ScreenTransition StepTitleSequence(TitleSequence& title, const MenuChoices& choices, int32_t skip)
+{
     ScreenTransition t;
     if (!title.loaded) {
         OpenMainMenu(t, choices);
@@ -120,29 +128,32 @@ ScreenTransition StepTitleSequence(TitleSequence& title, const MenuChoices& choi
             OpenMainMenu(t, choices);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return t;
 }
 
-void EnterTitleSequence(TitleSequence& title) {
+void EnterTitleSequence(TitleSequence& title)
+{
     SetUpTitleSequence(title);
 }
 
 ScreenTransition UpdateTitleSequence(TitleSequence& title, const MenuChoices& choices,
-                                     const ScreenPresses& presses) {
+                                     const ScreenPresses& presses)
+{
     return StepTitleSequence(title, choices, AnyMoveOnPress(presses));
 }
 
 // A whole texture scaled by s at (x, y) with the sequence's opacity.
-static void DrawFaded(const Texture2D& t, float x, float y, float s, unsigned char a) {
+static void DrawFaded(const Texture2D& t, float x, float y, float s, unsigned char a)
+{
     DrawTexturePro(t, Rectangle{0.0f, 0.0f, (float)t.width, (float)t.height},
-                   Rectangle{x, y, (float)t.width * s, (float)t.height * s}, Vector2{0.0f, 0.0f}, 0.0f,
-                   Color{255, 255, 255, a});
+                   Rectangle{x, y, (float)t.width * s, (float)t.height * s}, Vector2{0.0f, 0.0f},
+                   0.0f, Color{255, 255, 255, a});
 }
 
-void DrawTitleSequence(const TitleSequence& sequence) {
+void DrawTitleSequence(const TitleSequence& sequence)
+{
     const TitleSequence* title = &sequence;
     if (!title->loaded) return;
     ClearBackground(Color{0, 0, 0, 255});
@@ -152,7 +163,8 @@ void DrawTitleSequence(const TitleSequence& sequence) {
         if (t.id == 0) return;
         const float sx = 640.0f / (float)t.width, sy = 480.0f / (float)t.height;
         const float s = sx < sy ? sx : sy;
-        DrawFaded(t, (640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f, s, a);
+        DrawFaded(t, (640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f, s,
+                  a);
     } else if (title->stage == 2 && title->logo.id != 0) {
         const Texture2D& t = title->logo;
         const float s = t.width > 320 ? 320.0f / (float)t.width : 1.0f;

@@ -4,7 +4,7 @@
 
 #include <cstdint>  // int32_t
 
-#include "raylib.h"                    // Texture2D, Image
+#include "raylib.h"                     // Texture2D, Image
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
 struct ScreenPresses;

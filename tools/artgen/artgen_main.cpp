@@ -28,18 +28,12 @@ enum JobKind { JOB_SHEET, JOB_BACKGROUND, JOB_TITLE, JOB_ICON, JOB_CONTACT, JOB_
 Canvas Run(const Job& j)
 {
     switch (j.kind) {
-        case JOB_SHEET:
-            return PaintSheet(j.a, j.b);
-        case JOB_BACKGROUND:
-            return PaintBackground(j.a, j.b);
-        case JOB_TITLE:
-            return PaintTitle();
-        case JOB_ICON:
-            return PaintIcon();
-        case JOB_CONTACT:
-            return PaintContactSheet(j.a, j.b);
-        default:
-            return PaintBackgroundContact(j.a);
+    case JOB_SHEET: return PaintSheet(j.a, j.b);
+    case JOB_BACKGROUND: return PaintBackground(j.a, j.b);
+    case JOB_TITLE: return PaintTitle();
+    case JOB_ICON: return PaintIcon();
+    case JOB_CONTACT: return PaintContactSheet(j.a, j.b);
+    default: return PaintBackgroundContact(j.a);
     }
 }
 

@@ -21,19 +21,16 @@ enum OptionClass { GOOD = 0, PENALTY = 1, MIXED = 2 };
 OptionClass ClassOf(int option)
 {
     switch (option) {
-        case OPTION_LOST_LIFE:
-        case OPTION_FAST:
-        case OPTION_SMALL_SHIP:
-        case OPTION_REVERSE:
-        case OPTION_SUMMON_BEAST:
-        case OPTION_MALUS:
-            return PENALTY;
-        case OPTION_TELEPOD:
-        case OPTION_GHOST:
-        case OPTION_COLLISION:
-            return MIXED;
-        default:
-            return GOOD;
+    case OPTION_LOST_LIFE:
+    case OPTION_FAST:
+    case OPTION_SMALL_SHIP:
+    case OPTION_REVERSE:
+    case OPTION_SUMMON_BEAST:
+    case OPTION_MALUS: return PENALTY;
+    case OPTION_TELEPOD:
+    case OPTION_GHOST:
+    case OPTION_COLLISION: return MIXED;
+    default: return GOOD;
     }
 }
 
@@ -120,166 +117,156 @@ void DrawOptionIcon(Canvas& c, int option, int cx, int cy, Rgba fg, Rgba bg, boo
         DrawTinyText(c, cx - TinyTextWidth(s) / 2 + dx, cy - 2, s, fg);
     };
     switch (option) {
-        case OPTION_ONE_BALL:
-            text("1", -3);
-            IconBall(c, cx + 3, cy, fg);
-            break;
-        case OPTION_THREE_BALLS:
-            text("3", -3);
-            IconBall(c, cx + 3, cy, fg);
-            break;
-        case OPTION_SIX_BALLS:
-            text("6", -3);
-            IconBall(c, cx + 3, cy, fg);
-            break;
-        case OPTION_TWENTY_BALLS:
-            text("20", -3);
-            IconBall(c, cx + 5, cy, fg);
-            break;
-        case OPTION_LOST_LIFE: {  // skull
-            FillRect(c, cx - 3, cy - 4, 7, 5, fg);
-            FillRect(c, cx - 2, cy + 1, 5, 2, fg);
-            Put(c, cx - 2, cy - 2, bg);
-            Put(c, cx - 1, cy - 2, bg);
-            Put(c, cx + 1, cy - 2, bg);
-            Put(c, cx + 2, cy - 2, bg);
-            Put(c, cx, cy, bg);
-            Put(c, cx - 1, cy + 2, bg);
-            Put(c, cx + 1, cy + 2, bg);
-            break;
-        }
-        case OPTION_NEW_LIFE: {  // heart with a plus
-            const char* rows[] = {".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."};
-            for (int y = 0; y < 6; ++y)
-                for (int x = 0; x < 7; ++x)
-                    if (rows[y][x] == '#') Put(c, cx - 5 + x, cy - 3 + y, red);
-            Put(c, cx - 4, cy - 2, white);
-            VLine(c, cx + 5, cy - 5, cy - 1, fg);
-            HLine(c, cx + 3, cx + 7, cy - 3, fg);
-            break;
-        }
-        case OPTION_BIG_SHOOT: {  // rocket
-            FillRect(c, cx - 1, cy - 3, 3, 7, fg);
-            Put(c, cx, cy - 5, fg);
-            Put(c, cx - 1, cy - 4, fg);
-            Put(c, cx, cy - 4, fg);
-            Put(c, cx + 1, cy - 4, fg);
-            Put(c, cx - 2, cy + 2, fg);
-            Put(c, cx + 2, cy + 2, fg);
-            Put(c, cx - 2, cy + 3, fg);
-            Put(c, cx + 2, cy + 3, fg);
-            Put(c, cx, cy - 2, bg);
-            Put(c, cx, cy + 4, gold);
-            Put(c, cx, cy + 5, red);
-            break;
-        }
-        case OPTION_SLOW:
-            text("SLO");
-            break;
-        case OPTION_FAST:
-            text("FST");
-            break;
-        case OPTION_IRON_BALL: {  // big iron ball
-            const Ramp r = MakeRamp(Rgb(50, 55, 70), Rgb(140, 148, 170), Rgb(250, 250, 255), 4);
-            for (int y = -4; y <= 4; ++y)
-                for (int x = -4; x <= 4; ++x) {
-                    const float d2 = (x * x + y * y) / 20.0f;
-                    if (d2 > 1.0f) continue;
-                    Put(c, cx + x, cy + y,
-                        RampAt(r, std::clamp(0.7f - (x + y) * 0.09f - d2 * 0.3f, 0.0f, 1.0f)));
-                }
-            Put(c, cx - 2, cy - 2, white);
-            break;
-        }
-        case OPTION_TELEPOD: {  // portal rings
-            Ring(c, cx + 0.5f, cy + 0.5f, 3.4f, 4.6f, fg);
-            Ring(c, cx + 0.5f, cy + 0.5f, 1.2f, 2.2f, fg);
-            Put(c, cx, cy, white);
-            break;
-        }
-        case OPTION_POINT_X2:
-            text("x2");
-            break;
-        case OPTION_SMALL_SHIP:
-            IconShip(c, cx, cy, 3, fg);
-            Arrow(c, cx - 3, cy, 1, fg);
-            Arrow(c, cx + 3, cy, -1, fg);
-            break;
-        case OPTION_LARGE_SHIP:
-            IconShip(c, cx, cy, 9, fg);
-            Arrow(c, cx - 7, cy - 4, -1, fg);
-            Arrow(c, cx + 7, cy - 4, 1, fg);
-            break;
-        case OPTION_REVERSE:  // two arrows, opposite ways
-            HLine(c, cx - 4, cx + 3, cy - 2, fg);
-            Arrow(c, cx + 5, cy - 2, 1, fg);
-            HLine(c, cx - 3, cx + 4, cy + 2, fg);
-            Arrow(c, cx - 5, cy + 2, -1, fg);
-            break;
-        case OPTION_NEXT_LEVEL: {  // skip to the next: triangle and bar
-            for (int i = 0; i < 4; ++i) VLine(c, cx - 4 + i, cy - 3 + i, cy + 3 - i, fg);
-            for (int i = 0; i < 4; ++i) VLine(c, cx + i, cy - 3 + i, cy + 3 - i, fg);
-            VLine(c, cx + 4, cy - 3, cy + 3, fg);
-            break;
-        }
-        case OPTION_WRATH_OF_GOD: {  // lightning bolt
-            const float bolt[] = {cx + 1.0f, cy - 6.0f, cx + 5.0f, cy - 6.0f, cx + 2.0f,
-                                  cy - 1.0f, cx + 5.0f, cy - 1.0f, cx - 3.0f, cy + 7.0f,
-                                  cx - 0.5f, cy + 1.0f, cx - 3.0f, cy + 1.0f};
-            FillPolygon(c, bolt, 7, gold);
-            Put(c, cx + 2, cy - 5, white);
-            break;
-        }
-        case OPTION_MAGNETIC: {  // horseshoe magnet with white poles
-            Ring(c, cx + 0.5f, cy + 0.5f, 1.8f, 4.6f, red);
-            FillRect(c, cx - 5, cy - 5, 11, 6, CLEAR);
-            FillRect(c, cx - 4, cy - 3, 3, 4, red);
-            FillRect(c, cx + 2, cy - 3, 3, 4, red);
-            FillRect(c, cx - 4, cy - 5, 3, 2, white);
-            FillRect(c, cx + 2, cy - 5, 3, 2, white);
-            break;
-        }
-        case OPTION_SUMMON_BEAST: {  // beast face with horns
-            FillRect(c, cx - 3, cy - 2, 7, 6, fg);
-            Put(c, cx - 4, cy - 4, fg);
-            Put(c, cx - 3, cy - 3, fg);
-            Put(c, cx + 4, cy - 4, fg);
-            Put(c, cx + 3, cy - 3, fg);
-            Put(c, cx - 2, cy, bg);
-            Put(c, cx + 2, cy, bg);
-            HLine(c, cx - 1, cx + 1, cy + 2, bg);
-            break;
-        }
-        case OPTION_GHOST: {  // ghost
-            FillRect(c, cx - 3, cy - 2, 7, 6, fg);
-            HLine(c, cx - 2, cx + 2, cy - 3, fg);
-            HLine(c, cx - 1, cx + 1, cy - 4, fg);
-            Put(c, cx - 2, cy + 3, CLEAR);
-            Put(c, cx + 1, cy + 3, CLEAR);
-            Put(c, cx - 1, cy - 1, bg);
-            Put(c, cx + 1, cy - 1, bg);
-            break;
-        }
-        case OPTION_BONUS:
-            text("+100");
-            break;
-        case OPTION_MALUS:
-            text("-100");
-            break;
-        case OPTION_SHOOT:  // twin shots
-            for (int s = -1; s <= 1; s += 2) {
-                VLine(c, cx + 3 * s, cy - 4, cy + 1, fg);
-                Put(c, cx + 3 * s, cy - 5, white);
-                VLine(c, cx + 3 * s, cy + 3, cy + 4, fg);
+    case OPTION_ONE_BALL:
+        text("1", -3);
+        IconBall(c, cx + 3, cy, fg);
+        break;
+    case OPTION_THREE_BALLS:
+        text("3", -3);
+        IconBall(c, cx + 3, cy, fg);
+        break;
+    case OPTION_SIX_BALLS:
+        text("6", -3);
+        IconBall(c, cx + 3, cy, fg);
+        break;
+    case OPTION_TWENTY_BALLS:
+        text("20", -3);
+        IconBall(c, cx + 5, cy, fg);
+        break;
+    case OPTION_LOST_LIFE: {  // skull
+        FillRect(c, cx - 3, cy - 4, 7, 5, fg);
+        FillRect(c, cx - 2, cy + 1, 5, 2, fg);
+        Put(c, cx - 2, cy - 2, bg);
+        Put(c, cx - 1, cy - 2, bg);
+        Put(c, cx + 1, cy - 2, bg);
+        Put(c, cx + 2, cy - 2, bg);
+        Put(c, cx, cy, bg);
+        Put(c, cx - 1, cy + 2, bg);
+        Put(c, cx + 1, cy + 2, bg);
+        break;
+    }
+    case OPTION_NEW_LIFE: {  // heart with a plus
+        const char* rows[] = {".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."};
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 7; ++x)
+                if (rows[y][x] == '#') Put(c, cx - 5 + x, cy - 3 + y, red);
+        Put(c, cx - 4, cy - 2, white);
+        VLine(c, cx + 5, cy - 5, cy - 1, fg);
+        HLine(c, cx + 3, cx + 7, cy - 3, fg);
+        break;
+    }
+    case OPTION_BIG_SHOOT: {  // rocket
+        FillRect(c, cx - 1, cy - 3, 3, 7, fg);
+        Put(c, cx, cy - 5, fg);
+        Put(c, cx - 1, cy - 4, fg);
+        Put(c, cx, cy - 4, fg);
+        Put(c, cx + 1, cy - 4, fg);
+        Put(c, cx - 2, cy + 2, fg);
+        Put(c, cx + 2, cy + 2, fg);
+        Put(c, cx - 2, cy + 3, fg);
+        Put(c, cx + 2, cy + 3, fg);
+        Put(c, cx, cy - 2, bg);
+        Put(c, cx, cy + 4, gold);
+        Put(c, cx, cy + 5, red);
+        break;
+    }
+    case OPTION_SLOW: text("SLO"); break;
+    case OPTION_FAST: text("FST"); break;
+    case OPTION_IRON_BALL: {  // big iron ball
+        const Ramp r = MakeRamp(Rgb(50, 55, 70), Rgb(140, 148, 170), Rgb(250, 250, 255), 4);
+        for (int y = -4; y <= 4; ++y)
+            for (int x = -4; x <= 4; ++x) {
+                const float d2 = (x * x + y * y) / 20.0f;
+                if (d2 > 1.0f) continue;
+                Put(c, cx + x, cy + y,
+                    RampAt(r, std::clamp(0.7f - (x + y) * 0.09f - d2 * 0.3f, 0.0f, 1.0f)));
             }
-            break;
-        default:  // OPTION_COLLISION: two ships meeting at a wall
-            FillRect(c, cx - 6, cy, 4, 2, fg);
-            FillRect(c, cx + 3, cy, 4, 2, fg);
-            VLine(c, cx, cy - 4, cy + 4, white);
-            Arrow(c, cx - 2, cy - 3, 1, fg);
-            Arrow(c, cx + 2, cy - 3, -1, fg);
-            break;
+        Put(c, cx - 2, cy - 2, white);
+        break;
+    }
+    case OPTION_TELEPOD: {  // portal rings
+        Ring(c, cx + 0.5f, cy + 0.5f, 3.4f, 4.6f, fg);
+        Ring(c, cx + 0.5f, cy + 0.5f, 1.2f, 2.2f, fg);
+        Put(c, cx, cy, white);
+        break;
+    }
+    case OPTION_POINT_X2: text("x2"); break;
+    case OPTION_SMALL_SHIP:
+        IconShip(c, cx, cy, 3, fg);
+        Arrow(c, cx - 3, cy, 1, fg);
+        Arrow(c, cx + 3, cy, -1, fg);
+        break;
+    case OPTION_LARGE_SHIP:
+        IconShip(c, cx, cy, 9, fg);
+        Arrow(c, cx - 7, cy - 4, -1, fg);
+        Arrow(c, cx + 7, cy - 4, 1, fg);
+        break;
+    case OPTION_REVERSE:  // two arrows, opposite ways
+        HLine(c, cx - 4, cx + 3, cy - 2, fg);
+        Arrow(c, cx + 5, cy - 2, 1, fg);
+        HLine(c, cx - 3, cx + 4, cy + 2, fg);
+        Arrow(c, cx - 5, cy + 2, -1, fg);
+        break;
+    case OPTION_NEXT_LEVEL: {  // skip to the next: triangle and bar
+        for (int i = 0; i < 4; ++i) VLine(c, cx - 4 + i, cy - 3 + i, cy + 3 - i, fg);
+        for (int i = 0; i < 4; ++i) VLine(c, cx + i, cy - 3 + i, cy + 3 - i, fg);
+        VLine(c, cx + 4, cy - 3, cy + 3, fg);
+        break;
+    }
+    case OPTION_WRATH_OF_GOD: {  // lightning bolt
+        const float bolt[] = {cx + 1.0f, cy - 6.0f, cx + 5.0f, cy - 6.0f, cx + 2.0f,
+                              cy - 1.0f, cx + 5.0f, cy - 1.0f, cx - 3.0f, cy + 7.0f,
+                              cx - 0.5f, cy + 1.0f, cx - 3.0f, cy + 1.0f};
+        FillPolygon(c, bolt, 7, gold);
+        Put(c, cx + 2, cy - 5, white);
+        break;
+    }
+    case OPTION_MAGNETIC: {  // horseshoe magnet with white poles
+        Ring(c, cx + 0.5f, cy + 0.5f, 1.8f, 4.6f, red);
+        FillRect(c, cx - 5, cy - 5, 11, 6, CLEAR);
+        FillRect(c, cx - 4, cy - 3, 3, 4, red);
+        FillRect(c, cx + 2, cy - 3, 3, 4, red);
+        FillRect(c, cx - 4, cy - 5, 3, 2, white);
+        FillRect(c, cx + 2, cy - 5, 3, 2, white);
+        break;
+    }
+    case OPTION_SUMMON_BEAST: {  // beast face with horns
+        FillRect(c, cx - 3, cy - 2, 7, 6, fg);
+        Put(c, cx - 4, cy - 4, fg);
+        Put(c, cx - 3, cy - 3, fg);
+        Put(c, cx + 4, cy - 4, fg);
+        Put(c, cx + 3, cy - 3, fg);
+        Put(c, cx - 2, cy, bg);
+        Put(c, cx + 2, cy, bg);
+        HLine(c, cx - 1, cx + 1, cy + 2, bg);
+        break;
+    }
+    case OPTION_GHOST: {  // ghost
+        FillRect(c, cx - 3, cy - 2, 7, 6, fg);
+        HLine(c, cx - 2, cx + 2, cy - 3, fg);
+        HLine(c, cx - 1, cx + 1, cy - 4, fg);
+        Put(c, cx - 2, cy + 3, CLEAR);
+        Put(c, cx + 1, cy + 3, CLEAR);
+        Put(c, cx - 1, cy - 1, bg);
+        Put(c, cx + 1, cy - 1, bg);
+        break;
+    }
+    case OPTION_BONUS: text("+100"); break;
+    case OPTION_MALUS: text("-100"); break;
+    case OPTION_SHOOT:  // twin shots
+        for (int s = -1; s <= 1; s += 2) {
+            VLine(c, cx + 3 * s, cy - 4, cy + 1, fg);
+            Put(c, cx + 3 * s, cy - 5, white);
+            VLine(c, cx + 3 * s, cy + 3, cy + 4, fg);
+        }
+        break;
+    default:  // OPTION_COLLISION: two ships meeting at a wall
+        FillRect(c, cx - 6, cy, 4, 2, fg);
+        FillRect(c, cx + 3, cy, 4, 2, fg);
+        VLine(c, cx, cy - 4, cy + 4, white);
+        Arrow(c, cx - 2, cy - 3, 1, fg);
+        Arrow(c, cx + 2, cy - 3, -1, fg);
+        break;
     }
 }
 

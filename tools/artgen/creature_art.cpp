@@ -210,13 +210,31 @@ void PaintMark(Canvas& ink, GlyphMark mark)
     const MarkRun* runs = nullptr;
     int count = 0;
     switch (mark) {
-        case MARK_GRAVE: runs = GRAVE; count = 3; break;
-        case MARK_ACUTE: runs = ACUTE; count = 3; break;
-        case MARK_CIRCUMFLEX: runs = CIRCUMFLEX; count = 4; break;
-        case MARK_TILDE: runs = TILDE; count = 5; break;
-        case MARK_DIAERESIS: runs = DIAERESIS; count = 4; break;
-        case MARK_CEDILLA: runs = CEDILLA; count = 2; break;
-        case MARK_NONE: break;
+    case MARK_GRAVE:
+        runs = GRAVE;
+        count = 3;
+        break;
+    case MARK_ACUTE:
+        runs = ACUTE;
+        count = 3;
+        break;
+    case MARK_CIRCUMFLEX:
+        runs = CIRCUMFLEX;
+        count = 4;
+        break;
+    case MARK_TILDE:
+        runs = TILDE;
+        count = 5;
+        break;
+    case MARK_DIAERESIS:
+        runs = DIAERESIS;
+        count = 4;
+        break;
+    case MARK_CEDILLA:
+        runs = CEDILLA;
+        count = 2;
+        break;
+    case MARK_NONE: break;
     }
     // Marks over the letter take cell rows 0..2, above the outline row 3 that they share
     // with the letter; the cedilla hangs from the foot of the letter on rows 20 and 21.
@@ -239,7 +257,8 @@ Canvas PaintGlyph(int32_t index)
     if (index < sprites::GLYPHS) {
         rows = Glyph5x7(ALPHABET[index]);
     } else {
-        const ExtraGlyph g = ExtraGlyph5x7(sprites::EXTRA_GLYPH_CODE_POINTS[index - sprites::GLYPHS]);
+        const ExtraGlyph g =
+            ExtraGlyph5x7(sprites::EXTRA_GLYPH_CODE_POINTS[index - sprites::GLYPHS]);
         rows = g.rows;
         mark = g.mark;
     }
@@ -273,18 +292,10 @@ Canvas PaintMonster(int32_t kind, int32_t frame)
 {
     Canvas c = MakeCanvas(32, 32);
     switch (kind & 3) {
-        case 0:
-            PaintEye(c, frame);
-            break;
-        case 1:
-            PaintSaucer(c, frame);
-            break;
-        case 2:
-            PaintJelly(c, frame);
-            break;
-        default:
-            PaintMine(c, frame);
-            break;
+    case 0: PaintEye(c, frame); break;
+    case 1: PaintSaucer(c, frame); break;
+    case 2: PaintJelly(c, frame); break;
+    default: PaintMine(c, frame); break;
     }
     return c;
 }

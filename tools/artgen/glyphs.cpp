@@ -79,14 +79,14 @@ struct AccentedLetter {
     GlyphMark mark;
 };
 constexpr AccentedLetter ACCENTED[] = {
-    {0x00C0, 'a', MARK_GRAVE},     {0x00C1, 'a', MARK_ACUTE},     {0x00C2, 'a', MARK_CIRCUMFLEX},
-    {0x00C3, 'a', MARK_TILDE},     {0x00C4, 'a', MARK_DIAERESIS}, {0x00C7, 'c', MARK_CEDILLA},
-    {0x00C8, 'e', MARK_GRAVE},     {0x00C9, 'e', MARK_ACUTE},     {0x00CA, 'e', MARK_CIRCUMFLEX},
-    {0x00CB, 'e', MARK_DIAERESIS}, {0x00CC, 'i', MARK_GRAVE},     {0x00CD, 'i', MARK_ACUTE},
-    {0x00CE, 'i', MARK_CIRCUMFLEX}, {0x00CF, 'i', MARK_DIAERESIS}, {0x00D1, 'n', MARK_TILDE},
-    {0x00D2, 'o', MARK_GRAVE},     {0x00D3, 'o', MARK_ACUTE},     {0x00D4, 'o', MARK_CIRCUMFLEX},
-    {0x00D5, 'o', MARK_TILDE},     {0x00D6, 'o', MARK_DIAERESIS}, {0x00D9, 'u', MARK_GRAVE},
-    {0x00DA, 'u', MARK_ACUTE},     {0x00DB, 'u', MARK_CIRCUMFLEX}, {0x00DC, 'u', MARK_DIAERESIS},
+    {0x00C0, 'a', MARK_GRAVE},      {0x00C1, 'a', MARK_ACUTE},      {0x00C2, 'a', MARK_CIRCUMFLEX},
+    {0x00C3, 'a', MARK_TILDE},      {0x00C4, 'a', MARK_DIAERESIS},  {0x00C7, 'c', MARK_CEDILLA},
+    {0x00C8, 'e', MARK_GRAVE},      {0x00C9, 'e', MARK_ACUTE},      {0x00CA, 'e', MARK_CIRCUMFLEX},
+    {0x00CB, 'e', MARK_DIAERESIS},  {0x00CC, 'i', MARK_GRAVE},      {0x00CD, 'i', MARK_ACUTE},
+    {0x00CE, 'i', MARK_CIRCUMFLEX}, {0x00CF, 'i', MARK_DIAERESIS},  {0x00D1, 'n', MARK_TILDE},
+    {0x00D2, 'o', MARK_GRAVE},      {0x00D3, 'o', MARK_ACUTE},      {0x00D4, 'o', MARK_CIRCUMFLEX},
+    {0x00D5, 'o', MARK_TILDE},      {0x00D6, 'o', MARK_DIAERESIS},  {0x00D9, 'u', MARK_GRAVE},
+    {0x00DA, 'u', MARK_ACUTE},      {0x00DB, 'u', MARK_CIRCUMFLEX}, {0x00DC, 'u', MARK_DIAERESIS},
     {0x0178, 'y', MARK_DIAERESIS},
 };
 

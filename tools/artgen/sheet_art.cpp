@@ -29,28 +29,28 @@ void BrickPattern(Canvas& c, int colour, const Rgba* col, int x0, int y0, int x1
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             switch (colour) {
-                case 0:
-                    if (y == y0 + 2 || y == y1 - 2) Put(c, x, y, dark);
-                    if (y == y0 + 3 || y == y1 - 1) Put(c, x, y, Mix(col[1], light, 0.5f));
-                    break;
-                case 1: {
-                    const int dx = (x - x0) % 5, dy = (y - y0) % 5;
-                    if (dx == 2 && dy == 2) Put(c, x, y, light);
-                    if ((dx == 3 && dy == 2) || (dx == 2 && dy == 3) || (dx == 3 && dy == 3))
-                        Put(c, x, y, dark);
-                    break;
-                }
-                case 2: {
-                    const int k = (x + y) % 6;
-                    if (k == 0) Put(c, x, y, light);
-                    if (k == 1) Put(c, x, y, Mix(col[1], light, 0.45f));
-                    if (k == 3) Put(c, x, y, Mix(col[1], dark, 0.5f));
-                    break;
-                }
-                default:
-                    if ((((x - x0) / 4) + ((y - y0) / 3)) % 2 == 0)
-                        Put(c, x, y, Mix(col[1], dark, 0.45f));
-                    break;
+            case 0:
+                if (y == y0 + 2 || y == y1 - 2) Put(c, x, y, dark);
+                if (y == y0 + 3 || y == y1 - 1) Put(c, x, y, Mix(col[1], light, 0.5f));
+                break;
+            case 1: {
+                const int dx = (x - x0) % 5, dy = (y - y0) % 5;
+                if (dx == 2 && dy == 2) Put(c, x, y, light);
+                if ((dx == 3 && dy == 2) || (dx == 2 && dy == 3) || (dx == 3 && dy == 3))
+                    Put(c, x, y, dark);
+                break;
+            }
+            case 2: {
+                const int k = (x + y) % 6;
+                if (k == 0) Put(c, x, y, light);
+                if (k == 1) Put(c, x, y, Mix(col[1], light, 0.45f));
+                if (k == 3) Put(c, x, y, Mix(col[1], dark, 0.5f));
+                break;
+            }
+            default:
+                if ((((x - x0) / 4) + ((y - y0) / 3)) % 2 == 0)
+                    Put(c, x, y, Mix(col[1], dark, 0.45f));
+                break;
             }
         }
 }

@@ -12,14 +12,11 @@ namespace {
 Canvas PaintEntry(const sprites::NamedSprite& s, const WorldStyle& st)
 {
     switch (s.sheet) {
-        case SHEET_WORLD:
-            return PaintWorldSprite(s, st);
-        case SHEET_FONT:
-            return PaintGlyph(s.a);
-        case SHEET_MONSTER:
-            return strcmp(s.name, "blast") == 0 ? PaintBlast(s.a) : PaintMonster(s.a, s.b);
-        default:
-            return MakeCanvas(s.rect.w, s.rect.h);
+    case SHEET_WORLD: return PaintWorldSprite(s, st);
+    case SHEET_FONT: return PaintGlyph(s.a);
+    case SHEET_MONSTER:
+        return strcmp(s.name, "blast") == 0 ? PaintBlast(s.a) : PaintMonster(s.a, s.b);
+    default: return MakeCanvas(s.rect.w, s.rect.h);
     }
 }
 

@@ -3,28 +3,34 @@
 // wall, the wall bursting, sunrise over the planet with fireworks, the title forming
 // from sparks). Every frame is computed from its time alone, so frames render in
 // parallel and always come out the same.
-#include <cmath>    // sinf, cosf, powf, expf
-#include <cstdio>   // snprintf
-#include <string>   // std::string
-#include <vector>   // std::vector: the cells of the title lettering
+#include <cmath>   // sinf, cosf, powf, expf
+#include <cstdio>  // snprintf
+#include <string>  // std::string
+#include <vector>  // std::vector: the cells of the title lettering
 
 #include "art.h"
 
 namespace {
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-float Smooth(float v) {
+float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+float Smooth(float v)
+{
     v = Clamp01(v);
     return v * v * (3.0f - 2.0f * v);
 }
-float EaseOutBack(float v) {
+float EaseOutBack(float v)
+{
     v = Clamp01(v);
     const float c = 1.70158f;
     const float u = v - 1.0f;
     return 1.0f + (c + 1.0f) * u * u * u + c * u * u;
 }
 
-const Rgba BRICK[4] = {MakeRgba(255, 90, 90), MakeRgba(255, 190, 60), MakeRgba(80, 220, 120), MakeRgba(90, 150, 255)};
+const Rgba BRICK[4] = {MakeRgba(255, 90, 90), MakeRgba(255, 190, 60), MakeRgba(80, 220, 120),
+                       MakeRgba(90, 150, 255)};
 
 struct Cell {
     float x, y;  // target top-left corner
@@ -32,7 +38,8 @@ struct Cell {
 };
 
 // The lit cells of a block text centred at (cx, cy) with cells of `cell` pixels.
-std::vector<Cell> TextCells(const char* text, int cell, float cx, float cy) {
+std::vector<Cell> TextCells(const char* text, int cell, float cx, float cy)
+{
     std::vector<Cell> cells;
     const float x0 = cx - (float)BlockTextWidth(text, cell) * 0.5f, y0 = cy - 3.5f * (float)cell;
     for (int k = 0; text[k] != '\0'; k++) {
@@ -41,18 +48,22 @@ std::vector<Cell> TextCells(const char* text, int cell, float cx, float cy) {
         for (int row = 0; row < 7; row++)
             for (int col = 0; col < 5; col++)
                 if (g[row] & (16 >> col))
-                    cells.push_back({x0 + (float)((k * 6 + col) * cell), y0 + (float)(row * cell), k});
+                    cells.push_back(
+                        {x0 + (float)((k * 6 + col) * cell), y0 + (float)(row * cell), k});
     }
     return cells;
 }
 
-void BrickCell(Raster& r, float x, float y, float s, Rgba c, float alpha) {
+void BrickCell(Raster& r, float x, float y, float s, Rgba c, float alpha)
+{
     FillRoundRect(r, x, y, s - 1, s - 1, 1.5f, WithAlpha(Mix(c, MakeRgba(0, 0, 0), 0.4f), alpha));
     FillRoundRect(r, x + 1, y + 1, s - 3, s - 3, 1.5f, WithAlpha(c, alpha));
-    FillRect(r, (int)x + 2, (int)y + 2, (int)s - 5, 1, WithAlpha(Mix(c, MakeRgba(255, 255, 255), 0.6f), alpha));
+    FillRect(r, (int)x + 2, (int)y + 2, (int)s - 5, 1,
+             WithAlpha(Mix(c, MakeRgba(255, 255, 255), 0.6f), alpha));
 }
 
-std::string FramePath(const std::string& assets, const char* dir, int frame) {
+std::string FramePath(const std::string& assets, const char* dir, int frame)
+{
     char name[64];
     snprintf(name, sizeof name, "/%s/frame_%04d.png", dir, frame);
     return assets + name;
@@ -63,7 +74,8 @@ Raster* g_finaleSky = nullptr;
 
 }  // namespace
 
-bool MakeIntroFrame(const std::string& assets, int frame) {
+bool MakeIntroFrame(const std::string& assets, int frame)
+{
     const float t = (float)(frame - 1) / 12.0f;  // 0 .. 2.92 s
     Raster r(640, 480, MakeRgba(0, 0, 0));
     DrawSpaceBackdrop(r, 500u, t * 40.0f, 0.5f * Smooth(t / 1.5f));
@@ -76,7 +88,8 @@ bool MakeIntroFrame(const std::string& assets, int frame) {
         const float p = (t - start) / 0.55f;
         if (p <= 0.0f) continue;
         const float y = c.y - (1.0f - EaseOutBack(p)) * (260.0f + 60.0f * Hash01(8u, (uint32_t)i));
-        const Rgba col = Mix(BRICK[c.letter % 4], MakeRgba(255, 255, 255), 0.15f + 0.5f * Clamp01((t - 2.0f) * 2.0f));
+        const Rgba col = Mix(BRICK[c.letter % 4], MakeRgba(255, 255, 255),
+                             0.15f + 0.5f * Clamp01((t - 2.0f) * 2.0f));
         BrickCell(r, c.x, y, (float)cell, col, Clamp01(p * 3.0f));
     }
     // At 1.9 s the ball sweeps under the word and lights it.
@@ -84,18 +97,22 @@ bool MakeIntroFrame(const std::string& assets, int frame) {
     if (sweep > 0.0f && sweep < 1.2f) {
         const float bx = -20.0f + 680.0f * sweep, by = 262.0f - 30.0f * sinf(sweep * 3.14159f);
         for (int k = 0; k < 12; k++)
-            FillDisc(r, bx - 8.0f * (float)k, by + 0.5f * (float)k, 4.0f - 0.25f * (float)k, MakeRgba(160, 210, 255, 200 - 15 * k));
+            FillDisc(r, bx - 8.0f * (float)k, by + 0.5f * (float)k, 4.0f - 0.25f * (float)k,
+                     MakeRgba(160, 210, 255, 200 - 15 * k));
         Glow(r, bx, by, 60, MakeRgba(140, 190, 255), 0.9f);
         FillDisc(r, bx, by, 5, MakeRgba(255, 255, 255));
     }
     const float flash = Clamp01(1.0f - fabsf(t - 2.2f) * 4.0f);
     if (flash > 0.0f) Glow(r, 320.0f, 200.0f, 420, MakeRgba(180, 200, 255), 0.6f * flash, 1.5f);
     const float sub = Smooth((t - 2.2f) * 2.5f);
-    if (sub > 0.0f) DrawBlockTextCentred(r, 290, "CREDITS", 4, WithAlpha(MakeRgba(255, 255, 255), sub), WithAlpha(MakeRgba(140, 180, 255), sub));
+    if (sub > 0.0f)
+        DrawBlockTextCentred(r, 290, "CREDITS", 4, WithAlpha(MakeRgba(255, 255, 255), sub),
+                             WithAlpha(MakeRgba(140, 180, 255), sub));
     return WritePng(r, FramePath(assets, "intro", frame).c_str(), 1);
 }
 
-void PrepareFinalScene() {
+void PrepareFinalScene()
+{
     static Raster sky(1600, 480, MakeRgba(0, 0, 0));
     DrawSpaceBackdrop(sky, 900u, 0.0f, 1.0f);
     g_finaleSky = &sky;
@@ -104,7 +121,8 @@ void PrepareFinalScene() {
 namespace {
 
 // Act 1: the ship racing through streaking stars towards the wall.
-void DrawShip(Raster& r, float x, float y, float glow) {
+void DrawShip(Raster& r, float x, float y, float glow)
+{
     Glow(r, x - 30, y + 16, 28, MakeRgba(255, 140, 60), 0.7f * glow);
     Glow(r, x + 30, y + 16, 28, MakeRgba(255, 140, 60), 0.7f * glow);
     FillRoundRect(r, x - 46, y - 8, 92, 18, 8, MakeRgba(200, 210, 235));
@@ -115,17 +133,21 @@ void DrawShip(Raster& r, float x, float y, float glow) {
     Glow(r, x, y - 14, 30, MakeRgba(150, 200, 255), 0.6f);
 }
 
-void StreakStars(Raster& r, float t, float speed) {
+void StreakStars(Raster& r, float t, float speed)
+{
     for (int k = 0; k < 260; k++) {
         const float depth = 0.2f + 0.8f * Hash01(901u, (uint32_t)k, 1u);
         const float x = Hash01(901u, (uint32_t)k, 2u) * 640.0f;
-        float y = fmodf(Hash01(901u, (uint32_t)k, 3u) * 480.0f + t * 200.0f * depth * (1.0f + speed), 480.0f);
+        float y = fmodf(
+            Hash01(901u, (uint32_t)k, 3u) * 480.0f + t * 200.0f * depth * (1.0f + speed), 480.0f);
         const float len = 1.0f + speed * 40.0f * depth;
-        StrokeLine(r, x, y - len, x, y, 1.0f + depth, MakeRgba(180, 200, 255, (int)(80 + 170 * depth)));
+        StrokeLine(r, x, y - len, x, y, 1.0f + depth,
+                   MakeRgba(180, 200, 255, (int)(80 + 170 * depth)));
     }
 }
 
-void Firework(Raster& r, float t, float start, float cx, float cy, Rgba c, uint32_t seed) {
+void Firework(Raster& r, float t, float start, float cx, float cy, Rgba c, uint32_t seed)
+{
     const float dt = t - start;
     if (dt < 0.0f || dt > 2.4f) return;
     if (dt < 0.5f) {  // the rising shell
@@ -153,7 +175,8 @@ void Firework(Raster& r, float t, float start, float cx, float cy, Rgba c, uint3
 
 }  // namespace
 
-bool MakeFinalFrame(const std::string& assets, int frame) {
+bool MakeFinalFrame(const std::string& assets, int frame)
+{
     const float t = (float)(frame - 1) / 12.0f;  // 0 .. 31.92 s
     Raster r(640, 480, MakeRgba(0, 0, 0));
     // Camera pan over the shared sky.
@@ -170,8 +193,10 @@ bool MakeFinalFrame(const std::string& assets, int frame) {
     }
     const float hello = Smooth((t - 1.0f) / 1.0f) * (1.0f - Smooth((t - 5.5f) / 1.0f));
     if (hello > 0.0f) {
-        DrawBlockTextCentred(r, 90, "THE LAST WORLD", 4, WithAlpha(MakeRgba(255, 255, 255), hello), WithAlpha(MakeRgba(150, 190, 255), hello));
-        DrawBlockTextCentred(r, 130, "ONE WALL LEFT", 2, WithAlpha(MakeRgba(220, 230, 255), hello), WithAlpha(MakeRgba(160, 180, 255), hello));
+        DrawBlockTextCentred(r, 90, "THE LAST WORLD", 4, WithAlpha(MakeRgba(255, 255, 255), hello),
+                             WithAlpha(MakeRgba(150, 190, 255), hello));
+        DrawBlockTextCentred(r, 130, "ONE WALL LEFT", 2, WithAlpha(MakeRgba(220, 230, 255), hello),
+                             WithAlpha(MakeRgba(160, 180, 255), hello));
     }
 
     // The wall: approaches from 5 s, struck at 9.5 s, bursts until 15 s.
@@ -181,7 +206,8 @@ bool MakeFinalFrame(const std::string& assets, int frame) {
         const float scale = 0.35f + 0.65f * approach;
         const float cols = 13, rows = 6;
         const float bw = 36.0f * scale, bh = 18.0f * scale;
-        const float wx = 320.0f - cols * bw * 0.5f, wy = 150.0f - rows * bh * 0.5f + 40.0f * (1.0f - approach);
+        const float wx = 320.0f - cols * bw * 0.5f,
+                    wy = 150.0f - rows * bh * 0.5f + 40.0f * (1.0f - approach);
         for (int row = 0; row < (int)rows; row++)
             for (int col = 0; col < (int)cols; col++) {
                 float x = wx + bw * (float)col, y = wy + bh * (float)row;
@@ -197,20 +223,25 @@ bool MakeFinalFrame(const std::string& assets, int frame) {
                 }
                 if (alpha <= 0.0f) continue;
                 const Rgba c = BRICK[(row + col) % 4];
-                FillRoundRect(r, x, y, bw - 2, bh - 2, 2, WithAlpha(Mix(c, MakeRgba(0, 0, 0), 0.35f), alpha));
+                FillRoundRect(r, x, y, bw - 2, bh - 2, 2,
+                              WithAlpha(Mix(c, MakeRgba(0, 0, 0), 0.35f), alpha));
                 FillRoundRect(r, x + 1, y + 1, bw - 4, bh - 4, 2, WithAlpha(c, alpha));
             }
         if (t > impact) {
             const float e = t - impact;
-            StrokeRing(r, 320.0f, 150.0f, 30.0f + 260.0f * e, 6.0f * Clamp01(1.0f - e / 2.0f) + 0.5f,
+            StrokeRing(r, 320.0f, 150.0f, 30.0f + 260.0f * e,
+                       6.0f * Clamp01(1.0f - e / 2.0f) + 0.5f,
                        MakeRgba(200, 220, 255, (int)(220 * Clamp01(1.0f - e / 2.0f))));
-            Glow(r, 320.0f, 150.0f, 380.0f, MakeRgba(220, 230, 255), 1.2f * Clamp01(1.0f - e * 1.5f), 1.6f);
+            Glow(r, 320.0f, 150.0f, 380.0f, MakeRgba(220, 230, 255),
+                 1.2f * Clamp01(1.0f - e * 1.5f), 1.6f);
             for (int k = 0; k < 90; k++) {  // sparks
                 const float a = 6.2831853f * Hash01(911u, (uint32_t)k);
                 const float v = 80.0f + 260.0f * Hash01(912u, (uint32_t)k);
                 const float f = Clamp01(1.0f - e / 3.0f);
                 if (f <= 0.0f) break;
-                AddLight(r, (int)(320.0f + cosf(a) * v * e), (int)(150.0f + sinf(a) * v * e + 30.0f * e * e), MakeRgba(255, 220, 160), f);
+                AddLight(r, (int)(320.0f + cosf(a) * v * e),
+                         (int)(150.0f + sinf(a) * v * e + 30.0f * e * e), MakeRgba(255, 220, 160),
+                         f);
             }
         }
     }
@@ -241,14 +272,17 @@ bool MakeFinalFrame(const std::string& assets, int frame) {
                 const float d = sqrtf(dx * dx + dy * dy);
                 if (d < radius) {
                     const float n = Fbm((float)i / 70.0f + t * 0.05f, (float)j / 22.0f, 920u, 4);
-                    const float lit = 0.15f + 0.5f * sun * powf(fmaxf(0.0f, 1.0f - (radius - d) / 140.0f), 1.5f);
+                    const float lit =
+                        0.15f + 0.5f * sun * powf(fmaxf(0.0f, 1.0f - (radius - d) / 140.0f), 1.5f);
                     const Rgba g = Mix(MakeRgba(20, 30, 90), MakeRgba(60, 140, 120), n);
                     r.At(i, j) = Rgba{g.r * lit * 1.6f, g.g * lit * 1.6f, g.b * lit * 1.6f, 1.0f};
                 } else if (sun > 0.0f) {
                     // Slow rays fanning out of the sun, one pass over the sky.
                     const float a = atan2f((float)j - sy, dx);
-                    const float ray = powf(fmaxf(0.0f, cosf(12.0f * a + 0.6f * sinf(t * 0.4f))), 12.0f);
-                    const float fall = 1.0f / (1.0f + sqrtf(dx * dx + ((float)j - sy) * ((float)j - sy)) / 260.0f);
+                    const float ray =
+                        powf(fmaxf(0.0f, cosf(12.0f * a + 0.6f * sinf(t * 0.4f))), 12.0f);
+                    const float fall =
+                        1.0f / (1.0f + sqrtf(dx * dx + ((float)j - sy) * ((float)j - sy)) / 260.0f);
                     AddLight(r, i, j, rayColour, 0.22f * sun * ray * fall);
                 }
                 const float rim = fabsf(d - radius);
@@ -265,14 +299,16 @@ bool MakeFinalFrame(const std::string& assets, int frame) {
     const float starts[9] = {17.0f, 18.2f, 19.0f, 20.1f, 21.0f, 21.6f, 22.5f, 23.3f, 24.2f};
     const float xs[9] = {180, 470, 320, 110, 540, 260, 400, 190, 450};
     const float ys[9] = {130, 110, 80, 170, 150, 120, 95, 70, 140};
-    for (int k = 0; k < 9; k++) Firework(r, t, starts[k], xs[k], ys[k], BRICK[k % 4], 930u + (uint32_t)k);
+    for (int k = 0; k < 9; k++)
+        Firework(r, t, starts[k], xs[k], ys[k], BRICK[k % 4], 930u + (uint32_t)k);
 
     // Act 4 (24-32 s): the title gathers from sparks, then the end.
     if (t > 23.5f) {
         const std::vector<Cell> cells = TextCells("KORVANE", 10, 320.0f, 170.0f);
         for (size_t i = 0; i < cells.size(); i++) {
             const Cell& c = cells[i];
-            const float p = Clamp01((t - 23.5f - 0.05f * (float)c.letter - 0.4f * Hash01(940u, (uint32_t)i)) / 2.2f);
+            const float p = Clamp01(
+                (t - 23.5f - 0.05f * (float)c.letter - 0.4f * Hash01(940u, (uint32_t)i)) / 2.2f);
             if (p <= 0.0f) continue;
             const float a = 6.2831853f * Hash01(941u, (uint32_t)i);
             const float far = 400.0f + 200.0f * Hash01(942u, (uint32_t)i);
@@ -284,16 +320,20 @@ bool MakeFinalFrame(const std::string& assets, int frame) {
         const float end = Smooth((t - 27.0f) / 1.2f);
         if (end > 0.0f) {
             Glow(r, 320.0f, 170.0f, 330.0f, MakeRgba(120, 150, 255), 0.35f * end);
-            DrawBlockTextCentred(r, 250, "THE END", 5, WithAlpha(MakeRgba(255, 255, 255), end), WithAlpha(MakeRgba(255, 200, 140), end),
-                                 2, WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
-            DrawBlockTextCentred(r, 296, "THANK YOU, PILOT", 2, WithAlpha(MakeRgba(255, 255, 255), end), WithAlpha(MakeRgba(220, 230, 255), end),
-                                 1, WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
+            DrawBlockTextCentred(r, 250, "THE END", 5, WithAlpha(MakeRgba(255, 255, 255), end),
+                                 WithAlpha(MakeRgba(255, 200, 140), end), 2,
+                                 WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
+            DrawBlockTextCentred(r, 296, "THANK YOU, PILOT", 2,
+                                 WithAlpha(MakeRgba(255, 255, 255), end),
+                                 WithAlpha(MakeRgba(220, 230, 255), end), 1,
+                                 WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
         }
     }
     // The last second and a half fades to black, where the closing text appears.
     const float out = Smooth((t - 30.4f) / 1.5f);
     if (out > 0.0f)
-        for (Rgba& p : r.px) p = Rgba{p.r * (1.0f - out), p.g * (1.0f - out), p.b * (1.0f - out), 1.0f};
+        for (Rgba& p : r.px)
+            p = Rgba{p.r * (1.0f - out), p.g * (1.0f - out), p.b * (1.0f - out), 1.0f};
     // Brighten out of the dark over the first half second (the first frame already
     // shows the scene, so the switch to the ending is seen at once).
     const float in = 0.45f + 0.55f * Smooth(t / 0.5f);

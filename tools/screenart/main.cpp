@@ -20,7 +20,8 @@ struct Job {
     int index;  // credit, background or frame number
 };
 
-bool RunJob(const std::string& assets, const Job& job) {
+bool RunJob(const std::string& assets, const Job& job)
+{
     switch (job.kind) {
     case 0: return MakeMenuSheet(assets);
     case 1: return MakeTitlePicture(assets);
@@ -32,23 +33,29 @@ bool RunJob(const std::string& assets, const Job& job) {
     }
 }
 
-void Usage() {
-    printf("usage: korvane_screenart --out ASSETS_DIR [--jobs N] [--only stills|intro|final]\n"
-           "Draws assets/sprites/MENU.png, title/media.png, mavoki/Logo_Eng.png,\n"
-           "credits/credit_*.png, backgrounds/00_0[1-3].png, intro/frame_00[01-36].png and\n"
-           "final/frame_0[001-384].png under ASSETS_DIR.\n");
+void Usage()
+{
+    printf(
+        "usage: korvane_screenart --out ASSETS_DIR [--jobs N] [--only stills|intro|final]\n"
+        "Draws assets/sprites/MENU.png, title/media.png, mavoki/Logo_Eng.png,\n"
+        "credits/credit_*.png, backgrounds/00_0[1-3].png, intro/frame_00[01-36].png and\n"
+        "final/frame_0[001-384].png under ASSETS_DIR.\n");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string out;
     std::string only;
     int jobsWanted = 0;
     for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
-        else if (strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) jobsWanted = atoi(argv[++i]);
-        else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        if (strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (strcmp(argv[i], "--jobs") == 0 && i + 1 < argc)
+            jobsWanted = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
         else {
             Usage();
             return strcmp(argv[i], "--help") == 0 ? 0 : 2;
@@ -59,7 +66,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetTraceLogLevel(LOG_WARNING);
-    for (const char* dir : {"sprites", "title", "mavoki", "credits", "backgrounds", "intro", "final"}) {
+    for (const char* dir :
+         {"sprites", "title", "mavoki", "credits", "backgrounds", "intro", "final"}) {
         std::error_code ec;
         std::filesystem::create_directories(out + "/" + dir, ec);
         if (ec) {

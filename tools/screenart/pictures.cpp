@@ -1,11 +1,12 @@
 // pictures.cpp — the still pictures of the screens: title picture, publisher logo,
 // the six credit pictures and the three high-score backgrounds.
-#include <cmath>  // sinf, cosf, sqrtf
+#include <cmath>   // sinf, cosf, sqrtf
 #include <cstdio>  // snprintf
 
 #include "art.h"
 
-void DrawSpaceBackdrop(Raster& r, uint32_t seed, float drift, float nebula) {
+void DrawSpaceBackdrop(Raster& r, uint32_t seed, float drift, float nebula)
+{
     for (int j = 0; j < r.height; j++)
         for (int i = 0; i < r.width; i++) {
             const float t = (float)j / (float)r.height;
@@ -23,7 +24,8 @@ void DrawSpaceBackdrop(Raster& r, uint32_t seed, float drift, float nebula) {
     DrawStars(r, seed, r.width * r.height / 900, drift, 0.0f);
 }
 
-void DrawStars(Raster& r, uint32_t seed, int count, float drift, float twinkle) {
+void DrawStars(Raster& r, uint32_t seed, int count, float drift, float twinkle)
+{
     for (int k = 0; k < count; k++) {
         const float depth = 0.2f + 0.8f * Hash01(seed, (uint32_t)k, 3u);
         float x = Hash01(seed, (uint32_t)k, 1u) * (float)r.width - drift * depth;
@@ -31,8 +33,11 @@ void DrawStars(Raster& r, uint32_t seed, int count, float drift, float twinkle) 
         if (x < 0) x += (float)r.width;
         const float y = Hash01(seed, (uint32_t)k, 2u) * (float)r.height;
         float b = 0.35f + 0.65f * depth;
-        if (twinkle > 0.0f) b *= 0.75f + 0.25f * sinf(twinkle * (3.0f + 5.0f * Hash01(seed, (uint32_t)k, 5u)) + (float)k);
-        const Rgba tint = Mix(MakeRgba(170, 190, 255), MakeRgba(255, 230, 200), Hash01(seed, (uint32_t)k, 4u));
+        if (twinkle > 0.0f)
+            b *= 0.75f +
+                 0.25f * sinf(twinkle * (3.0f + 5.0f * Hash01(seed, (uint32_t)k, 5u)) + (float)k);
+        const Rgba tint =
+            Mix(MakeRgba(170, 190, 255), MakeRgba(255, 230, 200), Hash01(seed, (uint32_t)k, 4u));
         AddLight(r, (int)x, (int)y, tint, b);
         if (depth > 0.85f) {
             AddLight(r, (int)x + 1, (int)y, tint, b * 0.4f);
@@ -46,7 +51,8 @@ void DrawStars(Raster& r, uint32_t seed, int count, float drift, float twinkle) 
 namespace {
 
 // The planet rim along the bottom of a picture, lit from above.
-void PlanetHorizon(Raster& r, float cx, float cy, float radius, Rgba ground, Rgba air) {
+void PlanetHorizon(Raster& r, float cx, float cy, float radius, Rgba ground, Rgba air)
+{
     for (int j = 0; j < r.height; j++)
         for (int i = 0; i < r.width; i++) {
             const float dx = (float)i - cx, dy = (float)j - cy;
@@ -59,22 +65,27 @@ void PlanetHorizon(Raster& r, float cx, float cy, float radius, Rgba ground, Rgb
                 r.At(i, j) = Rgba{c.r, c.g, c.b, 1.0f};
             }
             const float rim = fabsf(d - radius);
-            if (rim < 26.0f) AddLight(r, i, j, air, 0.9f * powf(1.0f - rim / 26.0f, 2.0f) * fmaxf(0.0f, -dy / radius + 0.2f));
+            if (rim < 26.0f)
+                AddLight(r, i, j, air,
+                         0.9f * powf(1.0f - rim / 26.0f, 2.0f) * fmaxf(0.0f, -dy / radius + 0.2f));
         }
 }
 
 // A brick with a bevel, as on the playfield.
-void Brick(Raster& r, float x, float y, float w, float h, Rgba c) {
+void Brick(Raster& r, float x, float y, float w, float h, Rgba c)
+{
     FillRoundRect(r, x, y, w, h, 2, Mix(c, MakeRgba(0, 0, 0), 0.35f));
     FillRoundRect(r, x + 1, y + 1, w - 3, h - 3, 2, c);
     FillRect(r, (int)x + 2, (int)y + 2, (int)w - 5, 2, Mix(c, MakeRgba(255, 255, 255), 0.5f));
 }
 
-const Rgba BRICK_COLOURS[4] = {MakeRgba(255, 90, 90), MakeRgba(255, 190, 60), MakeRgba(80, 220, 120), MakeRgba(90, 150, 255)};
+const Rgba BRICK_COLOURS[4] = {MakeRgba(255, 90, 90), MakeRgba(255, 190, 60),
+                               MakeRgba(80, 220, 120), MakeRgba(90, 150, 255)};
 
 }  // namespace
 
-bool MakeTitlePicture(const std::string& assets) {
+bool MakeTitlePicture(const std::string& assets)
+{
     Raster r(640, 480, MakeRgba(0, 0, 0));
     DrawSpaceBackdrop(r, 11u, 0.0f, 1.0f);
     PlanetHorizon(r, 320.0f, 1180.0f, 820.0f, MakeRgba(40, 60, 150), MakeRgba(90, 170, 255));
@@ -83,12 +94,14 @@ bool MakeTitlePicture(const std::string& assets) {
         for (int col = 0; col < 13; col++) {
             const float h = Hash01(21u, (uint32_t)row, (uint32_t)col);
             const float spread = (float)(col - 6) * (float)(col - 6) * 0.9f;
-            Brick(r, 112.0f + 32.0f * (float)col, 232.0f + 16.0f * (float)row + spread * 0.4f - h * 8.0f * (float)row, 30, 14,
+            Brick(r, 112.0f + 32.0f * (float)col,
+                  232.0f + 16.0f * (float)row + spread * 0.4f - h * 8.0f * (float)row, 30, 14,
                   BRICK_COLOURS[(row + col) % 4]);
         }
     // The ball and its trail, the paddle below.
     for (int k = 0; k < 14; k++)
-        FillDisc(r, 230.0f + 7.0f * (float)k, 400.0f - 9.0f * (float)k, 1.5f + 0.2f * (float)k, MakeRgba(150, 200, 255, 40 + 10 * k));
+        FillDisc(r, 230.0f + 7.0f * (float)k, 400.0f - 9.0f * (float)k, 1.5f + 0.2f * (float)k,
+                 MakeRgba(150, 200, 255, 40 + 10 * k));
     Glow(r, 330.0f, 272.0f, 40, MakeRgba(150, 200, 255), 0.8f);
     FillDisc(r, 330.0f, 272.0f, 5.5f, MakeRgba(255, 255, 255));
     FillRoundRect(r, 270.0f, 420.0f, 80, 14, 6, MakeRgba(200, 210, 235));
@@ -98,13 +111,15 @@ bool MakeTitlePicture(const std::string& assets) {
     // Title lettering.
     Glow(r, 320.0f, 110.0f, 300, MakeRgba(70, 100, 255), 0.45f);
     DrawBlockTextCentred(r, 112, "KORVANE", 12, MakeRgba(0, 0, 0, 150), MakeRgba(0, 0, 0, 150));
-    DrawBlockText(r, (640 - BlockTextWidth("KORVANE", 12)) / 2 - 3, 112 - 42 - 4, "KORVANE", 12, MakeRgba(255, 255, 255),
-                  MakeRgba(110, 160, 255), 3, MakeRgba(14, 16, 60));
-    DrawBlockTextCentred(r, 180, "BREAK THE WALL OF THE WORLDS", 2, MakeRgba(220, 230, 255), MakeRgba(150, 180, 255));
+    DrawBlockText(r, (640 - BlockTextWidth("KORVANE", 12)) / 2 - 3, 112 - 42 - 4, "KORVANE", 12,
+                  MakeRgba(255, 255, 255), MakeRgba(110, 160, 255), 3, MakeRgba(14, 16, 60));
+    DrawBlockTextCentred(r, 180, "BREAK THE WALL OF THE WORLDS", 2, MakeRgba(220, 230, 255),
+                         MakeRgba(150, 180, 255));
     return WritePng(r, (assets + "/title/media.png").c_str(), 1);
 }
 
-bool MakePublisherLogo(const std::string& assets) {
+bool MakePublisherLogo(const std::string& assets)
+{
     // Drawn dark on transparent; the game turns the dark pixels white. The orange
     // spark is not dark and keeps its colour.
     Raster r(320, 120, MakeRgba(0, 0, 0, 0));
@@ -132,49 +147,86 @@ struct CreditPage {
 
 // The real makers: this project and the tools and libraries it is built with.
 const CreditPage CREDIT_PAGES[6] = {
-    {"credit_b", 640, 480, MakeRgba(90, 140, 255), "KORVANE",
-     {"A BRICK BREAKER", "WRITTEN BY THE KORVANE DEVELOPERS", "", "EVERY PICTURE, SOUND AND LEVEL", "MADE BY OUR OWN TOOLS", "", ""}},
-    {"credit_m", 560, 420, MakeRgba(230, 90, 200), "MUSIC AND SOUND",
-     {"COMPOSED AND SYNTHESISED IN CODE", "BY THE KORVANE SOUND GENERATOR", "", "OGG VORBIS ENCODING", "LIBVORBIS AND LIBOGG - XIPH.ORG", "", ""}},
-    {"credit_g", 640, 480, MakeRgba(80, 220, 140), "GRAPHICS",
-     {"DRAWN BY CODE, PIXEL BY PIXEL", "KORVANE ART AND SCREEN GENERATORS", "", "IMAGE WRITING", "RAYLIB AND STB", "", ""}},
-    {"credit_c", 520, 390, MakeRgba(255, 190, 70), "CODE",
-     {"C++20 ON RAYLIB", "BUILT WITH GCC AND CMAKE", "", "TESTED WITH GOOGLETEST", "UNDER XVFB AND MESA", "", ""}},
-    {"credit_w", 640, 480, MakeRgba(90, 210, 230), "POWERED BY",
+    {"credit_b",
+     640,
+     480,
+     MakeRgba(90, 140, 255),
+     "KORVANE",
+     {"A BRICK BREAKER", "WRITTEN BY THE KORVANE DEVELOPERS", "", "EVERY PICTURE, SOUND AND LEVEL",
+      "MADE BY OUR OWN TOOLS", "", ""}},
+    {"credit_m",
+     560,
+     420,
+     MakeRgba(230, 90, 200),
+     "MUSIC AND SOUND",
+     {"COMPOSED AND SYNTHESISED IN CODE", "BY THE KORVANE SOUND GENERATOR", "",
+      "OGG VORBIS ENCODING", "LIBVORBIS AND LIBOGG - XIPH.ORG", "", ""}},
+    {"credit_g",
+     640,
+     480,
+     MakeRgba(80, 220, 140),
+     "GRAPHICS",
+     {"DRAWN BY CODE, PIXEL BY PIXEL", "KORVANE ART AND SCREEN GENERATORS", "", "IMAGE WRITING",
+      "RAYLIB AND STB", "", ""}},
+    {"credit_c",
+     520,
+     390,
+     MakeRgba(255, 190, 70),
+     "CODE",
+     {"C++20 ON RAYLIB", "BUILT WITH GCC AND CMAKE", "", "TESTED WITH GOOGLETEST",
+      "UNDER XVFB AND MESA", "", ""}},
+    {"credit_w",
+     640,
+     480,
+     MakeRgba(90, 210, 230),
+     "POWERED BY",
      {"RAYLIB", "AND ITS CONTRIBUTORS", "", "GLFW", "MESA - OPENGL", "STB IMAGE LIBRARIES", ""}},
-    {"credit_e", 600, 450, MakeRgba(255, 110, 110), "THANKS",
-     {"DEBIAN AND ITS DEVELOPERS", "THE GNU PROJECT", "THE FREE SOFTWARE COMMUNITY", "", "AND YOU", "FOR PLAYING", ""}},
+    {"credit_e",
+     600,
+     450,
+     MakeRgba(255, 110, 110),
+     "THANKS",
+     {"DEBIAN AND ITS DEVELOPERS", "THE GNU PROJECT", "THE FREE SOFTWARE COMMUNITY", "", "AND YOU",
+      "FOR PLAYING", ""}},
 };
 
 }  // namespace
 
-bool MakeCreditPicture(const std::string& assets, int k) {
+bool MakeCreditPicture(const std::string& assets, int k)
+{
     const CreditPage& p = CREDIT_PAGES[k];
     Raster r(p.width, p.height, MakeRgba(0, 0, 0));
     DrawSpaceBackdrop(r, 100u + (uint32_t)k, 0.0f, 0.55f);
     // A dark panel framed in the page colour.
     const float m = 24.0f;
-    FillRoundRect(r, m, m, (float)p.width - 2 * m, (float)p.height - 2 * m, 16, MakeRgba(4, 6, 20, 190));
+    FillRoundRect(r, m, m, (float)p.width - 2 * m, (float)p.height - 2 * m, 16,
+                  MakeRgba(4, 6, 20, 190));
     StrokeRoundRect(r, m, m, (float)p.width - 2 * m, (float)p.height - 2 * m, 16, 2, p.accent);
     const int headCell = p.width >= 600 ? 6 : 5;
-    Glow(r, (float)p.width * 0.5f, (float)p.height * 0.22f, (float)p.width * 0.45f, p.accent, 0.25f);
-    DrawBlockTextCentred(r, (int)((float)p.height * 0.22f), p.heading, headCell, MakeRgba(255, 255, 255),
-                         Mix(p.accent, MakeRgba(255, 255, 255), 0.3f), 2, MakeRgba(6, 8, 30));
+    Glow(r, (float)p.width * 0.5f, (float)p.height * 0.22f, (float)p.width * 0.45f, p.accent,
+         0.25f);
+    DrawBlockTextCentred(r, (int)((float)p.height * 0.22f), p.heading, headCell,
+                         MakeRgba(255, 255, 255), Mix(p.accent, MakeRgba(255, 255, 255), 0.3f), 2,
+                         MakeRgba(6, 8, 30));
     int y = (int)((float)p.height * 0.22f) + 7 * headCell / 2 + 30;
     for (const char* line : p.lines) {
         if (line == nullptr) break;
         if (line[0] != '\0') {
             const int cell = BlockTextWidth(line, 2) <= p.width - 80 ? 2 : 1;
-            DrawBlockTextCentred(r, y + 7, line, cell, MakeRgba(230, 236, 255), Mix(p.accent, MakeRgba(255, 255, 255), 0.5f));
+            DrawBlockTextCentred(r, y + 7, line, cell, MakeRgba(230, 236, 255),
+                                 Mix(p.accent, MakeRgba(255, 255, 255), 0.5f));
         }
         y += 26;
     }
     // Four bricks as a signature under the text.
-    for (int b = 0; b < 4; b++) Brick(r, (float)p.width * 0.5f - 66 + 34.0f * (float)b, (float)p.height - m - 34, 30, 14, BRICK_COLOURS[b]);
+    for (int b = 0; b < 4; b++)
+        Brick(r, (float)p.width * 0.5f - 66 + 34.0f * (float)b, (float)p.height - m - 34, 30, 14,
+              BRICK_COLOURS[b]);
     return WritePng(r, (assets + "/credits/" + p.file + ".png").c_str(), 1);
 }
 
-bool MakeScoreBackground(const std::string& assets, int k) {
+bool MakeScoreBackground(const std::string& assets, int k)
+{
     Raster r(640, 480, MakeRgba(0, 0, 0));
     if (k == 0) {
         DrawSpaceBackdrop(r, 300u, 0.0f, 1.2f);
@@ -194,15 +246,21 @@ bool MakeScoreBackground(const std::string& assets, int k) {
             const float y = 300.0f + 180.0f * powf((float)h / 13.0f, 2.0f);
             StrokeLine(r, 0, y, 640, y, 1.5f, MakeRgba(255, 80, 200, 200));
         }
-        for (int v = -16; v <= 16; v++) StrokeLine(r, 320.0f + 8.0f * (float)v, 300, 320.0f + 70.0f * (float)v, 480, 1.5f, MakeRgba(255, 80, 200, 200));
+        for (int v = -16; v <= 16; v++)
+            StrokeLine(r, 320.0f + 8.0f * (float)v, 300, 320.0f + 70.0f * (float)v, 480, 1.5f,
+                       MakeRgba(255, 80, 200, 200));
         DrawStars(r, 301u, 120, 0.0f, 0.0f);
     } else {  // crystal field: shards of light
         DrawSpaceBackdrop(r, 302u, 0.0f, 0.4f);
         for (int s = 0; s < 40; s++) {
-            const float cx = Hash01(303u, (uint32_t)s, 1u) * 640.0f, cy = 200.0f + Hash01(303u, (uint32_t)s, 2u) * 300.0f;
-            const float h = 40.0f + Hash01(303u, (uint32_t)s, 3u) * 120.0f, w = 10.0f + Hash01(303u, (uint32_t)s, 4u) * 24.0f;
-            const Rgba c = Mix(MakeRgba(60, 200, 255, 150), MakeRgba(170, 90, 255, 150), Hash01(303u, (uint32_t)s, 5u));
-            const float shard[] = {cx, cy - h, cx + w, cy - h * 0.3f, cx + w * 0.6f, cy + 40, cx - w * 0.6f, cy + 40, cx - w, cy - h * 0.3f};
+            const float cx = Hash01(303u, (uint32_t)s, 1u) * 640.0f,
+                        cy = 200.0f + Hash01(303u, (uint32_t)s, 2u) * 300.0f;
+            const float h = 40.0f + Hash01(303u, (uint32_t)s, 3u) * 120.0f,
+                        w = 10.0f + Hash01(303u, (uint32_t)s, 4u) * 24.0f;
+            const Rgba c = Mix(MakeRgba(60, 200, 255, 150), MakeRgba(170, 90, 255, 150),
+                               Hash01(303u, (uint32_t)s, 5u));
+            const float shard[] = {cx,      cy - h,        cx + w,  cy - h * 0.3f, cx + w * 0.6f,
+                                   cy + 40, cx - w * 0.6f, cy + 40, cx - w,        cy - h * 0.3f};
             FillPolygon(r, shard, 5, c);
             StrokeLine(r, cx, cy - h, cx, cy + 40, 1.0f, MakeRgba(255, 255, 255, 90));
         }

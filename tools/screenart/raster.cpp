@@ -6,16 +6,25 @@
 
 #include "raylib.h"  // Image, ExportImage
 
-Rgba Mix(Rgba a, Rgba b, float t) {
-    return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+Rgba Mix(Rgba a, Rgba b, float t)
+{
+    return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                a.a + (b.a - a.a) * t};
 }
-Rgba WithAlpha(Rgba c, float a) { return Rgba{c.r, c.g, c.b, a}; }
+Rgba WithAlpha(Rgba c, float a)
+{
+    return Rgba{c.r, c.g, c.b, a};
+}
 
 Raster::Raster(int w, int h, Rgba fill) : width(w), height(h), px((size_t)w * (size_t)h, fill) {}
 
-static float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+static float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
-void Blend(Raster& r, int x, int y, Rgba c, float k) {
+void Blend(Raster& r, int x, int y, Rgba c, float k)
+{
     if (x < 0 || y < 0 || x >= r.width || y >= r.height) return;
     const float a = Clamp01(c.a * k);
     if (a <= 0.0f) return;
@@ -28,7 +37,8 @@ void Blend(Raster& r, int x, int y, Rgba c, float k) {
     d.a = outA;
 }
 
-void AddLight(Raster& r, int x, int y, Rgba c, float k) {
+void AddLight(Raster& r, int x, int y, Rgba c, float k)
+{
     if (x < 0 || y < 0 || x >= r.width || y >= r.height || k <= 0.0f) return;
     Rgba& d = r.At(x, y);
     d.r = Clamp01(d.r + c.r * k);
@@ -38,12 +48,14 @@ void AddLight(Raster& r, int x, int y, Rgba c, float k) {
     if (d.a < a) d.a = a;
 }
 
-void FillRect(Raster& r, int x, int y, int w, int h, Rgba c) {
+void FillRect(Raster& r, int x, int y, int w, int h, Rgba c)
+{
     for (int j = y; j < y + h; j++)
         for (int i = x; i < x + w; i++) Blend(r, i, j, c);
 }
 
-void FillRectGradient(Raster& r, int x, int y, int w, int h, Rgba top, Rgba bottom) {
+void FillRectGradient(Raster& r, int x, int y, int w, int h, Rgba top, Rgba bottom)
+{
     for (int j = y; j < y + h; j++) {
         const Rgba c = Mix(top, bottom, h > 1 ? (float)(j - y) / (float)(h - 1) : 0.0f);
         for (int i = x; i < x + w; i++) Blend(r, i, j, c);
@@ -51,7 +63,8 @@ void FillRectGradient(Raster& r, int x, int y, int w, int h, Rgba top, Rgba bott
 }
 
 // Signed distance to a rounded rectangle (negative inside).
-static float RoundRectDistance(float px, float py, float x, float y, float w, float h, float rad) {
+static float RoundRectDistance(float px, float py, float x, float y, float w, float h, float rad)
+{
     const float cx = x + w * 0.5f, cy = y + h * 0.5f;
     const float qx = fabsf(px - cx) - (w * 0.5f - rad);
     const float qy = fabsf(py - cy) - (h * 0.5f - rad);
@@ -60,7 +73,8 @@ static float RoundRectDistance(float px, float py, float x, float y, float w, fl
     return sqrtf(ox * ox + oy * oy) + inside - rad;
 }
 
-void FillRoundRect(Raster& r, float x, float y, float w, float h, float radius, Rgba c) {
+void FillRoundRect(Raster& r, float x, float y, float w, float h, float radius, Rgba c)
+{
     for (int j = (int)floorf(y) - 1; j <= (int)(y + h) + 1; j++)
         for (int i = (int)floorf(x) - 1; i <= (int)(x + w) + 1; i++) {
             const float d = RoundRectDistance((float)i + 0.5f, (float)j + 0.5f, x, y, w, h, radius);
@@ -68,15 +82,19 @@ void FillRoundRect(Raster& r, float x, float y, float w, float h, float radius, 
         }
 }
 
-void StrokeRoundRect(Raster& r, float x, float y, float w, float h, float radius, float width, Rgba c) {
+void StrokeRoundRect(Raster& r, float x, float y, float w, float h, float radius, float width,
+                     Rgba c)
+{
     for (int j = (int)floorf(y) - 2; j <= (int)(y + h) + 2; j++)
         for (int i = (int)floorf(x) - 2; i <= (int)(x + w) + 2; i++) {
-            const float d = fabsf(RoundRectDistance((float)i + 0.5f, (float)j + 0.5f, x, y, w, h, radius));
+            const float d =
+                fabsf(RoundRectDistance((float)i + 0.5f, (float)j + 0.5f, x, y, w, h, radius));
             Blend(r, i, j, c, Clamp01(width * 0.5f + 0.5f - d));
         }
 }
 
-void FillDisc(Raster& r, float cx, float cy, float radius, Rgba c) {
+void FillDisc(Raster& r, float cx, float cy, float radius, Rgba c)
+{
     for (int j = (int)floorf(cy - radius) - 1; j <= (int)(cy + radius) + 1; j++)
         for (int i = (int)floorf(cx - radius) - 1; i <= (int)(cx + radius) + 1; i++) {
             const float dx = (float)i + 0.5f - cx, dy = (float)j + 0.5f - cy;
@@ -84,7 +102,8 @@ void FillDisc(Raster& r, float cx, float cy, float radius, Rgba c) {
         }
 }
 
-void FillDiscGradient(Raster& r, float cx, float cy, float radius, Rgba top, Rgba bottom) {
+void FillDiscGradient(Raster& r, float cx, float cy, float radius, Rgba top, Rgba bottom)
+{
     for (int j = (int)floorf(cy - radius) - 1; j <= (int)(cy + radius) + 1; j++) {
         const Rgba c = Mix(top, bottom, Clamp01(((float)j - (cy - radius)) / (2.0f * radius)));
         for (int i = (int)floorf(cx - radius) - 1; i <= (int)(cx + radius) + 1; i++) {
@@ -94,7 +113,8 @@ void FillDiscGradient(Raster& r, float cx, float cy, float radius, Rgba top, Rgb
     }
 }
 
-void StrokeRing(Raster& r, float cx, float cy, float radius, float width, Rgba c) {
+void StrokeRing(Raster& r, float cx, float cy, float radius, float width, Rgba c)
+{
     const float outer = radius + width;
     for (int j = (int)floorf(cy - outer) - 1; j <= (int)(cy + outer) + 1; j++)
         for (int i = (int)floorf(cx - outer) - 1; i <= (int)(cx + outer) + 1; i++) {
@@ -104,7 +124,8 @@ void StrokeRing(Raster& r, float cx, float cy, float radius, float width, Rgba c
         }
 }
 
-void StrokeArc(Raster& r, float cx, float cy, float radius, float width, float a0, float a1, Rgba c) {
+void StrokeArc(Raster& r, float cx, float cy, float radius, float width, float a0, float a1, Rgba c)
+{
     const float outer = radius + width;
     for (int j = (int)floorf(cy - outer) - 1; j <= (int)(cy + outer) + 1; j++)
         for (int i = (int)floorf(cx - outer) - 1; i <= (int)(cx + outer) + 1; i++) {
@@ -118,7 +139,8 @@ void StrokeArc(Raster& r, float cx, float cy, float radius, float width, float a
         }
 }
 
-void StrokeLine(Raster& r, float x0, float y0, float x1, float y1, float width, Rgba c) {
+void StrokeLine(Raster& r, float x0, float y0, float x1, float y1, float width, Rgba c)
+{
     const float half = width * 0.5f;
     const float minX = (x0 < x1 ? x0 : x1) - half - 1.0f, maxX = (x0 > x1 ? x0 : x1) + half + 1.0f;
     const float minY = (y0 < y1 ? y0 : y1) - half - 1.0f, maxY = (y0 > y1 ? y0 : y1) + half + 1.0f;
@@ -134,7 +156,8 @@ void StrokeLine(Raster& r, float x0, float y0, float x1, float y1, float width, 
         }
 }
 
-static bool InsidePolygon(const float* xy, int n, float x, float y) {
+static bool InsidePolygon(const float* xy, int n, float x, float y)
+{
     bool in = false;
     for (int i = 0, j = n - 1; i < n; j = i++) {
         const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
@@ -143,7 +166,8 @@ static bool InsidePolygon(const float* xy, int n, float x, float y) {
     return in;
 }
 
-void FillPolygon(Raster& r, const float* xy, int points, Rgba c) {
+void FillPolygon(Raster& r, const float* xy, int points, Rgba c)
+{
     float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
     for (int i = 1; i < points; i++) {
         minX = fminf(minX, xy[2 * i]);
@@ -157,12 +181,16 @@ void FillPolygon(Raster& r, const float* xy, int points, Rgba c) {
             for (int sy = 0; sy < 4; sy++)
                 for (int sx = 0; sx < 4; sx++)
                     hits += InsidePolygon(xy, points, (float)i + 0.125f + 0.25f * (float)sx,
-                                          (float)j + 0.125f + 0.25f * (float)sy) ? 1 : 0;
+                                          (float)j + 0.125f + 0.25f * (float)sy)
+                                ? 1
+                                : 0;
             if (hits) Blend(r, i, j, c, (float)hits / 16.0f);
         }
 }
 
-void FillStar(Raster& r, float cx, float cy, float outer, float inner, int spikes, float rotation, Rgba c) {
+void FillStar(Raster& r, float cx, float cy, float outer, float inner, int spikes, float rotation,
+              Rgba c)
+{
     float xy[64];
     const int n = spikes * 2 > 32 ? 32 : spikes * 2;
     for (int i = 0; i < n; i++) {
@@ -174,7 +202,8 @@ void FillStar(Raster& r, float cx, float cy, float outer, float inner, int spike
     FillPolygon(r, xy, n, c);
 }
 
-void Glow(Raster& r, float cx, float cy, float radius, Rgba c, float intensity, float falloff) {
+void Glow(Raster& r, float cx, float cy, float radius, Rgba c, float intensity, float falloff)
+{
     for (int j = (int)floorf(cy - radius); j <= (int)(cy + radius); j++) {
         if (j < 0 || j >= r.height) continue;
         for (int i = (int)floorf(cx - radius); i <= (int)(cx + radius); i++) {
@@ -187,8 +216,10 @@ void Glow(Raster& r, float cx, float cy, float radius, Rgba c, float intensity, 
     }
 }
 
-uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
+uint32_t Hash(uint32_t a, uint32_t b, uint32_t c)
+{
+    uint32_t h =
+        a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -196,20 +227,27 @@ uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
     h ^= h >> 15;
     return h;
 }
-float Hash01(uint32_t a, uint32_t b, uint32_t c) { return (float)(Hash(a, b, c) >> 8) / 16777216.0f; }
+float Hash01(uint32_t a, uint32_t b, uint32_t c)
+{
+    return (float)(Hash(a, b, c) >> 8) / 16777216.0f;
+}
 
-float ValueNoise(float x, float y, uint32_t seed) {
+float ValueNoise(float x, float y, uint32_t seed)
+{
     const float fx = floorf(x), fy = floorf(y);
     const int ix = (int)fx, iy = (int)fy;
     float tx = x - fx, ty = y - fy;
     tx = tx * tx * (3.0f - 2.0f * tx);
     ty = ty * ty * (3.0f - 2.0f * ty);
-    const float a = Hash01((uint32_t)ix, (uint32_t)iy, seed), b = Hash01((uint32_t)(ix + 1), (uint32_t)iy, seed);
-    const float c = Hash01((uint32_t)ix, (uint32_t)(iy + 1), seed), d = Hash01((uint32_t)(ix + 1), (uint32_t)(iy + 1), seed);
+    const float a = Hash01((uint32_t)ix, (uint32_t)iy, seed),
+                b = Hash01((uint32_t)(ix + 1), (uint32_t)iy, seed);
+    const float c = Hash01((uint32_t)ix, (uint32_t)(iy + 1), seed),
+                d = Hash01((uint32_t)(ix + 1), (uint32_t)(iy + 1), seed);
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
-float Fbm(float x, float y, uint32_t seed, int octaves) {
+float Fbm(float x, float y, uint32_t seed, int octaves)
+{
     float sum = 0.0f, amp = 0.5f, norm = 0.0f;
     for (int o = 0; o < octaves; o++) {
         sum += ValueNoise(x, y, seed + (uint32_t)o * 101u) * amp;
@@ -231,36 +269,37 @@ struct GlyphDef {
     const char* rows;  // 7 rows of 5 cells, '#' lit
 };
 constexpr GlyphDef GLYPHS[] = {
-    {'A', ".###.#...##...#######...##...##...#"}, {'B', "####.#...#####.#...##...##...#####."},
-    {'C', ".###.#...##....#....#....#...#.###."}, {'D', "####.#...##...##...##...##...#####."},
-    {'E', "######....####.#....#....#....#####"}, {'F', "######....####.#....#....#....#...."},
-    {'G', ".###.#...##....#.####...##...#.####"}, {'H', "#...##...#######...##...##...##...#"},
-    {'I', ".###...#....#....#....#....#...###."}, {'J', "..###...#....#....#....#.#..#..##.."},
-    {'K', "#...##..#.#.#..##...#.#..#..#.#...#"}, {'L', "#....#....#....#....#....#....#####"},
-    {'M', "#...###.###.#.##.#.##...##...##...#"}, {'N', "#...###..##.#.##..###...##...##...#"},
-    {'O', ".###.#...##...##...##...##...#.###."}, {'P', "####.#...##...#####.#....#....#...."},
-    {'Q', ".###.#...##...##...##.#.##..#..##.#"}, {'R', "####.#...##...#####.#.#..#..#.#...#"},
-    {'S', ".#####....#.....###.....#....#####."}, {'T', "#####..#....#....#....#....#....#.."},
-    {'U', "#...##...##...##...##...##...#.###."}, {'V', "#...##...##...##...##...#.#.#...#.."},
-    {'W', "#...##...##...##.#.##.#.###.###...#"}, {'X', "#...##...#.#.#...#...#.#.#...##...#"},
-    {'Y', "#...##...#.#.#...#....#....#....#.."}, {'Z', "#####....#...#...#...#...#....#####"},
-    {'0', ".###.#...##..###.#.###..##...#.###."}, {'1', "..#...##....#....#....#....#...###."},
-    {'2', ".###.#...#....#...#...#...#...#####"}, {'3', "#####...#...#.....#.....##...#.###."},
-    {'4', "...#...##..#.#.#..#.#####...#....#."}, {'5', "######....####.....#....##...#.###."},
-    {'6', "..##..#...#....####.#...##...#.###."}, {'7', "#####....#...#...#...#....#....#..."},
-    {'8', ".###.#...##...#.###.#...##...#.###."}, {'9', ".###.#...##...#.####....#...#..##.."},
-    {'.', "..........................##...##.."}, {',', ".....................##....#...#..."},
-    {':', ".....##...##........##...##........"}, {'!', "..#....#....#....#....#.........#.."},
-    {'?', ".###.#...#....#...#...#.........#.."}, {'-', "...............###................."},
-    {'+', ".......#....#..#####..#....#......."}, {'&', ".##..#..#.#.#...#...#.#.##..#..##.#"},
+    {'A', ".###.#...##...#######...##...##...#"},  {'B', "####.#...#####.#...##...##...#####."},
+    {'C', ".###.#...##....#....#....#...#.###."},  {'D', "####.#...##...##...##...##...#####."},
+    {'E', "######....####.#....#....#....#####"},  {'F', "######....####.#....#....#....#...."},
+    {'G', ".###.#...##....#.####...##...#.####"},  {'H', "#...##...#######...##...##...##...#"},
+    {'I', ".###...#....#....#....#....#...###."},  {'J', "..###...#....#....#....#.#..#..##.."},
+    {'K', "#...##..#.#.#..##...#.#..#..#.#...#"},  {'L', "#....#....#....#....#....#....#####"},
+    {'M', "#...###.###.#.##.#.##...##...##...#"},  {'N', "#...###..##.#.##..###...##...##...#"},
+    {'O', ".###.#...##...##...##...##...#.###."},  {'P', "####.#...##...#####.#....#....#...."},
+    {'Q', ".###.#...##...##...##.#.##..#..##.#"},  {'R', "####.#...##...#####.#.#..#..#.#...#"},
+    {'S', ".#####....#.....###.....#....#####."},  {'T', "#####..#....#....#....#....#....#.."},
+    {'U', "#...##...##...##...##...##...#.###."},  {'V', "#...##...##...##...##...#.#.#...#.."},
+    {'W', "#...##...##...##.#.##.#.###.###...#"},  {'X', "#...##...#.#.#...#...#.#.#...##...#"},
+    {'Y', "#...##...#.#.#...#....#....#....#.."},  {'Z', "#####....#...#...#...#...#....#####"},
+    {'0', ".###.#...##..###.#.###..##...#.###."},  {'1', "..#...##....#....#....#....#...###."},
+    {'2', ".###.#...#....#...#...#...#...#####"},  {'3', "#####...#...#.....#.....##...#.###."},
+    {'4', "...#...##..#.#.#..#.#####...#....#."},  {'5', "######....####.....#....##...#.###."},
+    {'6', "..##..#...#....####.#...##...#.###."},  {'7', "#####....#...#...#...#....#....#..."},
+    {'8', ".###.#...##...#.###.#...##...#.###."},  {'9', ".###.#...##...#.####....#...#..##.."},
+    {'.', "..........................##...##.."},  {',', ".....................##....#...#..."},
+    {':', ".....##...##........##...##........"},  {'!', "..#....#....#....#....#.........#.."},
+    {'?', ".###.#...#....#...#...#.........#.."},  {'-', "...............###................."},
+    {'+', ".......#....#..#####..#....#......."},  {'&', ".##..#..#.#.#...#...#.#.##..#..##.#"},
     {'\'', "..#....#...#......................."}, {'/', "....#....#...#...#...#...#....#...."},
-    {'(', "...#...#...#....#....#.....#.....#."}, {')', ".#.....#.....#....#....#...#...#..."},
-    {'#', ".#.#..#.#.#####.#.#.#####.#.#..#.#."}, {'@', ".###.#...##.####.#.##.####.....###."},
-    {'*', ".....#.#.#.###.#####.###.#.#.#....."}, {'=', "..........#####.....#####.........."},
+    {'(', "...#...#...#....#....#.....#.....#."},  {')', ".#.....#.....#....#....#...#...#..."},
+    {'#', ".#.#..#.#.#####.#.#.#####.#.#..#.#."},  {'@', ".###.#...##.####.#.##.####.....###."},
+    {'*', ".....#.#.#.###.#####.###.#.#.#....."},  {'=', "..........#####.....#####.........."},
 };
 }  // namespace
 
-const uint8_t* BlockGlyph(char ch) {
+const uint8_t* BlockGlyph(char ch)
+{
     static uint8_t table[128][7];
     static bool built = false;
     // Built once before any thread starts (main calls BlockTextWidth early).
@@ -282,14 +321,16 @@ const uint8_t* BlockGlyph(char ch) {
     return nullptr;
 }
 
-int BlockTextWidth(const char* text, int cell) {
+int BlockTextWidth(const char* text, int cell)
+{
     BlockGlyph('A');
     const int n = (int)strlen(text);
     return n > 0 ? n * 6 * cell - cell : 0;
 }
 
-void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top, Rgba bottom, int outline,
-                   Rgba outlineColour) {
+void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top, Rgba bottom,
+                   int outline, Rgba outlineColour)
+{
     const int n = (int)strlen(text);
     for (int pass = outline > 0 ? 0 : 1; pass < 2; pass++) {
         for (int k = 0; k < n; k++) {
@@ -301,7 +342,8 @@ void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top
                     if (!(g[row] & (16 >> col))) continue;
                     const int px = gx + col * cell, py = y + row * cell;
                     if (pass == 0) {
-                        FillRect(r, px - outline, py - outline, cell + 2 * outline, cell + 2 * outline, outlineColour);
+                        FillRect(r, px - outline, py - outline, cell + 2 * outline,
+                                 cell + 2 * outline, outlineColour);
                     } else {
                         for (int j = 0; j < cell; j++) {
                             const float t = (float)(row * cell + j) / (float)(7 * cell - 1);
@@ -314,13 +356,15 @@ void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top
     }
 }
 
-void DrawBlockTextCentred(Raster& r, int cy, const char* text, int cell, Rgba top, Rgba bottom, int outline,
-                          Rgba outlineColour) {
-    DrawBlockText(r, (r.width - BlockTextWidth(text, cell)) / 2, cy - 7 * cell / 2, text, cell, top, bottom, outline,
-                  outlineColour);
+void DrawBlockTextCentred(Raster& r, int cy, const char* text, int cell, Rgba top, Rgba bottom,
+                          int outline, Rgba outlineColour)
+{
+    DrawBlockText(r, (r.width - BlockTextWidth(text, cell)) / 2, cy - 7 * cell / 2, text, cell, top,
+                  bottom, outline, outlineColour);
 }
 
-bool WritePng(const Raster& r, const char* path, int opaque) {
+bool WritePng(const Raster& r, const char* path, int opaque)
+{
     const int channels = opaque ? 3 : 4;
     std::vector<unsigned char> bytes((size_t)r.width * (size_t)r.height * (size_t)channels);
     for (size_t i = 0; i < r.px.size(); i++) {

@@ -10,7 +10,8 @@
 struct Rgba {
     float r, g, b, a;  // 0..1, straight (not premultiplied) alpha
 };
-constexpr Rgba MakeRgba(int r, int g, int b, int a = 255) {
+constexpr Rgba MakeRgba(int r, int g, int b, int a = 255)
+{
     return Rgba{(float)r / 255.0f, (float)g / 255.0f, (float)b / 255.0f, (float)a / 255.0f};
 }
 Rgba Mix(Rgba a, Rgba b, float t);
@@ -33,19 +34,23 @@ void FillRect(Raster& r, int x, int y, int w, int h, Rgba c);
 // Vertical gradient over the rectangle, top colour to bottom colour.
 void FillRectGradient(Raster& r, int x, int y, int w, int h, Rgba top, Rgba bottom);
 void FillRoundRect(Raster& r, float x, float y, float w, float h, float radius, Rgba c);
-void StrokeRoundRect(Raster& r, float x, float y, float w, float h, float radius, float width, Rgba c);
+void StrokeRoundRect(Raster& r, float x, float y, float w, float h, float radius, float width,
+                     Rgba c);
 void FillDisc(Raster& r, float cx, float cy, float radius, Rgba c);
 // Disc filled with a vertical gradient (top to bottom colour).
 void FillDiscGradient(Raster& r, float cx, float cy, float radius, Rgba top, Rgba bottom);
 void StrokeRing(Raster& r, float cx, float cy, float radius, float width, Rgba c);
 // Ring arc from angle a0 to a1 (radians, 0 = right, clockwise on screen).
-void StrokeArc(Raster& r, float cx, float cy, float radius, float width, float a0, float a1, Rgba c);
+void StrokeArc(Raster& r, float cx, float cy, float radius, float width, float a0, float a1,
+               Rgba c);
 void StrokeLine(Raster& r, float x0, float y0, float x1, float y1, float width, Rgba c);
 // Polygon (even-odd), 4 x 4 samples per pixel.
 void FillPolygon(Raster& r, const float* xy, int points, Rgba c);
-void FillStar(Raster& r, float cx, float cy, float outer, float inner, int spikes, float rotation, Rgba c);
+void FillStar(Raster& r, float cx, float cy, float outer, float inner, int spikes, float rotation,
+              Rgba c);
 // Soft radial light: c * intensity * (1 - d / radius)^falloff added to the pixels.
-void Glow(Raster& r, float cx, float cy, float radius, Rgba c, float intensity, float falloff = 2.0f);
+void Glow(Raster& r, float cx, float cy, float radius, Rgba c, float intensity,
+          float falloff = 2.0f);
 
 // Deterministic hashing and value noise.
 uint32_t Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0);

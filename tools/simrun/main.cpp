@@ -4,29 +4,29 @@
 // (random step, player-2 computer, level advance, game step), without a window: it
 // never calls the library's window or time functions. It also plays replay files (the
 // game's own recordings) and records its games as replays.
-#include <cerrno>     // errno
-#include <cstdint>    // int32_t, uint64_t
-#include <cstdio>     // printf, fprintf, FILE
-#include <cstdlib>    // strtol, strtof, mkdtemp, realpath, getenv, atexit
-#include <cstring>    // strcmp, strncmp, strchr
-#include <string>     // std::string
-#include <vector>     // std::vector (set-up only; nothing is allocated per frame)
-#include <unistd.h>   // chdir, symlink, unlink, rmdir
-#include <sys/stat.h> // mkdir
-#include <climits>    // PATH_MAX
+#include <sys/stat.h>  // mkdir
+#include <unistd.h>    // chdir, symlink, unlink, rmdir
+#include <cerrno>      // errno
+#include <climits>     // PATH_MAX
+#include <cstdint>     // int32_t, uint64_t
+#include <cstdio>      // printf, fprintf, FILE
+#include <cstdlib>     // strtol, strtof, mkdtemp, realpath, getenv, atexit
+#include <cstring>     // strcmp, strncmp, strchr
+#include <string>      // std::string
+#include <vector>      // std::vector (set-up only; nothing is allocated per frame)
 
-#include "base/random.h"         // RandomState, RandomStep, RandomUpTo
-#include "content/config.h"      // GameConfig, LoadConfigFile
-#include "content/level_pack.h"  // CountLevels
-#include "game/game.h"           // Game
-#include "game/match.h"          // Match, MatchStart, StartMatch, TickMatch
-#include "game/setup.h"          // LoadWorldPack
-#include "input/input_frame.h"   // InputFrame
-#include "content/file_io.h"          // WriteFileAtomically, SameFile, IgnoreFileSizeSignal
-#include "replay/game_digest.h"        // DigestMatch, DigestGameV1, DumpGame, BricksLeft
-#include "replay/replay_player.h"      // StartReplayMatch, StepReplay
-#include "replay/replay_recorder.h"    // ReplayRecorder, TickMatchRecorded, CompleteReplay
-#include "replay/replay_store.h"       // LoadReplayFile
+#include "base/random.h"             // RandomState, RandomStep, RandomUpTo
+#include "content/config.h"          // GameConfig, LoadConfigFile
+#include "content/file_io.h"         // WriteFileAtomically, SameFile, IgnoreFileSizeSignal
+#include "content/level_pack.h"      // CountLevels
+#include "game/game.h"               // Game
+#include "game/match.h"              // Match, MatchStart, StartMatch, TickMatch
+#include "game/setup.h"              // LoadWorldPack
+#include "input/input_frame.h"       // InputFrame
+#include "replay/game_digest.h"      // DigestMatch, DigestGameV1, DumpGame, BricksLeft
+#include "replay/replay_player.h"    // StartReplayMatch, StepReplay
+#include "replay/replay_recorder.h"  // ReplayRecorder, TickMatchRecorded, CompleteReplay
+#include "replay/replay_store.h"     // LoadReplayFile
 
 namespace {
 
@@ -109,17 +109,32 @@ int32_t ParseInt(const char* s, int32_t* out)
 
 int32_t SetField(InputFrame& in, const std::string& name, float v)
 {
-    struct F { const char* n; int32_t* i; float* f; };
+    struct F {
+        const char* n;
+        int32_t* i;
+        float* f;
+    };
     const F table[] = {
-        {"left", &in.left, nullptr}, {"right", &in.right, nullptr}, {"stickX", nullptr, &in.stickX},
+        {"left", &in.left, nullptr},
+        {"right", &in.right, nullptr},
+        {"stickX", nullptr, &in.stickX},
         {"auxAxis", nullptr, &in.auxAxis},
         {"padSpeedFactor", nullptr, &in.padSpeedFactor},
-        {"pointerValid", &in.pointerValid, nullptr}, {"pointerX", nullptr, &in.pointerX},
-        {"firePressed", &in.firePressed, nullptr}, {"fireHeld", &in.fireHeld, nullptr},
-        {"click", &in.click, nullptr}, {"clickX", nullptr, &in.clickX}, {"clickY", nullptr, &in.clickY},
-        {"pause", &in.pause, nullptr}, {"active", &in.active, nullptr}, {"devToggle", &in.devToggle, nullptr},
-        {"p2Left", &in.p2Left, nullptr}, {"p2Right", &in.p2Right, nullptr}, {"p2StickX", nullptr, &in.p2StickX},
-        {"p2FirePressed", &in.p2FirePressed, nullptr}, {"p2FireHeld", &in.p2FireHeld, nullptr},
+        {"pointerValid", &in.pointerValid, nullptr},
+        {"pointerX", nullptr, &in.pointerX},
+        {"firePressed", &in.firePressed, nullptr},
+        {"fireHeld", &in.fireHeld, nullptr},
+        {"click", &in.click, nullptr},
+        {"clickX", nullptr, &in.clickX},
+        {"clickY", nullptr, &in.clickY},
+        {"pause", &in.pause, nullptr},
+        {"active", &in.active, nullptr},
+        {"devToggle", &in.devToggle, nullptr},
+        {"p2Left", &in.p2Left, nullptr},
+        {"p2Right", &in.p2Right, nullptr},
+        {"p2StickX", nullptr, &in.p2StickX},
+        {"p2FirePressed", &in.p2FirePressed, nullptr},
+        {"p2FireHeld", &in.p2FireHeld, nullptr},
     };
     for (const F& f : table) {
         if (name != f.n) continue;
@@ -176,7 +191,7 @@ int32_t ReadScript(const std::string& path, std::vector<ScriptEntry>& out)
 InputFrame BaseInput()
 {
     InputFrame in;
-    in.padSpeedFactor = 1.4f;   // the default steering setting 3
+    in.padSpeedFactor = 1.4f;  // the default steering setting 3
     return in;
 }
 
@@ -187,8 +202,10 @@ void ScriptInput(const std::vector<ScriptEntry>& script, int32_t frame, InputFra
         if (frame < e.first || frame > e.last) continue;
         for (const auto& fv : e.fields) {
             SetField(in, fv.first, fv.second);
-            if (fv.first == "active") explicitActive = 1;
-            else if (fv.first != "padSpeedFactor" && fv.second != 0.0f) any = 1;
+            if (fv.first == "active")
+                explicitActive = 1;
+            else if (fv.first != "padSpeedFactor" && fv.second != 0.0f)
+                any = 1;
         }
     }
     if (!explicitActive && any) in.active = 1;
@@ -245,8 +262,8 @@ void BotInput(const Game& game, InputFrame& in)
     for (int32_t i = 0; i < game.ballCount; i++) {
         if (game.balls[i].active && game.balls[i].held && game.balls[i].owner == 0) holding = 1;
     }
-    if ((game.state == STATE_SERVE || game.state == STATE_LIFE_LOST) && holding && ship.appearTimer <= 0 &&
-        game.frame % 20 == 0) {
+    if ((game.state == STATE_SERVE || game.state == STATE_LIFE_LOST) && holding &&
+        ship.appearTimer <= 0 && game.frame % 20 == 0) {
         in.firePressed = 1;
     }
     if (game.state == STATE_PLAY && holding && game.frame % 10 == 0) in.firePressed = 1;
@@ -308,23 +325,26 @@ void PrintLine(const Options& o, const Match& match, int32_t frame)
            game.ballCount, BricksLeft(game), (unsigned long long)Digest(o, match));
 }
 
-RunResult Run(Match& match, const Options& o, const std::vector<ScriptEntry>& script, int32_t stopAtLevel)
+RunResult Run(Match& match, const Options& o, const std::vector<ScriptEntry>& script,
+              int32_t stopAtLevel)
 {
     RunResult r;
     Game& game = match.game;
     const int32_t startLives = game.p1Lives, startLives2 = game.p2Lives;
     for (int32_t f = 0; f < o.frames; f++) {
         InputFrame in = BaseInput();
-        if (o.input == "bot") BotInput(game, in);
-        else if (!o.script.empty()) ScriptInput(script, f, in);
+        if (o.input == "bot")
+            BotInput(game, in);
+        else if (!o.script.empty())
+            ScriptInput(script, f, in);
         if (game.state == STATE_LEVEL_DONE && MatchReachesEnding(match)) {
             r.frames = f;
             r.end = "ending";
             return r;
         }
         const int32_t livesBefore = game.p1Lives + game.p2Lives;
-        if (game.state == STATE_SERVE || game.state == STATE_PLAY || game.state == STATE_LIFE_LOST ||
-            game.state == STATE_LEVEL_DONE) {
+        if (game.state == STATE_SERVE || game.state == STATE_PLAY ||
+            game.state == STATE_LIFE_LOST || game.state == STATE_LEVEL_DONE) {
             TickMatchRecorded(recorder, match, in);
         } else {
             (void)RandomStep(game.random);  // no game frame; the dispatcher's step all the same
@@ -439,16 +459,24 @@ int32_t ParseArgs(int argc, char** argv, Options& o)
             o.config = v;
         } else if (a == "--mode") {
             const std::string m = v;
-            if (m == "one" || m == "0") o.mode = 0;
-            else if (m == "coop" || m == "1") o.mode = 1;
-            else if (m == "duel" || m == "2") o.mode = 2;
-            else return 0;
+            if (m == "one" || m == "0")
+                o.mode = 0;
+            else if (m == "coop" || m == "1")
+                o.mode = 1;
+            else if (m == "duel" || m == "2")
+                o.mode = 2;
+            else
+                return 0;
         } else if (a == "--skill") {
             const std::string s = v;
-            if (s == "easy" || s == "1") o.skill = 1;
-            else if (s == "medium" || s == "2") o.skill = 2;
-            else if (s == "hard" || s == "4") o.skill = 4;
-            else return 0;
+            if (s == "easy" || s == "1")
+                o.skill = 1;
+            else if (s == "medium" || s == "2")
+                o.skill = 2;
+            else if (s == "hard" || s == "4")
+                o.skill = 4;
+            else
+                return 0;
         } else if (a == "--world") {
             if (!ParseInt(v, &o.world) || o.world < 0 || o.world > 2) return 0;
         } else if (a == "--level") {
@@ -467,16 +495,22 @@ int32_t ParseArgs(int argc, char** argv, Options& o)
             }
         } else if (a == "--p2") {
             const std::string s = v;
-            if (s == "computer") o.p2Computer = 1;
-            else if (s == "none") o.p2Computer = 0;
-            else return 0;
+            if (s == "computer")
+                o.p2Computer = 1;
+            else if (s == "none")
+                o.p2Computer = 0;
+            else
+                return 0;
         } else if (a == "--lives") {
             if (!ParseInt(v, &o.lives) || o.lives < 0) return 0;
         } else if (a == "--until") {
             const std::string s = v;
-            if (s == "level") o.untilOver = 0;
-            else if (s == "over") o.untilOver = 1;
-            else return 0;
+            if (s == "level")
+                o.untilOver = 0;
+            else if (s == "over")
+                o.untilOver = 1;
+            else
+                return 0;
         } else if (a == "--warmup") {
             if (!ParseInt(v, &o.warmup) || o.warmup < 0) return 0;
         } else if (a == "--replay") {
@@ -487,9 +521,12 @@ int32_t ParseArgs(int argc, char** argv, Options& o)
             if (!ParseInt(v, &o.digestFormat) || o.digestFormat < 1 || o.digestFormat > 2) return 0;
         } else if (a == "--digest") {
             const std::string s = v;
-            if (s == "every") o.digestEvery = 1;
-            else if (s == "end") o.digestEvery = 0;
-            else return 0;
+            if (s == "every")
+                o.digestEvery = 1;
+            else if (s == "end")
+                o.digestEvery = 0;
+            else
+                return 0;
         } else {
             fprintf(stderr, "simrun: unknown option %s (see --help)\n", a.c_str());
             return 0;
@@ -535,8 +572,8 @@ int32_t PlayReplayFile(const Options& o, const std::string& path)
     if (player.failed) fprintf(stderr, "simrun: %s: %s\n", path.c_str(), player.failure);
     if (!o.digestEvery) PrintLine(o, match, (int32_t)player.stepsPlayed);
     if (o.dump) DumpGame(game, stdout);
-    printf("summary replay end %s frames %u level %d score %d", EndName(replay.endReason), player.stepsPlayed,
-           game.level, game.p1Score);
+    printf("summary replay end %s frames %u level %d score %d", EndName(replay.endReason),
+           player.stepsPlayed, game.level, game.p1Score);
     if (replay.start.mode == MODE_DUEL) printf("/%d", game.p2Score);
     printf(" digest %016llx recorded %016llx %s\n", (unsigned long long)player.digest,
            (unsigned long long)replay.digest,
@@ -554,8 +591,8 @@ int32_t WriteRecordedReplay(const Options& o, const Match& match)
                 WriteFailureReason(errno));
         return 0;
     }
-    printf("recorded %s steps %u bytes %zu stream %zu\n", o.record.c_str(), recorder.replay.stepCount,
-           bytes.size(), recorder.replay.stream.size());
+    printf("recorded %s steps %u bytes %zu stream %zu\n", o.record.c_str(),
+           recorder.replay.stepCount, bytes.size(), recorder.replay.stream.size());
     return 1;
 }
 
@@ -572,8 +609,10 @@ int main(int argc, char** argv)
     // The recording goes only where it was asked to: never over a file this run reads.
     for (const std::string* input : {&o.pack, &o.config, &o.script, &o.replay}) {
         if (!o.record.empty() && !input->empty() && SameFile(o.record.c_str(), input->c_str())) {
-            fprintf(stderr, "simrun: --record %s is a file this run reads: the replay goes to another file\n",
-                    o.record.c_str());
+            fprintf(
+                stderr,
+                "simrun: --record %s is a file this run reads: the replay goes to another file\n",
+                o.record.c_str());
             return 2;
         }
     }
@@ -595,9 +634,11 @@ int main(int argc, char** argv)
         char full[PATH_MAX];
         if (realpath(replayPath.c_str(), full)) replayPath = full;
     }
-    if (!o.record.empty() && (o.eachLevel || o.lives >= 0 || o.endless || o.input == "demo" || !o.replay.empty())) {
-        fprintf(stderr, "simrun: --record plays a game as the game would: not with --each-level, --lives,\n"
-                        "--endless, --input demo or --replay\n");
+    if (!o.record.empty() &&
+        (o.eachLevel || o.lives >= 0 || o.endless || o.input == "demo" || !o.replay.empty())) {
+        fprintf(stderr,
+                "simrun: --record plays a game as the game would: not with --each-level, --lives,\n"
+                "--endless, --input demo or --replay\n");
         return 2;
     }
     if (!PreparePack(o)) return 2;

@@ -8,7 +8,7 @@
 
 namespace dsp {
 
-constexpr int kRate = 44100;            // samples per second, every file
+constexpr int kRate = 44100;  // samples per second, every file
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 
@@ -24,12 +24,18 @@ struct Rng {
         return (uint32_t)(s >> 32);
     }
     float Uni() { return (float)(Next() >> 8) * (1.0f / 16777216.0f); }  // 0..1
-    float Bi() { return Uni() * 2.0f - 1.0f; }                            // -1..1
-    int Upto(int n) { return (int)(Next() % (uint32_t)n); }               // 0..n-1
+    float Bi() { return Uni() * 2.0f - 1.0f; }                           // -1..1
+    int Upto(int n) { return (int)(Next() % (uint32_t)n); }              // 0..n-1
 };
 
-inline float MidiHz(float midi) { return 440.0f * powf(2.0f, (midi - 69.0f) / 12.0f); }
-inline float DbGain(float db) { return powf(10.0f, db / 20.0f); }
+inline float MidiHz(float midi)
+{
+    return 440.0f * powf(2.0f, (midi - 69.0f) / 12.0f);
+}
+inline float DbGain(float db)
+{
+    return powf(10.0f, db / 20.0f);
+}
 
 // Band-limiting correction at a phase wrap (t: phase 0..1, dt: phase step).
 inline float PolyBlep(float t, float dt)
@@ -86,9 +92,12 @@ inline float Adsr(float t, float len, float a, float d, float s, float r)
 {
     if (t < 0.0f) return 0.0f;
     float level;
-    if (t < a) level = t / a;
-    else if (t < a + d) level = 1.0f - (1.0f - s) * (t - a) / d;
-    else level = s;
+    if (t < a)
+        level = t / a;
+    else if (t < a + d)
+        level = 1.0f - (1.0f - s) * (t - a) / d;
+    else
+        level = s;
     if (t > len) {
         // Release from the level reached at the note's end.
         float atEnd = len < a ? len / a : (len < a + d ? 1.0f - (1.0f - s) * (len - a) / d : s);
@@ -190,7 +199,10 @@ inline float Rms(const std::vector<float>& x)
     for (float v : x) s += (double)v * v;
     return x.empty() ? 0.0f : (float)sqrt(s / (double)x.size());
 }
-inline float ToDb(float v) { return v > 1e-9f ? 20.0f * log10f(v) : -180.0f; }
+inline float ToDb(float v)
+{
+    return v > 1e-9f ? 20.0f * log10f(v) : -180.0f;
+}
 
 // Loudest RMS over a sliding window of `window` frames (mono): the short-term loudness.
 inline float MaxWindowRms(const std::vector<float>& x, size_t window)

@@ -9,14 +9,21 @@
 using namespace dsp;
 
 const char* const kEffectNames[kEffectCount] = {
-    "WALL",  "BOUNCE",  "PERTEBAL", "RESTART", "OPTIONON", "SPEEDUP", "SHOOT",    "NEXT", "DEATH",
-    "NEWLIFE", "TELEPOD", "BOOM",   "ENDOPT",  "LARGE",    "SMALL",   "MONSTOFF", "NIGHT",
+    "WALL",   "BOUNCE", "PERTEBAL", "RESTART",  "OPTIONON", "SPEEDUP",
+    "SHOOT",  "NEXT",   "DEATH",    "NEWLIFE",  "TELEPOD",  "BOOM",
+    "ENDOPT", "LARGE",  "SMALL",    "MONSTOFF", "NIGHT",
 };
 
 namespace {
 
-std::vector<float> Buffer(float seconds) { return std::vector<float>((size_t)(seconds * kRate), 0.0f); }
-float T(size_t i) { return (float)i / (float)kRate; }
+std::vector<float> Buffer(float seconds)
+{
+    return std::vector<float>((size_t)(seconds * kRate), 0.0f);
+}
+float T(size_t i)
+{
+    return (float)i / (float)kRate;
+}
 
 // A bell-like two-operator FM note added into out at start (s): the chime of pick-ups.
 void AddBell(std::vector<float>& out, float start, float midi, float len, float gain, float ratio,
@@ -62,7 +69,8 @@ std::vector<float> Wall()
     Svf hp;
     for (size_t i = 0; i < out.size(); i++) {
         const float t = T(i);
-        const float tone = a.Sine(1850.0f) * expf(-t * 90.0f) + 0.6f * b.Sine(620.0f) * expf(-t * 60.0f);
+        const float tone =
+            a.Sine(1850.0f) * expf(-t * 90.0f) + 0.6f * b.Sine(620.0f) * expf(-t * 60.0f);
         hp.Run(rng.Bi(), 5000.0f, 0.7f);
         out[i] = tone + hp.hp * expf(-t * 400.0f) * 0.8f;
     }
@@ -110,7 +118,8 @@ std::vector<float> Restart()
     // Play resumes: a quick rising "ready" arpeggio.
     auto out = Buffer(0.45f);
     const float notes[3] = {72.0f, 76.0f, 79.0f};
-    for (int k = 0; k < 3; k++) AddChip(out, 0.07f * (float)k, notes[k], 0.09f + (k == 2 ? 0.12f : 0.0f), 0.5f, 0.5f);
+    for (int k = 0; k < 3; k++)
+        AddChip(out, 0.07f * (float)k, notes[k], 0.09f + (k == 2 ? 0.12f : 0.0f), 0.5f, 0.5f);
     return out;
 }
 
@@ -158,7 +167,8 @@ std::vector<float> Next()
     // Level completed: a bright four-note fanfare with a held chord.
     auto out = Buffer(1.3f);
     const float lead[4] = {72.0f, 76.0f, 79.0f, 84.0f};
-    for (int k = 0; k < 4; k++) AddChip(out, 0.12f * (float)k, lead[k], k == 3 ? 0.65f : 0.1f, 0.4f, 0.5f);
+    for (int k = 0; k < 4; k++)
+        AddChip(out, 0.12f * (float)k, lead[k], k == 3 ? 0.65f : 0.1f, 0.4f, 0.5f);
     AddChip(out, 0.36f, 76.0f, 0.65f, 0.22f, 0.25f);
     AddChip(out, 0.36f, 67.0f, 0.65f, 0.22f, 0.25f);
     return out;
@@ -187,7 +197,8 @@ std::vector<float> NewLife()
     auto out = Buffer(0.85f);
     const float notes[6] = {72.0f, 76.0f, 79.0f, 84.0f, 88.0f, 91.0f};
     for (int k = 0; k < 6; k++) AddChip(out, 0.06f * (float)k, notes[k], 0.05f, 0.4f, 0.125f);
-    for (int k = 0; k < 5; k++) AddChip(out, 0.36f + 0.07f * (float)k, (k % 2) ? 91.0f : 96.0f, 0.05f, 0.32f, 0.5f);
+    for (int k = 0; k < 5; k++)
+        AddChip(out, 0.36f + 0.07f * (float)k, (k % 2) ? 91.0f : 96.0f, 0.05f, 0.32f, 0.5f);
     return out;
 }
 
@@ -251,7 +262,8 @@ std::vector<float> Sweep(float fromHz, float toHz, float seconds, float width)
     for (size_t i = 0; i < out.size(); i++) {
         const float t = T(i);
         const float x = t / seconds > 1.0f ? 1.0f : t / seconds;
-        const float hz = fromHz * powf(toHz / fromHz, x) * (1.0f + 0.05f * x * sinf(kTwoPi * 14.0f * t));
+        const float hz =
+            fromHz * powf(toHz / fromHz, x) * (1.0f + 0.05f * x * sinf(kTwoPi * 14.0f * t));
         f.Run(o.Pulse(hz, width) * 0.6f + o2.Saw(hz * 1.005f) * 0.4f, hz * 4.0f, 1.5f);
         out[i] = f.lp * Adsr(t, seconds - 0.06f, 0.01f, 0.05f, 0.9f, 0.06f);
     }
@@ -285,11 +297,13 @@ std::vector<float> Night()
         const float t = T(i);
         const float env = Adsr(t, 0.7f, 0.08f, 0.2f, 0.7f, 0.22f);
         const float trem = 0.75f + 0.25f * sinf(kTwoPi * 9.0f * t);
-        out[i] = (a.Tri(MidiHz(69.0f)) + b.Tri(MidiHz(72.0f)) * 0.8f + c.Tri(MidiHz(76.0f) * 1.003f) * 0.7f) *
+        out[i] = (a.Tri(MidiHz(69.0f)) + b.Tri(MidiHz(72.0f)) * 0.8f +
+                  c.Tri(MidiHz(76.0f) * 1.003f) * 0.7f) *
                  env * trem * 0.35f;
     }
     const float sparkle[5] = {93.0f, 88.0f, 96.0f, 91.0f, 100.0f};
-    for (int k = 0; k < 5; k++) AddBell(out, 0.1f + 0.12f * (float)k, sparkle[k], 0.25f, 0.12f, 2.0f, 1.0f);
+    for (int k = 0; k < 5; k++)
+        AddBell(out, 0.1f + 0.12f * (float)k, sparkle[k], 0.25f, 0.12f, 2.0f, 1.0f);
     return out;
 }
 
@@ -319,7 +333,8 @@ void Level(std::vector<float>& x)
         for (float& v : x) v = SoftLimit(v * g, ceiling * 0.7f, ceiling);
     }
     const float p = Peak(x);
-    if (p > ceiling) for (float& v : x) v *= ceiling / p;
+    if (p > ceiling)
+        for (float& v : x) v *= ceiling / p;
 }
 
 }  // namespace
@@ -341,7 +356,7 @@ std::vector<float> RenderEffect(int32_t i)
     case 10: x = Telepod(); break;
     case 11: x = Boom(); break;
     case 12: x = EndOpt(); break;
-    case 13: x = Sweep(180.0f, 900.0f, 0.45f, 0.5f); break;  // LARGE: grows upwards
+    case 13: x = Sweep(180.0f, 900.0f, 0.45f, 0.5f); break;   // LARGE: grows upwards
     case 14: x = Sweep(900.0f, 160.0f, 0.45f, 0.15f); break;  // SMALL: shrinks downwards
     case 15: x = MonstOff(); break;
     case 16: x = Night(); break;

@@ -22,9 +22,10 @@ constexpr float kVorbisQuality = 0.4f;  // about 128 kbit/s stereo
 
 void Usage()
 {
-    printf("usage: korvane_soundgen --out <assets dir> [--jobs N]\n"
-           "Writes <dir>/audio/<EFFECT>.wav (17 effects, 16-bit mono 44100 Hz) and\n"
-           "<dir>/music/<Track>.ogg (5 looping tracks, Vorbis stereo 44100 Hz).\n");
+    printf(
+        "usage: korvane_soundgen --out <assets dir> [--jobs N]\n"
+        "Writes <dir>/audio/<EFFECT>.wav (17 effects, 16-bit mono 44100 Hz) and\n"
+        "<dir>/music/<Track>.ogg (5 looping tracks, Vorbis stereo 44100 Hz).\n");
 }
 
 struct Result {
@@ -39,11 +40,19 @@ int main(int argc, char** argv)
     std::string out;
     unsigned jobs = std::thread::hardware_concurrency();
     for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
-        else if (strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) jobs = (unsigned)atoi(argv[++i]);
-        else { Usage(); return strcmp(argv[i], "--help") == 0 ? 0 : 2; }
+        if (strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (strcmp(argv[i], "--jobs") == 0 && i + 1 < argc)
+            jobs = (unsigned)atoi(argv[++i]);
+        else {
+            Usage();
+            return strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
     }
-    if (out.empty()) { Usage(); return 2; }
+    if (out.empty()) {
+        Usage();
+        return 2;
+    }
     if (jobs < 1) jobs = 1;
     mkdir(out.c_str(), 0755);
     mkdir((out + "/audio").c_str(), 0755);
@@ -62,16 +71,17 @@ int main(int argc, char** argv)
                 const std::string path = out + "/music/" + kTrackNames[job] + ".ogg";
                 r.ok = WriteOggVorbis(path.c_str(), x, 2, dsp::kRate, kVorbisQuality);
                 snprintf(line, sizeof line, "music %-8s %6.1f s  peak %6.2f dBFS  rms %6.2f dBFS",
-                         kTrackNames[job], (double)x.size() / 2.0 / dsp::kRate, (double)dsp::ToDb(dsp::Peak(x)),
-                         (double)dsp::ToDb(dsp::Rms(x)));
+                         kTrackNames[job], (double)x.size() / 2.0 / dsp::kRate,
+                         (double)dsp::ToDb(dsp::Peak(x)), (double)dsp::ToDb(dsp::Rms(x)));
             } else {
                 const int e = job - kTrackCount;
                 const std::vector<float> x = RenderEffect(e);
                 const std::string path = out + "/audio/" + kEffectNames[e] + ".wav";
                 r.ok = WriteWav16(path.c_str(), x, 1, dsp::kRate);
-                snprintf(line, sizeof line, "sfx   %-8s %6.3f s  peak %6.2f dBFS  loud50ms %6.2f dBFS",
-                         kEffectNames[e], (double)x.size() / dsp::kRate, (double)dsp::ToDb(dsp::Peak(x)),
-                         (double)dsp::ToDb(dsp::MaxWindowRms(x, dsp::kRate / 20)));
+                snprintf(
+                    line, sizeof line, "sfx   %-8s %6.3f s  peak %6.2f dBFS  loud50ms %6.2f dBFS",
+                    kEffectNames[e], (double)x.size() / dsp::kRate, (double)dsp::ToDb(dsp::Peak(x)),
+                    (double)dsp::ToDb(dsp::MaxWindowRms(x, dsp::kRate / 20)));
             }
             r.line = line;
         }

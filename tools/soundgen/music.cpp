@@ -16,17 +16,30 @@ const char* const kTrackNames[kTrackCount] = {"Korvane", "Thelast", "Lode", "Cre
 
 namespace {
 
-enum Voice { V_BASS, V_PAD, V_PLUCK, V_LEAD, V_CHIP, V_EPIANO, V_BELL, V_FLUTE,
-             V_KICK, V_SNARE, V_HAT, V_CLAP, V_DROP };
+enum Voice {
+    V_BASS,
+    V_PAD,
+    V_PLUCK,
+    V_LEAD,
+    V_CHIP,
+    V_EPIANO,
+    V_BELL,
+    V_FLUTE,
+    V_KICK,
+    V_SNARE,
+    V_HAT,
+    V_CLAP,
+    V_DROP
+};
 
 struct Note {
     double start;  // s
     float len;     // s (held part; voices add their own release)
     float midi;
-    float vel;     // 0..1
+    float vel;  // 0..1
     Voice voice;
-    float pan;     // -1 left .. 1 right
-    int lead;      // 1: a melody note (own bus with the echo, lead gain)
+    float pan;  // -1 left .. 1 right
+    int lead;   // 1: a melody note (own bus with the echo, lead gain)
 };
 
 constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -36,26 +49,26 @@ constexpr int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
 struct Style {
     uint64_t seed;
     float bpm;
-    int root;              // MIDI note of the tonic (bass register is one octave below)
+    int root;  // MIDI note of the tonic (bass register is one octave below)
     const int* scale;
-    const char* progA;     // chord roots as scale degrees 1..7, one per bar, 4 bars
+    const char* progA;  // chord roots as scale degrees 1..7, one per bar, 4 bars
     const char* progB;
-    const char* form;      // sections of 8 bars: I intro, A, B, D breakdown
-    const char* kick;      // 16 steps per bar; 'x' hit, 'o' soft hit, '.' rest
+    const char* form;  // sections of 8 bars: I intro, A, B, D breakdown
+    const char* kick;  // 16 steps per bar; 'x' hit, 'o' soft hit, '.' rest
     const char* snare;
     const char* hat;
-    const char* bass;      // R root, F fifth, O octave, '-' hold, '.' rest
-    const char* arp;       // chord tone 0..3, '.' rest
+    const char* bass;        // R root, F fifth, O octave, '-' hold, '.' rest
+    const char* arp;         // chord tone 0..3, '.' rest
     const char* rhythms[3];  // melody onset patterns
-    Voice chordVoice;      // V_PAD or V_EPIANO
+    Voice chordVoice;        // V_PAD or V_EPIANO
     Voice arpVoice;
     Voice leadVoice;
-    int leadOctave;        // octaves above root for the melody's tonic
+    int leadOctave;  // octaves above root for the melody's tonic
     float arpGain, padGain, leadGain, bassGain, drumGain;
-    float reverb;          // send level into the reverb
-    float room;            // reverb size 0..1
-    int rain;              // 1: a rain texture under the whole track
-    int clapOnSnare;       // 1: a clap doubles the snare
+    float reverb;     // send level into the reverb
+    float room;       // reverb size 0..1
+    int rain;         // 1: a rain texture under the whole track
+    int clapOnSnare;  // 1: a clap doubles the snare
 };
 
 // Korvane: menu and title — bold, bright synth-pop in A minor, four on the floor.
@@ -64,37 +77,145 @@ struct Style {
 // Credit: the credits — calm, nostalgic E-flat major on electric piano and bells.
 // Rain: high scores and the ending — slow, wistful E minor piano in the rain.
 const Style kStyles[kTrackCount] = {
-    {101, 112.0f, 57, kMinor, "1637", "4675", "IABADB",
-     "x...x...x...x...", "....x.......x...", "..x...x...x...x.",
-     "R.RO.RR.R.RO.RF.", "0123210301232103",
+    {101,
+     112.0f,
+     57,
+     kMinor,
+     "1637",
+     "4675",
+     "IABADB",
+     "x...x...x...x...",
+     "....x.......x...",
+     "..x...x...x...x.",
+     "R.RO.RR.R.RO.RF.",
+     "0123210301232103",
      {"x...x.x.x...x...", "x.x.x...x..x.x..", "x.......x...x.x."},
-     V_PAD, V_PLUCK, V_LEAD, 1, 0.22f, 0.2f, 0.34f, 0.5f, 0.8f, 0.22f, 0.6f, 0, 1},
-    {202, 128.0f, 50, kDorian, "1167", "4617", "IAABDAB",
-     "x.....x...x.....", "....x.......x...", "xoxoxoxoxoxoxoxo",
-     "R-ROR-ROR-ROR-RO", "0120312031203120",
+     V_PAD,
+     V_PLUCK,
+     V_LEAD,
+     1,
+     0.22f,
+     0.2f,
+     0.34f,
+     0.5f,
+     0.8f,
+     0.22f,
+     0.6f,
+     0,
+     1},
+    {202,
+     128.0f,
+     50,
+     kDorian,
+     "1167",
+     "4617",
+     "IAABDAB",
+     "x.....x...x.....",
+     "....x.......x...",
+     "xoxoxoxoxoxoxoxo",
+     "R-ROR-ROR-ROR-RO",
+     "0120312031203120",
      {"x..x..x.x...x...", "x...x..x..x.x...", "x.......x..x..x."},
-     V_PAD, V_PLUCK, V_LEAD, 1, 0.2f, 0.26f, 0.3f, 0.5f, 0.75f, 0.32f, 0.85f, 0, 0},
-    {303, 140.0f, 53, kMajor, "1564", "4536", "IABABDAB",
-     "x...x...x...x...", "....x.......x..x", "x.x.x.x.x.x.x.x.",
-     "R-.RO-.RF-.RO-.R", "0.2.1.3.0.2.1.3.",
+     V_PAD,
+     V_PLUCK,
+     V_LEAD,
+     1,
+     0.2f,
+     0.26f,
+     0.3f,
+     0.5f,
+     0.75f,
+     0.32f,
+     0.85f,
+     0,
+     0},
+    {303,
+     140.0f,
+     53,
+     kMajor,
+     "1564",
+     "4536",
+     "IABABDAB",
+     "x...x...x...x...",
+     "....x.......x..x",
+     "x.x.x.x.x.x.x.x.",
+     "R-.RO-.RF-.RO-.R",
+     "0.2.1.3.0.2.1.3.",
      {"x.x.x.xxx...x.x.", "x..xx.x.x.x.x...", "xx.x.x.xx...x..."},
-     V_PAD, V_CHIP, V_CHIP, 1, 0.16f, 0.14f, 0.3f, 0.5f, 0.75f, 0.14f, 0.4f, 0, 0},
-    {404, 92.0f, 51, kMajor, "1645", "4536", "IABAB",
-     "x.......x.x.....", "........x.......", "x...x...x...x...",
-     "R-------F-----O-", "0...1...2...1...",
+     V_PAD,
+     V_CHIP,
+     V_CHIP,
+     1,
+     0.16f,
+     0.14f,
+     0.3f,
+     0.5f,
+     0.75f,
+     0.14f,
+     0.4f,
+     0,
+     0},
+    {404,
+     92.0f,
+     51,
+     kMajor,
+     "1645",
+     "4536",
+     "IABAB",
+     "x.......x.x.....",
+     "........x.......",
+     "x...x...x...x...",
+     "R-------F-----O-",
+     "0...1...2...1...",
      {"x.....x.x.......", "x...x...x...x...", "x.......x.....x."},
-     V_EPIANO, V_BELL, V_BELL, 2, 0.16f, 0.3f, 0.26f, 0.45f, 0.45f, 0.3f, 0.7f, 0, 0},
-    {505, 72.0f, 52, kMinor, "1645", "4736", "IADB",
-     "x..........x....", "........o.......", "....x.......x...",
-     "R---------------", "0...2...3...2...",
+     V_EPIANO,
+     V_BELL,
+     V_BELL,
+     2,
+     0.16f,
+     0.3f,
+     0.26f,
+     0.45f,
+     0.45f,
+     0.3f,
+     0.7f,
+     0,
+     0},
+    {505,
+     72.0f,
+     52,
+     kMinor,
+     "1645",
+     "4736",
+     "IADB",
+     "x..........x....",
+     "........o.......",
+     "....x.......x...",
+     "R---------------",
+     "0...2...3...2...",
      {"x.......x.......", "x.....x.x.......", "x...x.......x..."},
-     V_EPIANO, V_EPIANO, V_FLUTE, 1, 0.22f, 0.3f, 0.26f, 0.45f, 0.35f, 0.38f, 0.9f, 1, 0},
+     V_EPIANO,
+     V_EPIANO,
+     V_FLUTE,
+     1,
+     0.22f,
+     0.3f,
+     0.26f,
+     0.45f,
+     0.35f,
+     0.38f,
+     0.9f,
+     1,
+     0},
 };
 
 int ScaleSemis(const Style& s, int degree)
 {
     int oct = 0;
-    while (degree < 0) { degree += 7; oct--; }
+    while (degree < 0) {
+        degree += 7;
+        oct--;
+    }
     oct += degree / 7;
     return s.scale[degree % 7] + 12 * oct;
 }
@@ -108,7 +229,10 @@ int NearestChordDegree(int from, int chord, Rng& rng)
         if (rel != 0 && rel != 2 && rel != 4) continue;
         int dist = d > from ? d - from : from - d;
         if (dist == bestDist && rng.Upto(2) == 0) best = d;
-        if (dist < bestDist) { best = d; bestDist = dist; }
+        if (dist < bestDist) {
+            best = d;
+            bestDist = dist;
+        }
     }
     return best;
 }
@@ -147,7 +271,8 @@ struct Composer {
             const char* rhythm = s.rhythms[b < 4 || repeat ? motifRhythm[b % 2] : rng.Upto(3)];
             if (b == 7) rhythm = "x.......x.......";
             int onsets[17], count = 0;
-            for (int i = 0; i < 16; i++) if (rhythm[i] == 'x') onsets[count++] = i;
+            for (int i = 0; i < 16; i++)
+                if (rhythm[i] == 'x') onsets[count++] = i;
             onsets[count] = 16;
             for (int k = 0; k < count; k++) {
                 const int step = onsets[k];
@@ -168,8 +293,10 @@ struct Composer {
                 if (b < 2) motifSteps[b][step] = degree;
                 const int steps = onsets[k + 1] - step;
                 const float len = (float)(stepSec * (steps > 6 ? 6 : steps) * 0.92);
-                const float midi = (float)(s.root + 12 * (s.leadOctave - 1) + ScaleSemis(s, degree));
-                Add(t0 + b * barSec + step * stepSec, len, midi, strong ? 0.95f : 0.8f, s.leadVoice, 0.1f, 1);
+                const float midi =
+                    (float)(s.root + 12 * (s.leadOctave - 1) + ScaleSemis(s, degree));
+                Add(t0 + b * barSec + step * stepSec, len, midi, strong ? 0.95f : 0.8f, s.leadVoice,
+                    0.1f, 1);
             }
         }
     }
@@ -211,13 +338,15 @@ struct Composer {
                 if (c < '0' || c > '3') continue;
                 const float midi = (float)(s.root + 12 + ScaleSemis(s, tones[c - '0']));
                 const float pan = (i % 2 == 0) ? -0.45f : 0.45f;
-                Add(tb + i * stepSec, (float)(stepSec * 0.8), midi, i % 4 == 0 ? 0.9f : 0.7f, s.arpVoice, pan);
+                Add(tb + i * stepSec, (float)(stepSec * 0.8), midi, i % 4 == 0 ? 0.9f : 0.7f,
+                    s.arpVoice, pan);
             }
             // Drums: full in A and B; hats only in the breakdown and the intro's second half.
             const bool fill = drums && b == 7;
             for (int i = 0; i < 16; i++) {
                 const double t = tb + i * stepSec;
-                if (drums && s.kick[i] != '.') Add(t, 0.1f, 36, s.kick[i] == 'x' ? 1.0f : 0.6f, V_KICK, 0.0f);
+                if (drums && s.kick[i] != '.')
+                    Add(t, 0.1f, 36, s.kick[i] == 'x' ? 1.0f : 0.6f, V_KICK, 0.0f);
                 const bool snareHit = drums && (s.snare[i] != '.' || (fill && i >= 12));
                 if (snareHit) {
                     const float v = (s.snare[i] == 'x') ? 0.9f : 0.6f;
@@ -225,7 +354,8 @@ struct Composer {
                     if (s.clapOnSnare && s.snare[i] == 'x') Add(t, 0.1f, 50, 0.7f, V_CLAP, -0.05f);
                 }
                 const bool hats = drums || kind == 'D' || (kind == 'I' && b >= 4);
-                if (hats && s.hat[i] != '.') Add(t, 0.05f, 80, s.hat[i] == 'x' ? 0.8f : 0.45f, V_HAT, 0.3f);
+                if (hats && s.hat[i] != '.')
+                    Add(t, 0.05f, 80, s.hat[i] == 'x' ? 0.8f : 0.45f, V_HAT, 0.3f);
             }
         }
         if (kind == 'A') Melody(t0, prog, s.seed * 7 + 1, 0);
@@ -243,34 +373,82 @@ struct Composer {
             Rng rng(s.seed + 99);
             const double total = totalBars * barSec;
             for (double t = 0.0; t < total; t += 0.05 + rng.Uni() * 0.35)
-                Add(t, 0.02f, 84.0f + (float)rng.Upto(24), 0.2f + 0.3f * rng.Uni(), V_DROP, rng.Bi() * 0.8f);
+                Add(t, 0.02f, 84.0f + (float)rng.Upto(24), 0.2f + 0.3f * rng.Uni(), V_DROP,
+                    rng.Bi() * 0.8f);
         }
     }
 };
 
 // Renders one note into the interleaved stereo bus (and its reverb send).
-void RenderNote(const Note& n, const Style& s, std::vector<float>& dry, std::vector<float>& send, Rng& rng)
+void RenderNote(const Note& n, const Style& s, std::vector<float>& dry, std::vector<float>& send,
+                Rng& rng)
 {
     const size_t frames = dry.size() / 2;
     const size_t s0 = (size_t)(n.start * kRate + 0.5);
     const float hz = MidiHz(n.midi);
     float release = 0.05f, gain = 1.0f, sendLevel = s.reverb;
     switch (n.voice) {
-    case V_BASS: release = 0.05f; gain = s.bassGain; sendLevel = 0.02f; break;
-    case V_PAD: release = 0.9f; gain = s.padGain; sendLevel = s.reverb * 1.5f; break;
-    case V_PLUCK: release = 0.25f; gain = s.arpGain; break;
-    case V_LEAD: release = 0.15f; gain = s.leadGain; break;
-    case V_CHIP: release = 0.05f; gain = (n.lead ? s.leadGain : s.arpGain); break;
-    case V_EPIANO: release = 0.6f; gain = (n.len < 0.4f ? s.arpGain : s.padGain); break;
-    case V_BELL: release = 1.2f; gain = (n.lead ? s.leadGain : s.arpGain); break;
-    case V_FLUTE: release = 0.25f; gain = s.leadGain; break;
-    case V_KICK: release = 0.35f; gain = s.drumGain; sendLevel = 0.02f; break;
-    case V_SNARE: release = 0.2f; gain = s.drumGain * 0.55f; sendLevel = s.reverb * 0.6f; break;
-    case V_HAT: release = 0.06f; gain = s.drumGain * 0.22f; sendLevel = 0.05f; break;
-    case V_CLAP: release = 0.2f; gain = s.drumGain * 0.35f; break;
-    case V_DROP: release = 0.12f; gain = 0.12f; sendLevel = s.reverb * 2.0f; break;
+    case V_BASS:
+        release = 0.05f;
+        gain = s.bassGain;
+        sendLevel = 0.02f;
+        break;
+    case V_PAD:
+        release = 0.9f;
+        gain = s.padGain;
+        sendLevel = s.reverb * 1.5f;
+        break;
+    case V_PLUCK:
+        release = 0.25f;
+        gain = s.arpGain;
+        break;
+    case V_LEAD:
+        release = 0.15f;
+        gain = s.leadGain;
+        break;
+    case V_CHIP:
+        release = 0.05f;
+        gain = (n.lead ? s.leadGain : s.arpGain);
+        break;
+    case V_EPIANO:
+        release = 0.6f;
+        gain = (n.len < 0.4f ? s.arpGain : s.padGain);
+        break;
+    case V_BELL:
+        release = 1.2f;
+        gain = (n.lead ? s.leadGain : s.arpGain);
+        break;
+    case V_FLUTE:
+        release = 0.25f;
+        gain = s.leadGain;
+        break;
+    case V_KICK:
+        release = 0.35f;
+        gain = s.drumGain;
+        sendLevel = 0.02f;
+        break;
+    case V_SNARE:
+        release = 0.2f;
+        gain = s.drumGain * 0.55f;
+        sendLevel = s.reverb * 0.6f;
+        break;
+    case V_HAT:
+        release = 0.06f;
+        gain = s.drumGain * 0.22f;
+        sendLevel = 0.05f;
+        break;
+    case V_CLAP:
+        release = 0.2f;
+        gain = s.drumGain * 0.35f;
+        break;
+    case V_DROP:
+        release = 0.12f;
+        gain = 0.12f;
+        sendLevel = s.reverb * 2.0f;
+        break;
     }
-    const float panL = cosf((n.pan + 1.0f) * kPi * 0.25f), panR = sinf((n.pan + 1.0f) * kPi * 0.25f);
+    const float panL = cosf((n.pan + 1.0f) * kPi * 0.25f),
+                panR = sinf((n.pan + 1.0f) * kPi * 0.25f);
     const size_t count = (size_t)((n.len + release) * kRate);
     Osc o1, o2, o3, mod;
     Svf f;
@@ -311,13 +489,15 @@ void RenderNote(const Note& n, const Style& s, std::vector<float>& dry, std::vec
             v = o1.Pulse(hz * vib, t < 0.04f ? 0.125f : 0.25f) * env * 0.5f;
         } break;
         case V_EPIANO: {
-            const float env = expf(-t * 2.2f) * (t < 0.003f ? t / 0.003f : 1.0f) * (t > n.len ? 1.0f - (t - n.len) / release : 1.0f);
+            const float env = expf(-t * 2.2f) * (t < 0.003f ? t / 0.003f : 1.0f) *
+                              (t > n.len ? 1.0f - (t - n.len) / release : 1.0f);
             const float m = mod.Sine(hz) * (1.2f * expf(-t * 6.0f) + 0.15f);
             const float tine = o2.Sine(hz * 14.0f) * expf(-t * 40.0f) * 0.15f;
             v = (sinf(kTwoPi * o1.Step(hz) + m) + tine) * env * 0.6f;
         } break;
         case V_BELL: {
-            const float env = expf(-t * 2.5f) * (t < 0.002f ? t / 0.002f : 1.0f) * (t > n.len ? 1.0f - (t - n.len) / release : 1.0f);
+            const float env = expf(-t * 2.5f) * (t < 0.002f ? t / 0.002f : 1.0f) *
+                              (t > n.len ? 1.0f - (t - n.len) / release : 1.0f);
             const float m = mod.Sine(hz * 3.5f) * 1.8f * expf(-t * 3.0f);
             v = sinf(kTwoPi * o1.Step(hz) + m) * env * 0.5f;
         } break;
@@ -341,7 +521,8 @@ void RenderNote(const Note& n, const Style& s, std::vector<float>& dry, std::vec
         } break;
         case V_CLAP: {
             f.Run(rng.Bi(), 1300.0f, 1.2f);
-            const float bursts = (t < 0.03f) ? expf(-fmodf(t, 0.01f) * 300.0f) : expf(-(t - 0.03f) * 25.0f);
+            const float bursts =
+                (t < 0.03f) ? expf(-fmodf(t, 0.01f) * 300.0f) : expf(-(t - 0.03f) * 25.0f);
             v = f.bp * bursts * 1.5f * n.vel;
         } break;
         case V_DROP: {
@@ -443,6 +624,7 @@ std::vector<float> RenderTrack(int32_t index)
         for (float& v : out) v = SoftLimit(v * g, ceiling * 0.6f, ceiling);
     }
     const float p = Peak(out);
-    if (p > ceiling) for (float& v : out) v *= ceiling / p;
+    if (p > ceiling)
+        for (float& v : out) v *= ceiling / p;
     return out;
 }

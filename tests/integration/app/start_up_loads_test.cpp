@@ -20,7 +20,7 @@
 namespace {
 
 class RunFolderWindow : public testing::Test {
-   protected:
+protected:
     static void SetUpTestSuite()
     {
         SetTraceLogLevel(LOG_WARNING);

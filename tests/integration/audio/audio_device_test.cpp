@@ -17,10 +17,10 @@
 #include <vector>   // std::vector
 
 #include "../../unit/temp_dir.h"  // TempDir
-#include "audio/music_player.h"    // MusicPlayer
-#include "audio/sfx_bank.h"        // SfxBank
-#include "audio_files.h"           // WriteWav16, WriteOggVorbis (the generator's writers)
-#include "raylib.h"                // InitAudioDevice, IsSoundPlaying, IsMusicStreamPlaying
+#include "audio/music_player.h"   // MusicPlayer
+#include "audio/sfx_bank.h"       // SfxBank
+#include "audio_files.h"          // WriteWav16, WriteOggVorbis (the generator's writers)
+#include "raylib.h"               // InitAudioDevice, IsSoundPlaying, IsMusicStreamPlaying
 
 extern char** environ;
 
@@ -42,10 +42,19 @@ public:
         const std::string sock = rt + "/native";
         const std::string sinkArg = "module-null-sink sink_name=korvane_test";
         const std::string protoArg = "module-native-protocol-unix auth-anonymous=1 socket=" + sock;
-        const char* argv[] = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                              "--disable-shm=yes", "--log-level=error", "-L", sinkArg.c_str(),
-                              "-L", protoArg.c_str(), nullptr};
-        ASSERT_EQ(posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, (char* const*)argv, environ), 0)
+        const char* argv[] = {"pulseaudio",
+                              "-n",
+                              "--daemonize=no",
+                              "--exit-idle-time=-1",
+                              "--disable-shm=yes",
+                              "--log-level=error",
+                              "-L",
+                              sinkArg.c_str(),
+                              "-L",
+                              protoArg.c_str(),
+                              nullptr};
+        ASSERT_EQ(posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, (char* const*)argv, environ),
+                  0)
             << "pulseaudio is needed (Debian packages pulseaudio, pulseaudio-utils)";
         struct stat st;
         for (int i = 0; i < 100 && stat(sock.c_str(), &st) != 0; i++) usleep(50000);
@@ -74,7 +83,8 @@ const auto* const gPulse = ::testing::AddGlobalTestEnvironment(new PulseEnvironm
 std::vector<float> Tone(float seconds, int channels, int rate, float hz)
 {
     std::vector<float> x((size_t)(seconds * (float)rate) * (size_t)channels);
-    for (size_t i = 0; i < x.size(); i++) x[i] = 0.3f * sinf(6.2831853f * hz * (float)(i / (size_t)channels) / (float)rate);
+    for (size_t i = 0; i < x.size(); i++)
+        x[i] = 0.3f * sinf(6.2831853f * hz * (float)(i / (size_t)channels) / (float)rate);
     return x;
 }
 
@@ -85,7 +95,8 @@ void MakeWav(const std::string& path, float seconds = 0.5f)
 }
 void MakeOgg(const std::string& path, float seconds = 0.5f)
 {
-    ASSERT_EQ(WriteOggVorbis(path.c_str(), Tone(seconds, 2, 44100, 660.0f), 2, 44100, 0.3f), 1) << path;
+    ASSERT_EQ(WriteOggVorbis(path.c_str(), Tone(seconds, 2, 44100, 660.0f), 2, 44100, 0.3f), 1)
+        << path;
 }
 // An .ogg that starts right and then breaks: a valid first page and noise after it.
 void MakeDamagedOgg(const std::string& path)
@@ -116,16 +127,18 @@ TEST(OpenMusicTrack, OggBesideTheWavWinsAndADamagedOggFallsBack)
     MakeDamagedOgg(d + "/damaged.ogg");
     MakeWav(d + "/wavonly.wav");
     MakeOgg(d + "/oggonly.ogg");
-    MakeWav(d + "/upper.WAV");   // the ".wav" test is case-sensitive: no .ogg tried
+    MakeWav(d + "/upper.WAV");  // the ".wav" test is case-sensitive: no .ogg tried
     MakeOgg(d + "/upper.ogg");
-    struct Case { const char* name; int opened; unsigned channels; };
+    struct Case {
+        const char* name;
+        int opened;
+        unsigned channels;
+    };
     const Case cases[] = {
-        {"both.wav", 1, 2},     // the .ogg was opened
-        {"damaged.wav", 1, 1},  // the .ogg failed: the .wav
-        {"wavonly.wav", 1, 1},
-        {"oggonly.wav", 1, 2},  // no .wav needed when the .ogg opens
-        {"upper.WAV", 1, 1},
-        {"oggonly.ogg", 1, 2},  // not a ".wav" name: opened as given
+        {"both.wav", 1, 2},                            // the .ogg was opened
+        {"damaged.wav", 1, 1},                         // the .ogg failed: the .wav
+        {"wavonly.wav", 1, 1}, {"oggonly.wav", 1, 2},  // no .wav needed when the .ogg opens
+        {"upper.WAV", 1, 1},   {"oggonly.ogg", 1, 2},  // not a ".wav" name: opened as given
         {"missing.wav", 0, 0},
     };
     for (const Case& c : cases) {
@@ -177,11 +190,13 @@ TEST(SfxBank, LoadsWhatExistsReportsTheRestAndPlaysByNumber)
         LoadSfxBank(&bank);
         const std::string err = testing::internal::GetCapturedStderr();
         for (int n = 0; n < kSfxCount; n++) {
-            const int expected = (n == SFX_WALL || n == SFX_WALL_2 || n == SFX_DEATH || n == SFX_DEATH_2) ? 1 : 0;
+            const int expected =
+                (n == SFX_WALL || n == SFX_WALL_2 || n == SFX_DEATH || n == SFX_DEATH_2) ? 1 : 0;
             EXPECT_EQ(bank.loaded[n], expected) << "slot " << n;
         }
         EXPECT_EQ(CountLines(err, "audio: failed to load SFX: "), 15) << err;
-        EXPECT_NE(err.find("audio: failed to load SFX: assets/audio/BOUNCE.wav\n"), std::string::npos);
+        EXPECT_NE(err.find("audio: failed to load SFX: assets/audio/BOUNCE.wav\n"),
+                  std::string::npos);
         EXPECT_EQ(bank.volume, 64);
 
         // Slots 0 and 2 share a file but are separate voices.
@@ -264,7 +279,10 @@ TEST(MusicPlayer, LoadingStartsTrackZeroAndTheStateChoosesTheTrack)
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[0]));
         EXPECT_EQ(p.tracks[1].stream.channels, 2u);  // Thelast opened from its .ogg
 
-        struct { int32_t state = STATE_TITLE; int32_t world = 0; } app;  // the dispatcher's state and the menu's world
+        struct {
+            int32_t state = STATE_TITLE;
+            int32_t world = 0;
+        } app;  // the dispatcher's state and the menu's world
         app.world = 1;
         app.state = STATE_SERVE;  // a game in world 1: track 0 stops, track 2 starts
         SelectMusicForState(app.state, app.world, &p);
@@ -337,7 +355,10 @@ TEST(MusicPlayer, AQuickStartOpensTheTitleTrackAndTheOthersLaterOrAtFirstUse)
         EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[0]));
 
         // A game in world 1 before the frames after the first have opened its track.
-        struct { int32_t state = STATE_TITLE; int32_t world = 0; } app;  // the dispatcher's state and the menu's world
+        struct {
+            int32_t state = STATE_TITLE;
+            int32_t world = 0;
+        } app;  // the dispatcher's state and the menu's world
         app.world = 1;
         app.state = STATE_SERVE;
         SelectMusicForState(app.state, app.world, &p);
@@ -358,7 +379,8 @@ TEST(MusicPlayer, AQuickStartOpensTheTitleTrackAndTheOthersLaterOrAtFirstUse)
         EXPECT_EQ(OpenNextMusicTrack(&p), 1);
         EXPECT_EQ(p.loaded[4], 1);
         EXPECT_EQ(OpenNextMusicTrack(&p), 0) << "nothing left";
-        EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2])) << "opening the others leaves the music playing";
+        EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[2]))
+            << "opening the others leaves the music playing";
         EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[4]));
         UnloadMusic(&p);
         for (int t = 0; t < 5; t++) EXPECT_EQ(p.pending[t], 0) << "track " << t;
@@ -368,7 +390,10 @@ TEST(MusicPlayer, AQuickStartOpensTheTitleTrackAndTheOthersLaterOrAtFirstUse)
 // The browser's late tracks: until their files have come, a pending track stays
 // pending, a switch to it is silent, and the first frame after they come starts it.
 int32_t lateFilesHere = 0;
-int32_t LateFilesHere() { return lateFilesHere; }
+int32_t LateFilesHere()
+{
+    return lateFilesHere;
+}
 
 TEST(MusicPlayer, TracksWhoseFilesComeLateStartWhenTheyCome)
 {

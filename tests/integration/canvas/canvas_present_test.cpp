@@ -5,17 +5,17 @@
 // then the same pictures recorded into a GIF and read back from the file.
 #include <gtest/gtest.h>
 
-#include <cstdio>   // popen
-#include <memory>   // unique_ptr
+#include <cstdio>  // popen
+#include <memory>  // unique_ptr
 #include <string>
 #include <vector>
 
-#include "../../unit/temp_dir.h"  // TempDir
-#include "render/canvas.h"                 // Canvas, InitCanvas, PresentCanvas
+#include "../../unit/temp_dir.h"        // TempDir
 #include "content/high_scores.h"        // HighScoreTables
 #include "game/game.h"                  // Game
 #include "raylib.h"                     // window, drawing, images
 #include "recorder/gif_recorder.h"      // GifRecorder
+#include "render/canvas.h"              // Canvas, InitCanvas, PresentCanvas
 #include "render/playfield.h"           // DrawPlayfield
 #include "render/texture_set.h"         // TextureSet
 #include "screens/high_score_screen.h"  // HighScoreScreen, DrawHighScoreScreen
@@ -26,30 +26,43 @@ namespace {
 
 class WindowEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         SetTraceLogLevel(LOG_WARNING);
         InitWindow(640, 480, "korvane canvas tests");  // scale 1: window pixel = canvas pixel
         ASSERT_TRUE(IsWindowReady());
     }
     void TearDown() override { CloseWindow(); }
 };
-::testing::Environment* const windowEnvironment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+::testing::Environment* const windowEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
 // A source colour with alpha a (0..255) over an opaque colour, per channel.
-double Over(int source, int a, double under) { return (source * a + under * (255 - a)) / 255.0; }
+double Over(int source, int a, double under)
+{
+    return (source * a + under * (255 - a)) / 255.0;
+}
 
 // The picture under the translucent layers: red follows x, green follows y.
-int GradientR(int x) { return x % 256; }
-int GradientG(int y) { return (y * 255) / 479; }
+int GradientR(int x)
+{
+    return x % 256;
+}
+int GradientG(int y)
+{
+    return (y * 255) / 479;
+}
 constexpr int GRADIENT_B = 200;
 
-Texture2D MakeTexture(int width, int height, bool gradient, Color flat = Color{200, 200, 200, 255}) {
+Texture2D MakeTexture(int width, int height, bool gradient, Color flat = Color{200, 200, 200, 255})
+{
     Image image = GenImageColor(width, height, flat);
     if (gradient) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 ImageDrawPixel(&image, x, y,
-                               Color{(unsigned char)GradientR(x), (unsigned char)GradientG(y), GRADIENT_B, 255});
+                               Color{(unsigned char)GradientR(x), (unsigned char)GradientG(y),
+                                     GRADIENT_B, 255});
     }
     Texture2D texture = LoadTextureFromImage(image);
     UnloadImage(image);
@@ -63,7 +76,8 @@ struct Shown {
     Image window;
 };
 
-Shown PresentAndRead(const Canvas& canvas) {
+Shown PresentAndRead(const Canvas& canvas)
+{
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
     PresentCanvas(canvas);
@@ -76,40 +90,47 @@ Shown PresentAndRead(const Canvas& canvas) {
     return shown;
 }
 
-void Unload(Shown& shown) {
+void Unload(Shown& shown)
+{
     UnloadImage(shown.canvas);
     UnloadImage(shown.window);
 }
 
 // Every pixel of the window shows the canvas's colour as it is: its alpha plays no part.
-::testing::AssertionResult WindowShowsCanvas(const Shown& shown) {
+::testing::AssertionResult WindowShowsCanvas(const Shown& shown)
+{
     if (shown.window.width != 640 || shown.window.height != 480)
-        return ::testing::AssertionFailure() << "window read back as " << shown.window.width << " x "
-                                             << shown.window.height;
+        return ::testing::AssertionFailure()
+               << "window read back as " << shown.window.width << " x " << shown.window.height;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
-            const Color w = GetImageColor(shown.window, x, y), c = GetImageColor(shown.canvas, x, y);
+            const Color w = GetImageColor(shown.window, x, y),
+                        c = GetImageColor(shown.canvas, x, y);
             if (w.r != c.r || w.g != c.g || w.b != c.b)
                 return ::testing::AssertionFailure()
-                       << "(" << x << "," << y << ") window " << (int)w.r << "," << (int)w.g << "," << (int)w.b
-                       << " canvas " << (int)c.r << "," << (int)c.g << "," << (int)c.b << " alpha " << (int)c.a;
+                       << "(" << x << "," << y << ") window " << (int)w.r << "," << (int)w.g << ","
+                       << (int)w.b << " canvas " << (int)c.r << "," << (int)c.g << "," << (int)c.b
+                       << " alpha " << (int)c.a;
         }
     return ::testing::AssertionSuccess();
 }
 
 // Over the rectangle, the window shows black with alpha a over the gradient (the
 // expected value within 1 for the GPU's rounding); `what` names the layer.
-::testing::AssertionResult DarkenedGradient(const Image& window, int x0, int y0, int x1, int y1, int a,
-                                            const char* what) {
+::testing::AssertionResult DarkenedGradient(const Image& window, int x0, int y0, int x1, int y1,
+                                            int a, const char* what)
+{
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const Color got = GetImageColor(window, x, y);
-            const double want[3] = {Over(0, a, GradientR(x)), Over(0, a, GradientG(y)), Over(0, a, GRADIENT_B)};
+            const double want[3] = {Over(0, a, GradientR(x)), Over(0, a, GradientG(y)),
+                                    Over(0, a, GRADIENT_B)};
             const int have[3] = {got.r, got.g, got.b};
             for (int ch = 0; ch < 3; ++ch)
                 if (have[ch] < want[ch] - 1.0 || have[ch] > want[ch] + 1.0)
-                    return ::testing::AssertionFailure() << what << " at (" << x << "," << y << ") channel " << ch
-                                                         << ": window " << have[ch] << ", expected " << want[ch];
+                    return ::testing::AssertionFailure()
+                           << what << " at (" << x << "," << y << ") channel " << ch << ": window "
+                           << have[ch] << ", expected " << want[ch];
         }
     return ::testing::AssertionSuccess();
 }
@@ -121,20 +142,23 @@ protected:
     static Texture2D gradient;
     static Texture2D grey;
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         set = TextureSet{};  // no sheets and no font: only the layers under test are drawn
         InitCanvas(canvas, set);
         gradient = MakeTexture(640, 480, true);
         grey = MakeTexture(640, 480, false);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         UnloadTexture(gradient);
         UnloadTexture(grey);
         UnloadCanvas(canvas);
     }
 
     // The playfield of level 1 of world 0 over the given picture, night on or off.
-    static void DrawGame(const Texture2D& picture, int32_t night) {
+    static void DrawGame(const Texture2D& picture, int32_t night)
+    {
         set.pictures[0][0] = picture;
         set.pictureLoaded[0][0] = 1;
         auto game = std::make_unique<Game>();
@@ -148,7 +172,8 @@ protected:
 
     // The high-score screen as the dispatcher draws it: canvas cleared to opaque black,
     // then the screen (its chosen background under the dark backdrop; no texts).
-    static void DrawHighScores(const Texture2D& background) {
+    static void DrawHighScores(const Texture2D& background)
+    {
         HighScoreScreen screen;
         for (Texture2D& t : screen.backgrounds) t = background;
         screen.background = 0;
@@ -163,7 +188,8 @@ protected:
     }
 
     // The title picture at the given opacity of its fade.
-    static void DrawTitle(const Texture2D& picture, float alpha) {
+    static void DrawTitle(const Texture2D& picture, float alpha)
+    {
         TitleSequence title;
         title.title = picture;
         title.stage = 0;
@@ -176,7 +202,8 @@ protected:
 
     // A canvas cleared with a transparent colour, then a half-transparent grey square
     // and an opaque one.
-    static void DrawOnTransparentClear() {
+    static void DrawOnTransparentClear()
+    {
         BeginTextureMode(canvas.target);
         ClearBackground(Color{0, 0, 0, 0});
         DrawRectangle(100, 100, 200, 200, Color{200, 200, 200, 128});
@@ -189,7 +216,8 @@ Canvas CanvasPresent::canvas;
 Texture2D CanvasPresent::gradient;
 Texture2D CanvasPresent::grey;
 
-TEST_F(CanvasPresent, NightBandDarkensThePlayfieldOnceInTheWindow) {
+TEST_F(CanvasPresent, NightBandDarkensThePlayfieldOnceInTheWindow)
+{
     DrawGame(gradient, 1);
     Shown shown = PresentAndRead(canvas);
     EXPECT_TRUE(WindowShowsCanvas(shown));
@@ -200,7 +228,8 @@ TEST_F(CanvasPresent, NightBandDarkensThePlayfieldOnceInTheWindow) {
     Unload(shown);
 }
 
-TEST_F(CanvasPresent, HighScoreBackdropDarkensTheBackgroundOnceInTheWindow) {
+TEST_F(CanvasPresent, HighScoreBackdropDarkensTheBackgroundOnceInTheWindow)
+{
     DrawHighScores(gradient);
     Shown shown = PresentAndRead(canvas);
     EXPECT_TRUE(WindowShowsCanvas(shown));
@@ -208,7 +237,8 @@ TEST_F(CanvasPresent, HighScoreBackdropDarkensTheBackgroundOnceInTheWindow) {
     Unload(shown);
 }
 
-TEST_F(CanvasPresent, TitleFadeShowsThePictureAtItsOpacity) {
+TEST_F(CanvasPresent, TitleFadeShowsThePictureAtItsOpacity)
+{
     struct Case {
         float alpha;
         int a;  // the tint's alpha: truncation of alpha x 255
@@ -223,7 +253,8 @@ TEST_F(CanvasPresent, TitleFadeShowsThePictureAtItsOpacity) {
     }
 }
 
-TEST_F(CanvasPresent, MenuGlowShowsItsOwnBrightness) {
+TEST_F(CanvasPresent, MenuGlowShowsItsOwnBrightness)
+{
     MenuChoices choices;  // the first page
     PlayerSettings settings;
     MainMenu menu;  // no sheets, no background, no texts: black and the two circles
@@ -247,7 +278,8 @@ TEST_F(CanvasPresent, MenuGlowShowsItsOwnBrightness) {
     Unload(shown);
 }
 
-TEST_F(CanvasPresent, CanvasClearedTransparentShowsWhatWasDrawnOverBlack) {
+TEST_F(CanvasPresent, CanvasClearedTransparentShowsWhatWasDrawnOverBlack)
+{
     DrawOnTransparentClear();
     Shown shown = PresentAndRead(canvas);
     EXPECT_TRUE(WindowShowsCanvas(shown));
@@ -260,7 +292,8 @@ TEST_F(CanvasPresent, CanvasClearedTransparentShowsWhatWasDrawnOverBlack) {
     Unload(shown);
 }
 
-std::string Shell(const std::string& cmd) {
+std::string Shell(const std::string& cmd)
+{
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
@@ -274,7 +307,8 @@ std::string Shell(const std::string& cmd) {
 // Over flat grey 200: the window and a GIF recorded of the same canvases show the same
 // values, those of the formula (night 75, backdrop 59, half fade 100, half-transparent
 // grey on a transparent clear 100).
-TEST_F(CanvasPresent, GifRecordsWhatTheWindowShows) {
+TEST_F(CanvasPresent, GifRecordsWhatTheWindowShows)
+{
     // The recorder writes into the working folder; tmp takes the process back out.
     TempDir tmp("korvane-canvas");
     ASSERT_FALSE(tmp.path().empty());
@@ -312,8 +346,10 @@ TEST_F(CanvasPresent, GifRecordsWhatTheWindowShows) {
     FinishGifRecording(rec);
     ASSERT_EQ(rec.frameCount, 5);
 
-    std::string script = "from PIL import Image\nim = Image.open('" + dir + "/" + name + "')\nfor k, p in enumerate([";
-    for (const Case& c : cases) script += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + "),";
+    std::string script = "from PIL import Image\nim = Image.open('" + dir + "/" + name +
+                         "')\nfor k, p in enumerate([";
+    for (const Case& c : cases)
+        script += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + "),";
     script += "]):\n    im.seek(k)\n    print(im.convert('RGB').getpixel(p)[0])\n";
     const std::string out = Shell("/usr/bin/python3 -c \"" + script + "\"");
     std::vector<int> gif;
@@ -328,7 +364,8 @@ TEST_F(CanvasPresent, GifRecordsWhatTheWindowShows) {
     for (int k = 0; k < 5; ++k) {
         EXPECT_NEAR(window[k], cases[k].want, 1.0) << cases[k].what << ": window";
         EXPECT_EQ(gif[k], window[k]) << cases[k].what << ": GIF";
-        printf("%-46s formula %6.2f  window %3d  GIF %3d\n", cases[k].what, cases[k].want, window[k], gif[k]);
+        printf("%-46s formula %6.2f  window %3d  GIF %3d\n", cases[k].what, cases[k].want,
+               window[k], gif[k]);
     }
 }
 

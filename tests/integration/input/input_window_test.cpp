@@ -40,7 +40,7 @@ void NextFrame(int padConnected = 0)
 }
 
 class InputWindow : public ::testing::Test {
-   protected:
+protected:
     static void SetUpTestSuite()
     {
         SetTraceLogLevel(LOG_WARNING);

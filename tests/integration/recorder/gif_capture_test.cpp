@@ -11,11 +11,11 @@
 #include <string>   // std::string
 #include <vector>   // std::vector
 
-#include "../../unit/temp_dir.h"  // TempDir
+#include "../../unit/temp_dir.h"    // TempDir
 #include "raylib.h"                 // InitWindow, LoadRenderTexture, drawing
-#include "rlgl.h"                   // rlGetProcAddress
 #include "recorder/gif_readback.h"  // the read-back ring under test
 #include "recorder/gif_recorder.h"  // the recorder under test
+#include "rlgl.h"                   // rlGetProcAddress
 
 namespace {
 
@@ -23,13 +23,15 @@ constexpr int W = 640, H = 480, BYTES = W * H * 4;
 
 std::vector<std::string> g_log;
 
-void KeepLog(int level, const char* text, va_list args) {
+void KeepLog(int level, const char* text, va_list args)
+{
     char line[512];
     vsnprintf(line, sizeof(line), text, args);
     if (level >= LOG_INFO && std::string(line).rfind("GIF:", 0) == 0) g_log.push_back(line);
 }
 
-std::string Shell(const std::string& cmd) {
+std::string Shell(const std::string& cmd)
+{
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
@@ -40,7 +42,8 @@ std::string Shell(const std::string& cmd) {
     return out;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return bytes;
@@ -51,19 +54,22 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return bytes;
 }
 
-const char* ModeName(int32_t mode) {
+const char* ModeName(int32_t mode)
+{
     return mode == GIF_READBACK_NOW ? "now" : mode == GIF_READBACK_PACK ? "pack" : "copy";
 }
 
 class GifCaptureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         SetTraceLogLevel(LOG_WARNING);
         SetConfigFlags(FLAG_WINDOW_HIDDEN | FLAG_WINDOW_RESIZABLE);
         InitWindow(W, H, "gif capture test");
     }
     static void TearDownTestSuite() { CloseWindow(); }
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_FALSE(tmp.path().empty());
         dir = tmp.path();
         ASSERT_TRUE(tmp.EnterAndRemember());
@@ -71,7 +77,8 @@ protected:
         SetTraceLogLevel(LOG_INFO);
         SetTraceLogCallback(KeepLog);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetGifReadbackMode(-1);
         SetGifReadbackFences(-1);
         SetTraceLogCallback(nullptr);
@@ -83,7 +90,8 @@ protected:
 };
 
 // Red band on top, blue at the bottom, a green square moving right.
-void DrawScene(RenderTexture2D& target, int frame) {
+void DrawScene(RenderTexture2D& target, int frame)
+{
     BeginTextureMode(target);
     ClearBackground(Color{20, 20, 40, 255});
     DrawRectangle(0, 0, 640, 40, Color{230, 41, 55, 255});
@@ -94,12 +102,14 @@ void DrawScene(RenderTexture2D& target, int frame) {
 
 // Every value of every channel, alpha included, somewhere in the canvas, different in each
 // frame; drawn over with a moving square and text, as the game draws over its background.
-void DrawBytePattern(RenderTexture2D& target, int frame) {
+void DrawBytePattern(RenderTexture2D& target, int frame)
+{
     static std::vector<uint8_t> pixels(BYTES);
     for (int y = 0; y < H; y++) {
         for (int x = 0; x < W; x++) {
             uint8_t* p = &pixels[(size_t(y) * W + x) * 4];
-            for (int c = 0; c < 4; c++) p[c] = uint8_t(x * (3 + c) + y * (7 + 2 * c) + frame * 29 + c * 61);
+            for (int c = 0; c < 4; c++)
+                p[c] = uint8_t(x * (3 + c) + y * (7 + 2 * c) + frame * 29 + c * 61);
         }
     }
     UpdateTexture(target.texture, pixels.data());
@@ -110,17 +120,20 @@ void DrawBytePattern(RenderTexture2D& target, int frame) {
 }
 
 // The frame's end as the game has it: the canvas scaled into the window, presented.
-void Present(RenderTexture2D& target) {
+void Present(RenderTexture2D& target)
+{
     BeginDrawing();
     ClearBackground(BLACK);
     DrawTexturePro(target.texture, Rectangle{0, 0, float(W), -float(H)},
-                   Rectangle{0, 0, float(GetScreenWidth()), float(GetScreenHeight())}, Vector2{0, 0}, 0.0f, WHITE);
+                   Rectangle{0, 0, float(GetScreenWidth()), float(GetScreenHeight())},
+                   Vector2{0, 0}, 0.0f, WHITE);
     EndDrawing();
 }
 
 // One colour drawn into the window after a read-back shows in the window: colour writes,
 // viewport and framebuffer are back as raylib left them.
-Color DrawnInWindowAfterwards() {
+Color DrawnInWindowAfterwards()
+{
     BeginDrawing();
     ClearBackground(Color{10, 20, 30, 255});
     DrawRectangle(0, 0, 40, 40, Color{200, 100, 50, 255});
@@ -132,14 +145,16 @@ Color DrawnInWindowAfterwards() {
 }
 
 // GL's error flag (and clears it): 0 when every call since was valid.
-unsigned int GlError() {
+unsigned int GlError()
+{
     static auto getError = reinterpret_cast<unsigned int (*)()>(rlGetProcAddress("glGetError"));
     return getError ? getError() : 0xFFFF;
 }
 
 // Records `frames` frames of the byte pattern in a mode; returns the file's bytes. Before
 // the stop, the last read-backs must still be on the card, so the stop has to write them.
-std::vector<uint8_t> Record(int32_t mode, int frames, const std::string& name) {
+std::vector<uint8_t> Record(int32_t mode, int frames, const std::string& name)
+{
     SetGifReadbackMode(mode);
     RenderTexture2D target = LoadRenderTexture(W, H);
     GifRecorder rec;
@@ -169,7 +184,8 @@ std::vector<uint8_t> Record(int32_t mode, int frames, const std::string& name) {
 
 }  // namespace
 
-TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack) {
+TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack)
+{
     RenderTexture2D target = LoadRenderTexture(W, H);
     // The copy goes into the window's framebuffer, or through its own when the window is
     // smaller than the canvas; the end of a read-back is known by a timestamp here (a
@@ -179,11 +195,14 @@ TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack) {
         int windowW, windowH;
         int32_t fences;
     };
-    const Case cases[] = {{GIF_READBACK_PACK, W, H, -1}, {GIF_READBACK_COPY, W, H, -1}, {GIF_READBACK_COPY, 400, 300, -1},
-                          {GIF_READBACK_PACK, W, H, 1},  {GIF_READBACK_COPY, W, H, 1}};
+    const Case cases[] = {{GIF_READBACK_PACK, W, H, -1},
+                          {GIF_READBACK_COPY, W, H, -1},
+                          {GIF_READBACK_COPY, 400, 300, -1},
+                          {GIF_READBACK_PACK, W, H, 1},
+                          {GIF_READBACK_COPY, W, H, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(ModeName(c.mode)) + " in a window of " + std::to_string(c.windowW) +
-                     (c.fences == 1 ? ", fences" : ""));
+        SCOPED_TRACE(std::string(ModeName(c.mode)) + " in a window of " +
+                     std::to_string(c.windowW) + (c.fences == 1 ? ", fences" : ""));
         SetGifReadbackFences(c.fences);
         SetWindowSize(c.windowW, c.windowH);
         for (int i = 0; i < 10 && GetRenderWidth() != c.windowW; i++) {
@@ -209,7 +228,8 @@ TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack) {
             ASSERT_EQ(StartGifReadback(*rb, target), 1);
             EXPECT_EQ(GlError(), 0u);
             const Color shown = DrawnInWindowAfterwards();
-            EXPECT_EQ((std::vector<int>{shown.r, shown.g, shown.b}), (std::vector<int>{200, 100, 50}));
+            EXPECT_EQ((std::vector<int>{shown.r, shown.g, shown.b}),
+                      (std::vector<int>{200, 100, 50}));
         }
         EXPECT_EQ(PendingGifReadbacks(*rb), 5);
         for (int frame = 0; frame < 5; frame++) {
@@ -228,11 +248,13 @@ TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack) {
     UnloadRenderTexture(target);
 }
 
-TEST_F(GifCaptureTest, FilesAreTheSameByteForByteInEveryMode) {
+TEST_F(GifCaptureTest, FilesAreTheSameByteForByteInEveryMode)
+{
     // 61 frames: 31 captures, the last one in the final frame, still on the card at the stop.
     const std::vector<uint8_t> now = Record(GIF_READBACK_NOW, 61, "now.gif");
     ASSERT_GT(now.size(), size_t(31 * 800));
-    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py now.gif"), "31\n");
+    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py now.gif"),
+              "31\n");
     for (int32_t mode : {GIF_READBACK_PACK, GIF_READBACK_COPY}) {
         SCOPED_TRACE(ModeName(mode));
         const std::vector<uint8_t> ring = Record(mode, 61, std::string(ModeName(mode)) + ".gif");
@@ -241,7 +263,8 @@ TEST_F(GifCaptureTest, FilesAreTheSameByteForByteInEveryMode) {
     }
 }
 
-TEST_F(GifCaptureTest, EverySecondFrameUprightUntil900) {
+TEST_F(GifCaptureTest, EverySecondFrameUprightUntil900)
+{
     RenderTexture2D target = LoadRenderTexture(640, 480);
     GifRecorder rec;
     ToggleGifRecording(rec);
@@ -274,15 +297,18 @@ TEST_F(GifCaptureTest, EverySecondFrameUprightUntil900) {
 
     // Both outside decoders read 900 frames; the first shows the scene upright.
     std::string path = dir + "/" + name;
-    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " + path), "900\n");
-    std::string probe = Shell("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
-                              "'); im.seek(1); im = im.convert('RGB'); "
-                              "print(im.getpixel((10, 10)), im.getpixel((10, 470)), im.getpixel((112, 210)))\"");
+    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " + path),
+              "900\n");
+    std::string probe =
+        Shell("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
+              "'); im.seek(1); im = im.convert('RGB'); "
+              "print(im.getpixel((10, 10)), im.getpixel((10, 470)), im.getpixel((112, 210)))\"");
     // Frame 1 of the file is game frame 2: the square at x = 102.
     EXPECT_EQ(probe, "(230, 41, 55) (0, 121, 241) (0, 228, 48)\n");
 }
 
-TEST_F(GifCaptureTest, CanvasOfAnotherSizeIsNotCounted) {
+TEST_F(GifCaptureTest, CanvasOfAnotherSizeIsNotCounted)
+{
     RenderTexture2D target = LoadRenderTexture(320, 240);
     GifRecorder rec;
     ToggleGifRecording(rec);

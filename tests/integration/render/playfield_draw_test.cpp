@@ -3,14 +3,14 @@
 // shows the right part of its sheet.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>  // mkdir
 #include <cstdlib>     // getenv
 #include <memory>      // unique_ptr
 #include <string>
-#include <sys/stat.h>  // mkdir
 
-#include "render/canvas.h"
 #include "game/game.h"
 #include "render/bitmap_font.h"
+#include "render/canvas.h"
 #include "render/overlays.h"
 #include "render/playfield.h"
 #include "render/texture_set.h"
@@ -25,19 +25,22 @@ protected:
     static TextureSet set;
     static Canvas canvas;
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         MakeTestSet(set, true);
         canvas.target = LoadRenderTexture(640, 480);
         SetTextureFilter(canvas.target.texture, TEXTURE_FILTER_POINT);
         MakeBitmapFont(canvas.hudFont, set.font);
         canvas.sheets = &set;
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         UnloadRenderTexture(canvas.target);
         UnloadTextureSet(set);
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         set.currentLoaded = 1;
         set.fontLoaded = 1;
         set.monsterLoaded = 1;
@@ -49,7 +52,8 @@ protected:
         game->ships[1] = StandardShip(330);
     }
 
-    static Ship StandardShip(int32_t x) {
+    static Ship StandardShip(int32_t x)
+    {
         Ship s;
         s.x = x;
         s.y = SHIP_Y;
@@ -60,7 +64,8 @@ protected:
 
     // Draws the game and returns the canvas; also saved for looking at when
     // KORVANE_RENDER_OUT names a folder (made if missing).
-    Image Draw(const char* shotName = nullptr) {
+    Image Draw(const char* shotName = nullptr)
+    {
         DrawPlayfield(canvas, *game);
         Image image = ReadCanvas(canvas.target);
         if (shotName != nullptr) {
@@ -74,8 +79,9 @@ protected:
         return image;
     }
 
-    void PutBrick(int32_t column, int32_t row, int32_t type, int32_t colour, int32_t hp, int32_t maxHp,
-                  int32_t flash = 0) {
+    void PutBrick(int32_t column, int32_t row, int32_t type, int32_t colour, int32_t hp,
+                  int32_t maxHp, int32_t flash = 0)
+    {
         BrickCell& c = game->cells[row * GRID_COLUMNS + column];
         c.type = type;
         c.colour = colour;
@@ -96,7 +102,8 @@ Canvas PlayfieldDraw::canvas;
 const Color BLACK_OPAQUE = {0, 0, 0, 255};
 
 // Pure white pixels (the library font's figures) in x0 <= x < x1, y0 <= y < y1.
-int CountWhite(const Image& image, int x0, int y0, int x1, int y1) {
+int CountWhite(const Image& image, int x0, int y0, int x1, int y1)
+{
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
@@ -107,20 +114,26 @@ int CountWhite(const Image& image, int x0, int y0, int x1, int y1) {
 }
 
 // The glyph of character ch lies at (x, y).
-::testing::AssertionResult GlyphAt(const Image& image, char ch, int x, int y) {
+::testing::AssertionResult GlyphAt(const Image& image, char ch, int x, int y)
+{
     return SpriteAt(image, Find("glyph", FontGlyphIndex(ch)), x, y);
 }
 
 
-TEST_F(PlayfieldDraw, BackgroundPictureByWorldAndLevelAndWalls) {
-    struct Case { int32_t world, level; int w, k; } cases[] = {
+TEST_F(PlayfieldDraw, BackgroundPictureByWorldAndLevelAndWalls)
+{
+    struct Case {
+        int32_t world, level;
+        int w, k;
+    } cases[] = {
         {0, 1, 0, 0}, {0, 9, 0, 0}, {0, 16, 0, 7}, {1, 3, 1, 2}, {3, 12, 1, 3},
     };
     for (const Case& c : cases) {
         game->world = c.world;
         game->level = c.level;
         Image image = Draw();
-        EXPECT_TRUE(PixelIs(image, 2, 300, PictureColour(c.w, c.k))) << "world " << c.world << " level " << c.level;
+        EXPECT_TRUE(PixelIs(image, 2, 300, PictureColour(c.w, c.k)))
+            << "world " << c.world << " level " << c.level;
         EXPECT_TRUE(PixelIs(image, 320, 240, PictureColour(c.w, c.k)));
         UnloadImage(image);
     }
@@ -143,16 +156,27 @@ TEST_F(PlayfieldDraw, BackgroundPictureByWorldAndLevelAndWalls) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, BricksByTypeColourAndCrackStage) {
-    struct Case { int32_t column, row, type, colour, hp, maxHp, flash; const char* name; int a, b; } cases[] = {
-        {0, 2, 32, 0, 4, 4, 0, "brick", 0, 0},  {1, 2, 32, 0, 3, 4, 0, "brick", 0, 1},
-        {2, 2, 32, 0, 2, 4, 0, "brick", 0, 2},  {3, 2, 32, 0, 1, 4, 0, "brick", 0, 3},
-        {4, 2, 32, 1, -2, 4, 0, "brick", 1, 4}, {5, 2, 32, 2, 1, 1, 0, "brick", 2, 1},
-        {6, 2, 32, 3, 1, 1, 0, "brick", 3, 1},  {7, 3, 16, 2, 1, 1, 0, "brick", 2, 5},
+TEST_F(PlayfieldDraw, BricksByTypeColourAndCrackStage)
+{
+    struct Case {
+        int32_t column, row, type, colour, hp, maxHp, flash;
+        const char* name;
+        int a, b;
+    } cases[] = {
+        {0, 2, 32, 0, 4, 4, 0, "brick", 0, 0},
+        {1, 2, 32, 0, 3, 4, 0, "brick", 0, 1},
+        {2, 2, 32, 0, 2, 4, 0, "brick", 0, 2},
+        {3, 2, 32, 0, 1, 4, 0, "brick", 0, 3},
+        {4, 2, 32, 1, -2, 4, 0, "brick", 1, 4},
+        {5, 2, 32, 2, 1, 1, 0, "brick", 2, 1},
+        {6, 2, 32, 3, 1, 1, 0, "brick", 3, 1},
+        {7, 3, 16, 2, 1, 1, 0, "brick", 2, 5},
         {8, 3, 24, 3, 0, 0, 0, nullptr, 0, 0},  // telepod with 0 hit points: not drawn
-        {9, 3, 24, 1, 1, 1, 0, "brick", 1, 6},  {10, 3, 8, 0, 4, 4, 0, "brick_indestructible", -1, -1},
+        {9, 3, 24, 1, 1, 1, 0, "brick", 1, 6},
+        {10, 3, 8, 0, 4, 4, 0, "brick_indestructible", -1, -1},
         {11, 3, 8, 2, 4, 4, 5, "brick_indestructible_flash", -1, -1},
-        {12, 29, 40, 3, 4, 4, 0, "brick", 3, 0}, {0, 29, 56, 1, 1, 1, 0, "brick", 1, 1},
+        {12, 29, 40, 3, 4, 4, 0, "brick", 3, 0},
+        {0, 29, 56, 1, 1, 1, 0, "brick", 1, 1},
         {6, 14, 32, 0, 0, 4, 0, nullptr, 0, 0},  // present with 0 hit points: not drawn
     };
     // Rows 2 and 3: the panel boxes cover the top two rows.
@@ -171,24 +195,34 @@ TEST_F(PlayfieldDraw, BricksByTypeColourAndCrackStage) {
         const int x = 112 + 32 * c.column;
         const int y = 16 * c.row;
         if (c.name == nullptr) {
-            EXPECT_TRUE(PixelIs(image, x + 16, y + 8, BLACK_OPAQUE)) << "cell " << c.column << "," << c.row;
+            EXPECT_TRUE(PixelIs(image, x + 16, y + 8, BLACK_OPAQUE))
+                << "cell " << c.column << "," << c.row;
         } else {
-            EXPECT_TRUE(SpriteAt(image, Find(c.name, c.a, c.b), x, y)) << "cell " << c.column << "," << c.row;
+            EXPECT_TRUE(SpriteAt(image, Find(c.name, c.a, c.b), x, y))
+                << "cell " << c.column << "," << c.row;
         }
     }
     EXPECT_TRUE(PixelIs(image, 112 + 96 + 16, 328, BLACK_OPAQUE));
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant) {
+TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant)
+{
     // Duel: player 2's capsules and balls use their own row and sprites.
     game->mode = MODE_DUEL;
     game->ships[0].x = 120;
     game->ships[1].x = 440;
-    struct Capsule { int32_t option, owner, x, y, active; int column; const char* row; } capsules[] = {
-        {3, 0, 150, 200, 1, 3, "capsule_p1"},  {20, 0, 190, 200, 1, 21, "capsule_p1"},
-        {5, 1, 230, 200, 1, 5, "capsule_p2"},  {21, 1, 270, 200, 1, 20, "capsule_p2"},
-        {7, 0, 310, 200, 0, 0, nullptr},       {8, 0, 350, 200, 1, 0, nullptr},  // beyond fallingCount
+    struct Capsule {
+        int32_t option, owner, x, y, active;
+        int column;
+        const char* row;
+    } capsules[] = {
+        {3, 0, 150, 200, 1, 3, "capsule_p1"},
+        {20, 0, 190, 200, 1, 21, "capsule_p1"},
+        {5, 1, 230, 200, 1, 5, "capsule_p2"},
+        {21, 1, 270, 200, 1, 20, "capsule_p2"},
+        {7, 0, 310, 200, 0, 0, nullptr},
+        {8, 0, 350, 200, 1, 0, nullptr},  // beyond fallingCount
     };
     for (int i = 0; i < 6; ++i) {
         FallingOption& f = game->falling[i];
@@ -200,8 +234,12 @@ TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant) {
     }
     game->fallingCount = 5;
 
-    struct Effect { int32_t ship, iron, age, active; int a; } effects[] = {
-        {0, 0, 0, 1, 0}, {1, 1, 4, 1, 3}, {0, 1, 2, 1, 1}, {1, 0, 3, 1, 2}, {0, 0, 5, 1, -1}, {0, 0, 1, 0, -1},
+    struct Effect {
+        int32_t ship, iron, age, active;
+        int a;
+    } effects[] = {
+        {0, 0, 0, 1, 0}, {1, 1, 4, 1, 3},  {0, 1, 2, 1, 1},
+        {1, 0, 3, 1, 2}, {0, 0, 5, 1, -1}, {0, 0, 1, 0, -1},
     };
     for (int i = 0; i < 6; ++i) {
         VanishEffect& e = game->effects[10 + i];
@@ -213,7 +251,9 @@ TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant) {
         e.y = 250;
     }
 
-    struct BallCase { int32_t owner, ghost, iron; } balls[] = {
+    struct BallCase {
+        int32_t owner, ghost, iron;
+    } balls[] = {
         {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1},
     };
     for (int i = 0; i < 8; ++i) {
@@ -236,7 +276,9 @@ TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant) {
     Image image = Draw("capsules_effects_balls");
     for (const Capsule& c : capsules) {
         if (c.row != nullptr) {
-            EXPECT_TRUE(SpriteAt(image, Find(c.row, c.column, sprites::OptionPicture(c.column)), c.x, c.y)) << "option " << c.option;
+            EXPECT_TRUE(
+                SpriteAt(image, Find(c.row, c.column, sprites::OptionPicture(c.column)), c.x, c.y))
+                << "option " << c.option;
         } else {
             EXPECT_TRUE(PixelIs(image, c.x + 13, c.y + 12, BLACK_OPAQUE)) << "option " << c.option;
         }
@@ -246,12 +288,16 @@ TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant) {
         if (effects[i].a < 0) {
             EXPECT_TRUE(PixelIs(image, x + 4, 254, BLACK_OPAQUE)) << "effect " << i;
         } else {
-            EXPECT_TRUE(SpriteAt(image, Find("vanish", effects[i].ship * 2 + effects[i].iron, effects[i].age), x, 250))
+            EXPECT_TRUE(SpriteAt(
+                image, Find("vanish", effects[i].ship * 2 + effects[i].iron, effects[i].age), x,
+                250))
                 << "effect " << i;
         }
     }
     for (int i = 0; i < 8; ++i)
-        EXPECT_TRUE(SpriteAt(image, Find("ball", balls[i].owner, balls[i].ghost * 2 + balls[i].iron), 150 + 20 * i, 300))
+        EXPECT_TRUE(SpriteAt(image,
+                             Find("ball", balls[i].owner, balls[i].ghost * 2 + balls[i].iron),
+                             150 + 20 * i, 300))
             << "ball " << i;
     EXPECT_TRUE(PixelIs(image, 334, 304, BLACK_OPAQUE));
     EXPECT_TRUE(PixelIs(image, 354, 304, BLACK_OPAQUE));
@@ -266,19 +312,20 @@ TEST_F(PlayfieldDraw, CapsulesEffectsAndBallsByOwnerAndVariant) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, ShipBodiesGunsAndTeleportFlash) {
+TEST_F(PlayfieldDraw, ShipBodiesGunsAndTeleportFlash)
+{
     game->mode = MODE_COOP;
     set.pictureLoaded[0][0] = 0;
     struct Case {
         int32_t p, size, canShoot, miniShots, cooldown, nextSide, flash;
-        int gun;          // -1 none
-        int flashFrame;   // -1 none
+        int gun;         // -1 none
+        int flashFrame;  // -1 none
     } cases[] = {
         {0, 0, 0, 0, 0, 0, 0, -1, -1}, {1, 1, 0, 0, 0, 0, 0, -1, -1}, {0, 2, 0, 0, 0, 0, 0, -1, -1},
         {1, 0, 1, 0, 5, 0, 0, 0, -1},  {0, 0, 1, 1, 5, 1, 0, 1, -1},  {1, 0, 1, 1, 5, 0, 0, 2, -1},
         {0, 0, 1, 0, 0, 0, 0, -1, -1},  // gun without cooldown: not drawn
         {0, 0, 0, 0, 5, 0, 0, -1, -1},  // cooldown without gun: not drawn
-        {0, 0, 0, 0, 0, 0, 10, -1, 0}, {1, 1, 0, 0, 0, 0, 1, -1, 9}, {0, 2, 0, 0, 0, 0, 5, -1, 5},
+        {0, 0, 0, 0, 0, 0, 10, -1, 0}, {1, 1, 0, 0, 0, 0, 1, -1, 9},  {0, 2, 0, 0, 0, 0, 5, -1, 5},
         {1, 2, 0, 0, 0, 0, 15, -1, 0},
     };
     const int gunDx[3] = {31, 55, 7}, gunDy[3] = {-8, -7, -7};
@@ -300,14 +347,17 @@ TEST_F(PlayfieldDraw, ShipBodiesGunsAndTeleportFlash) {
             EXPECT_TRUE(SpriteAt(image, Find("ship_body", c.p, c.size), x, y)) << what << n;
         }
         if (c.gun >= 0) {
-            EXPECT_TRUE(SpriteAt(image, Find("gun", c.gun, c.p), x + gunDx[c.gun], y + gunDy[c.gun])) << what << n;
+            EXPECT_TRUE(
+                SpriteAt(image, Find("gun", c.gun, c.p), x + gunDx[c.gun], y + gunDy[c.gun]))
+                << what << n;
         } else if (c.flashFrame < 0) {
             // Above the body, where the guns would be, the canvas stays black.
             EXPECT_TRUE(PixelIs(image, x + 37, y - 3, BLACK_OPAQUE)) << what << n;
             EXPECT_TRUE(PixelIs(image, x + 12, y - 3, BLACK_OPAQUE)) << what << n;
         }
         if (c.flashFrame >= 0) {
-            EXPECT_TRUE(SpriteAt(image, Find("teleport_flash", c.size, c.flashFrame), x + flashDx[c.size], y - 9))
+            EXPECT_TRUE(SpriteAt(image, Find("teleport_flash", c.size, c.flashFrame),
+                                 x + flashDx[c.size], y - 9))
                 << what << n;
         }
         UnloadImage(image);
@@ -317,10 +367,14 @@ TEST_F(PlayfieldDraw, ShipBodiesGunsAndTeleportFlash) {
     set.pictureLoaded[0][0] = 1;
 }
 
-TEST_F(PlayfieldDraw, AppearingShipHidesBodyGunAndFlash) {
+TEST_F(PlayfieldDraw, AppearingShipHidesBodyGunAndFlash)
+{
     game->mode = MODE_DUEL;
     set.pictureLoaded[0][0] = 0;
-    struct Case { int32_t p, size, timer; int frame; } cases[] = {
+    struct Case {
+        int32_t p, size, timer;
+        int frame;
+    } cases[] = {
         {0, 0, 32, 0}, {1, 1, 1, 7}, {0, 2, 16, 4}, {1, 0, 29, 0}, {0, 1, 28, 1}, {1, 2, 40, 0},
     };
     const int appearDx[3] = {-21, -27, -19};
@@ -333,7 +387,8 @@ TEST_F(PlayfieldDraw, AppearingShipHidesBodyGunAndFlash) {
         ship.shotCooldown = 4;
         ship.telepodFlash = 6;
         Image image = Draw(c.timer == 16 ? "ship_appearing" : nullptr);
-        EXPECT_TRUE(SpriteAt(image, Find("ship_appear", c.p * 3 + c.size, c.frame), ship.x + appearDx[c.size], ship.y - 24))
+        EXPECT_TRUE(SpriteAt(image, Find("ship_appear", c.p * 3 + c.size, c.frame),
+                             ship.x + appearDx[c.size], ship.y - 24))
             << "player " << c.p << " size " << c.size << " timer " << c.timer;
         // Where the gun and the flash would be drawn, the appearing frame shows.
         const int appearIndex = Find("ship_appear", c.p * 3 + c.size, c.frame);
@@ -345,7 +400,8 @@ TEST_F(PlayfieldDraw, AppearingShipHidesBodyGunAndFlash) {
     set.pictureLoaded[0][0] = 1;
 }
 
-TEST_F(PlayfieldDraw, ShotsMonstersAndNight) {
+TEST_F(PlayfieldDraw, ShotsMonstersAndNight)
+{
     set.pictureLoaded[0][0] = 0;
     Shot& big = game->shots[0];
     big.active = 1;
@@ -361,9 +417,13 @@ TEST_F(PlayfieldDraw, ShotsMonstersAndNight) {
     off.y = 100;  // inactive
     game->shotCount = 3;
 
-    struct MonsterCase { int32_t active, dying, kind, frame, blastFrame, x, y; const char* name; int a, b; } monsters[] = {
-        {1, 0, 2, 5, 0, 130, 200, "monster", 2, 5},  {1, 1, 0, 0, 15, 180, 200, "blast", 12, -1},
-        {0, 1, 0, 0, 3, 260, 200, "blast", 3, -1},   {0, 0, 1, 1, 0, 340, 200, nullptr, 0, 0},
+    struct MonsterCase {
+        int32_t active, dying, kind, frame, blastFrame, x, y;
+        const char* name;
+        int a, b;
+    } monsters[] = {
+        {1, 0, 2, 5, 0, 130, 200, "monster", 2, 5},   {1, 1, 0, 0, 15, 180, 200, "blast", 12, -1},
+        {0, 1, 0, 0, 3, 260, 200, "blast", 3, -1},    {0, 0, 1, 1, 0, 340, 200, nullptr, 0, 0},
         {1, 0, 3, 15, 0, 420, 200, "monster", 3, 15},
     };
     for (int i = 0; i < 5; ++i) {
@@ -424,11 +484,14 @@ TEST_F(PlayfieldDraw, ShotsMonstersAndNight) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
-    struct Case { int32_t mode; } modes[] = {{MODE_ONE_PLAYER}, {MODE_COOP}, {MODE_DUEL}};
+TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel)
+{
+    struct Case {
+        int32_t mode;
+    } modes[] = {{MODE_ONE_PLAYER}, {MODE_COOP}, {MODE_DUEL}};
     for (const Case& m : modes) {
         game->mode = m.mode;
-        game->level = 100;  // shows 00
+        game->level = 100;        // shows 00
         game->p1Score = 1234567;  // shows 234567
         game->p2Score = 42;
         game->p1Lives = 25;  // 19 sprites at most
@@ -448,7 +511,8 @@ TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
         // 19 lives at most: four beside the text line, then (one player, coop) 15 under
         // it, or (duel, where that row is player 2's) one icon and the count "19".
         for (int i = 0; i < (duel ? 1 : 4); ++i)
-            EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 458)) << tag << " life " << i;
+            EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 458))
+                << tag << " life " << i;
         if (duel) {
             EXPECT_FALSE(SpriteAt(image, Find("life", 0), 494, 458)) << tag << ": a second icon";
             EXPECT_GT(CountWhite(image, 465, 458, 503, 468), 10) << tag << ": the figure";
@@ -457,10 +521,13 @@ TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
             EXPECT_TRUE(PixelIs(image, 486, 473, PictureColour(0, 3))) << tag;
         } else {
             EXPECT_EQ(CountWhite(image, 112, 441, 528, 480), 0) << tag << ": a figure";
-            EXPECT_TRUE(PixelIs(image, 458 + 4, 462, PictureColour(0, 3))) << tag << ": a fifth life beside the text";
+            EXPECT_TRUE(PixelIs(image, 458 + 4, 462, PictureColour(0, 3)))
+                << tag << ": a fifth life beside the text";
             for (int i = 0; i < 15; ++i)
-                EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 469)) << tag << " life " << 4 + i;
-            EXPECT_TRUE(PixelIs(image, 506 - 12 * 15 + 4, 473, PictureColour(0, 3))) << tag << ": a 20th life";
+                EXPECT_TRUE(SpriteAt(image, Find("life", 0), 506 - 12 * i, 469))
+                    << tag << " life " << 4 + i;
+            EXPECT_TRUE(PixelIs(image, 506 - 12 * 15 + 4, 473, PictureColour(0, 3)))
+                << tag << ": a 20th life";
         }
         // Nothing of the lives lies on the text line.
         for (int y = 446; y < 468; ++y)
@@ -480,14 +547,17 @@ TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
 
         // Numbers over the boxes.
         set.fontLoaded = 1;
-        image = Draw(m.mode == MODE_DUEL ? "panels_duel" : (m.mode == MODE_ONE_PLAYER ? "panels_one" : nullptr));
+        image = Draw(m.mode == MODE_DUEL ? "panels_duel"
+                                         : (m.mode == MODE_ONE_PLAYER ? "panels_one" : nullptr));
         EXPECT_TRUE(GlyphAt(image, '0', levelX, 9)) << tag;
         EXPECT_TRUE(GlyphAt(image, '0', levelX + 15, 9)) << tag;
         const char* score = "234567";
-        for (int i = 0; i < 6; ++i) EXPECT_TRUE(GlyphAt(image, score[i], 426 + 15 * i, 9)) << tag << " digit " << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(GlyphAt(image, score[i], 426 + 15 * i, 9)) << tag << " digit " << i;
         if (duel) {
             const char* p2 = "000042";
-            for (int i = 0; i < 6; ++i) EXPECT_TRUE(GlyphAt(image, p2[i], 123 + 15 * i, 9)) << tag << " p2 digit " << i;
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(GlyphAt(image, p2[i], 123 + 15 * i, 9)) << tag << " p2 digit " << i;
         }
         UnloadImage(image);
     }
@@ -505,12 +575,17 @@ TEST_F(PlayfieldDraw, PanelsOfOnePlayerCoopAndDuel) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, TimedOptionIconAndCaughtOptionName) {
-    struct Case { int32_t timedOption, optionTimer, lastOption, nameTimer; int iconColumn; bool name; } cases[] = {
-        {20, 5, 1, 10, 21, true},     // options 20 and 21 swap pictures; "     3 balls      "
+TEST_F(PlayfieldDraw, TimedOptionIconAndCaughtOptionName)
+{
+    struct Case {
+        int32_t timedOption, optionTimer, lastOption, nameTimer;
+        int iconColumn;
+        bool name;
+    } cases[] = {
+        {20, 5, 1, 10, 21, true},  // options 20 and 21 swap pictures; "     3 balls      "
         {OPTION_NONE, 5, 1, 1, -1, true},
-        {6, 0, 1, 0, -1, false},      // timer ran out: no icon; name timer 0: no name
-        {0, 600, 24, 10, 0, false},   // no option caught
+        {6, 0, 1, 0, -1, false},     // timer ran out: no icon; name timer 0: no name
+        {0, 600, 24, 10, 0, false},  // no option caught
         {21, 1, -1, 10, 20, false},
     };
     for (const Case& c : cases) {
@@ -519,9 +594,13 @@ TEST_F(PlayfieldDraw, TimedOptionIconAndCaughtOptionName) {
         game->lastOption = c.lastOption;
         game->optionNameTimer = c.nameTimer;
         Image image = Draw(c.iconColumn == 21 ? "option_panel" : nullptr);
-        const std::string tag = "timed " + std::to_string(c.timedOption) + " last " + std::to_string(c.lastOption);
+        const std::string tag =
+            "timed " + std::to_string(c.timedOption) + " last " + std::to_string(c.lastOption);
         if (c.iconColumn >= 0) {
-            EXPECT_TRUE(SpriteAt(image, Find("option_icon", c.iconColumn, sprites::OptionPicture(c.iconColumn)), 122, 446)) << tag;
+            EXPECT_TRUE(SpriteAt(
+                image, Find("option_icon", c.iconColumn, sprites::OptionPicture(c.iconColumn)), 122,
+                446))
+                << tag;
         } else {
             EXPECT_TRUE(PixelIs(image, 122 + 13, 446 + 12, PictureColour(0, 0))) << tag;
         }
@@ -538,11 +617,13 @@ TEST_F(PlayfieldDraw, TimedOptionIconAndCaughtOptionName) {
     }
 }
 
-TEST_F(PlayfieldDraw, DeveloperNoticeInYellow) {
+TEST_F(PlayfieldDraw, DeveloperNoticeInYellow)
+{
     auto countYellow = [](const Image& image, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += SameColour(GetImageColor(image, x, y), Color{253, 249, 0, 255});
+            for (int x = x0; x < x1; ++x)
+                n += SameColour(GetImageColor(image, x, y), Color{253, 249, 0, 255});
         return n;
     };
     game->devMode = 1;
@@ -558,7 +639,8 @@ TEST_F(PlayfieldDraw, DeveloperNoticeInYellow) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, MissingSheetsLeaveOnlyWhatTheyDoNotDraw) {
+TEST_F(PlayfieldDraw, MissingSheetsLeaveOnlyWhatTheyDoNotDraw)
+{
     PutBrick(3, 3, 32, 0, 1, 1);
     game->balls[0].active = 1;
     game->balls[0].x = 300;
@@ -582,7 +664,8 @@ TEST_F(PlayfieldDraw, MissingSheetsLeaveOnlyWhatTheyDoNotDraw) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, WorldOneSheetIsUsedOnceSelected) {
+TEST_F(PlayfieldDraw, WorldOneSheetIsUsedOnceSelected)
+{
     game->world = 1;
     SelectWorldSheet(set, 1);
     Image image = Draw();
@@ -591,7 +674,8 @@ TEST_F(PlayfieldDraw, WorldOneSheetIsUsedOnceSelected) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, BitmapTextFoldsCapitalsAndSkipsUnknownCharacters) {
+TEST_F(PlayfieldDraw, BitmapTextFoldsCapitalsAndSkipsUnknownCharacters)
+{
     BeginTextureMode(canvas.target);
     ClearBackground(Color{0, 0, 0, 255});
     DrawBitmapText(canvas.hudFont, "Hello World", 100, 100, WHITE);
@@ -618,7 +702,8 @@ TEST_F(PlayfieldDraw, BitmapTextFoldsCapitalsAndSkipsUnknownCharacters) {
     UnloadImage(image);
 }
 
-TEST_F(PlayfieldDraw, OverlaysDrawTheirLineOnlyWithTheFontSheet) {
+TEST_F(PlayfieldDraw, OverlaysDrawTheirLineOnlyWithTheFontSheet)
+{
     auto drawOverlay = [](void (*overlay)()) {
         BeginTextureMode(canvas.target);
         ClearBackground(Color{0, 0, 0, 255});
@@ -635,7 +720,10 @@ TEST_F(PlayfieldDraw, OverlaysDrawTheirLineOnlyWithTheFontSheet) {
 
     set.fontLoaded = 1;
     MakeOverlayFont(set);
-    struct Case { void (*overlay)(); const char* text; } cases[] = {
+    struct Case {
+        void (*overlay)();
+        const char* text;
+    } cases[] = {
         {DrawReadyOverlay, "      ready?      "},
         {DrawPausedOverlay, "   game paused    "},
         {DrawGameOverOverlay, "    game over     "},
@@ -643,7 +731,8 @@ TEST_F(PlayfieldDraw, OverlaysDrawTheirLineOnlyWithTheFontSheet) {
     };
     for (const Case& c : cases) {
         image = drawOverlay(c.overlay);
-        for (int i = 0; i < 18; ++i) EXPECT_TRUE(GlyphAt(image, c.text[i], 195 + 15 * i, 446)) << c.text << " " << i;
+        for (int i = 0; i < 18; ++i)
+            EXPECT_TRUE(GlyphAt(image, c.text[i], 195 + 15 * i, 446)) << c.text << " " << i;
         EXPECT_TRUE(PixelIs(image, 194, 450, BLACK_OPAQUE));
         EXPECT_TRUE(PixelIs(image, 465, 450, BLACK_OPAQUE));
         UnloadImage(image);

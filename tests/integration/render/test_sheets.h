@@ -18,15 +18,21 @@ namespace testsheets {
 enum Part { FILL = 0, TOP_LEFT = 1, BOTTOM_RIGHT = 2 };
 
 // Colour of catalogue entry `index` drawn on a sheet of the given variant (world 0 or 1).
-inline Color SpriteColour(int index, int part, int variant = 0) {
+inline Color SpriteColour(int index, int part, int variant = 0)
+{
     const int id = index + 1;
-    return Color{(unsigned char)(id & 255), (unsigned char)((id >> 8) + 8 * part + 64 * variant), 250, 255};
+    return Color{(unsigned char)(id & 255), (unsigned char)((id >> 8) + 8 * part + 64 * variant),
+                 250, 255};
 }
 
 // Colour of the background picture of world w, index k.
-inline Color PictureColour(int w, int k) { return Color{(unsigned char)(40 + 8 * w + k), 90, 30, 255}; }
+inline Color PictureColour(int w, int k)
+{
+    return Color{(unsigned char)(40 + 8 * w + k), 90, 30, 255};
+}
 
-inline int Find(const char* name, int a = -1, int b = -1) {
+inline int Find(const char* name, int a = -1, int b = -1)
+{
     for (size_t i = 0; i < sprites::CATALOGUE_SIZE; ++i) {
         const sprites::NamedSprite& s = sprites::SPRITE_CATALOGUE[i];
         if (std::strcmp(s.name, name) == 0 && s.a == a && s.b == b) return static_cast<int>(i);
@@ -36,13 +42,15 @@ inline int Find(const char* name, int a = -1, int b = -1) {
 }
 
 // A sheet of the given kind with every catalogue rectangle of that kind painted.
-inline Texture2D MakeSheet(int sheet, int variant) {
+inline Texture2D MakeSheet(int sheet, int variant)
+{
     Image image = GenImageColor(SHEET_WIDTH[sheet], SHEET_HEIGHT[sheet], BLANK);
     for (size_t i = 0; i < sprites::CATALOGUE_SIZE; ++i) {
         const sprites::NamedSprite& s = sprites::SPRITE_CATALOGUE[i];
         if (s.sheet != sheet) continue;
         const int idx = static_cast<int>(i);
-        ImageDrawRectangle(&image, s.rect.x, s.rect.y, s.rect.w, s.rect.h, SpriteColour(idx, FILL, variant));
+        ImageDrawRectangle(&image, s.rect.x, s.rect.y, s.rect.w, s.rect.h,
+                           SpriteColour(idx, FILL, variant));
         ImageDrawPixel(&image, s.rect.x, s.rect.y, SpriteColour(idx, TOP_LEFT, variant));
         ImageDrawPixel(&image, s.rect.x + s.rect.w - 1, s.rect.y + s.rect.h - 1,
                        SpriteColour(idx, BOTTOM_RIGHT, variant));
@@ -54,7 +62,8 @@ inline Texture2D MakeSheet(int sheet, int variant) {
 
 // Fills a texture set with test sheets (both worlds, font, monster) and, when asked,
 // the sixteen background pictures. World 0 is current.
-inline void MakeTestSet(TextureSet& set, bool pictures) {
+inline void MakeTestSet(TextureSet& set, bool pictures)
+{
     set = TextureSet{};
     for (int w = 0; w < 2; ++w) {
         set.sheets[w] = MakeSheet(SHEET_WORLD, w);
@@ -77,23 +86,30 @@ inline void MakeTestSet(TextureSet& set, bool pictures) {
     }
 }
 
-inline bool SameColour(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+inline bool SameColour(Color a, Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
-inline std::string Describe(Color c) {
+inline std::string Describe(Color c)
+{
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
            std::to_string(c.a) + ")";
 }
 
-inline ::testing::AssertionResult PixelIs(const Image& image, int x, int y, Color expected) {
+inline ::testing::AssertionResult PixelIs(const Image& image, int x, int y, Color expected)
+{
     const Color got = GetImageColor(image, x, y);
     if (SameColour(got, expected)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << Describe(got) << ", expected "
-                                         << Describe(expected);
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << Describe(got)
+                                         << ", expected " << Describe(expected);
 }
 
 // The catalogue sprite `index` lies with its top-left corner at (x, y) of the canvas:
 // both corner markers and the centre colour are where they belong.
-inline ::testing::AssertionResult SpriteAt(const Image& image, int index, int x, int y, int variant = 0) {
+inline ::testing::AssertionResult SpriteAt(const Image& image, int index, int x, int y,
+                                           int variant = 0)
+{
     const SpriteRect r = sprites::SPRITE_CATALOGUE[index].rect;
     const char* name = sprites::SPRITE_CATALOGUE[index].name;
     auto tl = PixelIs(image, x, y, SpriteColour(index, TOP_LEFT, variant));
@@ -106,7 +122,8 @@ inline ::testing::AssertionResult SpriteAt(const Image& image, int index, int x,
 }
 
 // The canvas's colour texture read back the right way up.
-inline Image ReadCanvas(const RenderTexture2D& target) {
+inline Image ReadCanvas(const RenderTexture2D& target)
+{
     Image image = LoadImageFromTexture(target.texture);
     ImageFlipVertical(&image);
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);

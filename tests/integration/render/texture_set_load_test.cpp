@@ -3,11 +3,11 @@
 // files, the world-sheet fallback, release, and the logo's whitened pixels.
 #include <gtest/gtest.h>
 
-#include <cstdarg>  // va_list
-#include <cstdio>   // vsnprintf, fopen
+#include <sys/stat.h>  // mkdir
+#include <cstdarg>     // va_list
+#include <cstdio>      // vsnprintf, fopen
 #include <string>
 #include <vector>
-#include <sys/stat.h>  // mkdir
 
 #include "../../unit/temp_dir.h"  // TempDir
 #include "raylib.h"
@@ -16,7 +16,8 @@
 namespace {
 
 std::vector<std::string> logLines;
-void CaptureLog(int level, const char* format, va_list args) {
+void CaptureLog(int level, const char* format, va_list args)
+{
     char line[512];
     vsnprintf(line, sizeof(line), format, args);
     std::string prefix = level == LOG_WARNING ? "W " : (level == LOG_INFO ? "I " : "? ");
@@ -26,7 +27,8 @@ void CaptureLog(int level, const char* format, va_list args) {
 // Runs the body inside a fresh run folder holding only the given sprite files.
 class ScratchRunFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_FALSE(tmp.path().empty());
         root = tmp.path();
         mkdir((root + "/assets").c_str(), 0755);
@@ -37,12 +39,14 @@ protected:
         SetTraceLogCallback(CaptureLog);
         SetTraceLogLevel(LOG_INFO);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetTraceLogLevel(LOG_WARNING);
         SetTraceLogCallback(nullptr);
         if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << root;
     }
-    static void WritePng(const char* path, int w, int h, Color c) {
+    static void WritePng(const char* path, int w, int h, Color c)
+    {
         Image image = GenImageColor(w, h, c);
         ASSERT_TRUE(ExportImage(image, path));
         UnloadImage(image);
@@ -51,7 +55,8 @@ protected:
     std::string root;
 };
 
-TEST_F(ScratchRunFolder, LoadsWhatExistsInOrderAndLogsEverySlot) {
+TEST_F(ScratchRunFolder, LoadsWhatExistsInOrderAndLogsEverySlot)
+{
     WritePng("assets/sprites/SPRITE0.png", 8, 4, RED);
     WritePng("assets/sprites/FONTE.png", 720, 24, WHITE);
     WritePng("assets/sprites/00_01.png", 16, 12, BLUE);
@@ -86,8 +91,12 @@ TEST_F(ScratchRunFolder, LoadsWhatExistsInOrderAndLogsEverySlot) {
         "W ASSETS: missing texture: assets/sprites/Korvane.png",
         "I ASSETS: loaded assets/sprites/00_01.png (16x12)",
     };
-    for (int k = 2; k <= 8; ++k) expected.push_back("W ASSETS: missing texture: assets/sprites/00_0" + std::to_string(k) + ".png");
-    for (int k = 1; k <= 7; ++k) expected.push_back("W ASSETS: missing texture: assets/sprites/01_0" + std::to_string(k) + ".png");
+    for (int k = 2; k <= 8; ++k)
+        expected.push_back("W ASSETS: missing texture: assets/sprites/00_0" + std::to_string(k) +
+                           ".png");
+    for (int k = 1; k <= 7; ++k)
+        expected.push_back("W ASSETS: missing texture: assets/sprites/01_0" + std::to_string(k) +
+                           ".png");
     expected.push_back("I ASSETS: loaded assets/sprites/01_08.png (2x2)");
     expected.push_back("I ASSETS: loaded 4 textures total");
     EXPECT_EQ(logLines, expected);
@@ -103,12 +112,14 @@ TEST_F(ScratchRunFolder, LoadsWhatExistsInOrderAndLogsEverySlot) {
     UnloadTextureSet(set);
     EXPECT_EQ(set.currentLoaded, 0);
     EXPECT_EQ(set.current.id, 0u);
-    EXPECT_EQ(set.sheetLoaded[0] + set.fontLoaded + set.pictureLoaded[0][0] + set.pictureLoaded[1][7], 0);
+    EXPECT_EQ(
+        set.sheetLoaded[0] + set.fontLoaded + set.pictureLoaded[0][0] + set.pictureLoaded[1][7], 0);
     ASSERT_FALSE(logLines.empty());
     EXPECT_EQ(logLines.back(), "I ASSETS: all textures unloaded");
 }
 
-TEST_F(ScratchRunFolder, LogoDarkPixelsBecomeWhite) {
+TEST_F(ScratchRunFolder, LogoDarkPixelsBecomeWhite)
+{
     EXPECT_EQ(LoadLogoTexture().id, 0u);  // no logo file: empty texture
 
     Image image = GenImageColor(4, 1, BLANK);
@@ -124,16 +135,19 @@ TEST_F(ScratchRunFolder, LogoDarkPixelsBecomeWhite) {
     Image back = LoadImageFromTexture(logo);
     ImageFormat(&back, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     const unsigned char* p = static_cast<const unsigned char*>(back.data);
-    const unsigned char expected[16] = {255, 255, 255, 255, 30, 30, 30, 64, 255, 255, 255, 200, 80, 0, 0, 255};
+    const unsigned char expected[16] = {255, 255, 255, 255, 30, 30, 30, 64,
+                                        255, 255, 255, 200, 80, 0,  0,  255};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(p[i], expected[i]) << "byte " << i;
     UnloadImage(back);
     UnloadTexture(logo);
 }
 
 // With the generated assets of the run folder, every one of the 22 slots loads.
-TEST(RunFolderAssets, AllTexturesLoad) {
+TEST(RunFolderAssets, AllTexturesLoad)
+{
     const std::string dir = KORVANE_GAME_DIR;
-    if (!FileExists((dir + "/assets/sprites/SPRITE0.png").c_str())) GTEST_SKIP() << "run folder has no sprites yet";
+    if (!FileExists((dir + "/assets/sprites/SPRITE0.png").c_str()))
+        GTEST_SKIP() << "run folder has no sprites yet";
     char cwd[1024];
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);

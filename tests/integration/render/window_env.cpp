@@ -8,7 +8,8 @@ namespace {
 
 class WindowEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         SetTraceLogLevel(LOG_WARNING);
         InitWindow(640, 480, "korvane render tests");
         ASSERT_TRUE(IsWindowReady());
@@ -16,6 +17,7 @@ public:
     void TearDown() override { CloseWindow(); }
 };
 
-::testing::Environment* const windowEnvironment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+::testing::Environment* const windowEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
 }  // namespace

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "../../unit/temp_dir.h"  // TempDir
-#include "content/file_io.h"  // DATA_FILE_NONE
-#include "input/screen_devices.h"
-#include "screens/screen_transition.h"
+#include "content/file_io.h"      // DATA_FILE_NONE
 #include "content/high_scores.h"
 #include "input/input_frame.h"
+#include "input/screen_devices.h"
 #include "raylib.h"
 #include "screens/high_score_screen.h"
 #include "screens/main_menu.h"
+#include "screens/screen_transition.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ constexpr unsigned int EVENT_GAMEPAD_CONNECT = 9;
 constexpr unsigned int EVENT_GAMEPAD_BUTTON_UP = 11;
 constexpr unsigned int EVENT_GAMEPAD_BUTTON_DOWN = 12;
 
-void Inject(unsigned int type, int param, int param2 = 0) {
+void Inject(unsigned int type, int param, int param2 = 0)
+{
     AutomationEvent event = {};
     event.type = type;
     event.params[0] = param;
@@ -40,7 +41,8 @@ void Inject(unsigned int type, int param, int param2 = 0) {
 // device, marks gamepad 0 absent again, so it is connected anew), the button goes down,
 // the step runs, and the button is let go before the next frame.
 template <typename Step>
-void PadFrame(int button, Step step) {
+void PadFrame(int button, Step step)
+{
     PollInputEvents();
     Inject(EVENT_GAMEPAD_CONNECT, 0);
     Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, button);
@@ -49,7 +51,8 @@ void PadFrame(int button, Step step) {
 }
 
 template <typename Step>
-void KeyFrame(int key, Step step) {
+void KeyFrame(int key, Step step)
+{
     PollInputEvents();
     Inject(EVENT_KEY_DOWN, key);
     step();
@@ -58,7 +61,8 @@ void KeyFrame(int key, Step step) {
 
 class MenusWindow : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         SetTraceLogLevel(LOG_WARNING);
         InitWindow(640, 480, "menus pad test");
         PollInputEvents();
@@ -80,7 +84,8 @@ TEST_F(MenusWindow, PadBGoesBackAsksAndQuitsAnEscapeAsksAnyKeyCancels)
     MainMenu menu;  // not initialised: no pictures, no sound, the rules and the edge only
     const InputFrame frame;
     const auto update = [&] {
-        const ScreenTransition t = UpdateMainMenu(menu, choices, settings, random, ReadScreenDevices(), frame);
+        const ScreenTransition t =
+            UpdateMainMenu(menu, choices, settings, random, ReadScreenDevices(), frame);
         choices = ChoicesAfter(choices, t);
         if (t.quit) quit = 1;
     };
@@ -118,7 +123,8 @@ TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
     BeginNameEntry(screen, row);
     const InputFrame frame;
     const auto update = [&] {
-        const ScreenTransition t = UpdateHighScoreScreen(screen, tables, choices, ReadScreenDevices(), frame);
+        const ScreenTransition t =
+            UpdateHighScoreScreen(screen, tables, choices, ReadScreenDevices(), frame);
         choices = ChoicesAfter(choices, t);
         if (t.next != SCREEN_STAY) state = t.next;
     };

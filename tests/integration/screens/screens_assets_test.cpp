@@ -14,28 +14,33 @@
 
 #include "../../unit/temp_dir.h"  // TempDir
 #include "game/game.h"
-#include "screens/screen_transition.h"
 #include "input/input_decode.h"
 #include "raylib.h"
-#include "screens/animations.h"
 #include "render/image_stream.h"
+#include "screens/animations.h"
 #include "screens/menu_layout.h"
+#include "screens/screen_transition.h"
 
 namespace {
 
 class ScreensWindow : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         SetTraceLogLevel(LOG_WARNING);
         InitWindow(640, 480, "screens test");
     }
     static void TearDownTestSuite() { CloseWindow(); }
 };
 
-std::string Asset(const char* rel) { return std::string(KORVANE_GAME_DIR) + "/assets/" + rel; }
+std::string Asset(const char* rel)
+{
+    return std::string(KORVANE_GAME_DIR) + "/assets/" + rel;
+}
 
 // The canvas as RGBA8, top row first.
-Image CanvasPixels(const RenderTexture2D& canvas) {
+Image CanvasPixels(const RenderTexture2D& canvas)
+{
     Image image = LoadImageFromTexture(canvas.texture);
     ImageFlipVertical(&image);
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
@@ -44,7 +49,8 @@ Image CanvasPixels(const RenderTexture2D& canvas) {
 
 // The picture a frame file holds, as the canvas shows it when drawn whole at (0, 0):
 // opaque RGBA8 of the canvas size.
-Image FilePixels(const std::string& dir, int32_t number) {
+Image FilePixels(const std::string& dir, int32_t number)
+{
     char path[512];
     snprintf(path, sizeof path, "%s/frame_%04d.png", dir.c_str(), (int)number);
     Image image = LoadImage(path);
@@ -52,12 +58,14 @@ Image FilePixels(const std::string& dir, int32_t number) {
     return image;
 }
 
-int32_t SamePixels(const Image& a, const Image& b) {
+int32_t SamePixels(const Image& a, const Image& b)
+{
     return a.data != nullptr && b.data != nullptr && a.width == b.width && a.height == b.height &&
            memcmp(a.data, b.data, (size_t)a.width * (size_t)a.height * 4) == 0;
 }
 
-int32_t AllBlack(const Image& image) {
+int32_t AllBlack(const Image& image)
+{
     const unsigned char* p = (const unsigned char*)image.data;
     for (int i = 0; i < image.width * image.height; i++) {
         if (p[4 * i] != 0 || p[4 * i + 1] != 0 || p[4 * i + 2] != 0) return 0;
@@ -67,16 +75,21 @@ int32_t AllBlack(const Image& image) {
 
 // The frame an animation at 12 pictures per second shows after n updates of 1/60 s:
 // the first picture for frames 1..4, every next one for five frames.
-int32_t FrameDueAt(int32_t n) { return n / 5; }
+int32_t FrameDueAt(int32_t n)
+{
+    return n / 5;
+}
 
-void WritePng(const char* path, int w, int h, Color c) {
+void WritePng(const char* path, int w, int h, Color c)
+{
     Image image = GenImageColor(w, h, c);
     ASSERT_TRUE(ExportImage(image, path));
     UnloadImage(image);
 }
 
 // A folder of count small frames "frame_0001.png".., each its own colour.
-void WriteFrames(const char* dir, int32_t count) {
+void WriteFrames(const char* dir, int32_t count)
+{
     char path[512];
     for (int32_t f = 1; f <= count; f++) {
         snprintf(path, sizeof path, "%s/frame_%04d.png", dir, (int)f);
@@ -89,8 +102,10 @@ void WriteFrames(const char* dir, int32_t count) {
 
 // One dispatcher frame of STATE_ENDING (set-up, update, draw into the canvas), without
 // a font: the closing text is not what is compared here. Returns the update's result.
-int32_t EndingFrame(EndingScreen& ending, const RenderTexture2D& canvas, const ScreenPresses& presses) {
-    static const Game game;      // no duel: the closing text, not drawn without a font
+int32_t EndingFrame(EndingScreen& ending, const RenderTexture2D& canvas,
+                    const ScreenPresses& presses)
+{
+    static const Game game;  // no duel: the closing text, not drawn without a font
     const EndingFont noFont;
     SetUpEndingScreen(ending);
     const int32_t left = UpdateEndingScreen(ending, presses).endGame;
@@ -133,12 +148,14 @@ TEST_F(ScreensWindow, TheStreamedFinaleShowsTheFilePictureDueAtEveryFrameNumber)
                 expected = FilePixels(dir, expectedIndex + 1);
             }
             if (!SamePixels(shown, expected)) {
-                ADD_FAILURE() << "frame number " << n << " does not show frame file " << expectedIndex + 1;
+                ADD_FAILURE() << "frame number " << n << " does not show frame file "
+                              << expectedIndex + 1;
                 wrong++;
             }
         } else {
             EXPECT_EQ(ending.stage, 1) << n;
-            EXPECT_TRUE(AllBlack(shown)) << "after the last picture, black under the text; frame number " << n;
+            EXPECT_TRUE(AllBlack(shown))
+                << "after the last picture, black under the text; frame number " << n;
             EXPECT_EQ(ending.finale.stream, nullptr) << "the decoder stops with the text";
         }
         UnloadImage(shown);
@@ -295,7 +312,8 @@ TEST_F(ScreensWindow, TheEndingLooksForItsFramesOnce)
     SetUpEndingScreen(ending);
     EXPECT_EQ(ending.loaded, 0) << "one frame missing: no finale";
     EXPECT_EQ(ending.finale.count, 0);
-    EXPECT_EQ(UpdateEndingScreen(ending, ScreenPresses{}).endGame, 1) << "without the finale the ending ends at once";
+    EXPECT_EQ(UpdateEndingScreen(ending, ScreenPresses{}).endGame, 1)
+        << "without the finale the ending ends at once";
     // The file comes back: neither the rest of this visit nor a later one looks again.
     WritePng("assets/final/frame_0200.png", 32, 24, Color{1, 2, 3, 255});
     SetUpEndingScreen(ending);
@@ -341,7 +359,8 @@ TEST_F(ScreensWindow, MenuSheetButtonsLieUnderTheHitRectangles)
                 // An icon in the middle: the centre area is not one flat colour.
                 int bright = 0;
                 for (int dy = -20; dy <= 20; dy++)
-                    for (int dx = -20; dx <= 20; dx++) bright += GetImageColor(sheet, cx + dx, cy + dy).r > 200 ? 1 : 0;
+                    for (int dx = -20; dx <= 20; dx++)
+                        bright += GetImageColor(sheet, cx + dx, cy + dy).r > 200 ? 1 : 0;
                 EXPECT_GT(bright, 30);
             }
         }

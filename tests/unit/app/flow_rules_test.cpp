@@ -55,9 +55,9 @@ TEST(FlowRules, StatesWithoutAHandlerAreReportedAndGoToTheMenu)
         int32_t state;
         int32_t handled;
     } cases[] = {
-        {INT32_MIN, 0}, {-1, 0}, {0, 0},  {1, 0},  {2, 1},  {3, 1},  {4, 0},         {5, 1},
-        {6, 1},         {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1},        {13, 1},
-        {14, 1},        {15, 1}, {16, 0}, {99, 0}, {INT32_MAX, 0},
+        {INT32_MIN, 0}, {-1, 0}, {0, 0},  {1, 0},  {2, 1},  {3, 1},  {4, 0},
+        {5, 1},         {6, 1},  {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1},
+        {12, 1},        {13, 1}, {14, 1}, {15, 1}, {16, 0}, {99, 0}, {INT32_MAX, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(GameStateHasHandler(c.state), c.handled) << c.state;
 }
@@ -122,7 +122,8 @@ TEST(FlowRules, TheGameOverTakesAPressFromHalfASecondOnAndLeavesAfterThree)
     } cases[] = {
         {"a key at once", [](ScreenPresses& p) { p.anyKey = 1; }, 1, 0},
         {"X", Keys({KEY_X}), 60, 1},
-        {"a key at frame 29", [](ScreenPresses& p) { p.anyKey = 1; }, GAME_OVER_GUARD_FRAMES - 1, 0},
+        {"a key at frame 29", [](ScreenPresses& p) { p.anyKey = 1; }, GAME_OVER_GUARD_FRAMES - 1,
+         0},
         {"a key at frame 30", [](ScreenPresses& p) { p.anyKey = 1; }, GAME_OVER_GUARD_FRAMES, 1},
         {"a click", [](ScreenPresses& p) { p.click = 1; }, 60, 1},
         {"pad A", [](ScreenPresses& p) { p.padA = 1; }, 60, 1},
@@ -134,7 +135,8 @@ TEST(FlowRules, TheGameOverTakesAPressFromHalfASecondOnAndLeavesAfterThree)
         {"nothing for 3 s", [](ScreenPresses&) {}, GAME_OVER_FRAMES, 1},
         {"nothing before", [](ScreenPresses&) {}, GAME_OVER_FRAMES - 1, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(GameOverLeaves(Presses(c.set), c.frames), c.leaves) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(GameOverLeaves(Presses(c.set), c.frames), c.leaves) << c.what;
 }
 
 TEST(FlowRules, WhatResumesThePauseAndWhatLeavesIt)
@@ -143,20 +145,46 @@ TEST(FlowRules, WhatResumesThePauseAndWhatLeavesIt)
     struct {
         const char* what;
         SetPresses set;
-        int32_t afterGuard;     // the pause's first 20 frames are over
+        int32_t afterGuard;  // the pause's first 20 frames are over
         int32_t decision;
     } cases[] = {
-        {"P", [](ScreenPresses& p) { p.keyP = 1; p.anyKey = 1; }, 1, PAUSE_RESUME},
-        {"space", [](ScreenPresses& p) { p.space = 1; p.anyKey = 1; }, 1, PAUSE_RESUME},
-        {"enter", [](ScreenPresses& p) { p.enter = 1; p.anyKey = 1; }, 1, PAUSE_RESUME},
-        {"pad START", [](ScreenPresses& p) { p.padStart = 1; p.padAny = 1; }, 1, PAUSE_RESUME},
-        {"pad A", [](ScreenPresses& p) { p.padA = 1; p.padAny = 1; }, 1, PAUSE_RESUME},
+        {"P",
+         [](ScreenPresses& p) {
+             p.keyP = 1;
+             p.anyKey = 1;
+         },
+         1, PAUSE_RESUME},
+        {"space",
+         [](ScreenPresses& p) {
+             p.space = 1;
+             p.anyKey = 1;
+         },
+         1, PAUSE_RESUME},
+        {"enter",
+         [](ScreenPresses& p) {
+             p.enter = 1;
+             p.anyKey = 1;
+         },
+         1, PAUSE_RESUME},
+        {"pad START",
+         [](ScreenPresses& p) {
+             p.padStart = 1;
+             p.padAny = 1;
+         },
+         1, PAUSE_RESUME},
+        {"pad A",
+         [](ScreenPresses& p) {
+             p.padA = 1;
+             p.padAny = 1;
+         },
+         1, PAUSE_RESUME},
         {"click on the playfield", ClickAt(320.0f, 240.0f), 1, PAUSE_RESUME},
         {"click at its left edge", ClickAt(112.0f, 10.0f), 1, PAUSE_RESUME},
         {"click at its right edge", ClickAt(527.9f, 470.0f), 1, PAUSE_RESUME},
         // Steering keys (arrows, A, D, Q, F) and any other key only set anyKey.
         {"a steering or other key", [](ScreenPresses& p) { p.anyKey = 1; }, 1, PAUSE_STAY},
-        {"F12, F9, shift (not even anyKey)", Keys({KEY_F12, KEY_F9, KEY_LEFT_SHIFT}), 1, PAUSE_STAY},
+        {"F12, F9, shift (not even anyKey)", Keys({KEY_F12, KEY_F9, KEY_LEFT_SHIFT}), 1,
+         PAUSE_STAY},
         {"P among them", Keys({KEY_F12, KEY_LEFT_SHIFT, KEY_P}), 1, PAUSE_RESUME},
         // The pointer never reaches the pause (PauseUpdate reads only presses).
         {"nothing pressed", none, 1, PAUSE_STAY},
@@ -164,9 +192,24 @@ TEST(FlowRules, WhatResumesThePauseAndWhatLeavesIt)
         {"click on the right panel", ClickAt(528.0f, 240.0f), 1, PAUSE_STAY},
         {"click in the bar below the canvas", ClickAt(320.0f, 481.0f), 1, PAUSE_STAY},
         {"pad X or the d-pad", [](ScreenPresses& p) { p.padAny = 1; }, 1, PAUSE_STAY},
-        {"escape", [](ScreenPresses& p) { p.escape = 1; p.anyKey = 1; }, 1, PAUSE_LEAVE},
-        {"pad B", [](ScreenPresses& p) { p.padB = 1; p.padAny = 1; }, 1, PAUSE_LEAVE},
-        {"escape with space", [](ScreenPresses& p) { p.escape = 1; p.space = 1; }, 1, PAUSE_LEAVE},
+        {"escape",
+         [](ScreenPresses& p) {
+             p.escape = 1;
+             p.anyKey = 1;
+         },
+         1, PAUSE_LEAVE},
+        {"pad B",
+         [](ScreenPresses& p) {
+             p.padB = 1;
+             p.padAny = 1;
+         },
+         1, PAUSE_LEAVE},
+        {"escape with space",
+         [](ScreenPresses& p) {
+             p.escape = 1;
+             p.space = 1;
+         },
+         1, PAUSE_LEAVE},
         // In the first 20 frames nothing resumes, but Escape and B still leave.
         {"P at once", [](ScreenPresses& p) { p.keyP = 1; }, 0, PAUSE_STAY},
         {"click at once", ClickAt(320.0f, 240.0f), 0, PAUSE_STAY},

@@ -40,11 +40,10 @@ TEST(FrameClock, SixtyStepsASecondAtEveryRefreshRate)
         int fewest, most;  // steps of one call
     };
     const Case cases[] = {
-        {60.0, 0.0, 1, 1},   {60.0, 0.6, 1, 1},    // a jittery 60 Hz display never doubles or skips
-        {59.94, 0.3, 0, 1},  {30.0, 0.5, 2, 2},    // a half-rate display steps twice a call
-        {75.0, 0.4, 0, 1},   {120.0, 0.3, 0, 1},
-        {144.0, 0.3, 0, 1},  {240.0, 0.2, 0, 1},
-        {50.0, 0.0, 1, 2},
+        {60.0, 0.0, 1, 1},  {60.0, 0.6, 1, 1},  // a jittery 60 Hz display never doubles or skips
+        {59.94, 0.3, 0, 1}, {30.0, 0.5, 2, 2},  // a half-rate display steps twice a call
+        {75.0, 0.4, 0, 1},  {120.0, 0.3, 0, 1}, {144.0, 0.3, 0, 1},
+        {240.0, 0.2, 0, 1}, {50.0, 0.0, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);

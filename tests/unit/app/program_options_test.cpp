@@ -76,7 +76,7 @@ TEST(ProgramOptions, ExportImagesAndTheProgressLine)
     int64_t total = 0;
     for (int32_t k = 0; k < 9; k++) EXPECT_EQ(ExportImageDelay(k), delays[k]) << k;
     for (int32_t k = 0; k < 30 * 3600; k++) total += ExportImageDelay(k);
-    EXPECT_EQ(total, 100 * 3600);  // an hour of images lasts an hour
+    EXPECT_EQ(total, 100 * 3600);             // an hour of images lasts an hour
     EXPECT_EQ(ExportImageDelay(1300000), 3);  // 12 hours of play: no overflow
     EXPECT_EQ(ExportImageDelay(1300001), 4);
     struct {

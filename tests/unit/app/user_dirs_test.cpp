@@ -189,8 +189,10 @@ TEST(UserDirs, LogLineNamesTheFolders)
     DecideUserDirs(homeless, d);
     EXPECT_EQ(DescribeUserDirs(line, sizeof line, d, "/usr/lib/games/korvane"), 1);
     EXPECT_NE(S(line).find("will not be saved"), std::string::npos) << line;
-    EXPECT_NE(S(line).find("GIF recordings in no folder (none are made)"), std::string::npos) << line;
-    EXPECT_EQ(S(line).find("/usr/lib/games/korvane,"), std::string::npos) << "GIFs into the game's folder: " << line;
+    EXPECT_NE(S(line).find("GIF recordings in no folder (none are made)"), std::string::npos)
+        << line;
+    EXPECT_EQ(S(line).find("/usr/lib/games/korvane,"), std::string::npos)
+        << "GIFs into the game's folder: " << line;
 
     // A run folder too long to show: its files are named in words, never as "".
     const std::string deep = "/" + std::string(3500, 'r');
@@ -202,7 +204,7 @@ TEST(UserDirs, LogLineNamesTheFolders)
 // A scratch folder with a run folder and a HOME inside; the environment and the working
 // folder are put back afterwards.
 class UserDirsOnDisk : public ::testing::Test {
-   protected:
+protected:
     TempDir tmp{"korvane-userdirs"};
     std::string dir, oldCwd;
     void SetUp() override
@@ -245,7 +247,7 @@ class UserDirsOnDisk : public ::testing::Test {
         return true;
     }
 
-   private:
+private:
     std::string home, xdgData, xdgConfig;
     static void Save(const char* key, std::string& keep)
     {

@@ -97,11 +97,13 @@ TEST(ArtgenSheets, AccentedGlyphsAreDistinctAndLineUpWithPlainLetters)
 {
     const Canvas sheet = PaintSheet(SHEET_FONT, 0);
     std::vector<Canvas> cells;
-    for (int i = 0; i < sprites::GLYPH_CELLS; ++i) cells.push_back(Crop(sheet, sprites::GlyphRect(i)));
+    for (int i = 0; i < sprites::GLYPH_CELLS; ++i)
+        cells.push_back(Crop(sheet, sprites::GlyphRect(i)));
     int plainTop = 0, plainFoot = 0;
     InkRows(cells[0], plainTop, plainFoot);  // "a"
     for (int i = sprites::GLYPHS; i < sprites::GLYPH_CELLS; ++i) {
-        for (int j = 0; j < i; ++j) EXPECT_FALSE(SamePixels(cells[i], cells[j])) << "cells " << i << " and " << j;
+        for (int j = 0; j < i; ++j)
+            EXPECT_FALSE(SamePixels(cells[i], cells[j])) << "cells " << i << " and " << j;
         int top = 0, foot = 0;
         InkRows(cells[i], top, foot);
         const unsigned cp = sprites::EXTRA_GLYPH_CODE_POINTS[i - sprites::GLYPHS];
@@ -148,12 +150,12 @@ TEST(ArtgenBackgrounds, PlayfieldBandStaysCalmAndDark)
 // options another, so the two kinds differ by shape, not only by colour.
 TEST(ArtgenCapsules, OptionsAreDistinctAndPenaltiesDifferByShape)
 {
-    const int penalties[] = {OPTION_LOST_LIFE,    OPTION_FAST,         OPTION_SMALL_SHIP,
-                             OPTION_REVERSE,      OPTION_SUMMON_BEAST, OPTION_MALUS};
-    const int good[] = {OPTION_ONE_BALL,     OPTION_THREE_BALLS, OPTION_SIX_BALLS,     OPTION_TWENTY_BALLS,
-                        OPTION_NEW_LIFE,     OPTION_BIG_SHOOT,   OPTION_SLOW,          OPTION_IRON_BALL,
-                        OPTION_POINT_X2,     OPTION_LARGE_SHIP,  OPTION_NEXT_LEVEL,    OPTION_WRATH_OF_GOD,
-                        OPTION_MAGNETIC,     OPTION_BONUS,       OPTION_SHOOT};
+    const int penalties[] = {OPTION_LOST_LIFE, OPTION_FAST,         OPTION_SMALL_SHIP,
+                             OPTION_REVERSE,   OPTION_SUMMON_BEAST, OPTION_MALUS};
+    const int good[] = {OPTION_ONE_BALL, OPTION_THREE_BALLS, OPTION_SIX_BALLS,  OPTION_TWENTY_BALLS,
+                        OPTION_NEW_LIFE, OPTION_BIG_SHOOT,   OPTION_SLOW,       OPTION_IRON_BALL,
+                        OPTION_POINT_X2, OPTION_LARGE_SHIP,  OPTION_NEXT_LEVEL, OPTION_WRATH_OF_GOD,
+                        OPTION_MAGNETIC, OPTION_BONUS,       OPTION_SHOOT};
     for (int world = 0; world < 2; ++world) {
         const Canvas sheet = PaintSheet(SHEET_WORLD, world);
         for (int row : sprites::CAPSULE_ROWS) {

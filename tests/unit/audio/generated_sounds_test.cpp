@@ -4,10 +4,10 @@
 // are 44100 Hz stereo, 60..150 s, levelled, and join end to start without a click.
 #include <gtest/gtest.h>
 
-#include <cmath>    // fabs, sqrt, log10
-#include <cstdio>   // printf
-#include <string>   // std::string
-#include <vector>   // std::vector
+#include <cmath>   // fabs, sqrt, log10
+#include <cstdio>  // printf
+#include <string>  // std::string
+#include <vector>  // std::vector
 
 #include "audio/music_player.h"  // kMusicFiles
 #include "audio/sfx_bank.h"      // kSfxFiles
@@ -38,7 +38,10 @@ Decoded Decode(const std::string& path)
     return d;
 }
 
-double Db(double v) { return v > 1e-12 ? 20.0 * log10(v) : -240.0; }
+double Db(double v)
+{
+    return v > 1e-12 ? 20.0 * log10(v) : -240.0;
+}
 
 double PeakOf(const std::vector<float>& x)
 {
@@ -74,7 +77,10 @@ double ShortTermLoudness(const Decoded& d)
     return sqrt(best / (double)window);
 }
 
-std::string RunPath(const char* relative) { return std::string(KORVANE_GAME_DIR) + "/" + relative; }
+std::string RunPath(const char* relative)
+{
+    return std::string(KORVANE_GAME_DIR) + "/" + relative;
+}
 
 std::string OggOf(const char* wavPath)
 {
@@ -100,8 +106,9 @@ TEST(GeneratedSounds, EffectsDecodeAtTheFormatAndLevelsOfTheSet)
         ChannelStats(d, 0, &mean, &rms);
         const double peakDb = Db(PeakOf(d.samples));
         const double loudDb = Db(ShortTermLoudness(d));
-        printf("  %-28s %6.3f s  peak %6.2f dBFS  loudest-50ms %6.2f dBFS  rms %6.2f dBFS  dc %+.5f\n",
-               kSfxFiles[n], seconds, peakDb, loudDb, Db(rms), mean);
+        printf(
+            "  %-28s %6.3f s  peak %6.2f dBFS  loudest-50ms %6.2f dBFS  rms %6.2f dBFS  dc %+.5f\n",
+            kSfxFiles[n], seconds, peakDb, loudDb, Db(rms), mean);
         EXPECT_LT(peakDb, -1.0) << path;
         EXPECT_LT(fabs(mean), 0.002) << path << ": DC offset";
         EXPECT_GT(seconds, 0.03) << path;
@@ -154,12 +161,17 @@ TEST(GeneratedSounds, MusicTracksDecodeLevelledAndLoopWithoutAClick)
             }
             const double stepRms = sqrt(diffSq / (double)(2 * span - 2));
             const double seam = fabs((double)d.samples[c] - d.samples[(n - 1) * 2 + c]);
-            printf("  %-26s ch%d %6.1f s  peak %6.2f dBFS  rms %6.2f dBFS  dc %+.5f  seam %.5f  (steps rms %.5f)\n",
-                   path.substr(path.find("assets/")).c_str(), c, seconds, peakDb, Db(rms), mean, seam, stepRms);
-            EXPECT_LT(seam, 4.0 * stepRms + 0.002) << path << " channel " << c << ": click at the loop point";
+            printf(
+                "  %-26s ch%d %6.1f s  peak %6.2f dBFS  rms %6.2f dBFS  dc %+.5f  seam %.5f  "
+                "(steps rms %.5f)\n",
+                path.substr(path.find("assets/")).c_str(), c, seconds, peakDb, Db(rms), mean, seam,
+                stepRms);
+            EXPECT_LT(seam, 4.0 * stepRms + 0.002)
+                << path << " channel " << c << ": click at the loop point";
             // The loop must not start or end in silence (a gap would be heard every loop).
             double edge = 0.0;
-            for (size_t i = 0; i < 4410; i++) edge += fabs(d.samples[i * 2 + c]) + fabs(d.samples[(n - 1 - i) * 2 + c]);
+            for (size_t i = 0; i < 4410; i++)
+                edge += fabs(d.samples[i * 2 + c]) + fabs(d.samples[(n - 1 - i) * 2 + c]);
             EXPECT_GT(edge / 8820.0, 0.001) << path << ": silence at the loop point";
         }
     }

@@ -4,7 +4,7 @@
 // state of a run whose music files are all missing.
 #include <gtest/gtest.h>
 
-#include "audio/music_player.h"    // MusicPlayer and its operations
+#include "audio/music_player.h"  // MusicPlayer and its operations
 
 namespace {
 
@@ -18,33 +18,57 @@ MusicPlayer SilentReadyPlayer()
 
 TEST(MusicTrackForState, TableOfStatesAndWorlds)
 {
-    struct Case { int32_t state, world, track; };
+    struct Case {
+        int32_t state, world, track;
+    };
     const Case cases[] = {
         // title and menu
-        {STATE_TITLE, 0, 0}, {STATE_MENU, 0, 0}, {STATE_MENU, 1, 0},
+        {STATE_TITLE, 0, 0},
+        {STATE_MENU, 0, 0},
+        {STATE_MENU, 1, 0},
         // world 0 in play, then any other world
-        {STATE_SERVE, 0, 1}, {STATE_PLAY, 0, 1}, {STATE_LIFE_LOST, 0, 1},
-        {STATE_SERVE, 1, 2}, {STATE_PLAY, 1, 2}, {STATE_LIFE_LOST, 1, 2}, {STATE_PLAY, 5, 2},
+        {STATE_SERVE, 0, 1},
+        {STATE_PLAY, 0, 1},
+        {STATE_LIFE_LOST, 0, 1},
+        {STATE_SERVE, 1, 2},
+        {STATE_PLAY, 1, 2},
+        {STATE_LIFE_LOST, 1, 2},
+        {STATE_PLAY, 5, 2},
         // credits, high scores, ending
-        {STATE_CREDITS, 0, 3}, {STATE_HIGH_SCORES, 0, 4}, {STATE_ENDING, 1, 4},
+        {STATE_CREDITS, 0, 3},
+        {STATE_HIGH_SCORES, 0, 4},
+        {STATE_ENDING, 1, 4},
         // keep what plays
-        {STATE_GAME_OVER, 0, -1}, {STATE_LEVEL_DONE, 1, -1}, {STATE_PAUSE, 0, -1},
+        {STATE_GAME_OVER, 0, -1},
+        {STATE_LEVEL_DONE, 1, -1},
+        {STATE_PAUSE, 0, -1},
         // the editor keeps the menu's track; the replay screen chooses its own
-        {STATE_EDITOR, 0, -1}, {STATE_REPLAY, 1, -1},
+        {STATE_EDITOR, 0, -1},
+        {STATE_REPLAY, 1, -1},
         // numbers that are no state
-        {0, 0, -1}, {1, 0, -1}, {4, 0, -1}, {16, 0, -1}, {-3, 0, -1},
+        {0, 0, -1},
+        {1, 0, -1},
+        {4, 0, -1},
+        {16, 0, -1},
+        {-3, 0, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MusicTrackForState((GameStateNumber)c.state, c.world), c.track) << "state " << c.state << " world " << c.world;
+        EXPECT_EQ(MusicTrackForState((GameStateNumber)c.state, c.world), c.track)
+            << "state " << c.state << " world " << c.world;
     }
 }
 
 TEST(SelectMusicForState, FollowsTheStatesOfAGameAndKeepsTheTrackThroughPauses)
 {
     MusicPlayer p = SilentReadyPlayer();
-    struct { int32_t state = STATE_TITLE; int32_t world = 0; } app;  // the dispatcher's state and the menu's world
+    struct {
+        int32_t state = STATE_TITLE;
+        int32_t world = 0;
+    } app;  // the dispatcher's state and the menu's world
     app.world = 1;
-    struct Step { int32_t state, current; };
+    struct Step {
+        int32_t state, current;
+    };
     // Menu, a world-1 game with a pause, level end and game over, high scores, ending.
     const Step steps[] = {
         {STATE_MENU, 0},      {STATE_SERVE, 2},       {STATE_PLAY, 2},   {STATE_PAUSE, 2},
@@ -77,7 +101,9 @@ TEST(SwitchMusicTrack, IgnoresOutOfRangeAndAPlayerThatIsNotReady)
 
 TEST(SetMusicLevel, LimitsTheLevelAndNeedsAReadyPlayer)
 {
-    struct Case { int32_t level, stored; };
+    struct Case {
+        int32_t level, stored;
+    };
     const Case cases[] = {{-5, 0}, {0, 0}, {1, 1}, {63, 63}, {64, 64}, {65, 64}, {1000, 64}};
     for (const Case& c : cases) {
         MusicPlayer p = SilentReadyPlayer();
@@ -95,14 +121,14 @@ TEST(ApplyMusicVolume, AppliesOnTheFirstFrameAndThenOnlyOnChange)
     MusicPlayer p = SilentReadyPlayer();
     int32_t last = -1;
     // Frame by frame: App.musicVolume, applied?, resulting level, lastMusicVolume.
-    struct Frame { int32_t volume, applied, level, last; };
+    struct Frame {
+        int32_t volume, applied, level, last;
+    };
     const Frame frames[] = {
-        {32, 1, 32, 32},  // first frame always applies (last starts at -1)
-        {32, 0, 32, 32},
-        {0, 1, 0, 0},     // silent: applied once
-        {0, 0, 0, 0},
-        {70, 1, 64, 70},  // limited level, unlimited memory
-        {70, 0, 64, 70},  // so the same out-of-range value is not applied again
+        {32, 1, 32, 32},                   // first frame always applies (last starts at -1)
+        {32, 0, 32, 32}, {0, 1, 0, 0},     // silent: applied once
+        {0, 0, 0, 0},    {70, 1, 64, 70},  // limited level, unlimited memory
+        {70, 0, 64, 70},                   // so the same out-of-range value is not applied again
         {64, 1, 64, 64},  // 64 differs from 70: applied although the level is the same
         {-4, 1, 0, -4},
     };

@@ -58,46 +58,58 @@ const OptionCase OPTIONS[] = {
 // clang-format on
 static_assert(sizeof(OPTIONS) / sizeof(OPTIONS[0]) == OPTION_COUNT, "a case per option");
 
-TEST(OptionCatalogue, RowsHoldTodaysNamesKeysAndWeights) {
+TEST(OptionCatalogue, RowsHoldTodaysNamesKeysAndWeights)
+{
     for (const OptionCase& c : OPTIONS) {
         const OptionEntry& row = OPTION_CATALOGUE[c.option];
         EXPECT_EQ(row.number, c.option);
         EXPECT_STREQ(row.name, c.name) << "option " << c.option;
         EXPECT_STREQ(row.configKey, c.key) << "option " << c.option;
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(row.weights[k], c.weights[k]) << "option " << c.option;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(row.weights[k], c.weights[k]) << "option " << c.option;
     }
     EXPECT_EQ(OPTION_NONE, 24);  // stored in games and replays as "no option"
 }
 
 // The configuration's defaults are the catalogue's weights, and each option's key sets
 // that option's three weights and no other, in any case of letters.
-TEST(OptionCatalogue, DrivesTheConfigurationKeysAndDefaults) {
+TEST(OptionCatalogue, DrivesTheConfigurationKeysAndDefaults)
+{
     const GameConfig defaults;
     for (const OptionCase& c : OPTIONS) {
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(defaults.freq_option[c.option][k], c.weights[k]) << c.key;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(defaults.freq_option[c.option][k], c.weights[k]) << c.key;
 
-        for (const std::string& key : {std::string(c.key), std::string("  FREQ_OPTION_") + (c.key + 12)}) {
+        for (const std::string& key :
+             {std::string(c.key), std::string("  FREQ_OPTION_") + (c.key + 12)}) {
             GameConfig config;
             memset(config.freq_option, 0, sizeof config.freq_option);
             const std::string line = key + " : (7, 8, 9) ; set by hand";
             ASSERT_EQ(ApplyConfigLine(config, line.c_str()), 1) << line;
             for (int o = 0; o < OPTION_COUNT; ++o)
                 for (int k = 0; k < 3; ++k)
-                    EXPECT_EQ(config.freq_option[o][k], o == c.option ? 7 + k : 0) << line << ": option " << o;
+                    EXPECT_EQ(config.freq_option[o][k], o == c.option ? 7 + k : 0)
+                        << line << ": option " << o;
         }
     }
     GameConfig config;
-    EXPECT_EQ(ApplyConfigLine(config, "freq_option_4_ball : (7, 8, 9)"), 0) << "not a key of any option";
+    EXPECT_EQ(ApplyConfigLine(config, "freq_option_4_ball : (7, 8, 9)"), 0)
+        << "not a key of any option";
 }
 
 // The capsules of both players and the panel icon of each option are cut from its own
 // column; the sprite table the art generator paints by says which option each column
 // shows. Bonus and malus swap their columns.
-TEST(OptionCatalogue, DrivesTheCapsuleRectangles) {
+TEST(OptionCatalogue, DrivesTheCapsuleRectangles)
+{
     for (const OptionCase& c : OPTIONS) {
         const int picture = sprites::OptionPicture(c.option);
-        const struct { const char* sprite; int y; } rows[] = {
-            {"capsule_p1", sprites::CAPSULE_ROW_P1}, {"capsule_p2", sprites::CAPSULE_ROW_P2}, {"option_icon", sprites::CAPSULE_ROW_TIMED}};
+        const struct {
+            const char* sprite;
+            int y;
+        } rows[] = {{"capsule_p1", sprites::CAPSULE_ROW_P1},
+                    {"capsule_p2", sprites::CAPSULE_ROW_P2},
+                    {"option_icon", sprites::CAPSULE_ROW_TIMED}};
         for (const auto& r : rows) {
             const SpriteRect rect = sprites::CapsuleRect(picture, r.y);
             EXPECT_EQ(rect.x, c.pictureX) << r.sprite << " of option " << c.option;
@@ -108,7 +120,8 @@ TEST(OptionCatalogue, DrivesTheCapsuleRectangles) {
             for (const sprites::NamedSprite& s : sprites::SPRITE_CATALOGUE) {
                 if (std::string(s.name) != r.sprite || s.a != picture) continue;
                 ++found;
-                EXPECT_EQ(s.b, c.option) << r.sprite << " column " << picture << " paints the wrong option";
+                EXPECT_EQ(s.b, c.option)
+                    << r.sprite << " column " << picture << " paints the wrong option";
                 EXPECT_EQ(s.rect.x, c.pictureX);
             }
             EXPECT_EQ(found, 1) << r.sprite << " column " << picture;
@@ -119,10 +132,13 @@ TEST(OptionCatalogue, DrivesTheCapsuleRectangles) {
     EXPECT_EQ(OptionAtPicture(OPTION_COUNT), OPTION_NONE);
 }
 
-TEST(OptionCatalogue, DrivesTheOptionNamesOnThePanel) {
+TEST(OptionCatalogue, DrivesTheOptionNamesOnThePanel)
+{
     for (const OptionCase& c : OPTIONS) {
-        EXPECT_STREQ(LocalTextIn(LANG_ENGLISH, OptionRow(c.option).text), c.english) << "option " << c.option;
-        EXPECT_STREQ(LocalTextIn(LANG_FRENCH, OptionRow(c.option).text), c.french) << "option " << c.option;
+        EXPECT_STREQ(LocalTextIn(LANG_ENGLISH, OptionRow(c.option).text), c.english)
+            << "option " << c.option;
+        EXPECT_STREQ(LocalTextIn(LANG_FRENCH, OptionRow(c.option).text), c.french)
+            << "option " << c.option;
     }
     // A damaged number (a stored option out of range) still names some option, never "?".
     EXPECT_STREQ(LocalTextIn(LANG_ENGLISH, OptionRow(OPTION_NONE).text), "      1 ball      ");
@@ -134,14 +150,17 @@ struct LanguageCase {
     const char* name;  // as the settings page shows it, in every language
 };
 const LanguageCase LANGUAGE_CASES[] = {
-    {LANG_ENGLISH, "en", "ENGLISH"}, {LANG_FRENCH, "fr", "FRANÇAIS"},   {LANG_GERMAN, "de", "DEUTSCH"},
-    {LANG_SPANISH, "es", "ESPAÑOL"}, {LANG_ITALIAN, "it", "ITALIANO"}, {LANG_PORTUGUESE, "pt", "PORTUGUÊS"},
+    {LANG_ENGLISH, "en", "ENGLISH"},  {LANG_FRENCH, "fr", "FRANÇAIS"},
+    {LANG_GERMAN, "de", "DEUTSCH"},   {LANG_SPANISH, "es", "ESPAÑOL"},
+    {LANG_ITALIAN, "it", "ITALIANO"}, {LANG_PORTUGUESE, "pt", "PORTUGUÊS"},
 };
-static_assert(sizeof(LANGUAGE_CASES) / sizeof(LANGUAGE_CASES[0]) == LANGUAGE_COUNT, "a case per language");
+static_assert(sizeof(LANGUAGE_CASES) / sizeof(LANGUAGE_CASES[0]) == LANGUAGE_COUNT,
+              "a case per language");
 
 // One row per language serves the settings file (written and read back by its code),
 // the environment (LANG=xx_YY) and the settings page (the name in its own language).
-TEST(LanguageTable, DrivesTheSettingsFileTheEnvironmentAndTheLanguageNames) {
+TEST(LanguageTable, DrivesTheSettingsFileTheEnvironmentAndTheLanguageNames)
+{
     for (const LanguageCase& c : LANGUAGE_CASES) {
         EXPECT_EQ(LANGUAGES[c.language].number, c.language);
         EXPECT_STREQ(LANGUAGES[c.language].code, c.code);
@@ -152,7 +171,8 @@ TEST(LanguageTable, DrivesTheSettingsFileTheEnvironmentAndTheLanguageNames) {
         const size_t n = WriteSettingsText("", 0, settings, text, sizeof text);
         ASSERT_GT(n, 0u);
         const std::string written(text, n);
-        EXPECT_NE(written.find(std::string("\nlanguage = ") + c.code + "\n"), std::string::npos) << written;
+        EXPECT_NE(written.find(std::string("\nlanguage = ") + c.code + "\n"), std::string::npos)
+            << written;
         UserSettings back;
         ASSERT_EQ(ReadSettingsText(text, n, back), 3);
         EXPECT_EQ(back.language, c.language);
@@ -162,13 +182,15 @@ TEST(LanguageTable, DrivesTheSettingsFileTheEnvironmentAndTheLanguageNames) {
         EXPECT_EQ(LanguageFromEnvironment(nullptr, c.code), c.language) << c.code;
 
         for (int32_t shownIn = 0; shownIn < LANGUAGE_COUNT; ++shownIn)
-            EXPECT_STREQ(LocalTextIn(shownIn, LANGUAGES[c.language].name), c.name) << "shown in language " << shownIn;
+            EXPECT_STREQ(LocalTextIn(shownIn, LANGUAGES[c.language].name), c.name)
+                << "shown in language " << shownIn;
     }
     // The comment that opens a new file lists every code.
     UserSettings settings;
     char text[1024];
     const size_t n = WriteSettingsText("", 0, settings, text, sizeof text);
-    EXPECT_NE(std::string(text, n).find("language: auto, en, fr, de, es, it or pt\n"), std::string::npos);
+    EXPECT_NE(std::string(text, n).find("language: auto, en, fr, de, es, it or pt\n"),
+              std::string::npos);
 }
 
 }  // namespace

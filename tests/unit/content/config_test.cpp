@@ -209,12 +209,16 @@ TEST_F(ConfigFile, LinesThatChangeNothingAreNotedForTheLog)
     ASSERT_EQ(LoadConfigFile(&c, Path("k.cfg").c_str(), &notes), 1);
     EXPECT_EQ(c.extra_life, 20000);
     ASSERT_EQ(notes.count, 4);
-    EXPECT_EQ(std::string(notes.lines[0]).rfind("korvane.cfg line 4: not used", 0), 0u) << notes.lines[0];
+    EXPECT_EQ(std::string(notes.lines[0]).rfind("korvane.cfg line 4: not used", 0), 0u)
+        << notes.lines[0];
     EXPECT_NE(strstr(notes.lines[0], "nbs_life : (abc)"), nullptr) << notes.lines[0];
-    EXPECT_EQ(std::string(notes.lines[1]).rfind("korvane.cfg line 5: not used", 0), 0u) << notes.lines[1];
-    EXPECT_EQ(std::string(notes.lines[2]).rfind("korvane.cfg line 6: not used", 0), 0u) << notes.lines[2];
+    EXPECT_EQ(std::string(notes.lines[1]).rfind("korvane.cfg line 5: not used", 0), 0u)
+        << notes.lines[1];
+    EXPECT_EQ(std::string(notes.lines[2]).rfind("korvane.cfg line 6: not used", 0), 0u)
+        << notes.lines[2];
     EXPECT_EQ(std::string(notes.lines[3]),
-              "korvane.cfg line 7: nbs_life 1 is not possible (a game has at least one spare life): the built-in 3 lives");
+              "korvane.cfg line 7: nbs_life 1 is not possible (a game has at least one spare "
+              "life): the built-in 3 lives");
     // More than the notes hold: counted.
     std::string many;
     for (int i = 0; i < CONFIG_NOTES_MAX + 3; i++) many += "what : (1)\n";

@@ -1,13 +1,13 @@
 // file_io_test.cpp — the file primitives: what an atomic save may replace, the same-file
 // check of the tools, bounded reads, free names for recordings, stale temporary files
 // and a file-size limit that fails a save instead of killing the process.
-#include <fcntl.h>         // open
-#include <signal.h>        // SIGXFSZ
-#include <sys/resource.h>  // setrlimit, RLIMIT_FSIZE
-#include <sys/stat.h>      // mkfifo, mknod, makedev
-#include <sys/sysmacros.h> // makedev
-#include <sys/wait.h>      // waitpid, WIFEXITED
-#include <unistd.h>        // symlink, link, fork, ftruncate
+#include <fcntl.h>          // open
+#include <signal.h>         // SIGXFSZ
+#include <sys/resource.h>   // setrlimit, RLIMIT_FSIZE
+#include <sys/stat.h>       // mkfifo, mknod, makedev
+#include <sys/sysmacros.h>  // makedev
+#include <sys/wait.h>       // waitpid, WIFEXITED
+#include <unistd.h>         // symlink, link, fork, ftruncate
 
 #include <algorithm>  // std::sort
 #include <cerrno>
@@ -78,7 +78,8 @@ TEST_F(FileIo, AtomicWriteReplacesOnlyRegularFilesAndWritesThroughLinks)
     EXPECT_EQ(LinkTarget(Path("dangling")), "nowhere/at/all");
 
     // No temporary file is left by any of them.
-    for (const std::string& name : Entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    for (const std::string& name : Entries())
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST_F(FileIo, SameFileSeesThroughLinksAndHardLinks)
@@ -91,8 +92,10 @@ TEST_F(FileIo, SameFileSeesThroughLinksAndHardLinks)
         const char* x;
         const char* y;
         int32_t same;
-    } cases[] = {{"a", "a", 1}, {"a", "soft", 1}, {"hard", "a", 1}, {"a", "b", 0}, {"a", "missing", 0}};
-    for (const Case& c : cases) EXPECT_EQ(SameFile(Path(c.x).c_str(), Path(c.y).c_str()), c.same) << c.x << " " << c.y;
+    } cases[] = {
+        {"a", "a", 1}, {"a", "soft", 1}, {"hard", "a", 1}, {"a", "b", 0}, {"a", "missing", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SameFile(Path(c.x).c_str(), Path(c.y).c_str()), c.same) << c.x << " " << c.y;
 }
 
 TEST_F(FileIo, BoundedReadLooksAtTheSizeFirst)
@@ -148,14 +151,15 @@ TEST_F(FileIo, StaleTemporaryFilesGoThoseOfRunningProcessesStay)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const std::string dead = "korvane.scr." + std::to_string(child) + ".tmp";
     const std::string mine = "korvane.ini." + std::to_string(getpid()) + ".tmp";
-    for (const char* keep : {"notes.tmp", "korvane.scr", "x.12ab.tmp"}) WriteBytes(Path(keep), kOld);
+    for (const char* keep : {"notes.tmp", "korvane.scr", "x.12ab.tmp"})
+        WriteBytes(Path(keep), kOld);
     WriteBytes(Path(dead), kOld);
     WriteBytes(Path(mine), kOld);
     EXPECT_EQ(RemoveStaleTempFiles(dir.c_str()), 1);
     std::vector<std::string> left = Entries();
     std::sort(left.begin(), left.end());
-    const std::vector<std::string> expected = {"korvane.ini." + std::to_string(getpid()) + ".tmp", "korvane.scr",
-                                               "notes.tmp", "x.12ab.tmp"};
+    const std::vector<std::string> expected = {"korvane.ini." + std::to_string(getpid()) + ".tmp",
+                                               "korvane.scr", "notes.tmp", "x.12ab.tmp"};
     EXPECT_EQ(left, expected);
 }
 
@@ -174,10 +178,12 @@ TEST_F(FileIo, AFileSizeLimitFailsTheSaveInsteadOfKillingTheProcess)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadBytes(Path("scores")), kOld);
-    for (const std::string& name : Entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    for (const std::string& name : Entries())
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 }  // namespace

@@ -60,13 +60,13 @@ TEST(HighScores, FreshTableRanksEveryPlayedScoreAbovePlaceholders)
 {
     struct Case {
         int32_t score;
-        int32_t row;          // InsertHighScore's answer
-        int32_t lastScore;    // score of row 14 afterwards
+        int32_t row;        // InsertHighScore's answer
+        int32_t lastScore;  // score of row 14 afterwards
     } cases[] = {
-        {0, -1, 1},         // no row: the table stays fresh
-        {1, 14, 1},         // a tie with the last placeholder goes in above it
-        {15, 0, 2},         // a tie with the first one too; placeholder 1 falls out
-        {20, 0, 2},         // the smallest score of a medium game
+        {0, -1, 1},  // no row: the table stays fresh
+        {1, 14, 1},  // a tie with the last placeholder goes in above it
+        {15, 0, 2},  // a tie with the first one too; placeholder 1 falls out
+        {20, 0, 2},  // the smallest score of a medium game
         {999990, 0, 2},
     };
     for (const Case& c : cases) {
@@ -74,7 +74,8 @@ TEST(HighScores, FreshTableRanksEveryPlayedScoreAbovePlaceholders)
         ResetHighScores(t);
         EXPECT_EQ(InsertHighScore(t, 0, "me", c.score, 1), c.row) << c.score;
         EXPECT_EQ(t.rows[0][14].score, c.lastScore) << c.score;
-        for (int k = 0; k < 14; ++k) EXPECT_GE(t.rows[0][k].score, t.rows[0][k + 1].score) << c.score;
+        for (int k = 0; k < 14; ++k)
+            EXPECT_GE(t.rows[0][k].score, t.rows[0][k + 1].score) << c.score;
         EXPECT_EQ(t.rows[1][0].score, 15) << c.score;  // the other table is untouched
     }
 }
@@ -169,7 +170,7 @@ TEST(HighScores, ImageLayoutIsLittleEndianRows)
               "999999  03  Bob            ");
     EXPECT_EQ(row[31], 13);
     EXPECT_EQ(image[959], 0);
-    EXPECT_EQ(image[0], 15);  // table 0, row 0: placeholder score 15
+    EXPECT_EQ(image[0], 15);       // table 0, row 0: placeholder score 15
     EXPECT_EQ(image[14 * 32], 1);  // table 0, row 14: placeholder score 1
 }
 

@@ -25,7 +25,7 @@ std::vector<uint8_t> MakePack(int levels, size_t size = LEVEL_PACK_SIZE)
 }
 
 class LevelPackFiles : public ScratchDir {
-   protected:
+protected:
     void SetUp() override
     {
         ScratchDir::SetUp();

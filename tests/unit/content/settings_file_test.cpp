@@ -231,7 +231,8 @@ TEST_F(SettingsFileOnDisk, SavesKeepWhatAnotherCopyOrThePlayerWroteMeanwhile)
     ASSERT_EQ(LoadSettingsFile(path.c_str(), sb, b), 1);
     sa.language = 2;  // A: German
     ASSERT_EQ(SaveSettingsFile(path.c_str(), sa, a), 1);
-    WriteText(path, std::string(reinterpret_cast<const char*>(ReadBytes(path).data()), ReadBytes(path).size()) +
+    WriteText(path, std::string(reinterpret_cast<const char*>(ReadBytes(path).data()),
+                                ReadBytes(path).size()) +
                         "; a line added by hand\n");
     sb.padSpeed = 5;  // B: faster steering, language untouched
     ASSERT_EQ(SaveSettingsFile(path.c_str(), sb, b), 1);

@@ -40,7 +40,7 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path)
 // A scratch folder under $TMPDIR, removed after the test; tests that need relative paths
 // (the level packs) also change into it.
 class ScratchDir : public ::testing::Test {
-   protected:
+protected:
     TempDir tmp{"korvane-content"};
     std::string dir;
     std::string oldCwd;

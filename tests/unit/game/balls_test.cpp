@@ -133,9 +133,9 @@ struct KindCase {
     const char* what;
     uint8_t code;
     int32_t iron;
-    int32_t wantDy;      // -6 passed through, 6 bounced
-    int32_t wantHp;      // hit points left
-    int32_t wantCount;   // report entries
+    int32_t wantDy;     // -6 passed through, 6 bounced
+    int32_t wantHp;     // hit points left
+    int32_t wantCount;  // report entries
     int32_t wantHit;
 };
 
@@ -261,16 +261,16 @@ TEST(Sweep, AgreesWithTheSampleBySampleDefinition)
         }
         const int32_t longMove = next(16) == 0;
         const int32_t span = longMove ? 201 : 65;
-        Ball b = FreeBall(90 + (int32_t)next(470), -30 + (int32_t)next(480), (int32_t)next(span) - span / 2,
-                          (int32_t)next(span) - span / 2);
+        Ball b = FreeBall(90 + (int32_t)next(470), -30 + (int32_t)next(480),
+                          (int32_t)next(span) - span / 2, (int32_t)next(span) - span / 2);
         b.iron = (int32_t)next(2);
         reference = game;
         Ball want = b;
         const SweepReport wantReport = ReferenceSweep(want, reference.cells);
         const SweepReport got = SweepBall(b, game.cells);
         const auto where = [&] {
-            return testing::Message() << "round " << round << " ball " << want.x << "," << want.y << " v "
-                                      << b.dx << "," << b.dy << " iron " << b.iron;
+            return testing::Message() << "round " << round << " ball " << want.x << "," << want.y
+                                      << " v " << b.dx << "," << b.dy << " iron " << b.iron;
         };
         ASSERT_EQ(got.hit, wantReport.hit) << where();
         ASSERT_EQ(got.first, wantReport.first) << where();
@@ -284,7 +284,8 @@ TEST(Sweep, AgreesWithTheSampleBySampleDefinition)
         ASSERT_EQ(b.loopCount, want.loopCount) << where();
         for (int32_t i = 0; i < CELL_COUNT; i++) {
             ASSERT_EQ(game.cells[i].hp, reference.cells[i].hp) << where() << " cell " << i;
-            ASSERT_EQ(game.cells[i].present, reference.cells[i].present) << where() << " cell " << i;
+            ASSERT_EQ(game.cells[i].present, reference.cells[i].present)
+                << where() << " cell " << i;
             ASSERT_EQ(game.cells[i].flash, reference.cells[i].flash) << where() << " cell " << i;
         }
     }
@@ -483,7 +484,8 @@ TEST(Monsters, ReboundMeetsTheFirstOverlappingCellOfTheWholeGrid)
     static Game game;
     MakeGame(game, 0, 2);
     for (int32_t round = 0; round < 3000; round++) {
-        for (int32_t i = 0; i < CELL_COUNT; i++) SetBrick(game, i, next(3) == 0 ? (uint8_t)(1 + next(254)) : 0);
+        for (int32_t i = 0; i < CELL_COUNT; i++)
+            SetBrick(game, i, next(3) == 0 ? (uint8_t)(1 + next(254)) : 0);
         Monster& m = game.monsters[0];
         m = Monster{};
         m.active = 1;

@@ -3,19 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>    // FILE, fopen
-#include <string>    // std::string
 #include <sys/stat.h>  // mkdir
+#include <cstdio>      // FILE, fopen
+#include <string>      // std::string
 
 #include "../temp_dir.h"         // TempDir
 #include "base/random.h"         // SeedRandom
 #include "content/config.h"      // GameConfig
 #include "content/level_pack.h"  // ResetLevelCounts
 #include "game/balls.h"          // ResetBall
-#include "game/setup.h"          // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls, SetUpCell
-#include "game/step.h"           // StepGame
+#include "game/setup.h"  // NewGame, ApplyConfiguration, StartLevel, PlaceServeBalls, SetUpCell
+#include "game/step.h"   // StepGame
 
-void ClearSfx(Game& game) { game.soundCount = 0; }
+void ClearSfx(Game& game)
+{
+    game.soundCount = 0;
+}
 
 std::vector<int32_t> SfxOf(const Game& game)
 {
@@ -115,4 +118,7 @@ void StepFrames(Game& game, const InputFrame& input, int32_t n)
     for (int32_t i = 0; i < n; i++) StepGame(game, input);
 }
 
-void KeepLevelOpen(Game& game) { SetBrick(game, Cell(0, 0), kPackBrick); }
+void KeepLevelOpen(Game& game)
+{
+    SetBrick(game, Cell(0, 0), kPackBrick);
+}

@@ -6,9 +6,9 @@
 #include <cstdint>  // int32_t, uint8_t
 #include <vector>   // std::vector
 
-#include "audio/sfx_bank.h"      // SFX_*
-#include "game/game.h"           // Game
-#include "input/input_frame.h"   // InputFrame
+#include "audio/sfx_bank.h"     // SFX_*
+#include "game/game.h"          // Game
+#include "input/input_frame.h"  // InputFrame
 
 // The sound effects the game asked for since the last ClearSfx (its sound list, which
 // StepGame appends to and only TickMatch empties).
@@ -32,10 +32,14 @@ void ClearWall(Game& game);
 void SetBrick(Game& game, int32_t idx, uint8_t code);
 
 // Cell index of column c, row r.
-constexpr int32_t Cell(int32_t c, int32_t r) { return r * 13 + c; }
+constexpr int32_t Cell(int32_t c, int32_t r)
+{
+    return r * 13 + c;
+}
 
 // One ball in slot i, active and free, at (x, y) with velocity (dx, dy).
-void PutBall(Game& game, int32_t i, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t owner = 0);
+void PutBall(Game& game, int32_t i, int32_t x, int32_t y, int32_t dx, int32_t dy,
+             int32_t owner = 0);
 
 // Steps the game n times with the same input.
 void StepFrames(Game& game, const InputFrame& input, int32_t n);

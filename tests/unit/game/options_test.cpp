@@ -55,8 +55,9 @@ TEST(Options, SlowAndFastSteps)
         int32_t option, dx, dy, tilt, wantDx, wantDy;
     };
     const Case cases[] = {
-        {OPTION_SLOW, 2, -3, 0, 1, -2}, {OPTION_SLOW, 1, -2, 0, 1, -2}, {OPTION_SLOW, -5, 6, 1, -4, 5},
-        {OPTION_FAST, 14, -15, 0, 14, -15}, {OPTION_FAST, 0, -5, 0, 0, -6}, {OPTION_FAST, -3, 4, 0, -4, 5},
+        {OPTION_SLOW, 2, -3, 0, 1, -2},     {OPTION_SLOW, 1, -2, 0, 1, -2},
+        {OPTION_SLOW, -5, 6, 1, -4, 5},     {OPTION_FAST, 14, -15, 0, 14, -15},
+        {OPTION_FAST, 0, -5, 0, 0, -6},     {OPTION_FAST, -3, 4, 0, -4, 5},
         {OPTION_FAST, 14, -14, 1, 15, -14},
     };
     for (const Case& c : cases) {
@@ -79,8 +80,9 @@ TEST(Options, PointsBonusAndMalus)
         int32_t skill, night, option, startScore, wantScore;
     };
     const Case cases[] = {
-        {1, 0, OPTION_BONUS, 0, 80},   {4, 0, OPTION_BONUS, 0, 100},  {1, 1, OPTION_BONUS, 0, 160},
-        {4, 1, OPTION_BONUS, 0, 200},  {2, 0, OPTION_MALUS, 50, 0},   {2, 0, OPTION_MALUS, 1000, 880},
+        {1, 0, OPTION_BONUS, 0, 80},     {4, 0, OPTION_BONUS, 0, 100},
+        {1, 1, OPTION_BONUS, 0, 160},    {4, 1, OPTION_BONUS, 0, 200},
+        {2, 0, OPTION_MALUS, 50, 0},     {2, 0, OPTION_MALUS, 1000, 880},
         {2, 1, OPTION_MALUS, 1000, 760},
     };
     for (const Case& c : cases) {
@@ -127,7 +129,11 @@ TEST(Options, WhatStaysInForce)
     ClearWall(game);
     KeepLevelOpen(game);
     InputFrame none;
-    StepGame(game, [] { InputFrame in; in.firePressed = 1; return in; }());
+    StepGame(game, [] {
+        InputFrame in;
+        in.firePressed = 1;
+        return in;
+    }());
     ApplyOption(game, OPTION_LARGE_SHIP, 0);
     ApplyOption(game, OPTION_MAGNETIC, 0);
     EXPECT_EQ(game.shipOption[0], OPTION_LARGE_SHIP);  // the magnet keeps what ran before
@@ -147,7 +153,11 @@ TEST(Options, WhatStaysInForce)
     MakeGame(duel, 2, 2);
     ClearWall(duel);
     KeepLevelOpen(duel);
-    StepGame(duel, [] { InputFrame in; in.firePressed = 1; return in; }());
+    StepGame(duel, [] {
+        InputFrame in;
+        in.firePressed = 1;
+        return in;
+    }());
     ApplyOption(duel, OPTION_LARGE_SHIP, 0);
     ApplyOption(duel, OPTION_MAGNETIC, 1);
     EXPECT_EQ(duel.shipOption[0], OPTION_LARGE_SHIP);
@@ -165,7 +175,11 @@ TEST(Options, OptionClockEndsTimedOptionsSilentlyAndAMagnetWithASound)
     ClearWall(game);
     KeepLevelOpen(game);
     InputFrame none;
-    StepGame(game, [] { InputFrame in; in.firePressed = 1; return in; }());
+    StepGame(game, [] {
+        InputFrame in;
+        in.firePressed = 1;
+        return in;
+    }());
     ApplyOption(game, OPTION_REVERSE, 0);
     game.optionTimer = 1;
     ClearSfx(game);

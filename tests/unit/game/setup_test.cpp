@@ -9,7 +9,7 @@
 #include "content/config.h"      // GameConfig
 #include "content/level_pack.h"  // CountLevels
 #include "game/monsters.h"
-#include "game/options.h"        // ApplyOption
+#include "game/options.h"  // ApplyOption
 #include "game/setup.h"
 #include "game/ships.h"
 #include "game/step.h"
@@ -28,8 +28,8 @@ TEST(NewGame, LivesThresholdsAndShipsFromTheConfiguration)
         {2, 4, 10000, 4, 10000, 363, 203},  // nbs_life 5: both duel players get 4
         {1, 0, 0, 2, 10000, 363, 203},      // nbs_life 1 is not applied; extra_life 0 neither
         {0, 2, 25000, 2, 25000, 283, 283},
-        {0, 19, 10000, 19, 10000, 283, 283},      // nbs_life 20: the cap itself
-        {2, 20, 10000, 19, 10000, 363, 203},      // nbs_life 21: both duel players at the cap
+        {0, 19, 10000, 19, 10000, 283, 283},  // nbs_life 20: the cap itself
+        {2, 20, 10000, 19, 10000, 363, 203},  // nbs_life 21: both duel players at the cap
         {1, 2147483646, 10000, 19, 10000, 363, 203},
     };
     for (const Case& c : cases) {
@@ -78,9 +78,9 @@ TEST(SetUpCell, HitPointsAndKindsFromTheCode)
         int32_t present, hp, type, colour;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},     {255, 0, 31, 56, 3}, {32, 1, 0, 32, 0},  {33, 1, 1, 32, 0},
-        {34, 1, 4, 32, 0},   {39, 1, 4, 32, 0},   {225, 1, 1, 32, 3}, {17, 1, 1, 16, 0},
-        {18, 1, 4, 16, 0},   {8, 1, 12, 8, 0},    {89, 1, 28, 24, 1}, {162, 1, 4, 32, 2},
+        {0, 0, 0, 0, 0},   {255, 0, 31, 56, 3}, {32, 1, 0, 32, 0},  {33, 1, 1, 32, 0},
+        {34, 1, 4, 32, 0}, {39, 1, 4, 32, 0},   {225, 1, 1, 32, 3}, {17, 1, 1, 16, 0},
+        {18, 1, 4, 16, 0}, {8, 1, 12, 8, 0},    {89, 1, 28, 24, 1}, {162, 1, 4, 32, 2},
     };
     for (const Case& c : cases) {
         BrickCell cell;
@@ -103,9 +103,9 @@ TEST(LevelSpeed, ServeSpeedsByLevelAndSkillIn80LevelWorld)
         int32_t skill, level, speed;
     };
     const Case cases[] = {
-        {1, 1, 2},  {1, 25, 2}, {1, 26, 3}, {1, 51, 3}, {1, 52, 4}, {1, 77, 4}, {1, 78, 5},
-        {2, 1, 3},  {2, 19, 3}, {2, 20, 4}, {2, 39, 4}, {2, 40, 5}, {2, 60, 6}, {2, 80, 7},
-        {4, 1, 4},  {4, 20, 5}, {4, 40, 6}, {4, 60, 7}, {4, 80, 8},
+        {1, 1, 2}, {1, 25, 2}, {1, 26, 3}, {1, 51, 3}, {1, 52, 4}, {1, 77, 4}, {1, 78, 5},
+        {2, 1, 3}, {2, 19, 3}, {2, 20, 4}, {2, 39, 4}, {2, 40, 5}, {2, 60, 6}, {2, 80, 7},
+        {4, 1, 4}, {4, 20, 5}, {4, 40, 6}, {4, 60, 7}, {4, 80, 8},
     };
     for (const Case& c : cases) {
         Game game;
@@ -113,7 +113,11 @@ TEST(LevelSpeed, ServeSpeedsByLevelAndSkillIn80LevelWorld)
         EXPECT_EQ(LevelBallSpeed(game, c.level), c.speed) << c.skill << " " << c.level;
         EXPECT_EQ(game.ships[0].speed, 2 * c.speed);
         // The serve launches at the same speed.
-        const InputFrame fire = [] { InputFrame in; in.firePressed = 1; return in; }();
+        const InputFrame fire = [] {
+            InputFrame in;
+            in.firePressed = 1;
+            return in;
+        }();
         StepGame(game, fire);
         EXPECT_EQ(game.balls[0].dx, c.speed);
         EXPECT_EQ(game.balls[0].dy, -(c.speed + 1));

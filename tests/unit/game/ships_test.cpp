@@ -16,7 +16,13 @@ TEST(Steering, PointerKeysAndPlayerTwo)
         InputFrame in;
         int32_t wantX;
     };
-    auto pointer = [](float x) { InputFrame in; in.pointerValid = 1; in.pointerX = x; in.left = 1; return in; };
+    auto pointer = [](float x) {
+        InputFrame in;
+        in.pointerValid = 1;
+        in.pointerX = x;
+        in.left = 1;
+        return in;
+    };
     auto keys = [](int32_t left, int32_t right, float stick) {
         InputFrame in;
         in.padSpeedFactor = 1.4f;
@@ -68,16 +74,16 @@ TEST(Steering, CollisionLimitsStayBetweenTheWalls)
         int32_t wantS1x, wantS2x, wantS1min, wantS1max, wantS2min, wantS2max;
     };
     const Case cases[] = {
-        {"ship 1 caught on the left, overlapping at the left wall", 112, 120, -1.0f,
-         112, 186, 112, 112, 186, 454},
-        {"ship 2 caught on the left, overlapping at the left wall", 120, 112, -1.0f,
-         186, 112, 186, 454, 112, 112},
-        {"ship 1 caught on the right, overlapping at the right wall", 454, 440, -1.0f,
-         454, 380, 454, 454, 112, 380},
-        {"ship 2 caught on the right, overlapping at the right wall", 440, 450, -1.0f,
-         376, 454, 112, 376, 454, 454},
-        {"apart: the pointer stops ship 1 at ship 2", 200, 300, 500.0f,
-         226, 300, 112, 226, 274, 454},
+        {"ship 1 caught on the left, overlapping at the left wall", 112, 120, -1.0f, 112, 186, 112,
+         112, 186, 454},
+        {"ship 2 caught on the left, overlapping at the left wall", 120, 112, -1.0f, 186, 112, 186,
+         454, 112, 112},
+        {"ship 1 caught on the right, overlapping at the right wall", 454, 440, -1.0f, 454, 380,
+         454, 454, 112, 380},
+        {"ship 2 caught on the right, overlapping at the right wall", 440, 450, -1.0f, 376, 454,
+         112, 376, 454, 454},
+        {"apart: the pointer stops ship 1 at ship 2", 200, 300, 500.0f, 226, 300, 112, 226, 274,
+         454},
     };
     for (const Case& c : cases) {
         Game game;
@@ -155,8 +161,8 @@ TEST(Shots, BigShotHitsABrickOnceAFrameAndPassesIndestructibles)
     ClearWall(game);
     KeepLevelOpen(game);
     game.state = STATE_PLAY;
-    SetBrick(game, Cell(5, 10), 34);  // 4 hit points, y 160..175
-    SetBrick(game, Cell(5, 8), 8);    // indestructible above it
+    SetBrick(game, Cell(5, 10), 34);          // 4 hit points, y 160..175
+    SetBrick(game, Cell(5, 8), 8);            // indestructible above it
     game.shots[0] = Shot{266, 180, 1, 1, 0};  // hit point x 272
     game.shotCount = 1;
     for (int32_t i = 0; i < 5; i++) MoveShots(game);  // y 176, 172, 168, 164, 160

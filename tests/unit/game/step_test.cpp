@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/sfx_bank.h"  // SFX_*
+#include "base/random.h"     // SeedRandom, RandomStep
 #include "game/options.h"
 #include "game/ships.h"
 #include "game/step.h"
-#include "base/random.h"  // SeedRandom, RandomStep
 #include "game_fixture.h"
 
 namespace {
@@ -66,8 +66,8 @@ TEST(LoseLife, DuelChargesPlayerOneWhenItsBallWasLostEarlier)
 {
     Game game;
     ServedGame(game, 2);
-    game.ballLost[0] = 1;       // player 1 lost a ball earlier but still has one
-    game.balls[1].active = 0;   // player 2 runs out now
+    game.ballLost[0] = 1;      // player 1 lost a ball earlier but still has one
+    game.balls[1].active = 0;  // player 2 runs out now
     StepGame(game, InputFrame{});
     EXPECT_EQ(game.state, STATE_LIFE_LOST);
     EXPECT_EQ(game.p1Lives, 1);
@@ -105,7 +105,7 @@ TEST(Magnet, HoldsOneBallAndFireReleasesIt)
     EXPECT_EQ(game.balls[0].x - ship.x, offset);
     StepGame(game, Fire());
     EXPECT_EQ(game.balls[0].held, 0);
-    EXPECT_EQ(game.magnetMask, 0);  // one catch per magnet...
+    EXPECT_EQ(game.magnetMask, 0);   // one catch per magnet...
     EXPECT_GT(game.optionTimer, 0);  // ...although the clock still runs
     EXPECT_LT(game.balls[0].y, 407);
 }

@@ -34,7 +34,8 @@ TEST(InputDecode, SpeedTablesWithOutOfRangeSettings)
         int32_t setting;
         float pad;
     } cases[] = {
-        {1, 0.6f}, {2, 1.0f}, {3, 1.4f}, {4, 2.0f}, {5, 2.8f}, {0, 1.4f}, {6, 1.4f}, {-7, 1.4f}, {INT32_MIN, 1.4f},
+        {1, 0.6f}, {2, 1.0f}, {3, 1.4f},  {4, 2.0f},         {5, 2.8f},
+        {0, 1.4f}, {6, 1.4f}, {-7, 1.4f}, {INT32_MIN, 1.4f},
     };
     for (const auto& c : cases) {
         InputFrame f;
@@ -404,12 +405,18 @@ TEST(ScreenPresses, WhichKeysCountAsAnyKey)
         int32_t movesOn;
         const char* name;
     } cases[] = {
-        {65, 1, "A"},          {90, 1, "Z"},         {32, 1, "space"},     {48, 1, "0"},
-        {256, 1, "escape"},    {257, 1, "enter"},    {259, 1, "backspace"}, {262, 1, "right"},
-        {335, 1, "kp enter"},  {320, 1, "kp 0"},     {0, 0, "no key"},     {290, 0, "F1"},
-        {298, 0, "F9"},        {301, 0, "F12"},      {314, 0, "F25"},      {340, 0, "left shift"},
-        {341, 0, "left ctrl"}, {342, 0, "left alt"}, {343, 0, "left super"}, {347, 0, "right super"},
-        {348, 0, "menu"},      {280, 0, "caps lock"}, {282, 0, "num lock"}, {283, 0, "print screen"},
+        {65, 1, "A"},           {90, 1, "Z"},
+        {32, 1, "space"},       {48, 1, "0"},
+        {256, 1, "escape"},     {257, 1, "enter"},
+        {259, 1, "backspace"},  {262, 1, "right"},
+        {335, 1, "kp enter"},   {320, 1, "kp 0"},
+        {0, 0, "no key"},       {290, 0, "F1"},
+        {298, 0, "F9"},         {301, 0, "F12"},
+        {314, 0, "F25"},        {340, 0, "left shift"},
+        {341, 0, "left ctrl"},  {342, 0, "left alt"},
+        {343, 0, "left super"}, {347, 0, "right super"},
+        {348, 0, "menu"},       {280, 0, "caps lock"},
+        {282, 0, "num lock"},   {283, 0, "print screen"},
         {284, 0, "pause"},
     };
     for (const auto& c : cases) EXPECT_EQ(KeyMovesOn(c.key), c.movesOn) << c.name;

@@ -8,12 +8,12 @@
 
 #include <algorithm>  // std::count
 #include <cstdio>     // fopen, fwrite, snprintf
-#include <cstring>  // memcmp, memcpy, memset, strstr
-#include <memory>   // std::unique_ptr
-#include <string>   // std::string
-#include <vector>   // std::vector
+#include <cstring>    // memcmp, memcpy, memset, strstr
+#include <memory>     // std::unique_ptr
+#include <string>     // std::string
+#include <vector>     // std::vector
 
-#include "../temp_dir.h"          // TempDir
+#include "../temp_dir.h"         // TempDir
 #include "levels/level_files.h"  // LEVEL_FILE_MESSAGE_CHARS
 
 #include <sys/stat.h>  // mkfifo, stat
@@ -30,7 +30,7 @@ size_t ReadFileSize(const std::string& path)
 namespace {
 
 class CustomLevels : public ::testing::Test {
-   protected:
+protected:
     TempDir tmp{"korvane-custom"};
     std::string dir;
     void SetUp() override
@@ -77,7 +77,8 @@ std::unique_ptr<CustomWorld> ThreeLevels()
     auto w = EmptyWorld();
     w->levelCount = 3;
     const uint8_t bricks[] = {BrickCode(0, BRICK_NORMAL, 1), BrickCode(3, BRICK_NORMAL, 4),
-                              BrickCode(0, BRICK_TRANSPARENT, 1), BrickCode(0, BRICK_INDESTRUCTIBLE, 0),
+                              BrickCode(0, BRICK_TRANSPARENT, 1),
+                              BrickCode(0, BRICK_INDESTRUCTIBLE, 0),
                               BrickCode(0, BRICK_TELEPOD, 0)};
     for (int32_t n = 0; n < 3; n++) {
         memset(w->pack.records[n], 0, LEVEL_RECORD_SIZE);
@@ -140,10 +141,14 @@ TEST(CustomLooks, EachRecordIsReadInRangeWithItsTitleCleaned)
         {"sheet 2", Record(8, 2, "a"), 8, 0, "a"},
         {"24 glyphs and no zero byte after them", Record(1, 0, std::string(24, 'q')), 1, 0,
          "qqqqqqqqqqqqqqqqqqqqqqqq"},
-        {"the padding bytes are no part of the title", Record(1, 0, std::string(24, 'q') + "rstuvw"), 1, 0,
-         "qqqqqqqqqqqqqqqqqqqqqqqq"},
+        {"the padding bytes are no part of the title",
+         Record(1, 0, std::string(24, 'q') + "rstuvw"), 1, 0, "qqqqqqqqqqqqqqqqqqqqqqqq"},
         {"capitals made small", Record(2, 0, "BIG Wall"), 2, 0, "big wall"},
-        {"signs the font lacks dropped", Record(2, 0, "a,b;c\"d/(e)\xC3\xA9\x01\x7F" "f"), 2, 0, "abcdef"},
+        {"signs the font lacks dropped",
+         Record(2, 0,
+                "a,b;c\"d/(e)\xC3\xA9\x01\x7F"
+                "f"),
+         2, 0, "abcdef"},
         {"a zero byte ends the title", Record(2, 0, std::string("ab\0cd", 5)), 2, 0, "ab"},
         {"an empty title stays empty", Record(2, 0, ""), 2, 0, ""},
     };
@@ -151,8 +156,9 @@ TEST(CustomLooks, EachRecordIsReadInRangeWithItsTitleCleaned)
     // Case k in record 7 * k + 1, so that records far into the file are read; the
     // records between are zero bytes: the default picture and sheet 0, no title.
     std::string file(CUSTOM_LOOKS_SIZE, '\0');
-    for (int32_t k = 0; k < count; k++) file.replace(static_cast<size_t>((7 * k + 1) * CUSTOM_LOOK_RECORD),
-                                                     CUSTOM_LOOK_RECORD, cases[k].record);
+    for (int32_t k = 0; k < count; k++)
+        file.replace(static_cast<size_t>((7 * k + 1) * CUSTOM_LOOK_RECORD), CUSTOM_LOOK_RECORD,
+                     cases[k].record);
     static CustomLevelLook looks[LEVEL_PACK_LEVELS];
     ASSERT_EQ(LooksFromBytes(reinterpret_cast<const uint8_t*>(file.data()), file.size(), looks), 1);
     for (int32_t k = 0; k < count; k++) {
@@ -171,11 +177,13 @@ TEST(CustomLooks, EachRecordIsReadInRangeWithItsTitleCleaned)
 TEST(CustomLooks, AFileOfAnotherSizeGivesTheDefaultLooks)
 {
     static CustomLevelLook looks[LEVEL_PACK_LEVELS];
-    for (const size_t size : {size_t{0}, size_t{1}, size_t{CUSTOM_LOOK_RECORD}, size_t{CUSTOM_LOOKS_SIZE - 1},
-                              size_t{CUSTOM_LOOKS_SIZE + 1}, size_t{LEVEL_PACK_SIZE}}) {
+    for (const size_t size :
+         {size_t{0}, size_t{1}, size_t{CUSTOM_LOOK_RECORD}, size_t{CUSTOM_LOOKS_SIZE - 1},
+          size_t{CUSTOM_LOOKS_SIZE + 1}, size_t{LEVEL_PACK_SIZE}}) {
         const std::string file(size, '\x03');  // picture 3, sheet 3: would differ from a default
         looks[4].picture = 7;
-        EXPECT_EQ(LooksFromBytes(reinterpret_cast<const uint8_t*>(file.data()), size, looks), 0) << size;
+        EXPECT_EQ(LooksFromBytes(reinterpret_cast<const uint8_t*>(file.data()), size, looks), 0)
+            << size;
         for (int32_t n = 1; n <= LEVEL_PACK_LEVELS; n++) {
             EXPECT_EQ(looks[n - 1].picture, (n - 1) % 8 + 1) << size << " level " << n;
             EXPECT_EQ(looks[n - 1].sheet, 0) << size << " level " << n;
@@ -190,7 +198,8 @@ TEST_F(CustomLevels, PackAndLooksSaveAndLoadTogether)
     const auto world = ThreeLevels();
     char message[LEVEL_FILE_MESSAGE_CHARS] = "";
     const std::string pack = Path(CUSTOM_PACK_NAME), looks = Path(CUSTOM_LOOKS_NAME);
-    ASSERT_EQ(SaveCustomWorld(pack.c_str(), looks.c_str(), *world, message, sizeof message), 1) << message;
+    ASSERT_EQ(SaveCustomWorld(pack.c_str(), looks.c_str(), *world, message, sizeof message), 1)
+        << message;
 
     // The looks file: 80 records of picture, sheet and the title padded with zero bytes.
     const std::string bytes = Read(CUSTOM_LOOKS_NAME);
@@ -201,7 +210,8 @@ TEST_F(CustomLevels, PackAndLooksSaveAndLoadTogether)
     EXPECT_EQ(Read(CUSTOM_PACK_NAME).size(), static_cast<size_t>(LEVEL_PACK_SIZE));
 
     auto back = EmptyWorld();
-    ASSERT_EQ(LoadCustomWorld(pack.c_str(), looks.c_str(), *back, message, sizeof message), 1) << message;
+    ASSERT_EQ(LoadCustomWorld(pack.c_str(), looks.c_str(), *back, message, sizeof message), 1)
+        << message;
     EXPECT_STREQ(message, "");
     ExpectSameWorld(*world, *back, "saved and loaded");
     const CustomLevelLook second = ReadLevelLook(looks.c_str(), 2);
@@ -225,7 +235,8 @@ TEST_F(CustomLevels, MissingOrBadFilesOfTheWorld)
     ExpectSameWorld(*world, *EmptyWorld(), "no pack");
 
     // A pack without its looks, or with a looks file of the wrong size: default looks.
-    ASSERT_EQ(SaveCustomWorld(pack.c_str(), looks.c_str(), *saved, message, sizeof message), 1) << message;
+    ASSERT_EQ(SaveCustomWorld(pack.c_str(), looks.c_str(), *saved, message, sizeof message), 1)
+        << message;
     for (const std::string& looksFile : {std::string(), std::string(100, '\x02')}) {
         remove(looks.c_str());
         if (!looksFile.empty()) Write(CUSTOM_LOOKS_NAME, looksFile);
@@ -264,7 +275,8 @@ TEST_F(CustomLevels, MissingOrBadFilesOfTheWorld)
     // A FIFO where the pack should be: not read, not replaced, and said.
     ASSERT_EQ(mkfifo(pack.c_str(), 0644), 0);
     EXPECT_EQ(LoadCustomWorld(pack.c_str(), looks.c_str(), *world, message, sizeof message), 0);
-    EXPECT_NE(strstr(message, "cannot be read (not a regular file): left as it is"), nullptr) << message;
+    EXPECT_NE(strstr(message, "cannot be read (not a regular file): left as it is"), nullptr)
+        << message;
     EXPECT_EQ(SaveCustomWorld(pack.c_str(), looks.c_str(), *saved, message, sizeof message), 0);
     struct stat st;
     ASSERT_EQ(lstat(pack.c_str(), &st), 0);
@@ -325,14 +337,16 @@ TEST_F(CustomLevels, ImportTakesTheLookFromTheNotesAndCleansTitles)
     };
     const Case cases[] = {
         {"as exported", "two", "note picture 4 sheet arcade\n", 4, 1, "two"},
-        {"after another note", "two", "note made by hand\nnote picture 7 sheet space\n", 7, 0, "two"},
+        {"after another note", "two", "note made by hand\nnote picture 7 sheet space\n", 7, 0,
+         "two"},
         {"words after the sheet", "two", "note picture 6 sheet arcade please\n", 6, 1, "two"},
         {"picture 9", "two", "note picture 9 sheet arcade\n", 2, 0, "two"},
         {"picture 0", "two", "note picture 0 sheet space\n", 2, 0, "two"},
         {"unknown sheet", "two", "note picture 4 sheet wood\n", 2, 0, "two"},
         {"capital word", "two", "note Picture 4 sheet arcade\n", 2, 0, "two"},
         {"no look note", "two", "note nothing about it\n", 2, 0, "two"},
-        {"title with capitals and signs", "Big, Wall (2)!", "note picture 3 sheet space\n", 3, 0, "big wall 2!"},
+        {"title with capitals and signs", "Big, Wall (2)!", "note picture 3 sheet space\n", 3, 0,
+         "big wall 2!"},
         {"title past 24 glyphs", "abcdefghijklmnopqrstuvwxyz", "note picture 3 sheet space\n", 3, 0,
          "abcdefghijklmnopqrstuvwx"},
     };
@@ -340,7 +354,8 @@ TEST_F(CustomLevels, ImportTakesTheLookFromTheNotesAndCleansTitles)
         std::string r;
         for (int row = 2; row <= 21; row++) {
             char line[32];
-            snprintf(line, sizeof line, "%3d |%s|\n", row, row == 9 ? "......a......" : ".............");
+            snprintf(line, sizeof line, "%3d |%s|\n", row,
+                     row == 9 ? "......a......" : ".............");
             r += line;
         }
         return r;
@@ -348,18 +363,21 @@ TEST_F(CustomLevels, ImportTakesTheLookFromTheNotesAndCleansTitles)
     char message[LEVEL_FILE_MESSAGE_CHARS] = "";
     auto world = EmptyWorld();
     for (const Case& c : cases) {
-        const std::string text = "world 2 \"custom\"\nlegend . empty\nlegend a normal 1 2\n"
-                                 "level 1 \"one\"\nnote picture 5 sheet arcade\n" + rows + "end\n" +
-                                 "level 2 \"" + c.title + "\"\n" + c.notes + rows + "end\n";
+        const std::string text =
+            "world 2 \"custom\"\nlegend . empty\nlegend a normal 1 2\n"
+            "level 1 \"one\"\nnote picture 5 sheet arcade\n" +
+            rows + "end\n" + "level 2 \"" + c.title + "\"\n" + c.notes + rows + "end\n";
         Write(CUSTOM_EXPORT_NAME, text);
-        ASSERT_EQ(ImportCustomWorld(Path(CUSTOM_EXPORT_NAME).c_str(), *world, message, sizeof message), 1)
+        ASSERT_EQ(
+            ImportCustomWorld(Path(CUSTOM_EXPORT_NAME).c_str(), *world, message, sizeof message), 1)
             << c.what << ": " << message;
         ASSERT_EQ(world->levelCount, 2) << c.what;
         EXPECT_EQ(world->looks[0].picture, 5) << c.what;
         EXPECT_EQ(world->looks[1].picture, c.picture) << c.what;
         EXPECT_EQ(world->looks[1].sheet, c.sheet) << c.what;
         EXPECT_STREQ(world->looks[1].title, c.cleaned) << c.what;
-        EXPECT_EQ(world->pack.records[1][9 * GRID_COLUMNS + 6], BrickCode(1, BRICK_NORMAL, 2)) << c.what;
+        EXPECT_EQ(world->pack.records[1][9 * GRID_COLUMNS + 6], BrickCode(1, BRICK_NORMAL, 2))
+            << c.what;
         EXPECT_EQ(world->pack.records[2][0], LEVEL_END_MARKER) << c.what;
     }
 }
@@ -368,15 +386,18 @@ TEST_F(CustomLevels, ABadImportSaysFileLineReasonAndTakesNothing)
 {
     char message[LEVEL_FILE_MESSAGE_CHARS] = "";
     const std::string path = Path(CUSTOM_EXPORT_NAME);
-    ASSERT_EQ(ExportCustomWorld(path.c_str(), *ThreeLevels(), message, sizeof message), 1) << message;
+    ASSERT_EQ(ExportCustomWorld(path.c_str(), *ThreeLevels(), message, sizeof message), 1)
+        << message;
     const std::string good = Read(CUSTOM_EXPORT_NAME);
     // The line number (1-based) of the first line that starts with text, at or after from.
     const auto lineOf = [&good](const std::string& text, size_t from = 0) {
         const size_t at = good.find("\n" + text, from);
         EXPECT_NE(at, std::string::npos) << text;
-        return 2 + static_cast<int>(std::count(good.begin(), good.begin() + static_cast<long>(at), '\n'));
+        return 2 + static_cast<int>(
+                       std::count(good.begin(), good.begin() + static_cast<long>(at), '\n'));
     };
-    const auto replaced = [&good](const std::string& from, const std::string& to, size_t after = 0) {
+    const auto replaced = [&good](const std::string& from, const std::string& to,
+                                  size_t after = 0) {
         std::string text = good;
         const size_t at = text.find(from, after);
         EXPECT_NE(at, std::string::npos) << from;
@@ -391,15 +412,17 @@ TEST_F(CustomLevels, ABadImportSaysFileLineReasonAndTakesNothing)
         const char* reason;
     };
     const Case cases[] = {
-        {"a row one cell short in level 2", replaced(" 10 |.............|", " 10 |............|", level2),
-         lineOf(" 10 |", level2), "exactly 13 cells"},
+        {"a row one cell short in level 2",
+         replaced(" 10 |.............|", " 10 |............|", level2), lineOf(" 10 |", level2),
+         "exactly 13 cells"},
         {"a cell not in the legend", replaced(" 11 |.............|", " 11 |.....Q.......|", level2),
          lineOf(" 11 |", level2), "'Q' is not in the legend"},
         {"level 2 without its end", replaced("end\n\nlevel 3", "\nlevel 3"), lineOf("level 3") - 1,
          "before the previous one has its end"},
-        {"the last level cut off", good.substr(0, good.rfind("end\n")), lineOf("end", good.rfind(" 21 |")) - 1,
-         "last level has no end"},
-        {"a level number out of order", replaced("level 3 ", "level 4 "), lineOf("level 3"), "in order"},
+        {"the last level cut off", good.substr(0, good.rfind("end\n")),
+         lineOf("end", good.rfind(" 21 |")) - 1, "last level has no end"},
+        {"a level number out of order", replaced("level 3 ", "level 4 "), lineOf("level 3"),
+         "in order"},
         {"not a level text at all", std::string("\x89PNG\r\n\x1a\n", 8), 1, "unknown line"},
         {"an empty file", "", 0, "no world line"},
     };
@@ -414,7 +437,8 @@ TEST_F(CustomLevels, ABadImportSaysFileLineReasonAndTakesNothing)
         const std::string head = c.line ? path + ":" + std::to_string(c.line) + ": " : path + ": ";
         EXPECT_EQ(std::string(message).substr(0, head.size()), head) << c.what << ": " << message;
         EXPECT_NE(strstr(message, c.reason), nullptr) << c.what << ": " << message;
-        EXPECT_EQ(memcmp(&before, world.get(), sizeof before), 0) << c.what << ": the world was changed";
+        EXPECT_EQ(memcmp(&before, world.get(), sizeof before), 0)
+            << c.what << ": the world was changed";
     }
     remove(path.c_str());
     EXPECT_EQ(ImportCustomWorld(path.c_str(), *world, message, sizeof message), 0) << "no file";

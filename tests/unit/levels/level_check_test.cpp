@@ -17,19 +17,13 @@ namespace {
 uint8_t CodeOf(char ch)
 {
     switch (ch) {
-        case 'a':
-        case 'X':
-            return BrickCode(0, BRICK_NORMAL, 1);
-        case '#':
-            return BrickCode(0, BRICK_INDESTRUCTIBLE, 0);
-        case '@':
-            return BrickCode(1, BRICK_TELEPOD, 0);
-        case 'w':
-            return BrickCode(2, BRICK_TRANSPARENT, 1);
-        case 'o':
-            return BrickCode(3, BRICK_NORMAL, 0);
-        default:
-            return 0;
+    case 'a':
+    case 'X': return BrickCode(0, BRICK_NORMAL, 1);
+    case '#': return BrickCode(0, BRICK_INDESTRUCTIBLE, 0);
+    case '@': return BrickCode(1, BRICK_TELEPOD, 0);
+    case 'w': return BrickCode(2, BRICK_TRANSPARENT, 1);
+    case 'o': return BrickCode(3, BRICK_NORMAL, 0);
+    default: return 0;
     }
 }
 

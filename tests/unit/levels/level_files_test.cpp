@@ -20,7 +20,7 @@
 namespace {
 
 class LevelFiles : public ::testing::Test {
-   protected:
+protected:
     TempDir tmp{"korvane-levels"};
     std::string dir;
     void SetUp() override
@@ -88,7 +88,8 @@ TEST_F(LevelFiles, AFailedPackSaveKeepsTheOldPackAndSaysSo)
     Write("data", "not a folder");
     const std::string inFile = Path("data/korvane.lv2");
     EXPECT_EQ(SaveLevelPack(inFile.c_str(), next, message, sizeof message), 0);
-    EXPECT_EQ(std::string(message), inFile + ": cannot write (Not a directory), the old file is kept");
+    EXPECT_EQ(std::string(message),
+              inFile + ": cannot write (Not a directory), the old file is kept");
 
     // The write stops part-way: a child that may write only 1000 bytes per file.
     const pid_t child = fork();
@@ -99,7 +100,9 @@ TEST_F(LevelFiles, AFailedPackSaveKeepsTheOldPackAndSaysSo)
         setrlimit(RLIMIT_FSIZE, &limit);
         char said[LEVEL_FILE_MESSAGE_CHARS] = "";
         const int32_t saved = SaveLevelPack(path.c_str(), next, said, sizeof said);
-        _exit(saved == 0 && strstr(said, ": cannot write (File too large), the old file is kept") ? 0 : 1);
+        _exit(saved == 0 && strstr(said, ": cannot write (File too large), the old file is kept")
+                  ? 0
+                  : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -25,7 +25,8 @@ struct Packs {
     Packs()
     {
         for (int32_t w = 0; w < 2; w++) {
-            const std::string path = std::string(KORVANE_GAME_DIR) + "/assets/levels/Korvane.lv" + std::to_string(w);
+            const std::string path =
+                std::string(KORVANE_GAME_DIR) + "/assets/levels/Korvane.lv" + std::to_string(w);
             size_t size = 0;
             uint8_t* bytes = ReadWholeFile(path.c_str(), &size);
             if (bytes != nullptr && size == sizeof(LevelPack)) {
@@ -48,10 +49,10 @@ struct Config {
 };
 // Every mode, with and without the computer as player 2, every skill, both packs, a demo.
 const Config kConfigs[8] = {
-    {MODE_ONE_PLAYER, 1, 1, 0, 0, 11},  {MODE_ONE_PLAYER, 1, 4, 1, 0, 12},
-    {MODE_COOP, 0, 2, 0, 0, 13},        {MODE_COOP, 1, 4, 1, 0, 14},
-    {MODE_DUEL, 0, 1, 1, 0, 15},        {MODE_DUEL, 0, 4, 0, 0, 16},
-    {MODE_ONE_PLAYER, 1, 2, 0, 1, 17},  {MODE_COOP, 0, 2, 1, 1, 18},
+    {MODE_ONE_PLAYER, 1, 1, 0, 0, 11}, {MODE_ONE_PLAYER, 1, 4, 1, 0, 12},
+    {MODE_COOP, 0, 2, 0, 0, 13},       {MODE_COOP, 1, 4, 1, 0, 14},
+    {MODE_DUEL, 0, 1, 1, 0, 15},       {MODE_DUEL, 0, 4, 0, 0, 16},
+    {MODE_ONE_PLAYER, 1, 2, 0, 1, 17}, {MODE_COOP, 0, 2, 1, 1, 18},
 };
 constexpr int32_t kFrames = 3000;
 
@@ -142,7 +143,8 @@ TEST(Match, InterleavedMatchesGiveWhatEachGivesAlone)
     for (int32_t f = 0; f < kFrames; f++) {
         for (int32_t k = 0; k < 8; k++) {
             const int32_t i = (k * 3 + f) % 8;
-            ASSERT_EQ(TickOnce(matches[i], f), alone[(size_t)i][(size_t)f]) << "match " << i << " frame " << f;
+            ASSERT_EQ(TickOnce(matches[i], f), alone[(size_t)i][(size_t)f])
+                << "match " << i << " frame " << f;
         }
     }
 }
@@ -156,7 +158,8 @@ TEST(Match, EightMatchesOnEightThreadsGiveWhatEachGivesAlone)
         threads.emplace_back([i, &threaded] { threaded[(size_t)i] = Alone(kConfigs[i]); });
     }
     for (std::thread& t : threads) t.join();
-    for (int32_t i = 0; i < 8; i++) EXPECT_EQ(threaded[(size_t)i], alone[(size_t)i]) << "match " << i;
+    for (int32_t i = 0; i < 8; i++)
+        EXPECT_EQ(threaded[(size_t)i], alone[(size_t)i]) << "match " << i;
 }
 
 // A cleared level, by hand: every brick that counts gone.
@@ -174,8 +177,8 @@ TEST(Match, LevelAdvanceAndEnding)
     const Packs& p = ThePacks();
     ASSERT_GT(p.counts[0], 2);
     struct Case {
-        int32_t demo, level;         // the level cleared
-        int32_t nextLevel, state;    // after the advance
+        int32_t demo, level;       // the level cleared
+        int32_t nextLevel, state;  // after the advance
         int32_t ended;
     };
     const int32_t last = p.counts[0];
@@ -236,9 +239,11 @@ TEST(MatchDigest, EveryFieldCounts)
     }
     exclude(game + offsetof(Game, codes) + CELL_COUNT, game + offsetof(Game, frame));
     exclude(game + offsetof(Game, picture), game + offsetof(Game, pictureWorld) + sizeof(int32_t));
-    exclude(game + offsetof(Game, random) + sizeof(RandomState), game + offsetof(Game, lastPickedOption));
+    exclude(game + offsetof(Game, random) + sizeof(RandomState),
+            game + offsetof(Game, lastPickedOption));
     exclude(game + offsetof(Game, soundCount) + sizeof(int32_t), game + sizeof(Game));
-    exclude(game + sizeof(Game), offsetof(Match, levelCount));  // the pack pointer and its alignment
+    exclude(game + sizeof(Game),
+            offsetof(Match, levelCount));  // the pack pointer and its alignment
     exclude(offsetof(Match, ended) + sizeof(int32_t), sizeof(Match));
 
     const uint64_t digest = DigestMatch(m);

@@ -22,14 +22,17 @@ struct Rgb {
     int r, g, b;
 };
 
-std::vector<uint32_t> Pack(const std::vector<Rgb>& list) {
+std::vector<uint32_t> Pack(const std::vector<Rgb>& list)
+{
     std::vector<uint32_t> out;
-    for (const Rgb& c : list) out.push_back(GifPackRgb(uint32_t(c.r), uint32_t(c.g), uint32_t(c.b)));
+    for (const Rgb& c : list)
+        out.push_back(GifPackRgb(uint32_t(c.r), uint32_t(c.g), uint32_t(c.b)));
     return out;
 }
 
 // Codes packed LSB first, as worked out by hand in the cases below.
-std::vector<uint8_t> PackCodes(const std::vector<std::pair<int, int>>& codes) {
+std::vector<uint8_t> PackCodes(const std::vector<std::pair<int, int>>& codes)
+{
     std::vector<uint8_t> out;
     uint64_t acc = 0;
     int bits = 0;
@@ -51,11 +54,12 @@ struct ImageBlock {
     size_t start;          // offset of its 0x21
     const uint8_t* table;  // 256 x RGB local colour table
     std::vector<uint8_t> data;
-    int shortBlocks;       // sub-blocks shorter than 255 (only the last may be)
+    int shortBlocks;  // sub-blocks shorter than 255 (only the last may be)
 };
 
 // Splits a whole recorder file into its image blocks; fails the test on a malformed layout.
-std::vector<ImageBlock> ParseFile(const std::vector<uint8_t>& file) {
+std::vector<ImageBlock> ParseFile(const std::vector<uint8_t>& file)
+{
     std::vector<ImageBlock> blocks;
     size_t at = GIF_HEADER_SIZE;
     while (at < file.size() && file[at] == 0x21) {
@@ -78,8 +82,9 @@ std::vector<ImageBlock> ParseFile(const std::vector<uint8_t>& file) {
 }
 
 // A whole file with one image block written by WriteLzwImage from an index picture.
-std::vector<uint8_t> LzwFile(const std::string& path, const std::vector<uint8_t>& indices, int width, int height,
-                             const PaletteTree& tree) {
+std::vector<uint8_t> LzwFile(const std::string& path, const std::vector<uint8_t>& indices,
+                             int width, int height, const PaletteTree& tree)
+{
     std::vector<uint8_t> image(size_t(width) * height * 4, 0);
     for (size_t i = 0; i < indices.size(); i++) {
         image[i * 4 + 0] = tree.r[indices[i]];
@@ -96,7 +101,8 @@ std::vector<uint8_t> LzwFile(const std::string& path, const std::vector<uint8_t>
     return ReadFile(path);
 }
 
-PaletteTree DistinctPalette() {
+PaletteTree DistinctPalette()
+{
     PaletteTree tree;
     tree.depth = 8;
     for (int e = 1; e < 256; e++) {
@@ -113,13 +119,14 @@ PaletteTree DistinctPalette() {
 // Palette tree
 //----------------------------------------------------------------------------------
 
-TEST(PaletteTree, LeafIsRoundedAverage) {
+TEST(PaletteTree, LeafIsRoundedAverage)
+{
     struct Case {
         std::vector<Rgb> pixels;
         Rgb want;
     } cases[] = {
-        {{{0, 0, 0}, {1, 1, 1}}, {1, 1, 1}},              // (1 + 1) / 2
-        {{{0, 0, 0}, {0, 0, 0}, {1, 2, 2}}, {0, 1, 1}},    // (1 + 1) / 3, (2 + 1) / 3
+        {{{0, 0, 0}, {1, 1, 1}}, {1, 1, 1}},             // (1 + 1) / 2
+        {{{0, 0, 0}, {0, 0, 0}, {1, 2, 2}}, {0, 1, 1}},  // (1 + 1) / 3, (2 + 1) / 3
         {{{255, 0, 9}}, {255, 0, 9}},
         {{{10, 20, 30}, {11, 21, 31}, {13, 23, 33}, {14, 24, 35}}, {12, 22, 32}},
     };
@@ -133,7 +140,8 @@ TEST(PaletteTree, LeafIsRoundedAverage) {
     }
 }
 
-TEST(PaletteTree, SplitChannelTiesPreferGreenThenBlue) {
+TEST(PaletteTree, SplitChannelTiesPreferGreenThenBlue)
+{
     struct Case {
         Rgb range;
         int channel;
@@ -145,15 +153,18 @@ TEST(PaletteTree, SplitChannelTiesPreferGreenThenBlue) {
         PaletteTree tree;
         std::vector<uint32_t> list = Pack({{0, 0, 0}, c.range});
         BuildPaletteTree(tree, list.data(), 2, 1, 0);
-        EXPECT_EQ(tree.splitChannel[1], c.channel) << c.range.r << "," << c.range.g << "," << c.range.b;
+        EXPECT_EQ(tree.splitChannel[1], c.channel)
+            << c.range.r << "," << c.range.g << "," << c.range.b;
     }
 }
 
 // Equal split values alternate between the two halves; which of the tied pixels lands in
 // which leaf is fixed by the selection's exchanges.
-TEST(PaletteTree, MedianSplitDistributesTies) {
+TEST(PaletteTree, MedianSplitDistributesTies)
+{
     PaletteTree tree;
-    std::vector<uint32_t> list = Pack({{5, 0, 1}, {0, 0, 0}, {5, 0, 4}, {9, 0, 0}, {5, 0, 8}, {5, 0, 2}});
+    std::vector<uint32_t> list =
+        Pack({{5, 0, 1}, {0, 0, 0}, {5, 0, 4}, {9, 0, 0}, {5, 0, 8}, {5, 0, 2}});
     BuildPaletteTree(tree, list.data(), 6, 255, 7);
     EXPECT_EQ(tree.splitChannel[255], 0);
     EXPECT_EQ(tree.splitValue[255], 5);
@@ -164,11 +175,13 @@ TEST(PaletteTree, MedianSplitDistributesTies) {
     EXPECT_EQ(tree.b[255], 3);
 }
 
-TEST(PaletteTree, UnbalancedSplitUsesMidRangeAndKeepsLastPixelUp) {
+TEST(PaletteTree, UnbalancedSplitUsesMidRangeAndKeepsLastPixelUp)
+{
     // Selection leaves 20 30 20 40 220 40 with median 40: |80 - 20 - 220| > 12 at level 7,
     // so split = 120 over the first five; the last 40 stays with 220.
     PaletteTree tree;
-    std::vector<uint32_t> list = Pack({{40, 0, 0}, {20, 0, 0}, {220, 0, 0}, {40, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+    std::vector<uint32_t> list =
+        Pack({{40, 0, 0}, {20, 0, 0}, {220, 0, 0}, {40, 0, 0}, {20, 0, 0}, {30, 0, 0}});
     BuildPaletteTree(tree, list.data(), 6, 255, 7);
     EXPECT_EQ(tree.splitValue[255], 120);
     EXPECT_EQ(tree.r[254], 28);   // (20 + 30 + 20 + 40 + 2) / 4
@@ -187,7 +200,8 @@ TEST(PaletteTree, UnbalancedSplitUsesMidRangeAndKeepsLastPixelUp) {
     }
 }
 
-TEST(PaletteTree, OnePixelFillsOnlyItsPath) {
+TEST(PaletteTree, OnePixelFillsOnlyItsPath)
+{
     PaletteTree tree;
     std::vector<uint32_t> list = Pack({{17, 99, 200}});
     BuildPaletteTree(tree, list.data(), 1, 1, 0);
@@ -200,12 +214,14 @@ TEST(PaletteTree, OnePixelFillsOnlyItsPath) {
 }
 
 // Lists for the fast-path checks: a canvas picture, noise, a few colours, a few pixels.
-std::vector<uint32_t> TestList(const char* kind) {
+std::vector<uint32_t> TestList(const char* kind)
+{
     std::vector<uint32_t> list;
     Lcg rng{2024};
     if (std::string(kind) == "canvas") {
         std::vector<uint8_t> px = GameLikeFrame(300, 200);
-        for (size_t i = 0; i < px.size(); i += 4) list.push_back(GifPackRgb(px[i], px[i + 1], px[i + 2]));
+        for (size_t i = 0; i < px.size(); i += 4)
+            list.push_back(GifPackRgb(px[i], px[i + 1], px[i + 2]));
     } else if (std::string(kind) == "noise") {
         for (int i = 0; i < GIF_MAX_PIXELS; i++) list.push_back(rng.Next() & 0xFFFFFF);
     } else if (std::string(kind) == "few colours") {
@@ -219,7 +235,8 @@ std::vector<uint32_t> TestList(const char* kind) {
 
 // The wide partition and the scan of all entries are only there for speed: the tree, the
 // order the list is left in, and every mapped entry must be those of the plain code.
-TEST(PaletteTree, FastPathsGiveThePlainResults) {
+TEST(PaletteTree, FastPathsGiveThePlainResults)
+{
     for (const char* kind : {"canvas", "noise", "few colours", "few pixels"}) {
         std::vector<uint32_t> plainList = TestList(kind), fastList = plainList;
         std::vector<uint32_t> scratch(fastList.size());
@@ -230,16 +247,19 @@ TEST(PaletteTree, FastPathsGiveThePlainResults) {
         EXPECT_EQ(memcmp(&plain, &fast, sizeof(PaletteTree)), 0) << kind;
 
         plain.splitChannel[128] = plain.splitValue[128] = 0;
-        std::vector<uint32_t> colours(plainList.begin(), plainList.begin() + std::min<size_t>(plainList.size(), 20000));
+        std::vector<uint32_t> colours(
+            plainList.begin(), plainList.begin() + std::min<size_t>(plainList.size(), 20000));
         Lcg rng{5};
         for (int i = 0; i < 20000; i++) colours.push_back(rng.Next() & 0xFFFFFF);
         for (int scan : {0, 1}) {
             std::vector<uint8_t> entries(colours.size());
-            int32_t scanned = MapNearestColours(plain, colours.data(), int32_t(colours.size()), entries.data(), scan);
+            int32_t scanned = MapNearestColours(plain, colours.data(), int32_t(colours.size()),
+                                                entries.data(), scan);
             size_t wrong = 0;
             for (size_t k = 0; k < colours.size(); k++) {
                 uint32_t c = colours[k];
-                wrong += entries[k] != FindNearestColour(plain, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                wrong += entries[k] !=
+                         FindNearestColour(plain, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
             }
             EXPECT_EQ(wrong, 0u) << kind << " scan " << scan << " scanned " << scanned;
 #if defined(__x86_64__)
@@ -258,7 +278,8 @@ TEST(PaletteTree, FastPathsGiveThePlainResults) {
 
 // On an all-zero tree every split is red at 0, so the search always goes right first and
 // looks left only while bestDiff > the pixel's red value.
-TEST(FindNearestColour, SearchOrderPruningAndTies) {
+TEST(FindNearestColour, SearchOrderPruningAndTies)
+{
     struct Case {
         const char* what;
         std::vector<std::pair<int, Rgb>> entries;
@@ -267,11 +288,31 @@ TEST(FindNearestColour, SearchOrderPruningAndTies) {
         int want;
     } cases[] = {
         {"exact match on the first path", {{255, {40, 7, 9}}}, 0, {40, 7, 9}, 255},
-        {"pruned: the exact entry 254 is not looked at", {{255, {50, 0, 0}}, {254, {40, 0, 0}}}, 0, {40, 0, 0}, 255},
-        {"bestDiff above the plane distance looks left", {{255, {50, 0, 0}}, {254, {5, 0, 0}}}, 0, {5, 0, 0}, 254},
-        {"bestDiff equal to the plane distance stays", {{255, {5, 0, 15}}, {254, {5, 0, 10}}}, 0, {5, 0, 10}, 255},
-        {"equal distance keeps the first found", {{255, {12, 0, 10}}, {254, {0, 2, 10}}}, 0, {5, 0, 10}, 255},
-        {"split above the value searches left first", {{127, {90, 0, 0}}, {255, {100, 0, 0}}}, 100, {95, 0, 0}, 127},
+        {"pruned: the exact entry 254 is not looked at",
+         {{255, {50, 0, 0}}, {254, {40, 0, 0}}},
+         0,
+         {40, 0, 0},
+         255},
+        {"bestDiff above the plane distance looks left",
+         {{255, {50, 0, 0}}, {254, {5, 0, 0}}},
+         0,
+         {5, 0, 0},
+         254},
+        {"bestDiff equal to the plane distance stays",
+         {{255, {5, 0, 15}}, {254, {5, 0, 10}}},
+         0,
+         {5, 0, 10},
+         255},
+        {"equal distance keeps the first found",
+         {{255, {12, 0, 10}}, {254, {0, 2, 10}}},
+         0,
+         {5, 0, 10},
+         255},
+        {"split above the value searches left first",
+         {{127, {90, 0, 0}}, {255, {100, 0, 0}}},
+         100,
+         {95, 0, 0},
+         127},
         {"entry 0 is never chosen", {}, 0, {0, 0, 0}, 255},
     };
     for (const Case& c : cases) {
@@ -293,7 +334,8 @@ TEST(FindNearestColour, SearchOrderPruningAndTies) {
 // LZW image blocks
 //----------------------------------------------------------------------------------
 
-TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
+TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     std::string dir = tmp.path();
@@ -329,10 +371,26 @@ TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
         std::vector<std::pair<int, int>> codes;
     } cases[] = {
         {"a run of three", {1, 1, 1}, 3, 1, {{256, 9}, {1, 9}, {258, 9}, {256, 9}, {257, 9}}},
-        {"a run of four", {7, 7, 7, 7}, 4, 1, {{256, 9}, {7, 9}, {258, 9}, {7, 9}, {256, 9}, {257, 9}}},
-        {"six zeros", {0, 0, 0, 0, 0, 0}, 6, 1, {{256, 9}, {0, 9}, {258, 9}, {259, 9}, {256, 9}, {257, 9}}},
-        {"five zeros", {0, 0, 0, 0, 0}, 5, 1, {{256, 9}, {0, 9}, {258, 9}, {258, 9}, {256, 9}, {257, 9}}},
-        {"bottom row first", {1, 2, 3, 4}, 2, 2, {{256, 9}, {3, 9}, {4, 9}, {1, 9}, {2, 9}, {256, 9}, {257, 9}}},
+        {"a run of four",
+         {7, 7, 7, 7},
+         4,
+         1,
+         {{256, 9}, {7, 9}, {258, 9}, {7, 9}, {256, 9}, {257, 9}}},
+        {"six zeros",
+         {0, 0, 0, 0, 0, 0},
+         6,
+         1,
+         {{256, 9}, {0, 9}, {258, 9}, {259, 9}, {256, 9}, {257, 9}}},
+        {"five zeros",
+         {0, 0, 0, 0, 0},
+         5,
+         1,
+         {{256, 9}, {0, 9}, {258, 9}, {258, 9}, {256, 9}, {257, 9}}},
+        {"bottom row first",
+         {1, 2, 3, 4},
+         2,
+         2,
+         {{256, 9}, {3, 9}, {4, 9}, {1, 9}, {2, 9}, {256, 9}, {257, 9}}},
         {"code width grows after code 512", ascending, 256, 1, growth},
         {"the last code takes the decoder to 512: a 10-bit clear", ascending255, 255, 1, growth255},
     };
@@ -347,7 +405,8 @@ TEST(WriteLzwImage, BlockLayoutAndHandWorkedCodes) {
 
 // The fast coder (run jumps, a dictionary that is never cleared) must give the bytes of the
 // coder as worded, over resets at code 4095 and long runs alike.
-TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages) {
+TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     std::string dir = tmp.path();
@@ -368,8 +427,11 @@ TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages) {
     struct Case {
         const char* what;
         const std::vector<uint8_t>* indices;
-    } cases[] = {{"noise", &noise}, {"long runs", &runs}, {"all transparent", &zeros},
-                 {"islands in transparency", &islands}, {"three symbols", &few}};
+    } cases[] = {{"noise", &noise},
+                 {"long runs", &runs},
+                 {"all transparent", &zeros},
+                 {"islands in transparency", &islands},
+                 {"three symbols", &few}};
     for (const Case& c : cases) {
         std::vector<uint8_t> f = LzwFile(dir + "/big.gif", *c.indices, GIF_WIDTH, GIF_HEIGHT, tree);
         std::vector<ImageBlock> blocks = ParseFile(f);
@@ -377,7 +439,8 @@ TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages) {
         // Coding order is bottom row first.
         std::vector<uint8_t> order;
         for (int y = GIF_HEIGHT - 1; y >= 0; y--)
-            order.insert(order.end(), c.indices->begin() + y * GIF_WIDTH, c.indices->begin() + (y + 1) * GIF_WIDTH);
+            order.insert(order.end(), c.indices->begin() + y * GIF_WIDTH,
+                         c.indices->begin() + (y + 1) * GIF_WIDTH);
         EXPECT_EQ(blocks[0].data, LiteralLzw(order)) << c.what;
         EXPECT_EQ(blocks[0].shortBlocks, blocks[0].data.size() % 255 ? 1 : 0) << c.what;
     }
@@ -404,13 +467,15 @@ TEST(WriteLzwImage, MatchesLiteralCoderOnLargeImages) {
     for (uint8_t v : noise) shown.insert(shown.end(), {tree.r[v], tree.g[v], tree.b[v]});
     std::vector<uint8_t> topDown;
     for (int y = GIF_HEIGHT - 1; y >= 0; y--)
-        topDown.insert(topDown.end(), shown.begin() + y * GIF_WIDTH * 3, shown.begin() + (y + 1) * GIF_WIDTH * 3);
+        topDown.insert(topDown.end(), shown.begin() + y * GIF_WIDTH * 3,
+                       shown.begin() + (y + 1) * GIF_WIDTH * 3);
     WriteBytes(dir + "/noise.rgb", topDown);
     EXPECT_EQ(RunChecker(dir + "/noise.gif", dir + "/noise.rgb", 1), 0);
 }
 
 // Images whose closing codes sit at a width change, decoded by the outside decoders.
-TEST(WriteLzwImage, ClosingCodesAtWidthChangeDecode) {
+TEST(WriteLzwImage, ClosingCodesAtWidthChangeDecode)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     std::string dir = tmp.path();
@@ -431,7 +496,8 @@ TEST(WriteLzwImage, ClosingCodesAtWidthChangeDecode) {
 // that width even when the image's last code is the one that took the reader there.
 // Lengths around every width step and the reset at 4095, of noise, of three symbols and of
 // runs, each read back by a strict reader.
-TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep) {
+TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     std::string dir = tmp.path();
@@ -453,7 +519,9 @@ TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep) {
         const std::vector<uint8_t>* symbols;
         std::vector<std::pair<int, int>> lengths;  // inclusive ranges
     } cases[] = {
-        {"noise", &noise, {{1, 8}, {240, 270}, {750, 780}, {1770, 1810}, {3800, 3860}, {4060, 4120}}},
+        {"noise",
+         &noise,
+         {{1, 8}, {240, 270}, {750, 780}, {1770, 1810}, {3800, 3860}, {4060, 4120}}},
         {"three symbols", &few, {{1, 2600}}},
         {"runs", &runs, {{1, 4200}}},
     };
@@ -475,8 +543,10 @@ TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep) {
         for (size_t k = 0; k < blocks.size(); k++) {
             std::vector<uint8_t> got;
             std::string fault;
-            ASSERT_TRUE(StrictLzwDecode(blocks[k].data, got, fault)) << c.what << ", " << lengths[k] << " pixels: " << fault;
-            ASSERT_EQ(got, std::vector<uint8_t>(c.symbols->begin(), c.symbols->begin() + lengths[k]))
+            ASSERT_TRUE(StrictLzwDecode(blocks[k].data, got, fault))
+                << c.what << ", " << lengths[k] << " pixels: " << fault;
+            ASSERT_EQ(got,
+                      std::vector<uint8_t>(c.symbols->begin(), c.symbols->begin() + lengths[k]))
                 << c.what << ", " << lengths[k] << " pixels";
         }
     }
@@ -486,7 +556,8 @@ TEST(WriteLzwImage, StrictReaderGetsEveryPixelBackAroundEveryWidthStep) {
 // Files and images
 //----------------------------------------------------------------------------------
 
-TEST(GifFile, HeaderAndTrailerBytes) {
+TEST(GifFile, HeaderAndTrailerBytes)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     std::string path = tmp.path() + "/empty.gif";
@@ -498,12 +569,14 @@ TEST(GifFile, HeaderAndTrailerBytes) {
     EXPECT_FALSE(rec.file);
     EXPECT_FALSE(rec.lastImage);
     const uint8_t want[GIF_HEADER_SIZE + 1] = {
-        'G', 'I', 'F', '8', '9', 'a', 0x80, 0x02, 0xE0, 0x01, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0x21,
-        0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0, 0x3B};
+        'G', 'I', 'F', '8', '9', 'a', 0x80, 0x02, 0xE0, 0x01, 0xF0, 0,   0,
+        0,   0,   0,   0,   0,   0,   0x21, 0xFF, 11,   'N',  'E',  'T', 'S',
+        'C', 'A', 'P', 'E', '2', '.', '0',  3,    1,    0,    0,    0,   0x3B};
     EXPECT_EQ(ReadFile(path), std::vector<uint8_t>(want, want + sizeof(want)));
 }
 
-TEST(WriteGifFrame, RefusesWithoutFileOrWithUnsupportedShape) {
+TEST(WriteGifFrame, RefusesWithoutFileOrWithUnsupportedShape)
+{
     std::vector<uint8_t> px = GameLikeFrame(10, 10);
     GifRecorder idle;
     EXPECT_EQ(WriteGifFrame(idle, px.data(), 640, 480, 3, 8), 0);
@@ -524,7 +597,8 @@ TEST(WriteGifFrame, RefusesWithoutFileOrWithUnsupportedShape) {
 
 // A short recording of canvas-like pictures: after each image lastImage is what a viewer
 // shows, both outside decoders composite the same, and the transparency rules hold.
-TEST(WriteGifFrame, RecordingDecodesToLastImageFrames) {
+TEST(WriteGifFrame, RecordingDecodesToLastImageFrames)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     std::string dir = tmp.path();
@@ -556,8 +630,8 @@ TEST(WriteGifFrame, RecordingDecodesToLastImageFrames) {
     std::vector<uint8_t> one = showing();
     const size_t lone = (size_t(100) * GIF_WIDTH + 321) * 4;
     one[lone] = 1, one[lone + 1] = 2, one[lone + 2] = 3;
-    write(one);                      // 3: exactly one changed pixel
-    write(showing());                // 4: nothing changed
+    write(one);        // 3: exactly one changed pixel
+    write(showing());  // 4: nothing changed
     std::vector<uint8_t> noise(bytes);
     Lcg rng{99};
     for (size_t i = 0; i < bytes; i++) noise[i] = (i % 4 == 3) ? 255 : uint8_t(rng.Next());
@@ -613,7 +687,8 @@ TEST(WriteGifFrame, RecordingDecodesToLastImageFrames) {
 // cover first images and mostly changed later images, changes that stop part-way up the
 // picture, a small change left to the calling thread, and a size whose rows do not divide
 // into whole parts.
-TEST(WriteGifFrame, HelperThreadsWriteTheSameBytes) {
+TEST(WriteGifFrame, HelperThreadsWriteTheSameBytes)
+{
     struct Recording {
         int width, height;
         std::vector<std::vector<uint8_t>> images;
@@ -635,20 +710,26 @@ TEST(WriteGifFrame, HelperThreadsWriteTheSameBytes) {
     };
     auto gradient = [](int shift) {
         return [shift](int x, int y, uint8_t* p) {
-            p[0] = uint8_t((x + shift) * 255 / 700), p[1] = uint8_t(y * 255 / 479), p[2] = uint8_t((x ^ y) + shift);
+            p[0] = uint8_t((x + shift) * 255 / 700), p[1] = uint8_t(y * 255 / 479),
+            p[2] = uint8_t((x ^ y) + shift);
         };
     };
     const int W = GIF_WIDTH, H = GIF_HEIGHT;
     std::vector<uint8_t> upper = picture(W, H, gradient(3));  // rows 0..299 as in image 1
     std::vector<uint8_t> shifted = picture(W, H, gradient(9));
-    std::copy(shifted.begin() + size_t(300) * W * 4, shifted.end(), upper.begin() + size_t(300) * W * 4);
+    std::copy(shifted.begin() + size_t(300) * W * 4, shifted.end(),
+              upper.begin() + size_t(300) * W * 4);
     std::vector<uint8_t> dot = upper;
     dot[(size_t(200) * W + 50) * 4] ^= 0x40;
     std::vector<Recording> recordings = {
-        {W, H, {picture(W, H, gradient(0)), picture(W, H, gradient(3)), picture(W, H, noise), upper, dot,
-                picture(W, H, gradient(0))}},
+        {W,
+         H,
+         {picture(W, H, gradient(0)), picture(W, H, gradient(3)), picture(W, H, noise), upper, dot,
+          picture(W, H, gradient(0))}},
         {W, H, {picture(W, H, noise), picture(W, H, noise)}},
-        {320, 200, {picture(320, 200, noise), picture(320, 200, gradient(5)), picture(320, 200, noise)}},
+        {320,
+         200,
+         {picture(320, 200, noise), picture(320, 200, gradient(5)), picture(320, 200, noise)}},
     };
 
     const TempDir tmp("korvane-gif");
@@ -677,7 +758,8 @@ TEST(WriteGifFrame, HelperThreadsWriteTheSameBytes) {
 // A recording takes over the workspace its predecessor left (cache, cells, scratch): it
 // must write the bytes it writes as the first recording of the process, also after one
 // whose palettes map the same colours to other entries, and with other helper threads.
-TEST(WriteGifFrame, LaterRecordingsWriteTheBytesOfTheFirst) {
+TEST(WriteGifFrame, LaterRecordingsWriteTheBytesOfTheFirst)
+{
     const int W = GIF_WIDTH, H = GIF_HEIGHT;
     auto gradient = [&](int shift) {
         std::vector<uint8_t> px(size_t(W) * H * 4);
@@ -694,7 +776,8 @@ TEST(WriteGifFrame, LaterRecordingsWriteTheBytesOfTheFirst) {
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     std::string dir = tmp.path();
-    auto record = [&](const std::vector<std::vector<uint8_t>>& images, int helpers, const char* name) {
+    auto record = [&](const std::vector<std::vector<uint8_t>>& images, int helpers,
+                      const char* name) {
         std::string path = dir + "/" + name + ".gif";
         SetGifHelperThreads(helpers);
         GifRecorder recorder;
@@ -717,7 +800,8 @@ TEST(WriteGifFrame, LaterRecordingsWriteTheBytesOfTheFirst) {
 // written and lengthens the image before it, up to 65535 hundredths. Outside decoders
 // composite what lastImage says after each written image, with the summed delays; and the
 // helper threads change no byte here either.
-TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
+TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
+{
     const int W = GIF_WIDTH, H = GIF_HEIGHT;
     const size_t bytes = size_t(GIF_MAX_PIXELS) * 4;
     std::vector<uint8_t> lone = GameLikeFrame(260, 280);
@@ -738,9 +822,9 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
         {lone, 3, true},                      // 3: one pixel
         {lone, 3, false},                     // 4, 5: still; image 3 lasts 9
         {lone, 3, false},
-        {lone, 65530, true},                  // 6: 9 + 65530 is too long: one transparent pixel
-        {noise, 3, true},                     // 7: everything
-        {GameLikeFrame(300, 200), 4, true},   // 8
+        {lone, 65530, true},                 // 6: 9 + 65530 is too long: one transparent pixel
+        {noise, 3, true},                    // 7: everything
+        {GameLikeFrame(300, 200), 4, true},  // 8
     };
     const std::vector<int> delays = {6, 4, 9, 65530, 3, 4};
     struct Rect {
@@ -751,7 +835,8 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
         if (k == 0) return Rect{0, 0, W, H};
         int x0 = W, x1 = -1, y0 = H, y1 = -1;
         for (int i = 0; i < W * H; i++) {
-            if (memcmp(&steps[k].px[size_t(i) * 4], &steps[k - 1].px[size_t(i) * 4], 3) == 0) continue;
+            if (memcmp(&steps[k].px[size_t(i) * 4], &steps[k - 1].px[size_t(i) * 4], 3) == 0)
+                continue;
             const int x = i % W, y = H - 1 - i / W;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
@@ -778,7 +863,8 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
             for (size_t i = 0; i < bytes; i += 4) {
                 const bool same = k > 0 && memcmp(&steps[k].px[i], &steps[k - 1].px[i], 3) == 0;
                 const uint8_t e = rec.lastImage[i + 3];
-                wrong += same ? (e != 0 || memcmp(&rec.lastImage[i], &before[i], 3) != 0) : (e == 0);
+                wrong +=
+                    same ? (e != 0 || memcmp(&rec.lastImage[i], &before[i], 3) != 0) : (e == 0);
             }
             EXPECT_EQ(wrong, 0u) << "image " << k;
             if (shown && steps[k].written) AppendShown(*shown, rec.lastImage);
@@ -827,13 +913,15 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages) {
     std::string list;
     for (int d : delays) list += std::to_string(d) + " ";
     WriteBytes(dir + "/delays.txt", std::vector<uint8_t>(list.begin(), list.end()));
-    EXPECT_EQ(RunChecker(path, dir + "/compact.rgb", int(written.size()), W, H, dir + "/delays.txt"), 0);
+    EXPECT_EQ(
+        RunChecker(path, dir + "/compact.rgb", int(written.size()), W, H, dir + "/delays.txt"), 0);
 }
 
 // A disk that fills up during a recording (here a file-size limit, in a child process):
 // writing stops at the image that met it, and the file is cut back to the last whole
 // image and closed with its trailer, a GIF of every image written.
-TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten) {
+TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     const std::string path = tmp.Path("full.gif");
@@ -850,7 +938,8 @@ TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten) {
         Lcg rng{7};
         int written = 0;
         for (int k = 0; k < 40; k++) {
-            for (size_t i = 0; i < noise.size(); i++) noise[i] = (i % 4 == 3) ? 255 : uint8_t(rng.Next());
+            for (size_t i = 0; i < noise.size(); i++)
+                noise[i] = (i % 4 == 3) ? 255 : uint8_t(rng.Next());
             if (!WriteGifFrame(rec, noise.data(), GIF_WIDTH, GIF_HEIGHT, 3, 8)) break;
             written++;
         }
@@ -860,7 +949,8 @@ TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     const int written = WEXITSTATUS(status);
     ASSERT_LT(written, 10) << "the write did not fail, or failed at once (" << written << ")";
     const std::vector<uint8_t> file = ReadFile(path);
@@ -869,8 +959,10 @@ TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten) {
     EXPECT_EQ(file.back(), 0x3B) << "no trailer";
     EXPECT_EQ(ParseFile(file).size(), size_t(written));
     // An outside decoder reads every image of it.
-    const std::string pillow = "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                               "im.seek(im.n_frames - 1); im.load(); sys.exit(0 if im.n_frames == int(sys.argv[2]) else 1)\" '" +
-                               path + "' " + std::to_string(written);
+    const std::string pillow =
+        "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+        "im.seek(im.n_frames - 1); im.load(); sys.exit(0 if im.n_frames == int(sys.argv[2]) else "
+        "1)\" '" +
+        path + "' " + std::to_string(written);
     EXPECT_EQ(system(pillow.c_str()), 0) << "Pillow does not read " << written << " images";
 }

@@ -20,25 +20,28 @@ namespace {
 
 std::vector<std::pair<int, std::string>> g_log;
 
-void KeepLog(int level, const char* text, va_list args) {
+void KeepLog(int level, const char* text, va_list args)
+{
     char line[512];
     vsnprintf(line, sizeof(line), text, args);
     g_log.push_back({level, line});
 }
 
-std::string NameAt(time_t t) {
+std::string NameAt(time_t t)
+{
     struct tm local = {};
     localtime_r(&t, &local);
     char name[64];
-    snprintf(name, sizeof(name), "kv_%04d%02d%02d_%02d%02d%02d.gif", local.tm_year + 1900, local.tm_mon + 1,
-             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    snprintf(name, sizeof(name), "kv_%04d%02d%02d_%02d%02d%02d.gif", local.tm_year + 1900,
+             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return name;
 }
 
 // Each test runs in its own empty working directory, with the library log captured.
 class GifRecorderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_FALSE(tmp.path().empty());
         dir = tmp.path();
         ASSERT_TRUE(tmp.EnterAndRemember());
@@ -46,7 +49,8 @@ protected:
         SetTraceLogLevel(LOG_INFO);
         SetTraceLogCallback(KeepLog);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetTraceLogCallback(nullptr);
         if (!tmp.Remove()) ADD_FAILURE() << "cannot remove " << dir;
     }
@@ -56,7 +60,8 @@ protected:
 
 }  // namespace
 
-TEST_F(GifRecorderTest, ToggleStartsAndStopsANamedFile) {
+TEST_F(GifRecorderTest, ToggleStartsAndStopsANamedFile)
+{
     GifRecorder rec;
     rec.frameCount = 17;  // left over from an earlier recording
     rec.phase = 1;
@@ -91,12 +96,13 @@ TEST_F(GifRecorderTest, ToggleStartsAndStopsANamedFile) {
     ASSERT_GT(file.size(), size_t(GIF_HEADER_SIZE + 800));
     EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF89a");
     EXPECT_EQ(file.back(), 0x3B);
-    std::string cmd = "/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " + dir + "/" + name +
-                      " > /dev/null";
+    std::string cmd = "/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " + dir +
+                      "/" + name + " > /dev/null";
     EXPECT_EQ(system(cmd.c_str()), 0);
 }
 
-TEST_F(GifRecorderTest, AFolderThatCannotHoldTheFileLeavesRecorderIdle) {
+TEST_F(GifRecorderTest, AFolderThatCannotHoldTheFileLeavesRecorderIdle)
+{
     const std::string missing = dir + "/no/such/folder";
     GifRecorder rec;
     rec.folder = missing.c_str();
@@ -118,11 +124,13 @@ TEST_F(GifRecorderTest, AFolderThatCannotHoldTheFileLeavesRecorderIdle) {
     EXPECT_EQ(giftest::ReadFile(dir + "/" + none.fileName).size(), 0u);
 }
 
-TEST_F(GifRecorderTest, TwoRecordingsInOneSecondNeverShareAFile) {
+TEST_F(GifRecorderTest, TwoRecordingsInOneSecondNeverShareAFile)
+{
     // Names of the coming seconds already taken (a second copy of the game recording):
     // each recording gets a name of its own and leaves the others' files alone.
     const time_t now = time(nullptr);
-    for (int s = 0; s < 3; s++) giftest::WriteBytes(dir + "/" + NameAt(now + s), {'k', 'e', 'e', 'p'});
+    for (int s = 0; s < 3; s++)
+        giftest::WriteBytes(dir + "/" + NameAt(now + s), {'k', 'e', 'e', 'p'});
     GifRecorder rec;
     std::vector<std::string> names;
     for (int k = 0; k < 2; k++) {
@@ -137,10 +145,12 @@ TEST_F(GifRecorderTest, TwoRecordingsInOneSecondNeverShareAFile) {
         EXPECT_EQ(std::count(name.begin(), name.end(), '_'), 3) << name;
         EXPECT_EQ(giftest::ReadFile(dir + "/" + name).back(), 0x3B) << name;
     }
-    for (int s = 0; s < 3; s++) EXPECT_EQ(giftest::ReadFile(dir + "/" + NameAt(now + s)).size(), 4u);
+    for (int s = 0; s < 3; s++)
+        EXPECT_EQ(giftest::ReadFile(dir + "/" + NameAt(now + s)).size(), 4u);
 }
 
-TEST_F(GifRecorderTest, FinishClosesSilentlyAndIsHarmlessWhenIdle) {
+TEST_F(GifRecorderTest, FinishClosesSilentlyAndIsHarmlessWhenIdle)
+{
     GifRecorder idle;
     FinishGifRecording(idle);
     EXPECT_EQ(idle.recording, 0);

@@ -8,12 +8,13 @@
 #include <string>   // std::string
 #include <vector>   // std::vector
 
-#include "../temp_dir.h"            // TempDir, the tests' scratch folders
+#include "../temp_dir.h"           // TempDir, the tests' scratch folders
 #include "recorder/gif_encoder.h"  // GIF_WIDTH, GIF_HEIGHT
 
 namespace giftest {
 
-inline std::vector<uint8_t> ReadFile(const std::string& path) {
+inline std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return bytes;
@@ -24,7 +25,8 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
     return bytes;
 }
 
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return;
     fwrite(bytes.data(), 1, bytes.size(), f);
@@ -34,7 +36,8 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 // Appends what a viewer sees after the latest image (lastImage, read-back order = bottom
 // row first) as top-down RGB, the way the checker wants it.
 inline void AppendShown(std::vector<uint8_t>& out, const uint8_t* lastImage, int width = GIF_WIDTH,
-                        int height = GIF_HEIGHT) {
+                        int height = GIF_HEIGHT)
+{
     for (int y = height - 1; y >= 0; y--) {
         const uint8_t* row = lastImage + size_t(y) * size_t(width) * 4;
         for (int x = 0; x < width; x++) {
@@ -47,26 +50,29 @@ inline void AppendShown(std::vector<uint8_t>& out, const uint8_t* lastImage, int
 
 // Runs the Pillow + ffmpeg checker; 0 when both decoders agree with `expected`. Every
 // image lasts 3 hundredths, or as listed in the file `delays` when one is named.
-inline int RunChecker(const std::string& gif, const std::string& expected, int frames, int boxW = GIF_WIDTH,
-                      int boxH = GIF_HEIGHT, const std::string& delays = "") {
+inline int RunChecker(const std::string& gif, const std::string& expected, int frames,
+                      int boxW = GIF_WIDTH, int boxH = GIF_HEIGHT, const std::string& delays = "")
+{
     std::string cmd = "/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " +
-                      (delays.empty() ? std::string() : "--delays '" + delays + "' ") + "'" + gif + "' '" +
-                      expected + "' " + std::to_string(frames) + " " + std::to_string(boxW) + " " +
-                      std::to_string(boxH);
+                      (delays.empty() ? std::string() : "--delays '" + delays + "' ") + "'" + gif +
+                      "' '" + expected + "' " + std::to_string(frames) + " " +
+                      std::to_string(boxW) + " " + std::to_string(boxH);
     return system(cmd.c_str());
 }
 
 // Small deterministic generator for test pictures.
 struct Lcg {
     uint32_t state;
-    uint32_t Next() {
+    uint32_t Next()
+    {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
 };
 
 // A canvas-like RGBA picture: vertical gradient, a brick band, a ball at (bx, by).
-inline std::vector<uint8_t> GameLikeFrame(int bx, int by) {
+inline std::vector<uint8_t> GameLikeFrame(int bx, int by)
+{
     std::vector<uint8_t> px(size_t(GIF_WIDTH) * GIF_HEIGHT * 4);
     for (int y = 0; y < GIF_HEIGHT; y++) {
         for (int x = 0; x < GIF_WIDTH; x++) {
@@ -92,7 +98,8 @@ inline std::vector<uint8_t> GameLikeFrame(int bx, int by) {
 
 // The LZW coding exactly as worded: a cleared 4096 x 256 dictionary, codes written one by
 // one. Returns the data bytes before they are cut into sub-blocks.
-inline std::vector<uint8_t> LiteralLzw(const std::vector<uint8_t>& symbols) {
+inline std::vector<uint8_t> LiteralLzw(const std::vector<uint8_t>& symbols)
+{
     std::vector<uint16_t> dict(4096 * 256, 0);
     std::vector<uint8_t> out;
     uint32_t acc = 0;
@@ -143,7 +150,9 @@ inline std::vector<uint8_t> LiteralLzw(const std::vector<uint8_t>& symbols) {
 // reader does: codes widen when the next free code reaches 2^width, a code may be at most
 // the next free one, and nothing but the end code and zero padding may follow the pixels.
 // Returns false with the reason on the first fault.
-inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_t>& symbols, std::string& fault) {
+inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_t>& symbols,
+                            std::string& fault)
+{
     symbols.clear();
     std::vector<std::vector<uint8_t>> table(4096);
     size_t bit = 0;
@@ -175,12 +184,13 @@ inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_
             entry = prev < 256 ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
             entry.push_back(entry[0]);
         } else {
-            fault = "code " + std::to_string(code) + " beyond the next free code " + std::to_string(next) +
-                    " after " + std::to_string(symbols.size()) + " pixels";
+            fault = "code " + std::to_string(code) + " beyond the next free code " +
+                    std::to_string(next) + " after " + std::to_string(symbols.size()) + " pixels";
             return false;
         }
         if (prev >= 0 && next < 4096) {
-            std::vector<uint8_t> added = prev < 256 ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
+            std::vector<uint8_t> added =
+                prev < 256 ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
             added.push_back(entry[0]);
             table[size_t(next)] = added;
             next++;
@@ -199,7 +209,8 @@ inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_
 // Joins the sub-blocks of an image's data (starting at a length byte) and reports where the
 // block terminator is; -1 when the chain runs off the end.
 inline long JoinSubBlocks(const std::vector<uint8_t>& file, size_t at, std::vector<uint8_t>& data,
-                          int* shortBlocks = nullptr) {
+                          int* shortBlocks = nullptr)
+{
     data.clear();
     int shorter = 0;
     while (at < file.size()) {

@@ -19,14 +19,16 @@ namespace {
 std::atomic<int> g_released{0};
 
 // The owner each image came with, so that a mix-up of images shows.
-void CountAndFree(void* owner, uint8_t* pixels) {
+void CountAndFree(void* owner, uint8_t* pixels)
+{
     if (owner == pixels) g_released++;
     free(pixels);
 }
 
 // More images than the queue holds, so that handing over has to wait for the writer; every
 // third one repeats the one before (a compact file merges it).
-std::vector<std::vector<uint8_t>> Frames() {
+std::vector<std::vector<uint8_t>> Frames()
+{
     std::vector<std::vector<uint8_t>> frames;
     for (int k = 0; k < GIF_WRITER_QUEUE + 5; k++) {
         const int step = k - k / 3;
@@ -36,10 +38,14 @@ std::vector<std::vector<uint8_t>> Frames() {
 }
 
 // The delay of image k: the recorder's 3, or for a compact file a different one each time.
-int Delay(int compact, size_t k) { return compact ? 3 + int(k % 4) : GIF_FRAME_DELAY; }
+int Delay(int compact, size_t k)
+{
+    return compact ? 3 + int(k % 4) : GIF_FRAME_DELAY;
+}
 
-std::vector<uint8_t> WrittenDirectly(const std::string& path, const std::vector<std::vector<uint8_t>>& frames,
-                                     int compact) {
+std::vector<uint8_t> WrittenDirectly(const std::string& path,
+                                     const std::vector<std::vector<uint8_t>>& frames, int compact)
+{
     GifRecorder rec;
     EXPECT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
     for (size_t k = 0; k < frames.size(); k++) {
@@ -56,7 +62,8 @@ std::vector<uint8_t> WrittenDirectly(const std::string& path, const std::vector<
 
 }  // namespace
 
-TEST(GifWriter, QueuedImagesGiveTheBytesOfDirectWrites) {
+TEST(GifWriter, QueuedImagesGiveTheBytesOfDirectWrites)
+{
     const TempDir tmp("korvane-gif");
     ASSERT_FALSE(tmp.path().empty());
     const std::string dir = tmp.path();
@@ -70,7 +77,8 @@ TEST(GifWriter, QueuedImagesGiveTheBytesOfDirectWrites) {
     // the recorder's images, or a compact file's.
     for (int run = 0; run < 4; run++) {
         const int drain = run & 1, mode = run >> 1;
-        SCOPED_TRACE(std::string(drain ? "drained" : "ended with a full queue") + (mode ? ", compact" : ""));
+        SCOPED_TRACE(std::string(drain ? "drained" : "ended with a full queue") +
+                     (mode ? ", compact" : ""));
         g_released = 0;
         const std::string path = dir + "/queued" + std::to_string(run) + ".gif";
         GifRecorder rec;

@@ -13,12 +13,16 @@ TEST(Notices, OneAtATimeForItsFramesThenTheNext)
 {
     NoticeBoard board;
     EXPECT_EQ(ShownNotice(board), nullptr);
-    EXPECT_EQ(PostNotice(board, TEXT_NOTE_SCORES_MOVED, TEXT_NOTE_KEPT_AS, "/home/ann/.local/share/korvane/korvane.scr.bad-1"), 1);
+    EXPECT_EQ(PostNotice(board, TEXT_NOTE_SCORES_MOVED, TEXT_NOTE_KEPT_AS,
+                         "/home/ann/.local/share/korvane/korvane.scr.bad-1"),
+              1);
     EXPECT_EQ(PostNotice(board, TEXT_NOTE_SETTINGS_KEPT, -1, nullptr), 1);
-    EXPECT_EQ(PostNotice(board, TEXT_NOTE_SETTINGS_KEPT, -1, nullptr), 0) << "the same notice waits already";
+    EXPECT_EQ(PostNotice(board, TEXT_NOTE_SETTINGS_KEPT, -1, nullptr), 0)
+        << "the same notice waits already";
     ASSERT_NE(ShownNotice(board), nullptr);
     EXPECT_EQ(ShownNotice(board)->text, TEXT_NOTE_SCORES_MOVED);
-    EXPECT_EQ(std::string(ShownNotice(board)->name), "korvane.scr.bad-1") << "the name without its folder";
+    EXPECT_EQ(std::string(ShownNotice(board)->name), "korvane.scr.bad-1")
+        << "the name without its folder";
     for (int32_t f = 1; f < NOTICE_FRAMES; f++) TickNotices(board);
     EXPECT_EQ(ShownNotice(board)->text, TEXT_NOTE_SCORES_MOVED) << "gone a frame early";
     TickNotices(board);
@@ -46,8 +50,13 @@ TEST(Notices, AFailedWriteSaysWhyInThePlayersWords)
     const struct {
         int err;
         int32_t detail;
-    } cases[] = {{ENOSPC, TEXT_NOTE_DISK_FULL}, {EFBIG, TEXT_NOTE_DISK_FULL}, {EDQUOT, TEXT_NOTE_DISK_FULL},
-                 {EACCES, TEXT_NOTE_NO_PERMISSION}, {EPERM, TEXT_NOTE_NO_PERMISSION}, {EROFS, TEXT_NOTE_NO_PERMISSION},
-                 {EIO, -1}, {0, -1}};
+    } cases[] = {{ENOSPC, TEXT_NOTE_DISK_FULL},
+                 {EFBIG, TEXT_NOTE_DISK_FULL},
+                 {EDQUOT, TEXT_NOTE_DISK_FULL},
+                 {EACCES, TEXT_NOTE_NO_PERMISSION},
+                 {EPERM, TEXT_NOTE_NO_PERMISSION},
+                 {EROFS, TEXT_NOTE_NO_PERMISSION},
+                 {EIO, -1},
+                 {0, -1}};
     for (const auto& c : cases) EXPECT_EQ(NoticeDetailOfError(c.err), c.detail) << c.err;
 }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "game/game.h"          // MAX_LIVES
-#include "render/playfield.h"   // LayOutLives
+#include "game/game.h"         // MAX_LIVES
+#include "render/playfield.h"  // LayOutLives
 
 namespace {
 
@@ -15,16 +15,25 @@ struct Box {
     bool Meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
 };
 
-constexpr Box TEXT_LINE = {195, 446, 464, 467};    // 18 glyphs of 15 x 22 at (195, 446)
-constexpr Box TIMED_ICON = {122, 446, 147, 469};   // 26 x 24 at (122, 446)
-constexpr Box PANEL = {112, 441, 527, 479};        // the playfield under the ships
-constexpr int32_t FIGURE_MAX_WIDTH = 14;           // two digits of the library font at size 10
+constexpr Box TEXT_LINE = {195, 446, 464, 467};   // 18 glyphs of 15 x 22 at (195, 446)
+constexpr Box TIMED_ICON = {122, 446, 147, 469};  // 26 x 24 at (122, 446)
+constexpr Box PANEL = {112, 441, 527, 479};       // the playfield under the ships
+constexpr int32_t FIGURE_MAX_WIDTH = 14;          // two digits of the library font at size 10
 
-Box Icon(const LivesLayout& l, int32_t i) { return {l.x[i], l.y[i], l.x[i] + 8, l.y[i] + 8}; }
+Box Icon(const LivesLayout& l, int32_t i)
+{
+    return {l.x[i], l.y[i], l.x[i] + 8, l.y[i] + 8};
+}
 
-TEST(LivesLayout, EveryCountFitsWithoutCoveringText) {
-    struct Who { const char* name; int32_t player, duel; } who[] = {
-        {"one player / coop", 0, 0}, {"duel player 1", 0, 1}, {"duel player 2", 1, 1},
+TEST(LivesLayout, EveryCountFitsWithoutCoveringText)
+{
+    struct Who {
+        const char* name;
+        int32_t player, duel;
+    } who[] = {
+        {"one player / coop", 0, 0},
+        {"duel player 1", 0, 1},
+        {"duel player 2", 1, 1},
     };
     for (const Who& w : who) {
         for (int32_t n = -1; n <= MAX_LIVES + 6; ++n) {
@@ -40,11 +49,14 @@ TEST(LivesLayout, EveryCountFitsWithoutCoveringText) {
             }
             for (int32_t i = 0; i < l.icons; ++i) {
                 const Box b = Icon(l, i);
-                EXPECT_TRUE(b.x0 >= PANEL.x0 && b.x1 <= PANEL.x1 && b.y0 >= PANEL.y0 && b.y1 <= PANEL.y1)
+                EXPECT_TRUE(b.x0 >= PANEL.x0 && b.x1 <= PANEL.x1 && b.y0 >= PANEL.y0 &&
+                            b.y1 <= PANEL.y1)
                     << tag << ": icon " << i << " at " << b.x0 << "," << b.y0;
-                EXPECT_FALSE(b.Meets(TEXT_LINE)) << tag << ": icon " << i << " at " << b.x0 << "," << b.y0;
+                EXPECT_FALSE(b.Meets(TEXT_LINE))
+                    << tag << ": icon " << i << " at " << b.x0 << "," << b.y0;
                 EXPECT_FALSE(b.Meets(TIMED_ICON)) << tag << ": icon " << i;
-                for (int32_t j = 0; j < i; ++j) EXPECT_FALSE(b.Meets(Icon(l, j))) << tag << ": icons " << j << ", " << i;
+                for (int32_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(b.Meets(Icon(l, j))) << tag << ": icons " << j << ", " << i;
                 // Player 1 keeps to his rows; the row under the text is his only outside a duel.
                 if (w.player == 1 || (!w.duel && i >= 4)) {
                     EXPECT_EQ(b.y0, 469) << tag << ": icon " << i;
@@ -53,7 +65,8 @@ TEST(LivesLayout, EveryCountFitsWithoutCoveringText) {
                 }
             }
             if (l.figure) {
-                const Box figure = {l.figureRight - FIGURE_MAX_WIDTH, l.figureY, l.figureRight - 1, l.figureY + 9};
+                const Box figure = {l.figureRight - FIGURE_MAX_WIDTH, l.figureY, l.figureRight - 1,
+                                    l.figureY + 9};
                 EXPECT_FALSE(figure.Meets(TEXT_LINE)) << tag;
                 EXPECT_FALSE(figure.Meets(Icon(l, 0))) << tag;
                 EXPECT_LE(figure.y1, PANEL.y1) << tag;
@@ -62,7 +75,8 @@ TEST(LivesLayout, EveryCountFitsWithoutCoveringText) {
     }
 }
 
-TEST(LivesLayout, PlacesOfThePanelWhereTheyFit) {
+TEST(LivesLayout, PlacesOfThePanelWhereTheyFit)
+{
     // Player 1: (506 - 12 i, 458) for the first four; one-player and coop games go on
     // under the text line from x 506; a duel writes the count beside the first icon.
     const LivesLayout one = LayOutLives(19, 0, 0);

@@ -12,9 +12,9 @@
 #include "../temp_dir.h"  // TempDir
 #include "base/random.h"
 #include "content/high_scores.h"
-#include "game/options.h"
 #include "content/level_pack.h"
 #include "game/match.h"
+#include "game/options.h"
 #include "game/setup.h"
 #include "game/ships.h"
 #include "game/step.h"
@@ -27,7 +27,8 @@
 namespace {
 
 // Encodes frames in a format, reads them back.
-std::vector<ReplayFrame> RoundTrip(uint16_t version, const std::vector<ReplayFrame>& frames, size_t* streamSize)
+std::vector<ReplayFrame> RoundTrip(uint16_t version, const std::vector<ReplayFrame>& frames,
+                                   size_t* streamSize)
 {
     Replay r;
     r.version = version;
@@ -71,14 +72,17 @@ TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
     {
         std::vector<ReplayFrame> glide;
         for (int32_t i = 0; i < 3600; i++) glide.push_back(Frame(100.0f + 0.5f * (float)(i % 600)));
-        cases.push_back({"a pointer gliding at half a pixel a frame, turning back every 10 s", glide, 100});
+        cases.push_back(
+            {"a pointer gliding at half a pixel a frame, turning back every 10 s", glide, 100});
     }
     {
         std::vector<ReplayFrame> odd;
-        const float values[] = {0.1f, -0.0f, NAN, INFINITY, -INFINITY, 3.0e9f, -1.0e-30f, 1.0f / 3.0f, 5.0625f};
+        const float values[] = {0.1f,   -0.0f,     NAN,         INFINITY, -INFINITY,
+                                3.0e9f, -1.0e-30f, 1.0f / 3.0f, 5.0625f};
         for (float v : values) odd.push_back(Frame(v));
         ReplayFrame all = Frame(7.25f, 1, REPLAY_MAX_GENERATOR_STEPS);
-        all.input.left = all.input.right = all.input.pause = all.input.click = all.input.devToggle = 1;
+        all.input.left = all.input.right = all.input.pause = all.input.click = all.input.devToggle =
+            1;
         all.input.stickX = -0.3f;
         all.input.clickX = 1279.0f;
         all.input.clickY = 0.3f;
@@ -92,7 +96,8 @@ TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
     }
     {
         std::vector<ReplayFrame> pause;
-        for (int32_t i = 0; i < 200; i++) pause.push_back(Frame(300.0f, i % 20 == 0, i == 100 ? 5000 : 1));
+        for (int32_t i = 0; i < 200; i++)
+            pause.push_back(Frame(300.0f, i % 20 == 0, i == 100 ? 5000 : 1));
         cases.push_back({"fire every 20 frames and a long pause", pause, 100});
     }
     // The input comes back bit for bit in both formats; format 1 keeps the generator
@@ -106,7 +111,8 @@ TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
                 ASSERT_EQ(memcmp(&back[i].input, &c.frames[i].input, sizeof(InputFrame)), 0)
                     << c.what << " frame " << i << " format " << version;
                 const int32_t steps = version == 1 ? c.frames[i].generatorSteps : (i == 0 ? 0 : 1);
-                ASSERT_EQ(back[i].generatorSteps, steps) << c.what << " frame " << i << " format " << version;
+                ASSERT_EQ(back[i].generatorSteps, steps)
+                    << c.what << " frame " << i << " format " << version;
             }
             EXPECT_LE(bytes, c.maxBytes) << c.what << " format " << version;
         }
@@ -158,7 +164,8 @@ TEST(ReplayFile, WritesAndReadsEveryField)
 {
     const Replay r = SmallReplay();
     const std::vector<uint8_t> bytes = ReplayToBytes(r);
-    EXPECT_EQ(bytes.size(), REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + r.stream.size() + REPLAY_TRAILER_SIZE);
+    EXPECT_EQ(bytes.size(),
+              REPLAY_HEADER_SIZE + REPLAY_RECORD_SIZE + r.stream.size() + REPLAY_TRAILER_SIZE);
     Replay back;
     ASSERT_EQ(ReadReplay(bytes.data(), bytes.size(), back), REPLAY_READ_OK);
     EXPECT_EQ(ReplayToBytes(back), bytes);
@@ -179,19 +186,47 @@ TEST(ReplayFile, RefusesDamagedForeignAndImpossibleFiles)
     };
     const Case cases[] = {
         {"empty", [](std::vector<uint8_t>& b, size_t) { b.clear(); }, REPLAY_READ_NOT_A_REPLAY},
-        {"cut short", [](std::vector<uint8_t>& b, size_t) { b.resize(b.size() - 1); }, REPLAY_READ_NOT_A_REPLAY},
-        {"another magic", [](std::vector<uint8_t>& b, size_t) { b[0] = 'X'; }, REPLAY_READ_NOT_A_REPLAY},
-        {"one bit flipped", [](std::vector<uint8_t>& b, size_t) { b[200] ^= 4; }, REPLAY_READ_NOT_A_REPLAY},
-        {"version 3, even damaged", [](std::vector<uint8_t>& b, size_t) { b[4] = 3; b[300] ^= 1; },
+        {"cut short", [](std::vector<uint8_t>& b, size_t) { b.resize(b.size() - 1); },
+         REPLAY_READ_NOT_A_REPLAY},
+        {"another magic", [](std::vector<uint8_t>& b, size_t) { b[0] = 'X'; },
+         REPLAY_READ_NOT_A_REPLAY},
+        {"one bit flipped", [](std::vector<uint8_t>& b, size_t) { b[200] ^= 4; },
+         REPLAY_READ_NOT_A_REPLAY},
+        {"version 3, even damaged",
+         [](std::vector<uint8_t>& b, size_t) {
+             b[4] = 3;
+             b[300] ^= 1;
+         },
          REPLAY_READ_VERSION},
-        {"version 0", [](std::vector<uint8_t>& b, size_t) { b[4] = 0; Reseal(b); }, REPLAY_READ_VERSION},
-        {"world 3", [](std::vector<uint8_t>& b, size_t r) { b[r] = 3; Reseal(b); }, REPLAY_READ_BAD_VALUES},
-        {"skill 3", [](std::vector<uint8_t>& b, size_t r) { b[r + 8] = 3; Reseal(b); }, REPLAY_READ_BAD_VALUES},
+        {"version 0",
+         [](std::vector<uint8_t>& b, size_t) {
+             b[4] = 0;
+             Reseal(b);
+         },
+         REPLAY_READ_VERSION},
+        {"world 3",
+         [](std::vector<uint8_t>& b, size_t r) {
+             b[r] = 3;
+             Reseal(b);
+         },
+         REPLAY_READ_BAD_VALUES},
+        {"skill 3",
+         [](std::vector<uint8_t>& b, size_t r) {
+             b[r + 8] = 3;
+             Reseal(b);
+         },
+         REPLAY_READ_BAD_VALUES},
         {"one step more than the stream holds",
-         [](std::vector<uint8_t>& b, size_t r) { b[r + REPLAY_RECORD_SIZE - 8] += 1; Reseal(b); },
+         [](std::vector<uint8_t>& b, size_t r) {
+             b[r + REPLAY_RECORD_SIZE - 8] += 1;
+             Reseal(b);
+         },
          REPLAY_READ_BAD_VALUES},
         {"a last stream byte that leaves a varint open",
-         [](std::vector<uint8_t>& b, size_t) { b[b.size() - REPLAY_TRAILER_SIZE - 1] |= 0x80; Reseal(b); },
+         [](std::vector<uint8_t>& b, size_t) {
+             b[b.size() - REPLAY_TRAILER_SIZE - 1] |= 0x80;
+             Reseal(b);
+         },
          REPLAY_READ_BAD_VALUES},
     };
     for (const Case& c : cases) {
@@ -211,7 +246,8 @@ TEST(ReplayFile, AFormatOneFileIsReadAsItWasUnlessItSteeredWithTheTiltAxis)
     r.stream.clear();
     r.stepCount = 0;
     ReplayStreamWriter w;
-    for (int32_t i = 0; i < 100; i++) AppendReplayFrame(r, w, Frame((float)(200 + i / 10), i % 9 == 0, 1 + i % 3));
+    for (int32_t i = 0; i < 100; i++)
+        AppendReplayFrame(r, w, Frame((float)(200 + i / 10), i % 9 == 0, 1 + i % 3));
     FinishReplayStream(r, w);
     const std::vector<uint8_t> bytes = ReplayToBytes(r);
     EXPECT_EQ(bytes[4], 1) << "written in its own format";
@@ -295,7 +331,8 @@ uint64_t RecordGame(const Script& s, Match& match, Replay& out)
     for (int32_t f = 0; f < s.frames; f++) {
         if (f > 0) RandomStep(dispatcher);
         const InputFrame in = ScriptedInput(game, f);
-        if (s.pauses && f % 700 >= 655) continue;  // paused: the dispatcher's generator runs on, the match does not
+        if (s.pauses && f % 700 >= 655)
+            continue;  // paused: the dispatcher's generator runs on, the match does not
         if (MatchReachesEnding(match)) break;
         if (game.state == STATE_GAME_OVER) break;
         TickMatchRecorded(rec, match, in);
@@ -339,7 +376,8 @@ uint64_t RecordFormatOneGame(const Script& s, Game& game, Replay& out)
         InputFrame in = frame.input;
         if (s.mode > 0 && f > 0) ComputerPlayer2(game, in);
         if (s.pauses && f % 700 >= 655) continue;
-        if (game.state != STATE_SERVE && game.state != STATE_PLAY && game.state != STATE_LIFE_LOST) break;
+        if (game.state != STATE_SERVE && game.state != STATE_PLAY && game.state != STATE_LIFE_LOST)
+            break;
         frame.generatorSteps = outside;
         AppendReplayFrame(r, w, frame);
         outside = 0;
@@ -509,8 +547,9 @@ TEST(ReplayStore, RowsFindTheirGamesAsRowsShiftAndTheRestIsRemoved)
     InsertHighScore(t, 0, "ann", 500, 2);
     InsertHighScore(t, 0, "bob", 300, 1);
     InsertHighScore(t, 0, "cid", 500, 3);
-    std::vector<ReplayName> e = Names({"000001.kvr", "000003_t0_0000500.kvr", "000005_t0_0000300.kvr",
-                                       "000008_t0_0000500.kvr", "000009.kvr", "000004_t1_0000500.kvr"});
+    std::vector<ReplayName> e =
+        Names({"000001.kvr", "000003_t0_0000500.kvr", "000005_t0_0000300.kvr",
+               "000008_t0_0000500.kvr", "000009.kvr", "000004_t1_0000500.kvr"});
     EXPECT_EQ(RowReplayEntry(e, t, 0, 0), 3) << "row 0 is the newer 500: game 8";
     EXPECT_EQ(RowReplayEntry(e, t, 0, 1), 1) << "row 1 the older 500: game 3";
     EXPECT_EQ(RowReplayEntry(e, t, 0, 2), 2);
@@ -535,7 +574,8 @@ TEST(ReplayStore, NeverKeepsMoreThanAHundredFiles)
     // copied together by hand); each row keeps its newest, the last game stays.
     for (uint32_t seq = 1; seq <= 130; seq++) {
         ReplayName n;
-        ASSERT_TRUE(ParseReplayName(ReplayFileName(seq, (int32_t)(seq % 2), 100 + 10 * (int32_t)(seq % 15)).c_str(), n));
+        ASSERT_TRUE(ParseReplayName(
+            ReplayFileName(seq, (int32_t)(seq % 2), 100 + 10 * (int32_t)(seq % 15)).c_str(), n));
         e.push_back(n);
     }
     std::vector<int32_t> keep = ReplayEntriesToKeep(e, t);
@@ -630,7 +670,8 @@ TEST(ReplayStore, TwoCopiesNeitherCollideNorPruneTheOthersRows)
     ASSERT_TRUE(SaveReplayToFolder(r, folder, b));
     EXPECT_EQ(r.id, 6u);
     Replay back;
-    EXPECT_EQ(LoadReplayFile((folder + "/" + ReplayFileName(6, -1, 0)).c_str(), back), REPLAY_READ_OK);
+    EXPECT_EQ(LoadReplayFile((folder + "/" + ReplayFileName(6, -1, 0)).c_str(), back),
+              REPLAY_READ_OK);
     // B's own game scores as much as A's row: its table (which never saw A's) holds one
     // row of 900, the file another; both games' replays stay.
     InsertHighScore(b, 0, "bert", 900, 3);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../temp_dir.h"            // TempDir
 #include "content/file_io.h"        // RemoveStaleTempFiles
 #include "content/high_scores.h"    // SaveHighScores, ReadHighScoreFile
 #include "content/settings_file.h"  // SaveSettingsFile, LoadSettingsFile
@@ -20,7 +21,6 @@
 #include "levels/custom_levels.h"   // SaveCustomWorld, LoadCustomWorld
 #include "levels/level_files.h"     // LEVEL_FILE_MESSAGE_CHARS
 #include "replay/replay_store.h"    // SaveReplayToFolder, ListReplayFolder, LoadReplayFile
-#include "../temp_dir.h"            // TempDir
 
 namespace {
 
@@ -91,7 +91,9 @@ TEST(Saves, AKillAtAnyMomentLeavesEveryFileOldOrNew)
     ASSERT_EQ(SaveHighScores(v.scores[0], p.scores.c_str()), 0);
     ASSERT_EQ(SaveSettingsFile(p.settings.c_str(), v.settings[0], first), 1);
     ASSERT_EQ(SaveUserPrefs(10, 20, p.prefs.c_str()), 1);
-    ASSERT_EQ(SaveCustomWorld(p.pack.c_str(), p.looks.c_str(), *v.world[0], message, sizeof message), 1) << message;
+    ASSERT_EQ(
+        SaveCustomWorld(p.pack.c_str(), p.looks.c_str(), *v.world[0], message, sizeof message), 1)
+        << message;
 
     unsigned seed = 12345;
     int killedMidway = 0;
@@ -119,17 +121,22 @@ TEST(Saves, AKillAtAnyMomentLeavesEveryFileOldOrNew)
             << settings.padSpeed << " " << settings.language;
         int32_t music = 0, sfx = 0;
         ASSERT_EQ(LoadUserPrefs(&music, &sfx, p.prefs.c_str()), 1);
-        EXPECT_TRUE((music == 10 && sfx == 20) || (music == 11 && sfx == 21)) << music << " " << sfx;
+        EXPECT_TRUE((music == 10 && sfx == 20) || (music == 11 && sfx == 21))
+            << music << " " << sfx;
         auto world = std::make_unique<CustomWorld>();
-        ASSERT_EQ(LoadCustomWorld(p.pack.c_str(), p.looks.c_str(), *world, message, sizeof message), 1) << message;
+        ASSERT_EQ(LoadCustomWorld(p.pack.c_str(), p.looks.c_str(), *world, message, sizeof message),
+                  1)
+            << message;
         const int32_t k = world->levelCount == 2 ? 1 : 0;
         EXPECT_EQ(memcmp(&world->pack, &v.world[k]->pack, sizeof world->pack), 0);
         for (const ReplayName& e : ListReplayFolder(p.replays)) {
             Replay back;
-            EXPECT_EQ(LoadReplayFile((p.replays + "/" + e.name).c_str(), back), REPLAY_READ_OK) << e.name;
+            EXPECT_EQ(LoadReplayFile((p.replays + "/" + e.name).c_str(), back), REPLAY_READ_OK)
+                << e.name;
         }
         // What the killed save left half-done is cleared as the next start does.
-        killedMidway += RemoveStaleTempFiles(p.dir.c_str()) + RemoveStaleTempFiles(p.replays.c_str());
+        killedMidway +=
+            RemoveStaleTempFiles(p.dir.c_str()) + RemoveStaleTempFiles(p.replays.c_str());
     }
     // Some kill fell between a write and its rename (else the test proves little).
     EXPECT_GT(killedMidway, 0);

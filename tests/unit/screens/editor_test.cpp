@@ -66,23 +66,54 @@ TEST(Editor, PaintEraseUndoRedoOnSnapshots)
     } cases[] = {
         {"space paints the cursor cell", {[](EditorInput& in) { in.paint = 1; }}, 6, 10, red, 1},
         {"arrows wrap the cursor, then paint",
-         {[](EditorInput& in) { in.left = 1; }, [](EditorInput& in) { in.paint = 1; }}, 5, 10, red, 1},
+         {[](EditorInput& in) { in.left = 1; }, [](EditorInput& in) { in.paint = 1; }},
+         5,
+         10,
+         red,
+         1},
         {"e steps the palette to steel",
          {[](EditorInput& in) { in.brickPrev = 1; }, [](EditorInput& in) { in.brickPrev = 1; },
           [](EditorInput& in) { in.brickPrev = 1; }, [](EditorInput& in) { in.paint = 1; }},
-         6, 10, steel, 1},
+         6,
+         10,
+         steel,
+         1},
         {"painting what is there takes no undo step",
-         {[](EditorInput& in) { in.erase = 1; }}, 6, 10, 0, 0},
+         {[](EditorInput& in) { in.erase = 1; }},
+         6,
+         10,
+         0,
+         0},
         {"a drag paints every cell it crosses in one undo step",
-         {Pointer(1, 3, 1, 1), Pointer(2, 3, 0, 1), Pointer(3, 3, 0, 1), Pointer(3, 3, 0, 0)}, 2, 3, red, 1},
+         {Pointer(1, 3, 1, 1), Pointer(2, 3, 0, 1), Pointer(3, 3, 0, 1), Pointer(3, 3, 0, 0)},
+         2,
+         3,
+         red,
+         1},
         {"right drag erases",
-         {Pointer(4, 4, 1, 1), Pointer(4, 4, 0, 0), Pointer(4, 4, 1, 1, 1), Pointer(4, 4, 0, 0, 1)}, 4, 4, 0, 2},
+         {Pointer(4, 4, 1, 1), Pointer(4, 4, 0, 0), Pointer(4, 4, 1, 1, 1), Pointer(4, 4, 0, 0, 1)},
+         4,
+         4,
+         0,
+         2},
         {"undo takes the stroke back, redo brings it again",
          {Pointer(1, 1, 1, 1), Pointer(1, 1, 0, 0), [](EditorInput& in) { in.undo = 1; },
           [](EditorInput& in) { in.redo = 1; }},
-         1, 1, red, 1},
-        {"undo of two paints", {[](EditorInput& in) { in.paint = 1; }, [](EditorInput& in) { in.right = 1; in.paint = 1; },
-          [](EditorInput& in) { in.undo = 1; }, [](EditorInput& in) { in.undo = 1; }}, 6, 10, 0, 0},
+         1,
+         1,
+         red,
+         1},
+        {"undo of two paints",
+         {[](EditorInput& in) { in.paint = 1; },
+          [](EditorInput& in) {
+              in.right = 1;
+              in.paint = 1;
+          },
+          [](EditorInput& in) { in.undo = 1; }, [](EditorInput& in) { in.undo = 1; }},
+         6,
+         10,
+         0,
+         0},
         {"a click on the palette chooses; the wall is untouched",
          {[](EditorInput& in) {
               in.pointerInside = 1;
@@ -91,7 +122,10 @@ TEST(Editor, PaintEraseUndoRedoOnSnapshots)
               in.leftPressed = in.leftDown = 1;
           },
           [](EditorInput& in) { in.paint = 1; }},
-         6, 10, steel, 1},
+         6,
+         10,
+         steel,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,11 +167,17 @@ TEST(Editor, ClearMirrorAndShift)
     EXPECT_EQ(Cell(*e, 11, 19), EDITOR_PALETTE[0]);
 
     const int32_t cursorRow = e->cursorRow;
-    Step(*e, [](EditorInput& in) { in.shift = 1; in.up = 1; });  // row 0 wraps to row 19
+    Step(*e, [](EditorInput& in) {
+        in.shift = 1;
+        in.up = 1;
+    });  // row 0 wraps to row 19
     EXPECT_EQ(Cell(*e, 12, 19), EDITOR_PALETTE[0]);
     EXPECT_EQ(Cell(*e, 11, 18), EDITOR_PALETTE[0]);
     EXPECT_EQ(e->cursorRow, cursorRow) << "Shift+Up moves the wall, not the cursor";
-    Step(*e, [](EditorInput& in) { in.shift = 1; in.down = 1; });
+    Step(*e, [](EditorInput& in) {
+        in.shift = 1;
+        in.down = 1;
+    });
     EXPECT_EQ(Cell(*e, 12, 0), EDITOR_PALETTE[0]);
 
     Step(*e, [](EditorInput& in) { in.clear = 1; });
@@ -150,15 +190,18 @@ TEST(Editor, ClearMirrorAndShift)
 TEST(Editor, LevelListEdits)
 {
     auto e = NewEditor();
-    Step(*e, [](EditorInput& in) { in.paint = 1; });                 // level 1: one brick
-    Step(*e, [](EditorInput& in) { in.duplicate = 1; });             // level 2: its copy
+    Step(*e, [](EditorInput& in) { in.paint = 1; });      // level 1: one brick
+    Step(*e, [](EditorInput& in) { in.duplicate = 1; });  // level 2: its copy
     EXPECT_EQ(e->world.levelCount, 2);
     EXPECT_EQ(e->level, 2);
     EXPECT_EQ(Cell(*e, 6, 10), EDITOR_PALETTE[0]);
-    Step(*e, [](EditorInput& in) { in.newLevel = 1; });              // level 3: empty
+    Step(*e, [](EditorInput& in) { in.newLevel = 1; });  // level 3: empty
     EXPECT_EQ(e->level, 3);
     EXPECT_EQ(Cell(*e, 6, 10), 0);
-    Step(*e, [](EditorInput& in) { in.shift = 1; in.levelPrev = 1; });  // moved to 2
+    Step(*e, [](EditorInput& in) {
+        in.shift = 1;
+        in.levelPrev = 1;
+    });  // moved to 2
     EXPECT_EQ(e->level, 2);
     EXPECT_EQ(Cell(*e, 6, 10), 0);
     Step(*e, [](EditorInput& in) { in.levelNext = 1; });
@@ -168,7 +211,8 @@ TEST(Editor, LevelListEdits)
     Step(*e, [](EditorInput& in) { in.deleteLevel = 1; });
     EXPECT_EQ(e->world.levelCount, 2);
     EXPECT_EQ(e->level, 2);
-    EXPECT_EQ(e->world.pack.records[2][0], LEVEL_END_MARKER) << "the record after the last level ends the pack";
+    EXPECT_EQ(e->world.pack.records[2][0], LEVEL_END_MARKER)
+        << "the record after the last level ends the pack";
     EXPECT_EQ(CountPackLevels(&e->world.pack.records[0][0], LEVEL_PACK_SIZE), 2);
 
     // At most 80 levels.
@@ -220,10 +264,12 @@ TEST(Editor, DeleteAsksFirstWhenTheLevelHoldsBricks)
         EXPECT_EQ(e->world.levelCount, c.deleted ? 1 : 2) << c.what;
         EXPECT_EQ(e->deleteAsked, 0) << c.what;
         if (c.deleted) {
-            EXPECT_NE(e->messageText, TEXT_EDITOR_DELETE_ASK) << c.what << ": the question still shows";
+            EXPECT_NE(e->messageText, TEXT_EDITOR_DELETE_ASK)
+                << c.what << ": the question still shows";
             Step(*e, [](EditorInput& in) { in.undo = 1; });
             EXPECT_EQ(e->world.levelCount, 2) << c.what << ": undo";
-            EXPECT_EQ(e->world.pack.records[1][EditorCell(6, 10)], EDITOR_PALETTE[0]) << c.what << ": undo";
+            EXPECT_EQ(e->world.pack.records[1][EditorCell(6, 10)], EDITOR_PALETTE[0])
+                << c.what << ": undo";
         } else if (e->messageText == TEXT_EDITOR_DELETE_ASK) {
             ADD_FAILURE() << c.what << ": the question still shows";
         }
@@ -256,7 +302,10 @@ TEST(Editor, TitleLooksAndLeaving)
 {
     auto e = NewEditor();
     Step(*e, [](EditorInput& in) { in.title = 1; });
-    Step(*e, [](EditorInput& in) { in.backspace = 1; in.erase = 1; });  // "level ": the key only types
+    Step(*e, [](EditorInput& in) {
+        in.backspace = 1;
+        in.erase = 1;
+    });  // "level ": the key only types
     EXPECT_STREQ(e->world.looks[0].title, "level ");
     EXPECT_EQ(Cell(*e, 6, 10), 0);
     // A real keyboard: the key and its character together; letters type, commands wait.
@@ -269,14 +318,23 @@ TEST(Editor, TitleLooksAndLeaving)
     });
     EXPECT_STREQ(e->world.looks[0].title, "level n1");
     EXPECT_EQ(e->world.levelCount, 1);
-    Step(*e, [](EditorInput& in) { in.enter = 1; in.paint = 1; });
+    Step(*e, [](EditorInput& in) {
+        in.enter = 1;
+        in.paint = 1;
+    });
     EXPECT_EQ(e->titleEntry, 0);
     EXPECT_EQ(Cell(*e, 6, 10), 0) << "Enter ends the title and paints nothing";
 
     Step(*e, [](EditorInput& in) { in.picture = 1; });
     EXPECT_EQ(e->world.looks[0].picture, 2);
-    Step(*e, [](EditorInput& in) { in.picture = 1; in.shift = 1; });
-    Step(*e, [](EditorInput& in) { in.picture = 1; in.shift = 1; });
+    Step(*e, [](EditorInput& in) {
+        in.picture = 1;
+        in.shift = 1;
+    });
+    Step(*e, [](EditorInput& in) {
+        in.picture = 1;
+        in.shift = 1;
+    });
     EXPECT_EQ(e->world.looks[0].picture, 8);
     Step(*e, [](EditorInput& in) { in.sheet = 1; });
     EXPECT_EQ(e->world.looks[0].sheet, 1);

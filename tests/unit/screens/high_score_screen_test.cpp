@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "program_records.h"
 #include "content/high_scores.h"
+#include "program_records.h"
 #include "render/bitmap_font.h"
 #include "render/texts.h"
 #include "screens/high_score_screen.h"
@@ -17,7 +17,8 @@
 namespace {
 
 // The raylib key that types the character c on a keyboard (0 when none does it alone).
-int KeyOf(char c) {
+int KeyOf(char c)
+{
     if (c >= 'a' && c <= 'z') return KEY_A + (c - 'a');
     if (c >= 'A' && c <= 'Z') return KEY_A + (c - 'A');
     if (c >= '0' && c <= '9') return KEY_ZERO + (c - '0');
@@ -28,7 +29,8 @@ int KeyOf(char c) {
 }
 
 // One frame of typing c: its key went down and its character came, together.
-HighScoreInput Typing(char c) {
+HighScoreInput Typing(char c)
+{
     ScreenDevices d;
     const int key = KeyOf(c);
     if (key != 0) d.keys[d.keyCount++] = key;
@@ -36,13 +38,15 @@ HighScoreInput Typing(char c) {
     return HighScoreKeysFromDevices(d);
 }
 // One frame in which the keys went down (no character).
-HighScoreInput Keys(std::initializer_list<int> keys) {
+HighScoreInput Keys(std::initializer_list<int> keys)
+{
     ScreenDevices d;
     for (int k : keys) d.keys[d.keyCount++] = k;
     return HighScoreKeysFromDevices(d);
 }
 // One frame in which gamepad-0 buttons went down.
-HighScoreInput Pad(std::initializer_list<int> buttons) {
+HighScoreInput Pad(std::initializer_list<int> buttons)
+{
     ScreenDevices d;
     d.padAvailable = 1;
     for (int b : buttons) d.padPressed[b] = 1;
@@ -51,7 +55,8 @@ HighScoreInput Pad(std::initializer_list<int> buttons) {
 
 // One frame of the screen, its transition applied to the records as the dispatcher does.
 HighScoreOutcome StepAndApply(ProgramRecords& app, HighScoreScreen& screen, HighScoreTables& tables,
-                              const HighScoreInput& in) {
+                              const HighScoreInput& in)
+{
     const HighScoreOutcome out = StepHighScoreScreen(screen, tables, app.choices, in);
     ApplyTransition(app, out.transition);
     return out;
@@ -61,34 +66,46 @@ struct Fixture {
     ProgramRecords app;
     HighScoreScreen screen;
     HighScoreTables tables;
-    Fixture(int row, int coop) {
+    Fixture(int row, int coop)
+    {
         ResetHighScores(tables);
         app.state = STATE_HIGH_SCORES;
         app.choices.coopScores = coop;
         app.choices.fromGame = 1;
         BeginNameEntry(screen, row);
     }
-    HighScoreOutcome Step(const HighScoreInput& in) { return StepAndApply(app, screen, tables, in); }
+    HighScoreOutcome Step(const HighScoreInput& in)
+    {
+        return StepAndApply(app, screen, tables, in);
+    }
     // Types a text key by key, as a player does.
-    void TypeText(const std::string& text) {
+    void TypeText(const std::string& text)
+    {
         for (char c : text) Step(Typing(c));
     }
     // A character code arriving alone (as a paste or an input method can give).
-    HighScoreOutcome Type(int code) {
+    HighScoreOutcome Type(int code)
+    {
         HighScoreInput in;
         in.typed[0] = code;
         in.typedCount = 1;
         return Step(in);
     }
-    std::string Name() const {
+    std::string Name() const
+    {
         std::string s;
-        for (int c : screen.nameChars) s += (c >= 0 && c < 45) ? "abcdefghijklmnopqrstuvwxyz0123456789+-#!?:.& "[c] : '~';
+        for (int c : screen.nameChars)
+            s += (c >= 0 && c < 45) ? "abcdefghijklmnopqrstuvwxyz0123456789+-#!?:.& "[c] : '~';
         return s;
     }
-    std::string RowName(int table, int row) const { return std::string(tables.rows[table][row].name, 15); }
+    std::string RowName(int table, int row) const
+    {
+        return std::string(tables.rows[table][row].name, 15);
+    }
 };
 
-HighScoreInput Click(float x, float y) {
+HighScoreInput Click(float x, float y)
+{
     HighScoreInput in;
     in.click = 1;
     in.clickX = x;
@@ -102,8 +119,8 @@ TEST(NameEntry, TypedCharactersMapIntoTheAlphabet)
 {
     struct Case {
         int code, index;
-    } cases[] = {{'a', 0}, {'Z', 25}, {'0', 26}, {'9', 35}, {'+', 36}, {'&', 43}, {' ', 44},
-                 {'?', 40}, {'_', 44}, {'/', 44}, {'z', 25}};
+    } cases[] = {{'a', 0},  {'Z', 25}, {'0', 26}, {'9', 35}, {'+', 36}, {'&', 43},
+                 {' ', 44}, {'?', 40}, {'_', 44}, {'/', 44}, {'z', 25}};
     for (const Case& c : cases) EXPECT_EQ(NameCharFromCode(c.code), c.index) << (char)c.code;
 }
 
@@ -138,7 +155,8 @@ TEST(NameEntry, LettersTypeAndNeverSteerTheEditor)
         g.TypeText("xy");
         g.Step(Typing(c));
         SCOPED_TRACE(testing::Message() << "typed '" << c << "'");
-        EXPECT_EQ(g.Name().substr(0, 4), std::string("xy") + (char)(c >= 'A' && c <= 'Z' ? c + 32 : c) + " ");
+        EXPECT_EQ(g.Name().substr(0, 4),
+                  std::string("xy") + (char)(c >= 'A' && c <= 'Z' ? c + 32 : c) + " ");
         EXPECT_EQ(g.screen.cursor, 3);
         EXPECT_EQ(g.screen.entering, 1);
     }
@@ -393,10 +411,8 @@ TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
         int anyKey, click, padA, padB, fromGame;
         int leaves, state;
     } cases[] = {
-        {0, 0, 0, 0, 1, 0, STATE_HIGH_SCORES},
-        {1, 0, 0, 0, 1, 1, STATE_SERVE},
-        {0, 1, 0, 0, 0, 1, STATE_MENU},
-        {0, 0, 1, 0, 0, 1, STATE_MENU},
+        {0, 0, 0, 0, 1, 0, STATE_HIGH_SCORES}, {1, 0, 0, 0, 1, 1, STATE_SERVE},
+        {0, 1, 0, 0, 0, 1, STATE_MENU},        {0, 0, 1, 0, 0, 1, STATE_MENU},
         {0, 0, 0, 1, 1, 1, STATE_SERVE},
     };
     for (const Case& c : cases) {
@@ -429,7 +445,8 @@ TEST(HighScoreLayout, TextsFitAndTheLastRowEndsAboveTheTouchButtons)
     for (int lang = 0; lang < LANGUAGE_COUNT; lang++) {
         SCOPED_TRACE(testing::Message() << "language " << lang);
         // Heading and prompts are centred: they fit when they are no wider than the canvas.
-        for (int id : {TEXT_HS_TITLE, TEXT_HS_TITLE_COOP, TEXT_HS_PROMPT_ENTRY, TEXT_HS_PROMPT_CONTINUE}) {
+        for (int id :
+             {TEXT_HS_TITLE, TEXT_HS_TITLE_COOP, TEXT_HS_PROMPT_ENTRY, TEXT_HS_PROMPT_CONTINUE}) {
             const int w = MeasureBitmapText(font, LocalTextIn(lang, id));
             EXPECT_GE(320 - w / 2, 0) << LocalTextIn(lang, id);
             EXPECT_LE(320 - w / 2 + w, 640) << LocalTextIn(lang, id);
@@ -457,7 +474,9 @@ TEST(HighScoreLayout, TextsFitAndTheLastRowEndsAboveTheTouchButtons)
 TEST(HighScoreScreen, ARowsGameIsWatchedFromTheTable)
 {
     const float rowX = 200.0f;
-    const auto rowY = [](int r) { return (float)(HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * r + 5); };
+    const auto rowY = [](int r) {
+        return (float)(HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * r + 5);
+    };
     const auto click = [](float x, float y) {
         HighScoreInput in;
         in.click = 1;
@@ -470,16 +489,26 @@ TEST(HighScoreScreen, ARowsGameIsWatchedFromTheTable)
         std::initializer_list<int> replays;  // rows with a file
         int entered;                         // the row just entered (-1: opened from the menu)
         std::initializer_list<HighScoreInput> frames;
-        int state;                           // after the frames
-        int row;                             // app.choices.replayRow when watched
+        int state;  // after the frames
+        int row;    // app.choices.replayRow when watched
     };
     const Case cases[] = {
         {"R: the first row that has one", {3, 7}, -1, {Keys({KEY_R})}, STATE_REPLAY, 3},
         {"R: the row just entered", {3, 7}, 7, {Keys({KEY_R})}, STATE_REPLAY, 7},
         {"pad X", {5}, -1, {Pad({GAMEPAD_BUTTON_RIGHT_FACE_LEFT})}, STATE_REPLAY, 5},
         {"pad Y", {5}, -1, {Pad({GAMEPAD_BUTTON_RIGHT_FACE_UP})}, STATE_REPLAY, 5},
-        {"down moves the mark, then R", {3, 7, 9}, -1, {Keys({KEY_DOWN}), Keys({KEY_R})}, STATE_REPLAY, 7},
-        {"down stops at the last", {3, 7}, -1, {Keys({KEY_DOWN}), Keys({KEY_DOWN}), Keys({KEY_R})}, STATE_REPLAY, 7},
+        {"down moves the mark, then R",
+         {3, 7, 9},
+         -1,
+         {Keys({KEY_DOWN}), Keys({KEY_R})},
+         STATE_REPLAY,
+         7},
+        {"down stops at the last",
+         {3, 7},
+         -1,
+         {Keys({KEY_DOWN}), Keys({KEY_DOWN}), Keys({KEY_R})},
+         STATE_REPLAY,
+         7},
         {"up from the entered row", {3, 7}, 7, {Keys({KEY_UP}), Keys({KEY_R})}, STATE_REPLAY, 3},
         {"a click on a row that has one", {3, 7}, -1, {click(rowX, rowY(7))}, STATE_REPLAY, 7},
         {"a click on a row without leaves", {3}, -1, {click(rowX, rowY(4))}, STATE_MENU, -1},

@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "audio/sfx_bank.h"
-#include "program_records.h"
 #include "base/random.h"
+#include "program_records.h"
 #include "render/bitmap_font.h"
 #include "render/texts.h"
 #include "screens/main_menu.h"
@@ -18,21 +18,25 @@ namespace {
 
 // The presses of one frame as the devices make them: key codes that went down and
 // gamepad-0 buttons that went down.
-ScreenDevices Presses(std::initializer_list<int> keys, std::initializer_list<int> padButtons = {}) {
+ScreenDevices Presses(std::initializer_list<int> keys, std::initializer_list<int> padButtons = {})
+{
     ScreenDevices d;
     for (int k : keys) d.keys[d.keyCount++] = k;
     d.padAvailable = padButtons.size() > 0 ? 1 : 0;
     for (int b : padButtons) d.padPressed[b] = 1;
     return d;
 }
-MenuInput Pad(int button) {
+MenuInput Pad(int button)
+{
     return MenuKeysFromDevices(Presses({}, {button}));
 }
-MenuInput Key(int key) {
+MenuInput Key(int key)
+{
     return MenuKeysFromDevices(Presses({key}));
 }
 
-MenuInput Keys(int left, int right, int up, int down) {
+MenuInput Keys(int left, int right, int up, int down)
+{
     MenuInput in;
     in.left = left;
     in.right = right;
@@ -42,7 +46,8 @@ MenuInput Keys(int left, int right, int up, int down) {
 }
 
 // A pointer that moved to (x, y) in this frame.
-MenuInput PointerAt(int x, int y) {
+MenuInput PointerAt(int x, int y)
+{
     MenuInput in;
     in.pointerInside = 1;
     in.pointerMoved = 1;
@@ -51,7 +56,8 @@ MenuInput PointerAt(int x, int y) {
     return in;
 }
 // A pointer resting at (x, y): no motion in this frame.
-MenuInput RestingAt(int x, int y) {
+MenuInput RestingAt(int x, int y)
+{
     MenuInput in = PointerAt(x, y);
     in.pointerMoved = 0;
     return in;
@@ -64,7 +70,8 @@ struct Chosen {
 };
 
 // One menu frame, its transition applied to the records as the dispatcher applies it.
-Chosen Step(ProgramRecords& app, MainMenu& menu, const MenuInput& in) {
+Chosen Step(ProgramRecords& app, MainMenu& menu, const MenuInput& in)
+{
     const ScreenTransition t = StepMainMenu(menu, app.choices, app.settings, app.random, in);
     ApplyTransition(app, t);
     if (menu.chosen >= 0) {
@@ -74,7 +81,8 @@ Chosen Step(ProgramRecords& app, MainMenu& menu, const MenuInput& in) {
     return {menu.chosen >= 0 ? 1 : 0, menu.chosen};
 }
 
-ProgramRecords MenuApp(int page) {
+ProgramRecords MenuApp(int page)
+{
     ProgramRecords app;
     app.state = STATE_MENU;
     app.choices.page = page;
@@ -92,10 +100,10 @@ TEST(MainMenu, ArrowKeysToggleBitsOfTheGridAndJumpTheCursor)
     } cases[] = {
         {-1, 0, 1, 0, 0, 1},  // no selection: keys act on button 0
         {-1, 0, 0, 0, 1, 2},
-        {0, 1, 0, 0, 0, 1},   // left wraps within the row
+        {0, 1, 0, 0, 0, 1},  // left wraps within the row
         {3, 0, 0, 1, 0, 1},
-        {2, 1, 1, 0, 0, 2},   // left and right cancel, but still count as a press
-        {0, 1, 0, 1, 0, 3},   // combined presses
+        {2, 1, 1, 0, 0, 2},  // left and right cancel, but still count as a press
+        {0, 1, 0, 1, 0, 3},  // combined presses
         {1, 1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
@@ -124,7 +132,7 @@ TEST(MainMenu, PointerHoversButtonsAndKeysWinOverHover)
     EXPECT_EQ(menu.selection, 3);
     Step(app, menu, PointerAt(319, 200));  // in the gap between 0 and 1
     EXPECT_EQ(menu.selection, 3) << "no hovered button leaves the selection";
-    MenuInput in = PointerAt(200, 150);            // hovers 0, but right is pressed
+    MenuInput in = PointerAt(200, 150);  // hovers 0, but right is pressed
     in.right = 1;
     Step(app, menu, in);
     EXPECT_EQ(menu.selection, 2) << "3 xor 1";
@@ -181,7 +189,8 @@ TEST(MainMenu, ARestingPointerLeavesTheSelectionToTheKeys)
     enter.pointerY = play.y;
     const Chosen out = Step(app, menu, enter);
     EXPECT_EQ(out.button, 2);
-    EXPECT_EQ(app.choices.page, 6) << "Enter opens what Down selected, not the button under the pointer";
+    EXPECT_EQ(app.choices.page, 6)
+        << "Enter opens what Down selected, not the button under the pointer";
 
     // A move of one pixel, or a click at rest, hands the selection back to the pointer.
     app.choices.page = MENU_PAGE_MAIN;
@@ -242,7 +251,8 @@ TEST(MainMenu, QuitQuestionIsAnsweredByASecondBackOrAConfirm)
     ProgramRecords app = MenuApp(1);
     MainMenu menu;
     Step(app, menu, Key(KEY_ESCAPE));
-    for (int i = 0; i < MENU_IDLE_DEMO_FRAMES + 1 && app.state == STATE_MENU; i++) Step(app, menu, MenuInput{});
+    for (int i = 0; i < MENU_IDLE_DEMO_FRAMES + 1 && app.state == STATE_MENU; i++)
+        Step(app, menu, MenuInput{});
     EXPECT_EQ(app.state, STATE_PLAY);
     EXPECT_EQ(menu.quitAsked, 0);
     EXPECT_EQ(app.quit, 0);
@@ -318,20 +328,20 @@ TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
     Step(app, menu, Pad(RIGHT));
     Step(app, menu, Pad(RIGHT));
     EXPECT_EQ(menu.selection, 0);
-    Step(app, menu, Pad(A));                 // play
+    Step(app, menu, Pad(A));  // play
     EXPECT_EQ(app.choices.page, 2);
     Step(app, menu, Pad(RIGHT));
-    Step(app, menu, Pad(A));                 // two players coop
+    Step(app, menu, Pad(A));  // two players coop
     EXPECT_EQ(app.choices.page, 3);
-    Step(app, menu, Pad(DOWN));              // 1 -> 3 (cancel)
-    Step(app, menu, Pad(RIGHT));             // 3 -> 2 (joystick)
-    Step(app, menu, Pad(START));             // START confirms too
+    Step(app, menu, Pad(DOWN));   // 1 -> 3 (cancel)
+    Step(app, menu, Pad(RIGHT));  // 3 -> 2 (joystick)
+    Step(app, menu, Pad(START));  // START confirms too
     EXPECT_EQ(app.choices.page, 7);
     EXPECT_EQ(app.choices.player2Control, 2);
-    Step(app, menu, Pad(UP));                // 2 -> 0 (analogic)
+    Step(app, menu, Pad(UP));  // 2 -> 0 (analogic)
     Step(app, menu, Pad(A));
     EXPECT_EQ(app.choices.page, 4);
-    Step(app, menu, Pad(A));                 // space
+    Step(app, menu, Pad(A));  // space
     EXPECT_EQ(app.choices.page, 5);
     Step(app, menu, Pad(B));
     EXPECT_EQ(app.choices.page, 4);
@@ -341,11 +351,11 @@ TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
     EXPECT_EQ(app.choices.page, 2);
     Step(app, menu, Pad(B));
     EXPECT_EQ(app.choices.page, 1);
-    Step(app, menu, Pad(DOWN));              // 0 -> 2 (miscellaneous)
+    Step(app, menu, Pad(DOWN));  // 0 -> 2 (miscellaneous)
     Step(app, menu, Pad(A));
     EXPECT_EQ(app.choices.page, 6);
-    Step(app, menu, Pad(RIGHT));             // 2 -> 3 (cancel)
-    Step(app, menu, Pad(UP));                // 3 -> 1 (high scores coop)
+    Step(app, menu, Pad(RIGHT));  // 2 -> 3 (cancel)
+    Step(app, menu, Pad(UP));     // 3 -> 1 (high scores coop)
     Step(app, menu, Pad(A));
     EXPECT_EQ(app.state, STATE_HIGH_SCORES);
     EXPECT_EQ(app.choices.coopScores, 1);
@@ -358,8 +368,8 @@ TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
     for (int i = 0; i < 20; i++) Step(app, menu, Pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1));
     EXPECT_EQ(app.settings.musicVolume, 0);
 
-    Step(app, menu, Pad(B));                 // page 6 back to page 1
-    Step(app, menu, Pad(B));                 // the question
+    Step(app, menu, Pad(B));  // page 6 back to page 1
+    Step(app, menu, Pad(B));  // the question
     EXPECT_EQ(app.quit, 0);
     Step(app, menu, Pad(B));
     EXPECT_EQ(app.quit, 1);
@@ -432,7 +442,8 @@ TEST(MainMenu, ChoiceTable)
 
 // Skips generator steps until two consecutive 0..1 draws differ, so the order of the
 // players and world draws shows in the result. Returns the two draws.
-static void SeedWithDifferentDraws(RandomState& random, int& first, int& second) {
+static void SeedWithDifferentDraws(RandomState& random, int& first, int& second)
+{
     for (int skip = 0; skip < 64; skip++) {
         SeedRandom(random);
         for (int i = 0; i < skip; i++) RandomStep(random);
@@ -563,11 +574,11 @@ TEST(MainMenu, PointerMapsThroughTheLetterbox)
         int inside;
         float cx, cy;
     } cases[] = {
-        {0.0f, 32.0f, 1280, 1024, 1, 0.0f, 0.0f},        // 2x, bars of 32 above and below
-        {1279.9f, 991.0f, 1280, 1024, 1, 639.5f, 479.5f}, // truncated before mapping
-        {640.0f, 31.0f, 1280, 1024, 0, 320.0f, -0.5f},    // in the upper bar
+        {0.0f, 32.0f, 1280, 1024, 1, 0.0f, 0.0f},          // 2x, bars of 32 above and below
+        {1279.9f, 991.0f, 1280, 1024, 1, 639.5f, 479.5f},  // truncated before mapping
+        {640.0f, 31.0f, 1280, 1024, 0, 320.0f, -0.5f},     // in the upper bar
         {640.0f, 992.0f, 1280, 1024, 0, 320.0f, 480.0f},
-        {171.0f, 0.0f, 1366, 768, 1, 0.0f, 0.0f},         // 1.6x, bars of 171 left and right
+        {171.0f, 0.0f, 1366, 768, 1, 0.0f, 0.0f},  // 1.6x, bars of 171 left and right
         {170.0f, 10.0f, 1366, 768, 0, -0.625f, 6.25f},
     };
     for (const Case& c : cases) {
@@ -584,7 +595,8 @@ TEST(MenuLayout, PagePicturesLieInsideTheSheetAndButtonsInsideTheirPicture)
     for (int p = 0; p < MENU_PICTURE_COUNT; p++) {
         const MenuPoint s = MENU_PICTURE_SOURCE[p];
         EXPECT_LE(s.x + MENU_PICTURE_WIDTH, MENU_SHEET_WIDTH);
-        EXPECT_LE(s.y + MENU_PICTURE_HEIGHT, MENU_HEADER_SOURCE.y) << "pictures stay above the header";
+        EXPECT_LE(s.y + MENU_PICTURE_HEIGHT, MENU_HEADER_SOURCE.y)
+            << "pictures stay above the header";
     }
     for (int b = 0; b < MENU_BUTTON_COUNT; b++) {
         const MenuPoint c = MenuButtonCentreInPicture(b);
@@ -633,12 +645,10 @@ TEST(MainMenu, CustomWorldPage)
         int32_t levels, page, button, back;  // back: Escape instead of a confirm
         int32_t state, menuPage, world;
     } cases[] = {
-        {0, 8, 0, 0, STATE_MENU, 8, 0},
-        {3, 8, 0, 0, STATE_MENU, 5, 2},
+        {0, 8, 0, 0, STATE_MENU, 8, 0}, {3, 8, 0, 0, STATE_MENU, 5, 2},
         {3, 5, 3, 0, STATE_MENU, 8, 2},  // "cancel" of the skill page, world 2
         {3, 5, 0, 1, STATE_MENU, 8, 2},  // Escape there
-        {3, 8, 0, 1, STATE_MENU, 4, 0},
-        {3, 5, 1, 0, STATE_SERVE, 5, 2},
+        {3, 8, 0, 1, STATE_MENU, 4, 0}, {3, 5, 1, 0, STATE_SERVE, 5, 2},
     };
     for (const Case& c : cases) {
         ProgramRecords app = MenuApp(c.page);
@@ -650,7 +660,8 @@ TEST(MainMenu, CustomWorldPage)
         in.confirm = c.back ? 0 : 1;
         in.back = c.back;
         Step(app, menu, in);
-        SCOPED_TRACE(testing::Message() << "levels " << c.levels << " page " << c.page << " button " << c.button);
+        SCOPED_TRACE(testing::Message()
+                     << "levels " << c.levels << " page " << c.page << " button " << c.button);
         EXPECT_EQ(app.state, c.state);
         EXPECT_EQ(app.choices.page, c.menuPage);
         EXPECT_EQ(app.choices.world, c.world);
@@ -669,11 +680,8 @@ TEST(MainMenu, RWatchesTheLastGameFromPageOne)
     struct {
         int page, lastReplay, quitAsked, state;
     } cases[] = {
-        {1, 1, 0, STATE_REPLAY},
-        {1, 0, 0, STATE_MENU},
-        {2, 1, 0, STATE_MENU},
-        {6, 1, 0, STATE_MENU},
-        {1, 1, 1, STATE_MENU},  // R only takes the quit question away
+        {1, 1, 0, STATE_REPLAY}, {1, 0, 0, STATE_MENU}, {2, 1, 0, STATE_MENU},
+        {6, 1, 0, STATE_MENU},   {1, 1, 1, STATE_MENU},  // R only takes the quit question away
     };
     for (const auto& c : cases) {
         ProgramRecords app = MenuApp(c.page);

@@ -2,8 +2,8 @@
 // refused replay, fed frame by frame.
 #include <gtest/gtest.h>
 
-#include "replay/replay_file.h"
 #include "render/texts.h"
+#include "replay/replay_file.h"
 #include "screens/replay_viewer.h"
 
 namespace {
@@ -105,7 +105,8 @@ TEST(ReplayViewer, RefusalsOfAFileAndTheirTexts)
         {99, 1, REPLAY_VIEW_DAMAGED, TEXT_REPLAY_DAMAGED},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReplayRefusalOf(c.read, c.packMatches), c.refusal) << c.read << " " << c.packMatches;
+        EXPECT_EQ(ReplayRefusalOf(c.read, c.packMatches), c.refusal)
+            << c.read << " " << c.packMatches;
         if (c.text >= 0) {
             EXPECT_EQ(ReplayRefusalText(c.refusal), c.text) << c.refusal;
         }

@@ -16,7 +16,8 @@ namespace {
 constexpr int NO_BUTTON = -1;
 
 // One frame in which a key (or a button of gamepad 0) went down.
-ScreenDevices Pressed(int key, int button) {
+ScreenDevices Pressed(int key, int button)
+{
     ScreenDevices d;
     if (key != 0) d.keys[d.keyCount++] = key;
     if (button != NO_BUTTON) {
@@ -35,9 +36,9 @@ TEST(ScreenKeys, ConfirmAndBackAreTheSameOnEveryScreen)
     struct Case {
         const char* what;
         int key, button;
-        int confirm, back;     // the menu and its settings page
-        int nameConfirm;       // the name entry's confirm (its keys; the pad's A and START come apart)
-        int nameCancel;        // the name entry's Escape
+        int confirm, back;  // the menu and its settings page
+        int nameConfirm;    // the name entry's confirm (its keys; the pad's A and START come apart)
+        int nameCancel;     // the name entry's Escape
         int editorPaint, editorBack, editorTest;
         int replayBack;
     } cases[] = {
@@ -105,7 +106,8 @@ TEST(KeyBindings, EveryActionHasAKeyOrButtonAndNoneServesTwo)
         EXPECT_GT(bound, 0) << "action " << a;
         for (int32_t other = a + 1; other < ACTION_COUNT; other++) {
             const KeyBinding& o = KEY_BINDINGS[other];
-            const int32_t mine[] = {b.keys[0], b.keys[1], b.keys[2], b.keys[3], b.letters[0], b.letters[1]};
+            const int32_t mine[] = {b.keys[0], b.keys[1],    b.keys[2],
+                                    b.keys[3], b.letters[0], b.letters[1]};
             static_assert(BINDING_KEYS == 4 && BINDING_LETTERS == 2, "mine lists every key");
             for (int32_t k : mine) {
                 if (k == 0) continue;

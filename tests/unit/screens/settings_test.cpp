@@ -10,8 +10,8 @@
 #include <initializer_list>
 
 #include "audio/sfx_bank.h"
-#include "program_records.h"
 #include "content/settings_file.h"  // SETTINGS_LANGUAGE_AUTOMATIC
+#include "program_records.h"
 #include "render/texts.h"
 
 namespace {
@@ -170,7 +170,8 @@ TEST(Settings, LeftAndRightStepTheSelectedValueWithinItsRange)
     };
     for (const Case& c : cases) {
         ProgramRecords app = SettingsApp();
-        int* fields[] = {&app.settings.musicVolume, &app.settings.sfxVolume, &app.settings.padSpeed, &app.settings.language, nullptr};
+        int* fields[] = {&app.settings.musicVolume, &app.settings.sfxVolume, &app.settings.padSpeed,
+                         &app.settings.language, nullptr};
         if (fields[c.field] != nullptr) *fields[c.field] = c.start;
         SettingsScreen screen;
         screen.selection = c.row;
@@ -316,8 +317,7 @@ TEST(Settings, AVolumeBarFollowsTheHeldButtonUntilItIsLetGo)
     EXPECT_EQ(app.settings.musicVolume, 10);
     EXPECT_EQ(screen.selection, SETTINGS_ROW_MUSIC);
     // Held, the pointer wanders over the next row and past the bar's end: still the music.
-    Step(app, screen,
-                 HeldAt(SETTINGS_BAR_X + SETTINGS_BAR_WIDTH + 40, RowY(SETTINGS_ROW_SFX)));
+    Step(app, screen, HeldAt(SETTINGS_BAR_X + SETTINGS_BAR_WIDTH + 40, RowY(SETTINGS_ROW_SFX)));
     EXPECT_EQ(app.settings.musicVolume, 64);
     EXPECT_EQ(app.settings.sfxVolume, 40);
     EXPECT_EQ(screen.selection, SETTINGS_ROW_MUSIC);
@@ -332,8 +332,7 @@ TEST(Settings, AVolumeBarFollowsTheHeldButtonUntilItIsLetGo)
         Step(app, screen, ClickAt(SETTINGS_BAR_X + 64, RowY(SETTINGS_ROW_SFX)));
     EXPECT_EQ(app.settings.sfxVolume, 32);
     EXPECT_EQ(first.sound, 1);
-    EXPECT_EQ(Step(app, screen, HeldAt(SETTINGS_BAR_X + 63, RowY(SETTINGS_ROW_SFX))).sound,
-              0)
+    EXPECT_EQ(Step(app, screen, HeldAt(SETTINGS_BAR_X + 63, RowY(SETTINGS_ROW_SFX))).sound, 0)
         << "the same level again";
     // A held button from elsewhere (not pressed on a bar) drags nothing.
     ProgramRecords other = SettingsApp();
@@ -386,8 +385,7 @@ TEST(Settings, AChosenLanguageShowsAtOnceAndAutomaticGoesBackToTheEnvironment)
     SetLanguageSetting(app.settings.language);
     EXPECT_EQ(CurrentLanguage(), LANG_GERMAN);
     EXPECT_STREQ(LocalText(SettingsLabelText(SETTINGS_ROW_LANGUAGE)), "SPRACHE");
-    EXPECT_EQ(SettingsValueText(app.settings, SETTINGS_ROW_LANGUAGE),
-              TEXT_LANGUAGE_GERMAN);
+    EXPECT_EQ(SettingsValueText(app.settings, SETTINGS_ROW_LANGUAGE), TEXT_LANGUAGE_GERMAN);
     SetLanguageSetting(SETTINGS_LANGUAGE_AUTOMATIC);
     EXPECT_EQ(CurrentLanguage(), LANG_ITALIAN);
     app.settings.language = SETTINGS_LANGUAGE_AUTOMATIC;

@@ -8,26 +8,34 @@
 #include <string>
 
 #include "../temp_dir.h"  // TempDir
-#include "program_records.h"
 #include "game/game.h"
+#include "program_records.h"
 #include "render/texts.h"
 #include "screens/animations.h"
 #include "screens/title.h"
 
 namespace {
 
-Texture2D FakeTexture(int w, int h) { return Texture2D{7, w, h, 1, 7}; }
+Texture2D FakeTexture(int w, int h)
+{
+    return Texture2D{7, w, h, 1, 7};
+}
 
 // An animation of count frames as if opened, without a decoder: the rules only count.
-void FakeAnimation(FrameAnimation& anim, int count, float rate) {
+void FakeAnimation(FrameAnimation& anim, int count, float rate)
+{
     anim = FrameAnimation{};
     anim.count = count;
     anim.rate = rate;
     anim.frameTime = 1.0f / rate;
 }
-void FreeFakeAnimation(FrameAnimation& anim) { anim = FrameAnimation{}; }
+void FreeFakeAnimation(FrameAnimation& anim)
+{
+    anim = FrameAnimation{};
+}
 
-TitleSequence LoadedTitle(int title, int credit, int logo) {
+TitleSequence LoadedTitle(int title, int credit, int logo)
+{
     TitleSequence t;
     if (title) t.title = FakeTexture(640, 480);
     if (credit) t.credit = FakeTexture(320, 240);
@@ -44,7 +52,7 @@ TEST(TitleSequence, FadeValues)
         int n;
         float alpha;
         int ended;
-    } cases[] = {{0, 0.0f, 0},   {10, 0.5f, 0},  {19, 0.95f, 0}, {20, 1.0f, 0}, {139, 1.0f, 0},
+    } cases[] = {{0, 0.0f, 0},   {10, 0.5f, 0},  {19, 0.95f, 0},  {20, 1.0f, 0},  {139, 1.0f, 0},
                  {140, 1.0f, 0}, {150, 0.5f, 0}, {159, 0.05f, 0}, {160, 0.0f, 1}, {400, 0.0f, 1}};
     for (const Case& c : cases) {
         float alpha = -1.0f;
@@ -84,7 +92,8 @@ TEST(TitleSequence, SkipsAreIgnoredForTheFirstTenFramesOfEveryStage)
     EXPECT_EQ(t.frames, 10);
     for (int i = 10; i < 160; i++) ApplyTransition(app, StepTitleSequence(t, app.choices, 0));
     EXPECT_EQ(t.stage, 1);
-    for (int i = 0; i < 10; i++) ApplyTransition(app, StepTitleSequence(t, app.choices, 1));  // the credit's first frames
+    for (int i = 0; i < 10; i++)
+        ApplyTransition(app, StepTitleSequence(t, app.choices, 1));  // the credit's first frames
     EXPECT_EQ(app.state, STATE_TITLE);
     app.choices.page = 4;
     ApplyTransition(app, StepTitleSequence(t, app.choices, 1));
@@ -260,7 +269,8 @@ TEST(Ending, TheWholeFinaleLasts32SecondsAndAMissingFinaleEndsAtOnce)
         updates++;
     }
     EXPECT_EQ(updates, 384 * 5);
-    for (int i = 0; i < 600; i++) EXPECT_EQ(StepEndingScreen(e, 0), 0) << "the text waits for a press";
+    for (int i = 0; i < 600; i++)
+        EXPECT_EQ(StepEndingScreen(e, 0), 0) << "the text waits for a press";
     FreeFakeAnimation(e.finale);
 
     // Without the finale the game ends at once (its score still goes to the table).
@@ -314,7 +324,7 @@ TEST(EndingText, LinesPerLanguage)
         {LANG_SPANISH, 12, "                           "},
         {LANG_ITALIAN, 5, "  sei arrivato alla fine   "},
         {LANG_PORTUGUESE, 6, "    deste jogo terrível    "},
-        {7, 2, "   thank you for playing   "},   // an unknown language reads English
+        {7, 2, "   thank you for playing   "},              // an unknown language reads English
         {LANG_ENGLISH, 13, "                           "},  // no such line
     };
     for (const Case& c : cases) {
@@ -328,7 +338,8 @@ TEST(EndingText, LinesPerLanguage)
             EXPECT_EQ(Utf8GlyphCount(line), ENDING_LINE_LENGTH) << lang << "/" << i;
             for (int result = 0; result < 3; result++) {
                 DuelResultLine(lang, i, result, line);
-                EXPECT_EQ(Utf8GlyphCount(line), ENDING_LINE_LENGTH) << lang << "/" << i << "/" << result;
+                EXPECT_EQ(Utf8GlyphCount(line), ENDING_LINE_LENGTH)
+                    << lang << "/" << i << "/" << result;
             }
         }
     }
