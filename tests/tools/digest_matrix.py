@@ -30,6 +30,7 @@ def runs():
 
 
 def one(simrun, game_dir, extra, name, args):
+    game_dir = os.path.abspath(game_dir)
     cmd = [simrun, "--game-dir", game_dir, "--digest", "every"] + args + extra
     if "--world" in args and args[args.index("--world") + 1] == "2":
         cmd += ["--pack", os.path.join(game_dir, "assets", "levels", "Korvane.lv1")]

@@ -393,16 +393,17 @@ void RemovePackFolder()
 
 int32_t PreparePack(const Options& o)
 {
+    // The pack as named on the command line, from the folder the run started in.
+    char packPath[PATH_MAX];
+    if (!o.pack.empty() && !realpath(o.pack.c_str(), packPath)) {
+        fprintf(stderr, "simrun: cannot find pack %s\n", o.pack.c_str());
+        return 0;
+    }
     if (!o.gameDir.empty() && chdir(o.gameDir.c_str()) != 0) {
         fprintf(stderr, "simrun: cannot enter %s\n", o.gameDir.c_str());
         return 0;
     }
     if (o.pack.empty()) return 1;
-    char packPath[PATH_MAX];
-    if (!realpath(o.pack.c_str(), packPath)) {
-        fprintf(stderr, "simrun: cannot find pack %s\n", o.pack.c_str());
-        return 0;
-    }
     // A folder of its own under $TMPDIR (else /tmp) holding only the pack, as world o.world.
     const char* tmpdir = getenv("TMPDIR");
     std::string tmpl = std::string(tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp") +
