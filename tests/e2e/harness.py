@@ -59,6 +59,28 @@ atexit.register(_end_out)
 CANVAS_W, CANVAS_H = 640, 480
 
 
+def free_uid():
+    """A user id that names no account: a player who owns nothing on this machine (root
+    reads and writes what a player cannot, so such cases run the game as this user)."""
+    import pwd
+    for uid in range(23456, 60000):
+        try:
+            pwd.getpwuid(uid)
+        except KeyError:
+            return uid
+    raise RuntimeError("no free user id")
+
+
+def fresh_run_folder(game_dir, run_dir):
+    """A copy of the built run folder at run_dir, its data/ emptied."""
+    shutil.copytree(game_dir, run_dir, symlinks=True, ignore=shutil.ignore_patterns("*.gif"))
+    data = os.path.join(run_dir, "data")
+    if os.path.isdir(data):
+        for name in os.listdir(data):  # a fresh folder: no files from earlier runs
+            os.remove(os.path.join(data, name))
+    return data
+
+
 def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game-dir", required=True, help="the built run folder")
@@ -106,12 +128,7 @@ class Game:
         # copy_dir naming a run folder that is there already: a second copy of the game
         # on the same folder (its files as the first one left them).
         if not (self.copy_dir_given and os.path.isdir(self.run_dir)):
-            shutil.copytree(self.game_dir, self.run_dir, symlinks=True,
-                            ignore=shutil.ignore_patterns("*.gif"))
-            data = os.path.join(self.run_dir, "data")
-            if os.path.isdir(data):
-                for name in os.listdir(data):  # a fresh folder: no files from earlier runs
-                    os.remove(os.path.join(data, name))
+            fresh_run_folder(self.game_dir, self.run_dir)
         if self.prepare:
             self.prepare(self.run_dir)
         self._start_xvfb()

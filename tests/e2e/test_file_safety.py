@@ -9,7 +9,6 @@ import resource
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -194,10 +193,7 @@ def test_no_display_is_said_and_nothing_is_written():
     line, exit status 1, not a crash, and the data folder as it was."""
     with tempfile.TemporaryDirectory(prefix="korvane-files-") as tmp:
         game = os.path.join(tmp, "game")
-        shutil.copytree(ARGS.game_dir, game, symlinks=True, ignore=shutil.ignore_patterns("*.gif"))
-        data = os.path.join(game, "data")
-        for name in os.listdir(data):
-            os.remove(os.path.join(data, name))
+        data = harness.fresh_run_folder(ARGS.game_dir, game)
         for display in (None, ":97"):
             env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
             if display:
@@ -209,15 +205,6 @@ def test_no_display_is_said_and_nothing_is_written():
             assert os.listdir(data) == [], "written without a window: %r" % os.listdir(data)
 
 
-def free_uid():
-    """A user id that names no account: the player owns nothing of the machine's."""
-    import pwd
-    for uid in range(23456, 60000):
-        try:
-            pwd.getpwuid(uid)
-        except KeyError:
-            return uid
-    raise RuntimeError("no free user id")
 
 
 def run_folder_for(uid, scratch, prepare):
@@ -225,10 +212,7 @@ def run_folder_for(uid, scratch, prepare):
     writes), prepared, and a launcher folder whose korvane runs it as uid, with a file-
     size limit when prepare asks for one (its return value, in bytes)."""
     game = os.path.join(scratch, "game")
-    shutil.copytree(ARGS.game_dir, game, symlinks=True, ignore=shutil.ignore_patterns("*.gif"))
-    data = os.path.join(game, "data")
-    for name in os.listdir(data):
-        os.remove(os.path.join(data, name))
+    data = harness.fresh_run_folder(ARGS.game_dir, game)
     fsize = prepare(data)
     for dirpath, dirs, files in os.walk(game):
         for n in dirs + files:
@@ -330,7 +314,7 @@ def test_data_files_the_game_cannot_read_are_never_overwritten():
     """Each case as the player meets it: the game started as a player who owns the run
     folder (root reads what a player cannot), on the title for a moment, then closed as
     any window; afterwards the old file is as it was, and the log says what happened."""
-    uid = free_uid()
+    uid = harness.free_uid()
     failures = []
     for name, prepare, check, told in FILE_CASES:
         scratch = tempfile.mkdtemp(prefix="korvane-files-")

@@ -6,7 +6,6 @@ land in ~/Pictures/Korvane/, a high score after a lost game in ~/.local/share/ko
 and nothing may be written into the package's folders."""
 import glob
 import os
-import pwd
 import shutil
 import stat
 import subprocess
@@ -23,14 +22,6 @@ BUILD = os.path.dirname(os.path.abspath(ARGS.game_dir))
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
-def free_uid():
-    """A user id that names no account: the player owns nothing on this machine."""
-    for uid in range(23456, 60000):
-        try:
-            pwd.getpwuid(uid)
-        except KeyError:
-            return uid
-    raise RuntimeError("no free user id")
 
 
 def owned_by(path, uid):
@@ -127,7 +118,7 @@ def test_installed_package_keeps_the_players_files_in_the_players_folders():
         root = build_and_unpack(scratch)
         check_layout(root)
 
-        uid = free_uid()
+        uid = harness.free_uid()
         home = os.path.join(scratch, "home")
         data = os.path.join(home, ".local/share/korvane")
         pictures = os.path.join(home, "Pictures/Korvane")

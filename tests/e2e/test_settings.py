@@ -8,7 +8,6 @@ loses the focus and only a key resumes it; and a run folder whose data/ the play
 not write (run as a user who owns nothing of it) keeps the files in the player's own
 folder. Screenshots land in KORVANE_E2E_OUT."""
 import os
-import pwd
 import shutil
 import stat
 import tempfile
@@ -252,13 +251,6 @@ def test_a_game_pauses_when_its_window_loses_the_focus():
         assert g.wait_exit() == 0
 
 
-def free_uid():
-    for uid in range(23456, 60000):
-        try:
-            pwd.getpwuid(uid)
-        except KeyError:
-            return uid
-    raise RuntimeError("no free user id")
 
 
 def owned_by_root(path):
@@ -280,7 +272,7 @@ def test_a_read_only_run_folder_keeps_the_files_in_the_players_folder():
         os.chmod(data, 0o755)  # root's: the player may read it, not write it
         before = sorted(os.path.relpath(os.path.join(d, n), run)
                         for d, dirs, files in os.walk(run) for n in dirs + files)
-        uid = free_uid()
+        uid = harness.free_uid()
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
         os.chown(home, uid, uid)
