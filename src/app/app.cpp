@@ -439,8 +439,8 @@ static void DrawPlay()
 // The end of a game that was lost or that cleared the last level of its world: after a
 // duel the main menu; otherwise a score that earns a row goes into its table (one
 // player or cooperative) with the placeholder name and the high-score screen opens
-// on that row for the name, else the table is only shown; leaving it starts a new
-// game with the same settings.
+// on that row for the name, else the table is only shown; a press leaves it for the
+// menu's first page (no game starts by itself).
 static void EndFinishedGame()
 {
     if (EndTestPlay()) return;

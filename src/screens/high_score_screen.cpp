@@ -47,25 +47,28 @@ void BeginNameEntry(HighScoreScreen& screen, int32_t row)
     screen.entering = 1;
     screen.cursor = 0;
     screen.row = row < 0 ? 0 : row;
+    screen.newRow = -1;
+    screen.replaySelection = -1;  // the new row's game is the one R offers
     for (int32_t& c : screen.nameChars) c = NAME_SPACE;
 }
 
 void SkipNameEntry(HighScoreScreen& screen)
 {
     screen.entering = 0;
+    screen.newRow = -1;
 }
 
-// Leaving: a screen opened after a game starts the next one with the same settings.
-static void LeaveHighScores(ScreenTransition& t, const MenuChoices& choices)
+// Leaving the table: after a game to the menu's first page (where R offers that game's
+// replay), else back to the page of miscellaneous things it was opened from. No game
+// starts from here: the next one is the player's choice.
+static void LeaveHighScores(ScreenTransition& t, HighScoreScreen& screen,
+                            const MenuChoices& choices)
 {
     MenuChoices& c = ChangeChoices(t, choices);
-    if (choices.fromGame == 1) {
-        c.fromGame = 0;
-        t.next = STATE_SERVE;
-    } else {
-        t.next = STATE_MENU;
-        c.page = MENU_PAGE_MISC;
-    }
+    t.next = STATE_MENU;
+    c.page = choices.fromGame == 1 ? MENU_PAGE_MAIN : MENU_PAGE_MISC;
+    c.fromGame = 0;
+    screen.newRow = -1;
 }
 
 static void NextChar(HighScoreScreen& s)
@@ -165,7 +168,7 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
     if (!screen.entering) {
         if (StepReplayEntry(outcome.transition, choices, screen, input)) return outcome;
         if (input.anyKey || input.click || input.padA || input.padB || input.padStart) {
-            LeaveHighScores(outcome.transition, choices);
+            LeaveHighScores(outcome.transition, screen, choices);
             outcome.left = 1;
         }
         return outcome;
@@ -231,12 +234,12 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
                 tables.rows[table][screen.row].name[i] = NameCharToAscii(screen.nameChars[i]);
             }
             outcome.save = 1;
+            screen.newRow = screen.row;
         }
     }
     // Cancel keeps the placeholder name; the tables are written again at shutdown.
+    // Either way the table stays, the new row marked, until the next press leaves it.
     screen.entering = 0;
-    LeaveHighScores(outcome.transition, choices);
-    outcome.left = 1;
     return outcome;
 }
 
@@ -400,6 +403,9 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         const int y = HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * i;
         const int edited = screen->entering && i == screen->row;
         if (edited) DrawRectangle(136, y - 2, 427, 24, Color{80, 50, 120, 200});
+        // The row whose name was just entered: a lighter band and its name in yellow.
+        const int fresh = !screen->entering && i == screen->newRow;
+        if (fresh) DrawRectangle(136, y - 2, 427, 24, Color{120, 90, 40, 200});
         // A row whose game can be watched: a small play mark before its place, and the
         // marked one framed.
         if (screen->rowReplay[i]) {
@@ -414,11 +420,12 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         if (!texts || tables == nullptr) continue;
         HighScoreRowText row;
         FormatHighScoreRow(tables->rows[table][i], i, row);
-        DrawBitmapText(font, row.place, HIGH_SCORE_PLACE_X, y, white);
-        DrawBitmapText(font, row.score, HIGH_SCORE_SCORE_X, y, white);
-        DrawBitmapText(font, row.level, HIGH_SCORE_LEVEL_X, y, white);
+        const Color ink = fresh ? Color{255, 230, 120, 255} : white;
+        DrawBitmapText(font, row.place, HIGH_SCORE_PLACE_X, y, ink);
+        DrawBitmapText(font, row.score, HIGH_SCORE_SCORE_X, y, ink);
+        DrawBitmapText(font, row.level, HIGH_SCORE_LEVEL_X, y, ink);
         if (!edited) {
-            DrawBitmapText(font, row.name, HIGH_SCORE_NAME_X, y, white);
+            DrawBitmapText(font, row.name, HIGH_SCORE_NAME_X, y, ink);
             continue;
         }
         for (int32_t j = 0; j < NAME_LENGTH; j++) {

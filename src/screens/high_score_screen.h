@@ -26,6 +26,8 @@ struct HighScoreScreen {
     int32_t cursor = 0;             // character being edited, 0..14
     int32_t frames = 0;             // frames on the screen; blinks the cursor
     int32_t row = 0;                // table row of the name, 0..14
+    int32_t newRow = -1;            // the row whose name was just confirmed, marked while the
+                                    // table shows after the entry; -1 none
     int32_t loaded = 0;             // 1 when all three backgrounds loaded
     int32_t nameChars[NAME_LENGTH] = {NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE,
                                       NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE,
@@ -75,7 +77,7 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& devices);
 struct HighScoreOutcome {
     int32_t save = 0;             // 1: a name was written into the tables; save them now
     int32_t left = 0;             // 1: the screen was left in this frame
-    ScreenTransition transition;  // where it leads (the next game, the menu, a replay)
+    ScreenTransition transition;  // where it leads (the menu, a replay)
 };
 
 // Alphabet index of a typed character code: capitals count as small letters, any
@@ -101,9 +103,10 @@ int32_t MarkedReplayRow(const HighScoreScreen& screen);
 // One frame of rules on a snapshot: view mode opens a row's replay (R or the pad's X
 // or Y on the marked row, a click on any row that has one; Up and Down move the mark
 // while a row has one), else leaves on any key, a click, or the pad's A, B or START;
-// entry mode edits, confirms (name into the row of table choices.coopScores) or cancels,
-// then leaves: into a new game when choices.fromGame is 1, else to the menu's page of
-// miscellaneous things (MENU_PAGE_MISC).
+// entry mode edits, confirms (name into the row of table choices.coopScores, which
+// newRow then marks) or cancels, and the table stays shown until the next press.
+// Leaving goes to the menu: its first page when choices.fromGame is 1 (a game's end),
+// else its page of miscellaneous things (MENU_PAGE_MISC). No game starts from here.
 // A pad player edits with the d-pad, confirms with A or START, and erases with B as
 // with Backspace; B on a name that is all blank cancels.
 HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,

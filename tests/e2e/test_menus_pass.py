@@ -114,18 +114,25 @@ def test_two_names_type_every_letter_through_the_keyboard():
         for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
             g.click(*CENTRES[b], after=0.4)
             expect_page(g, page, "menus_start_page%d.png" % page)
-        g.click(*CENTRES[0], after=0.4)  # easy
         for n, name in enumerate(NAMES):
+            if n > 0:  # the table led back to the first page: the same game again
+                for b, page in ((0, 2), (0, 4), (0, 5)):
+                    g.click(*CENTRES[b], after=0.4)
+                    expect_page(g, page, "menus_again_page%d.png" % page)
+            g.click(*CENTRES[0], after=0.4)  # easy
             lose_until_name_entry(g, "game%d" % (n + 1))
             g.type_text(name)
             g.canvas_shot("menus_game%d_name_typed.png" % (n + 1))
             g.key("Return", after=0.5)
-            # Saved at once, while the next game with the same settings begins.
+            # Saved at once; the table shows it and stays until a key.
             harness.wait_until(lambda: name in table_names(g))
             names = table_names(g)
             assert name in names, "typed %r, the table holds %r" % (name, names)
-        shot = g.canvas_shot("menus_after_second_name.png")
-        assert not high_score_screen(shot) and menu_page(shot)[1] > 25, "no new game after the name"
+            time.sleep(0.8)
+            shot = g.canvas_shot("menus_game%d_table.png" % (n + 1))
+            assert high_score_screen(shot) and not name_entry(shot), "no table after the name"
+            g.key("Escape", after=0.6)
+            expect_page(g, 1, "menus_game%d_menu.png" % (n + 1))
         g.close()
         assert g.wait_exit() == 0
 

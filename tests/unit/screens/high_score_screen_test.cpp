@@ -236,10 +236,11 @@ TEST(NameEntry, APadAloneEntersANameErasesAndCancels)
     blank.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));  // erases "z"
     EXPECT_EQ(blank.screen.entering, 1);
     const HighScoreOutcome cancelled = blank.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));
-    EXPECT_EQ(cancelled.left, 1);
+    EXPECT_EQ(cancelled.left, 0) << "the table shows after the entry";
     EXPECT_EQ(cancelled.save, 0);
+    EXPECT_EQ(blank.screen.entering, 0);
     EXPECT_EQ(blank.RowName(0, 0), "???????????????");
-    EXPECT_EQ(blank.app.state, STATE_SERVE);
+    EXPECT_EQ(blank.app.state, STATE_HIGH_SCORES);
 }
 
 TEST(NameEntry, UpAndDownWrapAroundTheAlphabet)
@@ -296,12 +297,24 @@ TEST(NameEntry, ConfirmWritesTheNameIntoTheRowAndAsksForASave)
         enter.confirm = 1;
         const HighScoreOutcome out = f.Step(enter);
         EXPECT_EQ(out.save, 1);
-        EXPECT_EQ(out.left, 1);
+        EXPECT_EQ(out.left, 0) << "the table shows with the new name";
         EXPECT_EQ(f.RowName(coop, 3), "ace#1          ");
         EXPECT_EQ(f.RowName(1 - coop, 3), "???????????????") << "the other table is untouched";
         EXPECT_EQ(f.screen.entering, 0);
-        EXPECT_EQ(f.app.state, STATE_SERVE) << "from a game: a new game starts";
+        EXPECT_EQ(f.screen.newRow, 3) << "the new row is marked";
+        EXPECT_EQ(f.app.state, STATE_HIGH_SCORES);
+        // The Enter held on, the next frames: the table stays.
+        EXPECT_EQ(f.Step(HighScoreInput{}).left, 0);
+        EXPECT_EQ(f.screen.newRow, 3);
+        // A key: back to the menu's first page, no game started.
+        const HighScoreOutcome next = f.Step(Typing('q'));
+        EXPECT_EQ(next.left, 1);
+        EXPECT_EQ(next.save, 0);
+        EXPECT_EQ(f.app.state, STATE_MENU) << "from a game: the menu, not a new game";
+        EXPECT_EQ(f.app.choices.page, MENU_PAGE_MAIN);
         EXPECT_EQ(f.app.choices.fromGame, 0);
+        EXPECT_EQ(f.screen.newRow, -1);
+        EXPECT_EQ(f.RowName(coop, 3), "ace#1          ") << "the leaving key types nothing";
     }
 }
 
@@ -321,8 +334,11 @@ TEST(NameEntry, GamepadAConfirmsAndEscapeCancelsKeepingThePlaceholder)
     cancel.cancel = 1;
     const HighScoreOutcome out = esc.Step(cancel);
     EXPECT_EQ(out.save, 0);
-    EXPECT_EQ(out.left, 1);
+    EXPECT_EQ(out.left, 0);
+    EXPECT_EQ(esc.screen.newRow, -1) << "a cancelled name marks no row";
     EXPECT_EQ(esc.RowName(0, 0), "???????????????");
+    EXPECT_EQ(esc.app.state, STATE_HIGH_SCORES);
+    EXPECT_EQ(esc.Step(Keys({KEY_ESCAPE})).left, 1) << "a second Escape leaves";
     EXPECT_EQ(esc.app.state, STATE_MENU);
     EXPECT_EQ(esc.app.choices.page, 6);
 
@@ -342,8 +358,8 @@ TEST(NameEntry, RowOutsideTheTableStoresNothingButLeaves)
     enter.confirm = 1;
     const HighScoreOutcome out = f.Step(enter);
     EXPECT_EQ(out.save, 0);
-    EXPECT_EQ(out.left, 1);
     EXPECT_EQ(f.screen.entering, 0);
+    EXPECT_EQ(f.screen.newRow, -1);
     BeginNameEntry(f.screen, -1);
     EXPECT_EQ(f.screen.row, 0) << "a negative insertion row counts as row 0";
 }
@@ -405,20 +421,21 @@ TEST(HighScoreView, KeysAndPadButtonsThatLeave)
     }
 }
 
-TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
+TEST(HighScoreView, AnyInputLeavesForTheMenuNeverIntoAGame)
 {
+    // After a game the menu's first page, else the page the table was opened from.
     struct Case {
         int anyKey, click, padA, padB, fromGame;
         int leaves, state;
     } cases[] = {
-        {0, 0, 0, 0, 1, 0, STATE_HIGH_SCORES}, {1, 0, 0, 0, 1, 1, STATE_SERVE},
+        {0, 0, 0, 0, 1, 0, STATE_HIGH_SCORES}, {1, 0, 0, 0, 1, 1, STATE_MENU},
         {0, 1, 0, 0, 0, 1, STATE_MENU},        {0, 0, 1, 0, 0, 1, STATE_MENU},
-        {0, 0, 0, 1, 1, 1, STATE_SERVE},
+        {0, 0, 0, 1, 1, 1, STATE_MENU},        {0, 1, 0, 0, 1, 1, STATE_MENU},
     };
     for (const Case& c : cases) {
         ProgramRecords app;
         app.state = STATE_HIGH_SCORES;
-        app.choices.page = MENU_PAGE_MAIN;
+        app.choices.page = MENU_PAGE_SKILL;  // where a game was started from
         app.choices.fromGame = c.fromGame;
         HighScoreScreen screen;
         SkipNameEntry(screen);
@@ -433,7 +450,9 @@ TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
         EXPECT_EQ(out.left, c.leaves);
         EXPECT_EQ(out.save, 0);
         EXPECT_EQ(app.state, c.state);
-        EXPECT_EQ(app.choices.page, c.state == STATE_MENU ? 6 : 1);
+        const int page =
+            !c.leaves ? MENU_PAGE_SKILL : (c.fromGame ? MENU_PAGE_MAIN : MENU_PAGE_MISC);
+        EXPECT_EQ(app.choices.page, page);
         EXPECT_EQ(app.choices.fromGame, c.leaves ? 0 : c.fromGame);
         EXPECT_EQ(screen.frames, 1);
     }
