@@ -454,11 +454,12 @@ static void EndFinishedGame()
     int32_t score = game.p1Score;
     if (game.mode == 1) score += game.p2Score;
     if (QualifiesForHighScore(highScores, two, score)) {
+        const HighScoreEntry fallen = highScores.rows[two][HIGH_SCORE_ROWS - 1];
         int32_t row =
             InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
         NoteReplayRow(replayRecorder, two, score);
         if (row < 0) row = 0;
-        BeginNameEntry(highScoreScreen, row);
+        BeginNameEntry(highScoreScreen, row, &fallen);
     } else {
         SkipNameEntry(highScoreScreen);
     }
