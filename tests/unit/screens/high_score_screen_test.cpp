@@ -130,7 +130,7 @@ TEST(NameEntry, TypingPastFifteenOverwritesTheLastCharacter)
     f.TypeText("AbcdefghijklmnoPQ");
     EXPECT_EQ(f.Name(), "abcdefghijklmnq");
     EXPECT_EQ(f.screen.cursor, 14);
-    // Codes outside 32..122 are ignored, '{' included.
+    // Control codes and codes above 'z' the font has not ('{') type nothing.
     f.Type('{');
     f.Type(31);
     EXPECT_EQ(f.Name(), "abcdefghijklmnq");
