@@ -287,17 +287,25 @@ static int32_t EndTestPlay()
     return 1;
 }
 
+// The choices the game being played was started with: the menu's, or during a demo the
+// demo's own (the menu's are left as the player made them).
+static const MenuChoices& PlayedChoices()
+{
+    return app.demo ? app.demoChoices : app.choices;
+}
+
 void StartGame()
 {
+    const MenuChoices& c = PlayedChoices();
     MatchStart start;
-    start.world = app.choices.world;
-    start.skill = app.choices.skill;
-    start.mode = (app.choices.players < 2) ? 0 : (app.choices.duel != 0 ? 2 : 1);
-    start.player2Control = app.choices.player2Control;
+    start.world = c.world;
+    start.skill = c.skill;
+    start.mode = (c.players < 2) ? 0 : (c.duel != 0 ? 2 : 1);
+    start.player2Control = c.player2Control;
     start.demo = app.demo != 0 ? 1 : 0;
     start.config = config;
-    start.levelCount = CountLevels((uint32_t)app.choices.world);
-    start.pack = LoadWorldPack(app.choices.world, livePack) ? &livePack : nullptr;
+    start.levelCount = CountLevels((uint32_t)c.world);
+    start.pack = LoadWorldPack(c.world, livePack) ? &livePack : nullptr;
     // A demo plays a level drawn from the dispatcher's generator, before the match takes
     // its copy of it.
     if (app.demo && start.levelCount > 0)
@@ -305,7 +313,7 @@ void StartGame()
     start.random = app.random;
     start.lastPickedOption = app.lastPickedOption;
     if (!app.demo) BeginReplayRecording(replayRecorder, start);
-    SelectWorldSheet(textures, app.choices.world);
+    SelectWorldSheet(textures, c.world);
     StartMatch(match, start);
     ApplyLevelLookTo(game);
     app.gameStarted = 1;
@@ -431,8 +439,8 @@ static void DrawPlay()
 // The end of a game that was lost or that cleared the last level of its world: after a
 // duel the main menu; otherwise a score that earns a row goes into its table (one
 // player or cooperative) with the placeholder name and the high-score screen opens
-// on that row for the name, else the table is only shown; leaving it starts a new
-// game with the same settings.
+// on that row for the name, else the table is only shown; a press leaves it for the
+// menu's first page (no game starts by itself).
 static void EndFinishedGame()
 {
     if (EndTestPlay()) return;
@@ -442,15 +450,16 @@ static void EndFinishedGame()
         app.state = STATE_MENU;
         return;
     }
-    const int32_t two = (app.choices.players > 1) ? 1 : 0;
+    const int32_t two = (game.mode == 1) ? 1 : 0;
     int32_t score = game.p1Score;
     if (game.mode == 1) score += game.p2Score;
     if (QualifiesForHighScore(highScores, two, score)) {
+        const HighScoreEntry fallen = highScores.rows[two][HIGH_SCORE_ROWS - 1];
         int32_t row =
             InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
         NoteReplayRow(replayRecorder, two, score);
         if (row < 0) row = 0;
-        BeginNameEntry(highScoreScreen, row);
+        BeginNameEntry(highScoreScreen, row, &fallen);
     } else {
         SkipNameEntry(highScoreScreen);
     }
@@ -968,7 +977,10 @@ static void ApplyTransition(const ScreenTransition& t)
     if (t.saveSettings) SaveSettings();
     if (t.waitForRelease) WaitForRelease();
     if (t.quit) app.quit = 1;
-    if (t.startDemo) app.demo = 1;
+    if (t.startDemo) {
+        app.demo = 1;
+        app.demoChoices = t.demoChoices;
+    }
     if (t.next != SCREEN_STAY) app.state = t.next;
     if (t.endGame) EndFinishedGame();
     if (t.testPlay) StartTestPlay();
@@ -1012,7 +1024,7 @@ void UpdateFrame()
     // 2-4. Volumes, the track of this state, and the music stream's feed.
     SetSfxVolume(&sfxBank, app.settings.sfxVolume);
     ApplyMusicVolume(&music, app.settings.musicVolume, &lastMusicVolume);
-    SelectMusicForState(app.state, app.choices.world, &music);
+    SelectMusicForState(app.state, PlayedChoices().world, &music);
     UpdateMusic(&music);
 
     // 5-6. Input of player 1 and the shared fields, then player 2, then the presses the
@@ -1039,12 +1051,13 @@ void UpdateFrame()
                                  ? 1
                                  : 0;
     // A test-play of the editor's level is one player's game, whatever the menu chose.
-    const int32_t players = testPlay ? 1 : app.choices.players;
-    const int32_t twoKeyboard = (players > 1 && app.choices.player2Control == 1) ? 1 : 0;
+    const MenuChoices& played = PlayedChoices();
+    const int32_t players = testPlay ? 1 : played.players;
+    const int32_t twoKeyboard = (players > 1 && played.player2Control == 1) ? 1 : 0;
     SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard);
     if (players > 1) {
         SamplePlayer2(input,
-                      app.choices.player2Control);  // the computer's moves are the match tick's
+                      played.player2Control);  // the computer's moves are the match tick's
     }
     presses = ReadScreenPresses(input);
     // The keys and characters that went down and gamepad 0's buttons, read once: the

@@ -27,6 +27,7 @@ struct App {
     int32_t lastPickedOption = 0;
     PlayerSettings settings;  // what the settings page sets and the files keep
     MenuChoices choices;      // what the menu chose for the next game, its page
+    MenuChoices demoChoices;  // what the idle demo plays while demo is 1 (never the menu's)
 };
 
 // The window fitted to the monitor it opened on, with 32 pixels of width and 96 of

@@ -85,6 +85,43 @@ int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name
     return i;
 }
 
+int32_t RemoveHighScore(HighScoreTables& tables, int32_t table, int32_t row,
+                        const HighScoreEntry& last)
+{
+    if ((table != 0 && table != 1) || row < 0 || row >= HIGH_SCORE_ROWS) return 0;
+    HighScoreEntry* rows = tables.rows[table];
+    if (row < HIGH_SCORE_ROWS - 1) {
+        memmove(&rows[row], &rows[row + 1], sizeof(HighScoreEntry) * (HIGH_SCORE_ROWS - 1 - row));
+    }
+    rows[HIGH_SCORE_ROWS - 1] = last;
+    for (int32_t k = 0; k < HIGH_SCORE_ROWS; ++k) rows[k].end = EndByte(k);
+    return 1;
+}
+
+int32_t IsPlaceholderRow(const HighScoreEntry& entry)
+{
+    return (entry.levelText[0] == '0' && entry.levelText[1] == '0' &&
+            memcmp(entry.name, HIGH_SCORE_PLACEHOLDER_NAME, HIGH_SCORE_NAME_LENGTH) == 0)
+               ? 1
+               : 0;
+}
+
+uint8_t NameByteOfCodePoint(uint32_t cp)
+{
+    if (cp >= 'A' && cp <= 'Z') return static_cast<uint8_t>(cp + 32);
+    if (cp >= 32 && cp < 127) return static_cast<uint8_t>(cp);
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7 && cp != 0xDF) cp += 0x20;  // À..Þ -> à..þ
+    if (cp == 0x178) cp = 0xFF;                                            // Ÿ -> ÿ
+    if (cp == 0x152 || cp == 0x153) return 0x9C;                           // Œ, œ
+    if (cp >= 0xA1 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) return static_cast<uint8_t>(cp);
+    return 0;
+}
+
+uint32_t CodePointOfNameByte(uint8_t byte)
+{
+    return byte == 0x9C ? 0x153u : static_cast<uint32_t>(byte);
+}
+
 void ScrambleScores(uint8_t* bytes, size_t length)
 {
     if (bytes == nullptr) return;
@@ -284,10 +321,33 @@ static void CopyLower(char* out, const char* in, int32_t count)
     out[i] = '\0';
 }
 
+// The name's bytes as UTF-8, capitals made small (zero-terminated; out holds 31 bytes).
+static void NameToUtf8(char* out, const char* name)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < HIGH_SCORE_NAME_LENGTH && name[i] != '\0'; ++i) {
+        uint32_t cp = CodePointOfNameByte(static_cast<uint8_t>(name[i]));
+        if (cp >= 'A' && cp <= 'Z') cp += 32;
+        if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) cp += 0x20;
+        if (cp < 0x80) {
+            out[n++] = static_cast<char>(cp);
+        } else {  // two bytes: every code point a name holds is below 0x800
+            out[n++] = static_cast<char>(0xC0 | (cp >> 6));
+            out[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    out[n] = '\0';
+}
+
 void FormatHighScoreRow(const HighScoreEntry& entry, int32_t row, HighScoreRowText& out)
 {
     snprintf(out.place, sizeof out.place, "%02lld", static_cast<long long>(row) + 1);
+    out.empty = IsPlaceholderRow(entry);
+    if (out.empty) {
+        out.score[0] = out.level[0] = out.name[0] = '\0';
+        return;
+    }
     snprintf(out.score, sizeof out.score, "%06d", static_cast<int>(entry.score));
     CopyLower(out.level, entry.levelText, 2);
-    CopyLower(out.name, entry.name, HIGH_SCORE_NAME_LENGTH);
+    NameToUtf8(out.name, entry.name);
 }

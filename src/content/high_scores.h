@@ -25,7 +25,8 @@ struct HighScoreEntry {
     int32_t score;                      // the score, stored unclamped (little-endian in the file)
     char scoreText[8];                  // score clamped to 0..999999, six digits, two spaces
     char levelText[4];                  // level clamped to 0..99, two digits, two spaces
-    char name[HIGH_SCORE_NAME_LENGTH];  // ASCII, padded with spaces, no terminator
+    char name[HIGH_SCORE_NAME_LENGTH];  // one byte a letter (NameByteOfCodePoint), padded with
+                                        // spaces, no terminator
     uint8_t end;                        // 13 in rows 0..13, 0 in row 14
 };
 static_assert(sizeof(HighScoreEntry) == HIGH_SCORE_ROW_SIZE, "a high-score row is 32 bytes");
@@ -45,6 +46,26 @@ void ResetHighScores(HighScoreTables& tables);
 // 1 when score earns a row of table (some row's score is <= score), else 0; a table
 // other than 0 or 1 gives 0.
 int32_t QualifiesForHighScore(const HighScoreTables& tables, int32_t table, int32_t score);
+
+// Removes row (0..14) of table: the rows below move up, and last (the row that fell out
+// of the table when row was inserted) takes the last place. Returns 1, or 0 when table
+// or row is out of range (nothing changed). A cancelled name entry takes its row out.
+int32_t RemoveHighScore(HighScoreTables& tables, int32_t table, int32_t row,
+                        const HighScoreEntry& last);
+
+// 1 when the row is one of a fresh table's placeholders (level 00 and the placeholder
+// name): an empty place, which the table shows as such.
+int32_t IsPlaceholderRow(const HighScoreEntry& entry);
+
+// A name keeps one byte a letter in its 15-byte field: ASCII as it is, and the
+// accented letters the font has in Latin-1 (é 0xE9, ñ 0xF1, ü 0xFC, ß 0xDF, ¿ 0xBF,
+// ¡ 0xA1, ÿ 0xFF ...), small letters always, since the font draws a capital and its
+// small letter alike; œ, which Latin-1 lacks, as 0x9C (its Windows-1252 byte). The
+// byte of a code point (capitals made small), or 0 when a name cannot hold it.
+uint8_t NameByteOfCodePoint(uint32_t codePoint);
+// The code point a name's byte stands for (0x9C is œ, every other byte its Latin-1
+// code point).
+uint32_t CodePointOfNameByte(uint8_t byte);
 
 // Inserts score at the first row whose score is <= score, moving the rows below down
 // (row 14 falls out). name is zero-terminated (null counts as empty); its first 15
@@ -105,8 +126,12 @@ struct HighScoreRowText {
     char place[12];  // row index + 1 as "%02d"
     char score[12];  // the row's score as "%06d"
     char level[3];   // the first two characters of the level text, capitals made small
-    char name[HIGH_SCORE_NAME_LENGTH + 1];  // the 15 name bytes, capitals made small
+    // The 15 name bytes as UTF-8 (CodePointOfNameByte), capitals made small; empty for
+    // a placeholder row.
+    char name[HIGH_SCORE_NAME_LENGTH * 2 + 1];
+    int32_t empty;  // 1 for a placeholder row (IsPlaceholderRow): score and level are empty too
 };
 
 // Formats row `row` (0..14) of entry for display; row only sets the place number.
+// A placeholder row keeps only its place.
 void FormatHighScoreRow(const HighScoreEntry& entry, int32_t row, HighScoreRowText& out);

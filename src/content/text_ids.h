@@ -141,11 +141,11 @@ enum TextId : int32_t {
     TEXT_LANGUAGE_PORTUGUESE,
 
     // The replay screen and the entries that open it.
-    TEXT_REPLAY_SIGN,    // over the playfield, red
-    TEXT_REPLAY_PAUSED,  // after the sign while paused
-    TEXT_REPLAY_MATCH,   // the verdict at the end
-    TEXT_REPLAY_MISMATCH,
-    TEXT_REPLAY_NO_FILE,  // the refusals
+    TEXT_REPLAY_SIGN,      // over the playfield, red
+    TEXT_REPLAY_PAUSED,    // after the sign while paused
+    TEXT_REPLAY_MATCH,     // the end of a replay that played as it was recorded
+    TEXT_REPLAY_MISMATCH,  // the end of one that went another way than the game
+    TEXT_REPLAY_NO_FILE,   // the refusals
     TEXT_REPLAY_DAMAGED,
     TEXT_REPLAY_VERSION,
     TEXT_REPLAY_OTHER_PACK,

@@ -26,7 +26,17 @@ void BeginReplayRecording(ReplayRecorder& recorder, const MatchStart& start)
     s.config = start.config;
     s.packChecksum = WorldPackChecksum(start.world);
     recorder.started = 0;
+    recorder.played = 0;
     recorder.recording = 1;
+}
+
+int32_t ReplayFrameIsPlay(const InputFrame& in)
+{
+    return (in.active || in.left || in.right || in.stickX != 0.0f || in.pointerValid ||
+            in.firePressed || in.fireHeld || in.click || in.p2Left || in.p2Right ||
+            in.p2StickX != 0.0f || in.p2FirePressed || in.p2FireHeld)
+               ? 1
+               : 0;
 }
 
 int32_t TickMatchRecorded(ReplayRecorder& recorder, Match& match, const InputFrame& input)
@@ -48,6 +58,7 @@ int32_t TickMatchRecorded(ReplayRecorder& recorder, Match& match, const InputFra
             frame.input.p2FirePressed = frame.input.p2FireHeld = 0;
         }
         frame.generatorSteps = steps;
+        if (ReplayFrameIsPlay(frame.input)) recorder.played = 1;
         AppendReplayFrame(recorder.replay, recorder.writer, frame);
     }
     return TickMatch(match, input);
@@ -79,8 +90,12 @@ void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const High
 {
     if (!recorder.recording) return;
     recorder.recording = 0;
-    // A game that never took a step (left before its first frame) is not worth a file.
-    if (recorder.replay.stepCount == 0 || recorder.folder.empty()) return;
+    // A game that never took a step (left before its first frame), or that no one
+    // played, is not worth a file.
+    if (recorder.replay.stepCount == 0 || !recorder.played || recorder.folder.empty()) {
+        recorder.replay = Replay{};
+        return;
+    }
     CompleteReplay(recorder.replay, recorder.writer, match);
     if (recorder.saver.joinable()) recorder.saver.join();
     recorder.saver =

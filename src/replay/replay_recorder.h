@@ -31,6 +31,7 @@ struct ReplayRecorder {
     Replay replay;
     ReplayStreamWriter writer;
     int32_t started = 0;  // 1 once the first step recorded the starting level
+    int32_t played = 0;   // 1 once a recorded tick saw a player's input (ReplayFrameIsPlay)
     std::string folder;   // the replay folder; "" records nothing
     std::thread saver;    // the last save, joined before the next
     int32_t saves = 0;    // files written by this run (for the log and the tests)
@@ -40,6 +41,12 @@ struct ReplayRecorder {
 // tick); the pack's checksum is read here.
 void BeginReplayRecording(ReplayRecorder& recorder, const MatchStart& start);
 
+// 1 when the tick's input (as recorded: player 2's computer moves removed) holds a
+// player's doing: a key, a button, a stick, the pointer. A game none of whose ticks had
+// one (started and left alone, then left or closed) is not saved: it is no one's game
+// and would push the game played before it out of the place of the last game.
+int32_t ReplayFrameIsPlay(const InputFrame& input);
+
 // Records the frame (while recording), then TickMatch; returns what TickMatch returned.
 int32_t TickMatchRecorded(ReplayRecorder& recorder, Match& match, const InputFrame& input);
 
@@ -47,7 +54,8 @@ void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score);
 
 // The end of a recorded game: how it ended is read from the Game (game over, ending,
 // the menu after Escape; anything else counts as closed), the replay is completed and
-// handed to the saver with a copy of the tables as they stand now.
+// handed to the saver with a copy of the tables as they stand now. A game without a
+// tick, or in which no one played (ReplayFrameIsPlay), is dropped unsaved.
 void EndReplayRecording(ReplayRecorder& recorder, const Match& match,
                         const HighScoreTables& tables);
 // EndReplayRecording when recording and gameStarted is 0.

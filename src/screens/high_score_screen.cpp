@@ -10,6 +10,7 @@
 #include "content/high_scores.h"  // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
 #include "input/input_frame.h"    // InputFrame
 #include "input/key_bindings.h"   // ActionKeyPressed, ActionButtonPressed, ACTION_*
+#include "render/sprite_rects.h"  // EXTRA_GLYPH_CODE_POINTS
 #include "render/texts.h"         // LocalText, TEXT_HS_*
 #include "render/texture_set.h"   // TextureSet
 
@@ -30,6 +31,11 @@ static constexpr const char* TOUCH_LABELS[5] = {"<<", ">>", "-", "+", "OK"};
 
 int32_t NameCharFromCode(int32_t code)
 {
+    if (code < 32) return -1;
+    if (code > 'z') {
+        const int32_t g = FontGlyphIndexOfCodePoint((uint32_t)code);
+        return g >= FONT_GLYPH_COUNT && g < NAME_GLYPHS ? g : -1;
+    }
     if (code >= 'A' && code <= 'Z') code += 32;
     for (int32_t i = 0; i < FONT_GLYPH_COUNT; i++) {
         if (FONT_ALPHABET[i] == code) return i;
@@ -37,35 +43,59 @@ int32_t NameCharFromCode(int32_t code)
     return NAME_SPACE;
 }
 
-static char NameCharToAscii(int32_t index)
+// The code point a name character draws (the capital of an accented letter: the font
+// draws both alike), the space for an index outside the font.
+static uint32_t NameCharCodePoint(int32_t index)
 {
-    return (index >= 0 && index < FONT_GLYPH_COUNT) ? FONT_ALPHABET[index] : ' ';
+    if (index >= 0 && index < FONT_GLYPH_COUNT)
+        return (uint32_t)(unsigned char)FONT_ALPHABET[index];
+    if (index >= FONT_GLYPH_COUNT && index < NAME_GLYPHS)
+        return sprites::EXTRA_GLYPH_CODE_POINTS[index - FONT_GLYPH_COUNT];
+    return ' ';
 }
 
-void BeginNameEntry(HighScoreScreen& screen, int32_t row)
+// The byte the file keeps for a name character (high_scores.h).
+static char NameCharByte(int32_t index)
 {
+    const uint8_t b = NameByteOfCodePoint(NameCharCodePoint(index));
+    return b != 0 ? (char)b : ' ';
+}
+
+void BeginNameEntry(HighScoreScreen& screen, int32_t row, const HighScoreEntry* fallen)
+{
+    if (fallen != nullptr) {
+        screen.fallen = *fallen;
+    } else {
+        HighScoreTables fresh;
+        ResetHighScores(fresh);
+        screen.fallen = fresh.rows[0][HIGH_SCORE_ROWS - 1];
+        screen.fallen.score = 0;
+    }
     screen.entering = 1;
     screen.cursor = 0;
     screen.row = row < 0 ? 0 : row;
+    screen.newRow = -1;
+    screen.replaySelection = -1;  // the new row's game is the one R offers
     for (int32_t& c : screen.nameChars) c = NAME_SPACE;
 }
 
 void SkipNameEntry(HighScoreScreen& screen)
 {
     screen.entering = 0;
+    screen.newRow = -1;
 }
 
-// Leaving: a screen opened after a game starts the next one with the same settings.
-static void LeaveHighScores(ScreenTransition& t, const MenuChoices& choices)
+// Leaving the table: after a game to the menu's first page (where R offers that game's
+// replay), else back to the page of miscellaneous things it was opened from. No game
+// starts from here: the next one is the player's choice.
+static void LeaveHighScores(ScreenTransition& t, HighScoreScreen& screen,
+                            const MenuChoices& choices)
 {
     MenuChoices& c = ChangeChoices(t, choices);
-    if (choices.fromGame == 1) {
-        c.fromGame = 0;
-        t.next = STATE_SERVE;
-    } else {
-        t.next = STATE_MENU;
-        c.page = MENU_PAGE_MISC;
-    }
+    t.next = STATE_MENU;
+    c.page = choices.fromGame == 1 ? MENU_PAGE_MAIN : MENU_PAGE_MISC;
+    c.fromGame = 0;
+    screen.newRow = -1;
 }
 
 static void NextChar(HighScoreScreen& s)
@@ -82,9 +112,18 @@ static void PreviousChar(HighScoreScreen& s)
 static int32_t NameIsBlank(const HighScoreScreen& s)
 {
     for (int32_t c : s.nameChars) {
-        if (c != NAME_SPACE && c >= 0 && c < FONT_GLYPH_COUNT) return 0;
+        if (c != NAME_SPACE && c >= 0 && c < NAME_GLYPHS) return 0;
     }
     return 1;
+}
+
+// A typed character goes in at the cursor, the rest of the name moving right by one
+// (its last character falls off), and the cursor moves on.
+static void InsertChar(HighScoreScreen& s, int32_t ch)
+{
+    for (int32_t i = NAME_LENGTH - 1; i > s.cursor; i--) s.nameChars[i] = s.nameChars[i - 1];
+    s.nameChars[s.cursor] = ch;
+    if (s.cursor < NAME_LENGTH - 1) s.cursor++;
 }
 
 // Backspace: the character at the cursor becomes a space, then the cursor steps back.
@@ -165,7 +204,7 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
     if (!screen.entering) {
         if (StepReplayEntry(outcome.transition, choices, screen, input)) return outcome;
         if (input.anyKey || input.click || input.padA || input.padB || input.padStart) {
-            LeaveHighScores(outcome.transition, choices);
+            LeaveHighScores(outcome.transition, screen, choices);
             outcome.left = 1;
         }
         return outcome;
@@ -178,10 +217,8 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
     const int32_t typedCount =
         input.typedCount < SCREEN_TYPED_MAX ? input.typedCount : SCREEN_TYPED_MAX;
     for (int32_t k = 0; k < typedCount; k++) {
-        const int32_t code = input.typed[k];
-        if (code < 32 || code > 122) continue;
-        screen.nameChars[screen.cursor] = NameCharFromCode(code);
-        if (screen.cursor < 14) screen.cursor++;
+        const int32_t ch = NameCharFromCode(input.typed[k]);
+        if (ch >= 0) InsertChar(screen, ch);
     }
     // The pad's B erases like Backspace; with nothing left to erase it cancels.
     int32_t padCancel = 0;
@@ -224,19 +261,21 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
         return outcome;
     }
 
+    const int32_t table = choices.coopScores == 1 ? 1 : 0;
     if (confirm) {
-        if (screen.row >= 0 && screen.row < NAME_LENGTH) {
-            const int32_t table = choices.coopScores == 1 ? 1 : 0;
+        if (screen.row >= 0 && screen.row < HIGH_SCORE_ROWS) {
             for (int32_t i = 0; i < NAME_LENGTH; i++) {
-                tables.rows[table][screen.row].name[i] = NameCharToAscii(screen.nameChars[i]);
+                tables.rows[table][screen.row].name[i] = NameCharByte(screen.nameChars[i]);
             }
             outcome.save = 1;
+            screen.newRow = screen.row;
         }
+    } else {
+        // Cancelled: the score goes out of the table again (nothing was saved with it).
+        RemoveHighScore(tables, table, screen.row, screen.fallen);
     }
-    // Cancel keeps the placeholder name; the tables are written again at shutdown.
+    // The table stays, a new row marked, until the next press leaves it.
     screen.entering = 0;
-    LeaveHighScores(outcome.transition, choices);
-    outcome.left = 1;
     return outcome;
 }
 
@@ -400,35 +439,41 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         const int y = HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * i;
         const int edited = screen->entering && i == screen->row;
         if (edited) DrawRectangle(136, y - 2, 427, 24, Color{80, 50, 120, 200});
-        // A row whose game can be watched: a small play mark before its place, and the
-        // marked one framed.
-        if (screen->rowReplay[i]) {
+        // The row whose name was just entered: a lighter band and its name in yellow.
+        const int fresh = !screen->entering && i == screen->newRow;
+        if (fresh) DrawRectangle(136, y - 2, 427, 24, Color{120, 90, 40, 200});
+        // The row whose game R opens: one play mark before its place, and a frame.
+        if (i == marked) {
             const Vector2 a = {118.0f, (float)y + 4.0f}, b = {118.0f, (float)y + 18.0f},
                           c = {130.0f, (float)y + 11.0f};
-            DrawTriangle(a, b, c,
-                         i == marked ? Color{255, 80, 80, 255} : Color{170, 170, 200, 255});
-        }
-        if (i == marked)
+            DrawTriangle(a, b, c, Color{255, 80, 80, 255});
             DrawRectangleLinesEx(Rectangle{112.0f, (float)(y - 2), 451.0f, 24.0f}, 1.0f,
                                  Color{255, 80, 80, 200});
+        }
         if (!texts || tables == nullptr) continue;
         HighScoreRowText row;
         FormatHighScoreRow(tables->rows[table][i], i, row);
-        DrawBitmapText(font, row.place, HIGH_SCORE_PLACE_X, y, white);
-        DrawBitmapText(font, row.score, HIGH_SCORE_SCORE_X, y, white);
-        DrawBitmapText(font, row.level, HIGH_SCORE_LEVEL_X, y, white);
+        const Color ink = fresh ? Color{255, 230, 120, 255} : white;
+        if (row.empty && !edited) {
+            // An empty place of a fresh table: its number only.
+            DrawBitmapText(font, row.place, HIGH_SCORE_PLACE_X, y, white);
+            continue;
+        }
+        DrawBitmapText(font, row.place, HIGH_SCORE_PLACE_X, y, ink);
+        DrawBitmapText(font, row.score, HIGH_SCORE_SCORE_X, y, ink);
+        DrawBitmapText(font, row.level, HIGH_SCORE_LEVEL_X, y, ink);
         if (!edited) {
-            DrawBitmapText(font, row.name, HIGH_SCORE_NAME_X, y, white);
+            DrawBitmapText(font, row.name, HIGH_SCORE_NAME_X, y, ink);
             continue;
         }
         for (int32_t j = 0; j < NAME_LENGTH; j++) {
-            const char c = NameCharToAscii(screen->nameChars[j]);
+            const uint32_t c = NameCharCodePoint(screen->nameChars[j]);
             const int x = HIGH_SCORE_NAME_X + FONT_ADVANCE * j;
             if (j == screen->cursor && (screen->frames / 10) % 2 == 0) {
                 DrawRectangle(x - 1, y - 1, 15, 22, white);
-                DrawBitmapGlyph(font, c, x, y, Color{40, 0, 60, 255});
+                DrawBitmapCodePoint(font, c, x, y, Color{40, 0, 60, 255});
             } else {
-                DrawBitmapGlyph(font, c, x, y, white);
+                DrawBitmapCodePoint(font, c, x, y, white);
             }
         }
     }

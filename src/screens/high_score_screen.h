@@ -5,18 +5,21 @@
 
 #include <cstdint>  // int32_t
 
+#include "content/high_scores.h"        // HighScoreEntry
 #include "input/screen_devices.h"       // ScreenDevices, SCREEN_TYPED_MAX
 #include "raylib.h"                     // Texture2D
 #include "render/bitmap_font.h"         // BitmapFont
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
-struct HighScoreFile;
-struct HighScoreTables;
 struct InputFrame;
 struct TextureSet;
 
 constexpr int32_t NAME_LENGTH = 15;  // characters of a name
 constexpr int32_t NAME_SPACE = 44;   // alphabet index of the space
+// A name's characters are the font's glyph indices: 0..44 the ASCII alphabet, 45..74
+// its accented letters and signs (FontGlyphIndexOfCodePoint), kept in the file one byte
+// each (NameByteOfCodePoint, high_scores.h).
+constexpr int32_t NAME_GLYPHS = 75;
 
 // One process-wide instance, made at start-up by InitHighScoreScreen.
 struct HighScoreScreen {
@@ -26,6 +29,10 @@ struct HighScoreScreen {
     int32_t cursor = 0;             // character being edited, 0..14
     int32_t frames = 0;             // frames on the screen; blinks the cursor
     int32_t row = 0;                // table row of the name, 0..14
+    int32_t newRow = -1;            // the row whose name was just confirmed, marked while the
+                                    // table shows after the entry; -1 none
+    HighScoreEntry fallen = {};     // the row the new one pushed out of the table: a cancelled
+                                    // entry takes the new row out and puts this one back
     int32_t loaded = 0;             // 1 when all three backgrounds loaded
     int32_t nameChars[NAME_LENGTH] = {NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE,
                                       NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE, NAME_SPACE,
@@ -75,11 +82,13 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& devices);
 struct HighScoreOutcome {
     int32_t save = 0;             // 1: a name was written into the tables; save them now
     int32_t left = 0;             // 1: the screen was left in this frame
-    ScreenTransition transition;  // where it leads (the next game, the menu, a replay)
+    ScreenTransition transition;  // where it leads (the menu, a replay)
 };
 
-// Alphabet index of a typed character code: capitals count as small letters, any
-// other character outside the alphabet is the space (44).
+// Glyph index of a typed character code: capitals count as small letters; the accented
+// letters the font has (é, ñ, ü, ß, ¿ ...) are theirs (45..74); any other printable ASCII
+// character is the space (44); -1 for a code that types nothing (a control code, a
+// character above 'z' that the font has not).
 int32_t NameCharFromCode(int32_t code);
 
 // Start-up, after the texture set: the three backgrounds (all or none), one chosen at
@@ -89,8 +98,9 @@ void InitHighScoreScreen(HighScoreScreen& screen, const TextureSet& textures);
 void UnloadHighScoreScreen(HighScoreScreen& screen);
 
 // At the end of a one-player or cooperative game whose score was inserted at row
-// (negative counts as 0): opens the name editor with a blank name.
-void BeginNameEntry(HighScoreScreen& screen, int32_t row);
+// (negative counts as 0): opens the name editor with a blank name. fallen is the row
+// the insertion pushed out of the table (null: an empty place of score 0 stands for it).
+void BeginNameEntry(HighScoreScreen& screen, int32_t row, const HighScoreEntry* fallen = nullptr);
 // At the end of a game whose score earned no row: the table is only shown.
 void SkipNameEntry(HighScoreScreen& screen);
 
@@ -101,9 +111,12 @@ int32_t MarkedReplayRow(const HighScoreScreen& screen);
 // One frame of rules on a snapshot: view mode opens a row's replay (R or the pad's X
 // or Y on the marked row, a click on any row that has one; Up and Down move the mark
 // while a row has one), else leaves on any key, a click, or the pad's A, B or START;
-// entry mode edits, confirms (name into the row of table choices.coopScores) or cancels,
-// then leaves: into a new game when choices.fromGame is 1, else to the menu's page of
-// miscellaneous things (MENU_PAGE_MISC).
+// entry mode edits (a typed character is inserted at the cursor), confirms (name into
+// the row of table choices.coopScores, which newRow then marks) or cancels (the row is
+// taken out again, fallen back at the end: no nameless row stays), and the table stays
+// shown until the next press.
+// Leaving goes to the menu: its first page when choices.fromGame is 1 (a game's end),
+// else its page of miscellaneous things (MENU_PAGE_MISC). No game starts from here.
 // A pad player edits with the d-pad, confirms with A or START, and erases with B as
 // with Backspace; B on a name that is all blank cancels.
 HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,

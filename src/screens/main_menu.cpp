@@ -61,13 +61,17 @@ int32_t MenuBackPage(const MenuChoices& choices, int32_t page)
     }
 }
 
-// The demo of the idle timer: the players draw comes first.
+// The demo of the idle timer: the players draw comes first, then the world. The demo
+// plays with choices of its own (the computer steers player 2 too); the menu's choices,
+// half made perhaps, are left for the player to finish.
 static void StartMenuDemo(ScreenTransition& t, const MenuChoices& choices, RandomState& random)
 {
-    MenuChoices& c = ChangeChoices(t, choices);
+    MenuChoices& c = t.demoChoices;
+    c = choices;
     c.players = 1 + (int32_t)RandomUpTo(random, 1);
     c.skill = 2;
     c.duel = 0;
+    c.player2Control = 0;
     c.world = (int32_t)RandomUpTo(random, 1);
     t.startDemo = 1;
     t.next = STATE_PLAY;
@@ -314,7 +318,6 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
     } else {
         menu.idleFrames++;
         if (menu.idleFrames >= MENU_IDLE_DEMO_FRAMES) {
-            ChangeChoices(t, choices).player2Control = 0;  // the computer plays player 2 too
             StartMenuDemo(t, choices, random);
             menu.idleFrames = 0;
             menu.quitAsked = 0;

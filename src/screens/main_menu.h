@@ -91,7 +91,8 @@ void UnloadMainMenu(MainMenu& menu);
 // confirmed button also sets menu.chosen and asks for SFX_OPTIONON and a release.
 // A resting pointer neither moves the cursor nor selects: it takes the selection only
 // when it moves, is pressed or touches, so a key's choice holds until then. random is
-// the dispatcher's generator, from which the idle demo draws its players, then its world.
+// the dispatcher's generator, from which the idle demo draws its players, then its world,
+// into the transition's demoChoices (the menu's choices are not changed by a demo).
 ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
                               const PlayerSettings& settings, RandomState& random,
                               const MenuInput& input);

@@ -22,6 +22,8 @@ struct ScreenTransition {
     int32_t changesSettings = 0;  // 1: settings replaces the player's settings
     PlayerSettings settings = {};
     int32_t startDemo = 0;            // the game next is a demo (the menu's idle timer)
+    MenuChoices demoChoices = {};     // with startDemo: what the demo plays (its players,
+                                      // world, skill); the menu's choices stay as they are
     int32_t quit = 0;                 // the program ends after this frame
     int32_t languageChanged = 0;      // settings.language goes to the texts
     int32_t toggleFullscreen = 0;     // fullscreen on or off (the edge knows the window)

@@ -5,9 +5,12 @@ modifiers, a moving pointer, F12's recording and a click beside the playfield le
 it paused) and the recording sign's word stands clear of its dot; a world cleared to
 its end plays the ending scaled into the canvas at 1280 x 960 and 1920 x 1080 and then
 takes the score to the name entry; a duel's result stands on its panel, and the press
-that closes it does not start the next duel.
+that closes it does not start the next duel; an idle demo that comes and goes in the
+middle of the player's choosing leaves those choices as they were (the game then
+played is the one chosen, as its replay file's start says).
 Screenshots land in KORVANE_E2E_OUT."""
 import os
+import struct
 import time
 
 from PIL import Image, ImageStat
@@ -284,10 +287,57 @@ def test_duel_result_on_its_panel_and_its_press_does_not_start_the_next_duel():
         assert g.wait_exit() == 0
 
 
+def replay_start(run_dir):
+    """(world, level, skill, mode, player 2's control) of the only replay file: the
+    first five words of its start record, after the 12 bytes of its header."""
+    folder = os.path.join(run_dir, "data", "replays")
+    names = sorted(n for n in os.listdir(folder) if n.endswith(".kvr")) if os.path.isdir(folder) else []
+    assert len(names) == 1, names
+    with open(os.path.join(folder, names[0]), "rb") as f:
+        data = f.read()
+    assert data[:4] == b"KVRP", data[:4]
+    return struct.unpack_from("<5i", data, 12)
+
+
+def test_the_idle_demo_leaves_the_choices_half_made():
+    with harness.Game(ARGS.game_dir) as g:
+        skip_title(g)
+        # Play, duel, player 2 on the keyboard: the world page. A demo always plays
+        # without a duel and with the computer as player 2, so a demo that wrote its
+        # draws into the menu's choices shows in the game played next.
+        choose(g, 0, 2, 1)
+        g.move(*BESIDE_BUTTONS)
+        ok, _ = wait_for(g, lambda s: on_page(s, 4), 3, "flow_choices_world_page.png")
+        assert ok, "play, duel, keyboard did not lead to the world page"
+        time.sleep(10.3)
+        ok, _ = wait_for(g, lambda s: not on_page(s, 4), 30, "flow_choices_demo.png", step=0.3)
+        assert ok, "no demo after ten idle seconds"
+        g.key("x", hold=0.3, after=0.8)
+        ok, _ = wait_for(g, lambda s: on_page(s, 4), 3, "flow_choices_after_demo.png")
+        assert ok, "the demo did not end on the world page"
+        # Arcade, hard: the duel starts; a serve, then the pause and leave end it.
+        choose(g, 1, 2)
+        time.sleep(0.6)
+        g.key("space", after=0.5)
+        g.canvas_shot("flow_choices_game.png")
+        g.key("Escape", after=0.6)
+        g.key("Escape", after=1.0)
+        folder = os.path.join(g.run_dir, "data", "replays")
+        ok = harness.wait_until(lambda: os.path.isdir(folder) and any(
+            n.endswith(".kvr") for n in os.listdir(folder)), 5.0)
+        assert ok, "the game left no replay"
+        world, _, skill, mode, control = replay_start(g.run_dir)
+        assert (world, skill, mode, control) == (1, 4, 2, 1), \
+            "played world %d skill %d mode %d player 2 %d" % (world, skill, mode, control)
+        g.close()
+        assert g.wait_exit() == 0
+
+
 if __name__ == "__main__":
     harness.run_cases([
         test_one_press_ends_a_demo_and_the_menu_does_not_take_it,
         test_the_pause_keeps_to_its_keys_and_the_rec_sign_stands_clear,
         test_a_cleared_world_plays_the_ending_in_the_canvas_then_takes_the_name,
         test_duel_result_on_its_panel_and_its_press_does_not_start_the_next_duel,
+        test_the_idle_demo_leaves_the_choices_half_made,
     ])

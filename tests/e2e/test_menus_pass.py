@@ -105,7 +105,7 @@ def table_names(g):
     with open(os.path.join(g.run_dir, "data", "korvane.scr"), "rb") as f:
         data = unscramble(f.read())
     assert len(data) == 960, len(data)
-    return [data[k * 32 + 16:k * 32 + 31].decode("ascii") for k in range(15)]
+    return [data[k * 32 + 16:k * 32 + 31].decode("latin-1") for k in range(15)]
 
 
 def test_two_names_type_every_letter_through_the_keyboard():
@@ -114,18 +114,25 @@ def test_two_names_type_every_letter_through_the_keyboard():
         for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
             g.click(*CENTRES[b], after=0.4)
             expect_page(g, page, "menus_start_page%d.png" % page)
-        g.click(*CENTRES[0], after=0.4)  # easy
         for n, name in enumerate(NAMES):
+            if n > 0:  # the table led back to the first page: the same game again
+                for b, page in ((0, 2), (0, 4), (0, 5)):
+                    g.click(*CENTRES[b], after=0.4)
+                    expect_page(g, page, "menus_again_page%d.png" % page)
+            g.click(*CENTRES[0], after=0.4)  # easy
             lose_until_name_entry(g, "game%d" % (n + 1))
             g.type_text(name)
             g.canvas_shot("menus_game%d_name_typed.png" % (n + 1))
             g.key("Return", after=0.5)
-            # Saved at once, while the next game with the same settings begins.
+            # Saved at once; the table shows it and stays until a key.
             harness.wait_until(lambda: name in table_names(g))
             names = table_names(g)
             assert name in names, "typed %r, the table holds %r" % (name, names)
-        shot = g.canvas_shot("menus_after_second_name.png")
-        assert not high_score_screen(shot) and menu_page(shot)[1] > 25, "no new game after the name"
+            time.sleep(0.8)
+            shot = g.canvas_shot("menus_game%d_table.png" % (n + 1))
+            assert high_score_screen(shot) and not name_entry(shot), "no table after the name"
+            g.key("Escape", after=0.6)
+            expect_page(g, 1, "menus_game%d_menu.png" % (n + 1))
         g.close()
         assert g.wait_exit() == 0
 
@@ -206,9 +213,64 @@ def test_a_key_held_into_the_name_editor_types_nothing():
         assert g.wait_exit() == 0
 
 
+def german_quick_defeat(run_dir):
+    quick_defeat(run_dir)
+    with open(os.path.join(run_dir, "data", "korvane.ini"), "w") as f:
+        f.write("language = de\n")
+
+
+def test_accented_names_insert_and_a_cancelled_entry_leaves_no_row():
+    """In German: é, ñ and ü type (as the keyboard's own keys give them), a letter typed
+    inside the name goes in between, and the file keeps the name one byte a letter
+    (Latin-1). A second game's entry cancelled with Escape leaves no row behind."""
+    with harness.Game(ARGS.game_dir, prepare=german_quick_defeat) as g:
+        to_menu(g)
+        for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
+            g.click(*CENTRES[b], after=0.4)
+            expect_page(g, page, "menus_de_page%d.png" % page)
+        g.click(*CENTRES[0], after=0.4)  # easy
+        lose_until_name_entry(g, "de_game1")
+        # xdotool types a letter its keyboard map lacks through a key it maps for the
+        # moment; one "type" keeps that mapping while the game reads the key.
+        g.xdo("type", "--delay", "150", "\u00e9n\u00f1\u00fc")
+        time.sleep(0.3)
+        g.key("Left", after=0.08)
+        g.key("Left", after=0.08)
+        g.key("x", after=0.2)
+        g.canvas_shot("menus_de_name_typed.png")
+        g.key("Return", after=0.8)
+        want = "\xe9nx\xf1\xfc" + " " * 10
+        assert harness.wait_until(lambda: want in table_names(g)), table_names(g)
+        shot = g.canvas_shot("menus_de_table_after_name.png")
+        assert high_score_screen(shot) and not name_entry(shot), "no table after the name"
+        g.key("Escape", after=0.6)
+        expect_page(g, 1, "menus_de_menu.png")
+        # The second game: its entry cancelled.
+        for b, page in ((0, 2), (0, 4), (0, 5)):
+            g.click(*CENTRES[b], after=0.4)
+            expect_page(g, page, "menus_de_again_page%d.png" % page)
+        g.click(*CENTRES[0], after=0.4)
+        lose_until_name_entry(g, "de_game2")
+        g.key("Escape", after=0.8)
+        shot = g.canvas_shot("menus_de_table_after_cancel.png")
+        assert high_score_screen(shot) and not name_entry(shot), "no table after the cancel"
+        g.key("Escape", after=0.6)
+        expect_page(g, 1, "menus_de_menu_again.png")
+        g.close()
+        assert g.wait_exit() == 0
+        # Written at shutdown: the named row, and no row of a played game without a name.
+        with open(os.path.join(g.run_dir, "data", "korvane.scr"), "rb") as f:
+            data = unscramble(f.read())
+        rows = [(data[k * 32 + 12:k * 32 + 14], data[k * 32 + 16:k * 32 + 31]) for k in range(15)]
+        assert (b"01", want.encode("latin-1")) in rows, rows
+        nameless = [r for r in rows if r[1] == b"?" * 15 and r[0] != b"00"]
+        assert not nameless, rows
+
+
 if __name__ == "__main__":
     harness.run_cases([
         test_two_names_type_every_letter_through_the_keyboard,
         test_resting_pointer_keys_quit_question_and_the_table_key,
         test_a_key_held_into_the_name_editor_types_nothing,
+        test_accented_names_insert_and_a_cancelled_entry_leaves_no_row,
     ])

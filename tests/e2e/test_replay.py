@@ -134,11 +134,28 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
         rows = [n for n in replays(g.run_dir) if "_t0_" in n]
         assert rows, replays(g.run_dir)
         time.sleep(0.5)
-        g.key("Return", after=1.0)  # the name as it stands; the next game starts...
-        time.sleep(1.0)
-        served = g.canvas_shot("replay_last_game_serve.png")  # its last picture, as played
+        g.key("Return", after=1.0)  # the name as it stands: the table shows it...
+        g.canvas_shot("replay_table_after_name.png")
+        g.key("x", after=1.0)  # ...and a key leads to the menu: no game starts by itself
+        g.canvas_shot("replay_menu_after_table.png")
+        # A game started and left alone, at its serve, is nobody's game: no file, and
+        # the row's game stays the last game.
         before = set(replays(g.run_dir))
-        g.key("Escape", after=1.0)  # ...and is left at its serve: that is the last game
+        for b in (0, 0, 0, 1):  # play, one player, space, medium
+            g.click(*BUTTONS[b], after=0.5)
+        time.sleep(1.0)
+        g.canvas_shot("replay_untouched_game.png")
+        g.key("Escape", after=1.5)
+        assert set(replays(g.run_dir)) == before, "a game no one played was kept: %s" % (
+            sorted(set(replays(g.run_dir)) - before))
+        # A game in which the ship was moved and that was then left at its serve is the
+        # last game.
+        for b in (0, 0, 0, 1):
+            g.click(*BUTTONS[b], after=0.5)
+        time.sleep(0.5)
+        g.key("Right", hold=0.3, after=1.0)
+        served = g.canvas_shot("replay_last_game_serve.png")  # its last picture, as played
+        g.key("Escape", after=1.0)
         harness.wait_until(lambda: set(replays(g.run_dir)) - before)
         last_game = sorted(set(replays(g.run_dir)) - before)
         g.canvas_shot("replay_menu_offers_last_game.png")

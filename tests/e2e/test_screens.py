@@ -1,7 +1,8 @@
 """The screens end to end: title and its skip, menu navigation by keys and by mouse,
 credits, the idle demo, a lost game through the name entry (the name is in the file
-at once) into a new game, and a one-level world whose completion plays the ending,
-its closing text and the high-score table, then a new game. Judged by screenshots and by the files
+at once) to the table with the new row marked and then the menu (no game starts by
+itself), and a one-level world whose completion plays the ending, its closing text and
+the high-score table, then the menu. Judged by screenshots and by the files
 the game writes; the pictures land in KORVANE_E2E_OUT."""
 import os
 import time
@@ -37,6 +38,14 @@ def high_score_screen(shot):
     in the column at x 140 (the playfield and the menu have neither)."""
     return whites(shot, (220, 4, 386, 26)) > 120 and whites(shot, (140, 80, 170, 470)) > 250 \
         and not_menu(shot)
+
+
+def row_marked(shot, row):
+    """The amber band of the row whose name was just entered, seen at its right end
+    (x 556..562, past the names)."""
+    y = 80 + 24 * row
+    band = shot.crop((556, y, 562, y + 20)).convert("RGB")
+    return sum(1 for p in band.getdata() if p[0] - p[2] > 35 and p[0] > 70) > 80
 
 
 def entry_buttons_visible(shot):
@@ -135,7 +144,7 @@ def test_title_menu_keys_mouse_credits_and_idle_demo():
         assert g.wait_exit() == 0
 
 
-def test_lost_game_name_entry_saved_at_once_then_a_new_game():
+def test_lost_game_name_entry_saved_at_once_then_the_table_and_the_menu():
     with harness.Game(ARGS.game_dir) as g:
         skip_title(g)
         start_one_player_easy(g)
@@ -178,9 +187,14 @@ def test_lost_game_name_entry_saved_at_once_then_a_new_game():
         data, names = saved
         row = names.index(b"tester         ")
         assert int.from_bytes(data[row * 32:row * 32 + 4], "little") >= 0
-        # Leaving the screen started a new game with the same settings.
-        shot = g.canvas_shot("screens_new_game.png")
-        assert not high_score_screen(shot) and not_menu(shot), "no new game after the name entry"
+        # The table stays, the new row marked, and no game starts behind it.
+        time.sleep(1.0)
+        shot = g.canvas_shot("screens_table_after_name.png")
+        assert high_score_screen(shot) and not entry_buttons_visible(shot), "no table after the name entry"
+        assert row_marked(shot, row), "the new row %d is not marked" % row
+        # A key leads to the menu's first page.
+        g.key("x", after=0.8)
+        expect_page(g, 1, "screens_menu_after_table.png")
         g.close()
         assert g.wait_exit() == 0
 
@@ -247,10 +261,9 @@ def test_one_level_world_plays_the_ending_text_and_high_scores():
         shot = g.canvas_shot("screens_ending_high_scores.png")
         assert high_score_screen(shot) and not entry_buttons_visible(shot), "no high-score table after the ending"
         assert brightness(shot, (140, 80, 500, 470)) > 5
-        # Leaving it starts a new game with the same settings, as after a lost game.
+        # Leaving it leads to the menu's first page, as after a lost game.
         g.key("Return", after=0.8)
-        shot = g.canvas_shot("screens_ending_new_game.png")
-        assert not high_score_screen(shot) and not_menu(shot), "no new game after the table"
+        expect_page(g, 1, "screens_ending_menu.png")
         g.close()
         assert g.wait_exit() == 0
 
@@ -258,6 +271,6 @@ def test_one_level_world_plays_the_ending_text_and_high_scores():
 if __name__ == "__main__":
     harness.run_cases([
         test_title_menu_keys_mouse_credits_and_idle_demo,
-        test_lost_game_name_entry_saved_at_once_then_a_new_game,
+        test_lost_game_name_entry_saved_at_once_then_the_table_and_the_menu,
         test_one_level_world_plays_the_ending_text_and_high_scores,
     ])

@@ -136,7 +136,11 @@ TEST_F(MenusWindow, APadEntersANameThatIsSavedAtOnce)
     EXPECT_EQ(screen.entering, 1);
     PadFrame(GAMEPAD_BUTTON_RIGHT_FACE_DOWN, update);
     EXPECT_EQ(screen.entering, 0);
-    EXPECT_EQ(state, STATE_SERVE) << "a new game follows";
+    EXPECT_EQ(state, STATE_HIGH_SCORES) << "the table shows the new name";
+    EXPECT_EQ(screen.newRow, row);
+    PadFrame(GAMEPAD_BUTTON_RIGHT_FACE_DOWN, update);
+    EXPECT_EQ(state, STATE_MENU) << "the next press leads to the menu, no game starts";
+    EXPECT_EQ(choices.page, MENU_PAGE_MAIN);
 
     HighScoreTables saved;
     ResetHighScores(saved);

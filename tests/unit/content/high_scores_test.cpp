@@ -45,14 +45,99 @@ TEST(HighScores, ResetGivesPlaceholderRowsInBothTables)
                       k < 14 ? 13 : 0);
         }
     }
-    // As the screen shows them: rank 01 holds the highest placeholder, rank 15 the lowest.
+    // As the screen shows them: empty places, their numbers only (the file keeps the
+    // placeholder bytes as they always were).
     HighScoreRowText first, last;
     FormatHighScoreRow(t.rows[0][0], 0, first);
     FormatHighScoreRow(t.rows[0][14], 14, last);
+    for (const HighScoreRowText* r : {&first, &last}) {
+        EXPECT_EQ(r->empty, 1);
+        EXPECT_STREQ(r->score, "");
+        EXPECT_STREQ(r->level, "");
+        EXPECT_STREQ(r->name, "");
+    }
     EXPECT_STREQ(first.place, "01");
-    EXPECT_STREQ(first.score, "000015");
     EXPECT_STREQ(last.place, "15");
-    EXPECT_STREQ(last.score, "000001");
+}
+
+// A row is an empty place only with both the placeholder's level and name: a played
+// game has a level of 1 at least, and a name of question marks is a name.
+TEST(HighScores, PlaceholderRowsAreTheFreshTablesOnly)
+{
+    HighScoreTables t;
+    ResetHighScores(t);
+    EXPECT_EQ(IsPlaceholderRow(t.rows[1][7]), 1);
+    InsertHighScore(t, 0, "???????????????", 120, 1);
+    EXPECT_EQ(IsPlaceholderRow(t.rows[0][0]), 0) << "a played game named with question marks";
+    InsertHighScore(t, 0, "someone", 130, 0);
+    EXPECT_EQ(IsPlaceholderRow(t.rows[0][0]), 0) << "level 00 with a name";
+}
+
+// The cancelled entry's row goes, the row it had pushed out comes back.
+TEST(HighScores, RemoveTakesTheRowOutAndPutsTheFallenRowBack)
+{
+    HighScoreTables t;
+    ResetHighScores(t);
+    for (int k = 0; k < 15; ++k) InsertHighScore(t, 1, "p", 1000 - 10 * k, 2);
+    const HighScoreTables before = t;
+    const HighScoreEntry fallen = t.rows[1][14];
+    const int32_t row = InsertHighScore(t, 1, HIGH_SCORE_PLACEHOLDER_NAME, 975, 4);
+    ASSERT_EQ(row, 3);
+    ASSERT_EQ(RemoveHighScore(t, 1, row, fallen), 1);
+    EXPECT_EQ(memcmp(&t, &before, sizeof t), 0) << "the table is as before the insertion";
+    // At the last place, and on a fresh table.
+    ResetHighScores(t);
+    const HighScoreTables fresh = t;
+    const HighScoreEntry last = t.rows[0][14];
+    ASSERT_EQ(InsertHighScore(t, 0, "x", 1, 1), 14);
+    ASSERT_EQ(RemoveHighScore(t, 0, 14, last), 1);
+    EXPECT_EQ(memcmp(&t, &fresh, sizeof t), 0);
+    ASSERT_EQ(InsertHighScore(t, 0, "x", 50, 1), 0);
+    ASSERT_EQ(RemoveHighScore(t, 0, 0, last), 1);
+    EXPECT_EQ(memcmp(&t, &fresh, sizeof t), 0);
+    EXPECT_EQ(RemoveHighScore(t, 2, 0, last), 0);
+    EXPECT_EQ(RemoveHighScore(t, 0, 15, last), 0);
+    EXPECT_EQ(RemoveHighScore(t, 0, -1, last), 0);
+    EXPECT_EQ(memcmp(&t, &fresh, sizeof t), 0);
+}
+
+// A name's letters one byte each: Latin-1 small letters, œ at 0x9C; the screen reads
+// them back as UTF-8.
+TEST(HighScores, AccentedNamesKeepOneByteALetter)
+{
+    struct Case {
+        uint32_t codePoint;
+        uint8_t byte;       // 0: a name cannot hold it
+        uint32_t readBack;  // the code point of the byte
+    } cases[] = {
+        {'a', 'a', 'a'},      {'Q', 'q', 'q'},      {'?', '?', '?'},    {0xE9, 0xE9, 0xE9},  // é
+        {0xC9, 0xE9, 0xE9},   {0xF1, 0xF1, 0xF1},   {0xD1, 0xF1, 0xF1},  // É, ñ, Ñ
+        {0xFC, 0xFC, 0xFC},   {0xDF, 0xDF, 0xDF},   {0xBF, 0xBF, 0xBF},  // ü, ß, ¿
+        {0xA1, 0xA1, 0xA1},   {0x178, 0xFF, 0xFF},  {0xFF, 0xFF, 0xFF},  // ¡, Ÿ, ÿ
+        {0x152, 0x9C, 0x153}, {0x153, 0x9C, 0x153},                      // Œ, œ
+        {0xD7, 0, 0},         {0xF7, 0, 0},         {0x20AC, 0, 0},      // ×, ÷, €
+        {31, 0, 0},           {127, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << c.codePoint);
+        EXPECT_EQ(NameByteOfCodePoint(c.codePoint), c.byte);
+        if (c.byte != 0) {
+            EXPECT_EQ(CodePointOfNameByte(c.byte), c.readBack);
+        }
+    }
+    HighScoreTables t;
+    ResetHighScores(t);
+    const char name[] = {'\xE9', 'l', '\xE8', 'N', '\x9C', '\xDF', '\xFC', 0};  // élèNœßü
+    InsertHighScore(t, 0, name, 300, 2);
+    HighScoreRowText text;
+    FormatHighScoreRow(t.rows[0][0], 0, text);
+    EXPECT_STREQ(text.name, "\xC3\xA9l\xC3\xA8n\xC5\x93\xC3\x9F\xC3\xBC        ");
+    // Fifteen accented letters fill the text without running over.
+    memset(t.rows[0][0].name, 0xC9, 15);  // É, a capital from another program: made small
+    FormatHighScoreRow(t.rows[0][0], 0, text);
+    std::string e;
+    for (int i = 0; i < 15; ++i) e += "\xC3\xA9";
+    EXPECT_EQ(std::string(text.name), e);
 }
 
 // Where a score lands in a fresh table, and which placeholders stay below it.
@@ -289,9 +374,11 @@ TEST(HighScores, RowTextsAsTheScreenShowsThem)
     EXPECT_STREQ(text.score, "000120");
     EXPECT_STREQ(text.level, "03");
     EXPECT_STREQ(text.name, "zoe            ");
+    EXPECT_EQ(text.empty, 0);
     FormatHighScoreRow(t.rows[0][14], 14, text);
     EXPECT_STREQ(text.place, "15");
-    EXPECT_STREQ(text.name, "???????????????");
+    EXPECT_EQ(text.empty, 1) << "a placeholder is an empty place";
+    EXPECT_STREQ(text.name, "");
 
     // Rows read from a file may hold anything: the texts stay terminated and in bounds.
     HighScoreEntry junk;

@@ -635,6 +635,77 @@ TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
     EXPECT_EQ(back.id, 2u) << "a refused file leaves the record alone";
 }
 
+// The recorder's end keeps the games someone played: a game started and left alone (the
+// computer's moves for player 2 are no one's play) leaves no file, so it cannot take the
+// place of the last game from the game played before it.
+TEST_F(ReplayGame, AGameNoOnePlayedIsNotSaved)
+{
+    struct Case {
+        const char* what;
+        int32_t mode;
+        int32_t frames;
+        InputFrame (*at)(int32_t frame);  // the input of one frame
+        size_t files;
+    } cases[] = {
+        {"left before its first tick", 0, 0, [](int32_t) { return InputFrame{}; }, 0},
+        {"five idle seconds", 0, 300, [](int32_t) { return InputFrame{}; }, 0},
+        {"player 2's computer alone", 1, 300,
+         [](int32_t f) {
+             InputFrame in;
+             in.p2Left = f % 2;
+             in.p2FirePressed = f == 10;
+             return in;
+         },
+         0},
+        {"one serve", 0, 300,
+         [](int32_t f) {
+             InputFrame in;
+             in.firePressed = in.active = f == 150;
+             return in;
+         },
+         1},
+        {"the mouse steering", 0, 300,
+         [](int32_t f) {
+             InputFrame in;
+             in.pointerValid = f == 20;
+             in.pointerX = 100.0f;
+             return in;
+         },
+         1},
+        {"player 2 on the keyboard", 1, 300,
+         [](int32_t f) {
+             InputFrame in;
+             in.p2Right = f > 200;
+             return in;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir tmp("korvane-replay-played");
+        ASSERT_FALSE(tmp.path().empty());
+        static LevelPack pack;
+        static Match match;
+        ReplayRecorder rec;
+        rec.folder = ReplayFolder(tmp.path().c_str());
+        MatchStart start;
+        start.mode = c.mode;
+        start.player2Control = c.mode == 1 && c.files == 1 ? 1 : 0;
+        start.levelCount = CountLevels(0);
+        start.pack = LoadWorldPack(0, pack) ? &pack : nullptr;
+        BeginReplayRecording(rec, start);
+        StartMatch(match, start);
+        for (int32_t f = 0; f < c.frames; f++) TickMatchRecorded(rec, match, c.at(f));
+        match.game.state = STATE_MENU;  // left from the pause
+        HighScoreTables t;
+        ResetHighScores(t);
+        FinishReplayRecorder(rec, match, t);
+        EXPECT_EQ(rec.recording, 0);
+        EXPECT_EQ(ListReplayFolder(rec.folder).size(), c.files);
+        EXPECT_EQ(rec.saves, (int32_t)c.files);
+    }
+}
+
 // Two copies of the game on one data folder: a name the other took is never written
 // over, and the replay of a row the other copy's table holds is kept.
 TEST(ReplayStore, TwoCopiesNeitherCollideNorPruneTheOthersRows)

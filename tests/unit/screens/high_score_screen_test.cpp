@@ -130,7 +130,7 @@ TEST(NameEntry, TypingPastFifteenOverwritesTheLastCharacter)
     f.TypeText("AbcdefghijklmnoPQ");
     EXPECT_EQ(f.Name(), "abcdefghijklmnq");
     EXPECT_EQ(f.screen.cursor, 14);
-    // Codes outside 32..122 are ignored, '{' included.
+    // Control codes and codes above 'z' the font has not ('{') type nothing.
     f.Type('{');
     f.Type(31);
     EXPECT_EQ(f.Name(), "abcdefghijklmnq");
@@ -236,10 +236,115 @@ TEST(NameEntry, APadAloneEntersANameErasesAndCancels)
     blank.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));  // erases "z"
     EXPECT_EQ(blank.screen.entering, 1);
     const HighScoreOutcome cancelled = blank.Step(Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}));
-    EXPECT_EQ(cancelled.left, 1);
+    EXPECT_EQ(cancelled.left, 0) << "the table shows after the entry";
     EXPECT_EQ(cancelled.save, 0);
+    EXPECT_EQ(blank.screen.entering, 0);
     EXPECT_EQ(blank.RowName(0, 0), "???????????????");
-    EXPECT_EQ(blank.app.state, STATE_SERVE);
+    EXPECT_EQ(blank.app.state, STATE_HIGH_SCORES);
+}
+
+// Typing inside a name inserts at the cursor; the name's last character falls off.
+TEST(NameEntry, TypingInsideANameInserts)
+{
+    struct Case {
+        const char* what;
+        const char* before;  // typed first
+        int lefts;           // then the cursor moved left so many times
+        const char* typed;
+        const char* name;
+        int cursor;
+    } cases[] = {
+        {"in the middle", "abc", 2, "x", "axbc           ", 2},
+        {"at the start", "abc", 3, "xy", "xyabc          ", 2},
+        {"at the end", "abc", 0, "d", "abcd           ", 4},
+        {"a full name loses its last", "abcdefghijklmno", 12, "x", "abxcdefghijklmn", 3},
+        {"on the last place", "abcdefghijklmno", 0, "xy", "abcdefghijklmny", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(0, 0);
+        f.TypeText(c.before);
+        for (int i = 0; i < c.lefts; i++) f.Step(Keys({KEY_LEFT}));
+        f.TypeText(c.typed);
+        EXPECT_EQ(f.Name(), c.name);
+        EXPECT_EQ(f.screen.cursor, c.cursor);
+    }
+}
+
+// The accented letters of the font type (a small letter and its capital alike) and go
+// into the file one byte each; characters the font has not type nothing.
+TEST(NameEntry, AccentedLettersTypeAndAreKeptOneByteEach)
+{
+    struct Case {
+        int code;
+        unsigned char stored;  // the byte in the row's name, 0: nothing typed
+    } cases[] = {
+        {0xE9, 0xE9},  {0xC9, 0xE9},   {0xF1, 0xF1}, {0xD1, 0xF1},   // é É ñ Ñ
+        {0xFC, 0xFC},  {0xE7, 0xE7},   {0xE0, 0xE0}, {0xF4, 0xF4},   // ü ç à ô
+        {0xDF, 0xDF},  {0x1E9E, 0xDF}, {0xBF, 0xBF}, {0xA1, 0xA1},   // ß ẞ ¿ ¡
+        {0x153, 0x9C}, {0x152, 0x9C},  {0xFF, 0xFF}, {0x178, 0xFF},  // œ Œ ÿ Ÿ
+        {0xF8, 0},     {0x20AC, 0},    {0xE5, 0},    {0x3B1, 0},     // ø € å α
+        {0x7F, 0},     {0xA0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << c.code);
+        Fixture f(2, 0);
+        f.TypeText("a");
+        f.Type(c.code);
+        f.TypeText("b");
+        f.Step(Keys({KEY_ENTER}));
+        const std::string name = f.RowName(0, 2);
+        if (c.stored == 0) {
+            EXPECT_EQ(name, "ab             ");
+        } else {
+            EXPECT_EQ(name, std::string("a") + (char)c.stored + "b            ");
+        }
+    }
+    // Shown as typed: the table's text of the row is UTF-8 again.
+    Fixture f(0, 0);
+    f.Type(0xC9);
+    f.TypeText("mile");
+    f.Step(Keys({KEY_ENTER}));
+    HighScoreRowText text;
+    FormatHighScoreRow(f.tables.rows[0][0], 0, text);
+    EXPECT_STREQ(text.name, "\xC3\xA9mile          ");
+}
+
+// A cancelled entry takes its row out again: the table is as it was before the game,
+// the row the score had pushed out back at the end, and no nameless row stays.
+TEST(NameEntry, ACancelledEntryLeavesNoNamelessRow)
+{
+    struct Case {
+        const char* what;
+        int score;  // against rows 1000, 990 ... 860
+        HighScoreInput cancel;
+    } cases[] = {
+        {"Escape on the first row", 5000, Keys({KEY_ESCAPE})},
+        {"Escape in the middle", 955, Keys({KEY_ESCAPE})},
+        {"pad B on the last row", 860, Pad({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(0, 1);
+        for (int k = 0; k < 15; k++) InsertHighScore(f.tables, 1, "someone", 1000 - 10 * k, 3);
+        const HighScoreTables before = f.tables;
+        const HighScoreEntry fallen = f.tables.rows[1][14];
+        const int row = InsertHighScore(f.tables, 1, HIGH_SCORE_PLACEHOLDER_NAME, c.score, 5);
+        ASSERT_GE(row, 0);
+        BeginNameEntry(f.screen, row, &fallen);
+        const HighScoreOutcome out = f.Step(c.cancel);
+        EXPECT_EQ(out.save, 0);
+        EXPECT_EQ(f.screen.entering, 0);
+        EXPECT_EQ(memcmp(&f.tables, &before, sizeof before), 0);
+        for (int r = 0; r < 15; r++) EXPECT_NE(f.RowName(1, r), "???????????????") << "row " << r;
+    }
+    // Without the row that fell out, an empty place takes the last place.
+    Fixture g(0, 0);
+    ASSERT_EQ(InsertHighScore(g.tables, 0, HIGH_SCORE_PLACEHOLDER_NAME, 100, 2), 0);
+    g.Step(Keys({KEY_ESCAPE}));
+    for (int r = 0; r < 15; r++) EXPECT_EQ(IsPlaceholderRow(g.tables.rows[0][r]), 1) << "row " << r;
+    EXPECT_EQ(g.tables.rows[0][0].score, 15);
+    EXPECT_EQ(g.tables.rows[0][14].score, 0);
 }
 
 TEST(NameEntry, UpAndDownWrapAroundTheAlphabet)
@@ -296,16 +401,28 @@ TEST(NameEntry, ConfirmWritesTheNameIntoTheRowAndAsksForASave)
         enter.confirm = 1;
         const HighScoreOutcome out = f.Step(enter);
         EXPECT_EQ(out.save, 1);
-        EXPECT_EQ(out.left, 1);
+        EXPECT_EQ(out.left, 0) << "the table shows with the new name";
         EXPECT_EQ(f.RowName(coop, 3), "ace#1          ");
         EXPECT_EQ(f.RowName(1 - coop, 3), "???????????????") << "the other table is untouched";
         EXPECT_EQ(f.screen.entering, 0);
-        EXPECT_EQ(f.app.state, STATE_SERVE) << "from a game: a new game starts";
+        EXPECT_EQ(f.screen.newRow, 3) << "the new row is marked";
+        EXPECT_EQ(f.app.state, STATE_HIGH_SCORES);
+        // The Enter held on, the next frames: the table stays.
+        EXPECT_EQ(f.Step(HighScoreInput{}).left, 0);
+        EXPECT_EQ(f.screen.newRow, 3);
+        // A key: back to the menu's first page, no game started.
+        const HighScoreOutcome next = f.Step(Typing('q'));
+        EXPECT_EQ(next.left, 1);
+        EXPECT_EQ(next.save, 0);
+        EXPECT_EQ(f.app.state, STATE_MENU) << "from a game: the menu, not a new game";
+        EXPECT_EQ(f.app.choices.page, MENU_PAGE_MAIN);
         EXPECT_EQ(f.app.choices.fromGame, 0);
+        EXPECT_EQ(f.screen.newRow, -1);
+        EXPECT_EQ(f.RowName(coop, 3), "ace#1          ") << "the leaving key types nothing";
     }
 }
 
-TEST(NameEntry, GamepadAConfirmsAndEscapeCancelsKeepingThePlaceholder)
+TEST(NameEntry, GamepadAConfirmsAndEscapeCancels)
 {
     Fixture a(0, 0);
     a.Type('x');
@@ -321,8 +438,11 @@ TEST(NameEntry, GamepadAConfirmsAndEscapeCancelsKeepingThePlaceholder)
     cancel.cancel = 1;
     const HighScoreOutcome out = esc.Step(cancel);
     EXPECT_EQ(out.save, 0);
-    EXPECT_EQ(out.left, 1);
+    EXPECT_EQ(out.left, 0);
+    EXPECT_EQ(esc.screen.newRow, -1) << "a cancelled name marks no row";
     EXPECT_EQ(esc.RowName(0, 0), "???????????????");
+    EXPECT_EQ(esc.app.state, STATE_HIGH_SCORES);
+    EXPECT_EQ(esc.Step(Keys({KEY_ESCAPE})).left, 1) << "a second Escape leaves";
     EXPECT_EQ(esc.app.state, STATE_MENU);
     EXPECT_EQ(esc.app.choices.page, 6);
 
@@ -342,8 +462,8 @@ TEST(NameEntry, RowOutsideTheTableStoresNothingButLeaves)
     enter.confirm = 1;
     const HighScoreOutcome out = f.Step(enter);
     EXPECT_EQ(out.save, 0);
-    EXPECT_EQ(out.left, 1);
     EXPECT_EQ(f.screen.entering, 0);
+    EXPECT_EQ(f.screen.newRow, -1);
     BeginNameEntry(f.screen, -1);
     EXPECT_EQ(f.screen.row, 0) << "a negative insertion row counts as row 0";
 }
@@ -405,20 +525,21 @@ TEST(HighScoreView, KeysAndPadButtonsThatLeave)
     }
 }
 
-TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
+TEST(HighScoreView, AnyInputLeavesForTheMenuNeverIntoAGame)
 {
+    // After a game the menu's first page, else the page the table was opened from.
     struct Case {
         int anyKey, click, padA, padB, fromGame;
         int leaves, state;
     } cases[] = {
-        {0, 0, 0, 0, 1, 0, STATE_HIGH_SCORES}, {1, 0, 0, 0, 1, 1, STATE_SERVE},
+        {0, 0, 0, 0, 1, 0, STATE_HIGH_SCORES}, {1, 0, 0, 0, 1, 1, STATE_MENU},
         {0, 1, 0, 0, 0, 1, STATE_MENU},        {0, 0, 1, 0, 0, 1, STATE_MENU},
-        {0, 0, 0, 1, 1, 1, STATE_SERVE},
+        {0, 0, 0, 1, 1, 1, STATE_MENU},        {0, 1, 0, 0, 1, 1, STATE_MENU},
     };
     for (const Case& c : cases) {
         ProgramRecords app;
         app.state = STATE_HIGH_SCORES;
-        app.choices.page = MENU_PAGE_MAIN;
+        app.choices.page = MENU_PAGE_SKILL;  // where a game was started from
         app.choices.fromGame = c.fromGame;
         HighScoreScreen screen;
         SkipNameEntry(screen);
@@ -433,7 +554,9 @@ TEST(HighScoreView, AnyInputLeavesIntoANewGameOrBackToTheMenu)
         EXPECT_EQ(out.left, c.leaves);
         EXPECT_EQ(out.save, 0);
         EXPECT_EQ(app.state, c.state);
-        EXPECT_EQ(app.choices.page, c.state == STATE_MENU ? 6 : 1);
+        const int page =
+            !c.leaves ? MENU_PAGE_SKILL : (c.fromGame ? MENU_PAGE_MAIN : MENU_PAGE_MISC);
+        EXPECT_EQ(app.choices.page, page);
         EXPECT_EQ(app.choices.fromGame, c.leaves ? 0 : c.fromGame);
         EXPECT_EQ(screen.frames, 1);
     }

@@ -474,7 +474,13 @@ TEST(MainMenu, IdleDemoAfter600QuietFrames)
 {
     int first = 0, second = 0;
     ProgramRecords app = MenuApp(3);
+    // Choices half made, none of them a demo's: the demo must leave every one of them.
+    app.choices.players = 2;
+    app.choices.duel = 1;
     app.choices.player2Control = 1;
+    app.choices.world = 2;
+    app.choices.skill = 4;
+    const MenuChoices before = app.choices;
     MainMenu menu;
     const MenuInput quiet;
     // The first frame sees the cursor (320, 240) differ from lastCursor (0, 0).
@@ -506,11 +512,18 @@ TEST(MainMenu, IdleDemoAfter600QuietFrames)
     EXPECT_EQ(out.chosen, 0);
     EXPECT_EQ(app.state, STATE_PLAY);
     EXPECT_EQ(app.demo, 1);
-    EXPECT_EQ(app.choices.player2Control, 0);
-    EXPECT_EQ(app.choices.players, 1 + first);
-    EXPECT_EQ(app.choices.world, second);
-    EXPECT_EQ(app.choices.duel, 0);
-    EXPECT_EQ(app.choices.skill, 2);
+    // The demo plays its own draws, the computer steering player 2.
+    EXPECT_EQ(app.demoChoices.player2Control, 0);
+    EXPECT_EQ(app.demoChoices.players, 1 + first);
+    EXPECT_EQ(app.demoChoices.world, second);
+    EXPECT_EQ(app.demoChoices.duel, 0);
+    EXPECT_EQ(app.demoChoices.skill, 2);
+    // The menu's choices are the player's still, the page too.
+    EXPECT_EQ(app.choices.players, before.players);
+    EXPECT_EQ(app.choices.duel, before.duel);
+    EXPECT_EQ(app.choices.player2Control, before.player2Control);
+    EXPECT_EQ(app.choices.world, before.world);
+    EXPECT_EQ(app.choices.skill, before.skill);
     EXPECT_EQ(app.choices.page, 3);
     EXPECT_EQ(menu.idleFrames, 0);
 }

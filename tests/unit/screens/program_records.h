@@ -17,7 +17,8 @@ struct ProgramRecords {
     int32_t testPlay = 0;  // the transition asked for the editor's test-play
     PlayerSettings settings;
     MenuChoices choices;
-    RandomState random;  // the dispatcher's generator (the menu's demo draws from it)
+    MenuChoices demoChoices;  // what the running demo plays (the transition's, with startDemo)
+    RandomState random;       // the dispatcher's generator (the menu's demo draws from it)
 };
 
 inline void ApplyTransition(ProgramRecords& p, const ScreenTransition& t)
@@ -25,7 +26,10 @@ inline void ApplyTransition(ProgramRecords& p, const ScreenTransition& t)
     p.settings = SettingsAfter(p.settings, t);
     p.choices = ChoicesAfter(p.choices, t);
     if (t.quit) p.quit = 1;
-    if (t.startDemo) p.demo = 1;
+    if (t.startDemo) {
+        p.demo = 1;
+        p.demoChoices = t.demoChoices;
+    }
     if (t.next != SCREEN_STAY) p.state = t.next;
     if (t.endGame) p.endGame = 1;
     if (t.testPlay) p.testPlay = 1;
