@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t row = 0; row < HIGH_SCORE_ROWS; ++row) {
             HighScoreRowText text;
             FormatHighScoreRow(tables.rows[t][row], row, text);
-            FUZZ_CHECK(strlen(text.level) <= 2 && strlen(text.name) <= 15);
+            // A name is 15 bytes, each at most two bytes of UTF-8 when shown.
+            FUZZ_CHECK(strlen(text.level) <= 2 && strlen(text.name) <= 2 * HIGH_SCORE_NAME_LENGTH);
+            FUZZ_CHECK(!text.empty ||
+                       (text.score[0] == '\0' && text.level[0] == '\0' && text.name[0] == '\0'));
         }
     }
 
