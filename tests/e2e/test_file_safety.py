@@ -146,9 +146,7 @@ def test_export_and_simrun_write_only_what_they_were_asked_to():
 def play_to_name(g, label):
     """From the title into a one-player easy game, lost until the name editor opens."""
     menus.to_menu(g)
-    for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
-        g.click(*menus.CENTRES[b], after=0.4)
-        menus.expect_page(g, page, "files_%s_page%d.png" % (label, page))
+    menus.to_skill_page(g, "files_" + label)
     g.click(*menus.CENTRES[0], after=0.4)  # easy
     menus.lose_until_name_entry(g, label)
 

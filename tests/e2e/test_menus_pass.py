@@ -101,6 +101,13 @@ def lose_until_name_entry(g, label, limit=60):
     raise AssertionError("the name editor did not open after a lost game (%s)" % label)
 
 
+def to_skill_page(g, label):
+    """From the menu's first page: play, one player, the space world, to the skill page."""
+    for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
+        g.click(*CENTRES[b], after=0.4)
+        expect_page(g, page, "menus_%s_page%d.png" % (label, page))
+
+
 def table_names(g):
     with open(os.path.join(g.run_dir, "data", "korvane.scr"), "rb") as f:
         data = unscramble(f.read())
@@ -111,14 +118,10 @@ def table_names(g):
 def test_two_names_type_every_letter_through_the_keyboard():
     with harness.Game(ARGS.game_dir, prepare=quick_defeat) as g:
         to_menu(g)
-        for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
-            g.click(*CENTRES[b], after=0.4)
-            expect_page(g, page, "menus_start_page%d.png" % page)
+        to_skill_page(g, "start")
         for n, name in enumerate(NAMES):
             if n > 0:  # the table led back to the first page: the same game again
-                for b, page in ((0, 2), (0, 4), (0, 5)):
-                    g.click(*CENTRES[b], after=0.4)
-                    expect_page(g, page, "menus_again_page%d.png" % page)
+                to_skill_page(g, "again")
             g.click(*CENTRES[0], after=0.4)  # easy
             lose_until_name_entry(g, "game%d" % (n + 1))
             g.type_text(name)
@@ -189,9 +192,7 @@ def test_a_key_held_into_the_name_editor_types_nothing():
     keyboard repeats it there, and none of those repeats may type into the name."""
     with harness.Game(ARGS.game_dir, prepare=quick_defeat) as g:
         to_menu(g)
-        for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
-            g.click(*CENTRES[b], after=0.4)
-            expect_page(g, page, "menus_held_page%d.png" % page)
+        to_skill_page(g, "held")
         g.click(*CENTRES[0], after=0.4)  # easy
         g.keydown("space")
         try:
@@ -225,9 +226,7 @@ def test_accented_names_insert_and_a_cancelled_entry_leaves_no_row():
     (Latin-1). A second game's entry cancelled with Escape leaves no row behind."""
     with harness.Game(ARGS.game_dir, prepare=german_quick_defeat) as g:
         to_menu(g)
-        for b, page in ((0, 2), (0, 4), (0, 5)):  # play, one player, space
-            g.click(*CENTRES[b], after=0.4)
-            expect_page(g, page, "menus_de_page%d.png" % page)
+        to_skill_page(g, "de")
         g.click(*CENTRES[0], after=0.4)  # easy
         lose_until_name_entry(g, "de_game1")
         # xdotool types a letter its keyboard map lacks through a key it maps for the
@@ -246,9 +245,7 @@ def test_accented_names_insert_and_a_cancelled_entry_leaves_no_row():
         g.key("Escape", after=0.6)
         expect_page(g, 1, "menus_de_menu.png")
         # The second game: its entry cancelled.
-        for b, page in ((0, 2), (0, 4), (0, 5)):
-            g.click(*CENTRES[b], after=0.4)
-            expect_page(g, page, "menus_de_again_page%d.png" % page)
+        to_skill_page(g, "de_again")
         g.click(*CENTRES[0], after=0.4)
         lose_until_name_entry(g, "de_game2")
         g.key("Escape", after=0.8)
