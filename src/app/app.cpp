@@ -525,6 +525,15 @@ void SetScreenFilesGate(ScreenFilesGate gate)
     screenFilesGate = gate;
 }
 
+// A settings or volumes file that could not be written: the log says why, and so does a
+// notice (the errno the failed save left, taken before anything else can change it).
+static void SettingsNotSaved(const char* path)
+{
+    const int err = errno;
+    TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", path, WriteFailureReason(err));
+    PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(err), nullptr);
+}
+
 // Fullscreen, the steering speed and the language into korvane.ini, the volumes into
 // korvane.usr: when the settings page is left, and at shutdown.
 static void SaveSettings()
@@ -534,15 +543,9 @@ static void SaveSettings()
     s.padSpeed = app.settings.padSpeed;
     s.language = app.settings.language;
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
-    if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
-        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", settingsPath,
-                 WriteFailureReason(errno));
-        PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
-    }
+    if (!SaveSettingsFile(settingsPath, s, settingsFile)) SettingsNotSaved(settingsPath);
     if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
-        TraceLog(LOG_WARNING, "SAVE: %s cannot be written (%s)", userDirs.prefsFile,
-                 WriteFailureReason(errno));
-        PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(errno), nullptr);
+        SettingsNotSaved(userDirs.prefsFile);
     }
 }
 

@@ -2,15 +2,13 @@
 // (content/file_io's WriteFileAtomically, the same as the high-score saver's).
 #include "levels/level_files.h"
 
-#include <sys/stat.h>  // fstat: a file's size before it is read
-
 #include <cerrno>   // errno
 #include <cstdarg>  // va_list
-#include <cstdio>   // FILE, fread, fclose, vsnprintf
+#include <cstdio>   // vsnprintf
 #include <cstdlib>  // malloc, free
 #include <cstring>  // memcpy, strerror
 
-#include "content/file_io.h"  // OpenRegularFile, WriteFileAtomically, WriteFailureReason
+#include "content/file_io.h"  // ReadFileBounded, WriteFileAtomically, WriteFailureReason
 
 namespace {
 
@@ -25,38 +23,16 @@ __attribute__((format(printf, 3, 4))) int32_t Say(char* message, int32_t capacit
     return 0;
 }
 
-// Reads at most limit bytes of the regular file at path into a malloc'd buffer (the
-// caller frees it). Returns null when the file cannot be opened or read; *tooBig is 1
-// when the file holds more than limit bytes (and nothing is returned).
+// The regular file at path read whole into a malloc'd buffer (the caller frees it) when
+// it holds at most limit bytes (ReadFileBounded: its size is looked at first). Returns
+// null when it cannot be opened or read; tooBig is 1 when it holds more than limit bytes.
 char* ReadBounded(const char* path, int64_t limit, int64_t& size, int32_t& tooBig)
 {
-    size = 0;
-    tooBig = 0;
-    FILE* file = OpenRegularFile(path, "rb");
-    if (!file) return nullptr;
-    // The size first: a file far too long is refused without a byte of it read.
-    struct stat st;
-    if (fstat(fileno(file), &st) == 0 && st.st_size > limit) {
-        fclose(file);
-        tooBig = 1;
-        return nullptr;
-    }
-    char* buffer = static_cast<char*>(malloc(static_cast<size_t>(limit) + 1));
-    if (!buffer) {
-        fclose(file);
-        return nullptr;
-    }
-    // One byte more than allowed tells a file that is too long from one that fits.
-    const size_t got = fread(buffer, 1, static_cast<size_t>(limit) + 1, file);
-    const int failed = ferror(file);
-    fclose(file);
-    if (failed || got > static_cast<size_t>(limit)) {
-        tooBig = !failed;
-        free(buffer);
-        return nullptr;
-    }
+    size_t got = 0;
+    uint8_t* bytes = ReadFileBounded(path, &got, static_cast<size_t>(limit));
+    tooBig = (bytes == nullptr && errno == EFBIG) ? 1 : 0;
     size = static_cast<int64_t>(got);
-    return buffer;
+    return reinterpret_cast<char*>(bytes);
 }
 
 }  // namespace

@@ -28,17 +28,23 @@ def run(cmd, fsize=None):
                           timeout=60)
 
 
+def device_and_fifo(tmp):
+    """A character device of our own (the full-disk device's numbers, never the system's
+    node) and a FIFO in tmp: two outputs no writer may replace."""
+    device = os.path.join(tmp, "full")
+    os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+    fifo = os.path.join(tmp, "fifo")
+    os.mkfifo(fifo)
+    return device, fifo
+
+
 def check_levelpack(tmp):
     failures = []
     text = os.path.join(tmp, "space.lvl")
     shutil.copy(LEVEL_TEXT, text)
     original = open(text, "rb").read()
 
-    # A character device of our own (the full-disk device's numbers), never the system's.
-    device = os.path.join(tmp, "full")
-    os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
-    fifo = os.path.join(tmp, "fifo")
-    os.mkfifo(fifo)
+    device, fifo = device_and_fifo(tmp)
     for name, path, kind in (("device", device, stat.S_ISCHR), ("fifo", fifo, stat.S_ISFIFO)):
         r = run([LEVELPACK, text, path])
         if r.returncode == 0 or not kind(os.lstat(path).st_mode) or "not a regular file" not in r.stderr:
@@ -94,10 +100,7 @@ def test_export_and_simrun_write_only_what_they_were_asked_to():
         replay = os.path.join(tmp, "game.kvr")
         shutil.copy(REPLAY, replay)
         original = open(replay, "rb").read()
-        device = os.path.join(tmp, "full")
-        os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
-        fifo = os.path.join(tmp, "fifo")
-        os.mkfifo(fifo)
+        device, fifo = device_and_fifo(tmp)
         old = os.path.join(tmp, "old.gif")
         open(old, "wb").write(b"GIF89a an older recording")
 
