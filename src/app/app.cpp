@@ -55,7 +55,7 @@
 #include "replay/replay_store.h"        // ReplayFolder, ListReplayFolder, LoadReplayFile
 #include "rlgl.h"                       // rlDrawRenderBatchActive (the recording sign)
 #include "screens/animations.h"         // intro player, ending, duel result
-#include "screens/editor.h"             // Editor, UpdateEditor, DrawEditor
+#include "screens/editor.h"             // Editor, UpdateEditor, AskBeforeClosing
 #include "screens/high_score_screen.h"  // HighScoreScreen, BeginNameEntry
 #include "screens/main_menu.h"          // MainMenu
 #include "screens/replay_viewer.h"      // ReplayViewer, StepReplayViewer, DrawReplayViewer
@@ -1306,9 +1306,22 @@ static void TraceFirstFrame()
             (double)now.tv_sec + (double)now.tv_nsec * 1e-9);
 }
 
+// The window's close (its button, WindowShouldClose, true for the one frame after the
+// request) while the editor holds changes not saved: a test-play of it ends, and the
+// editor asks whether to save; its answer ends the program through App.quit, or stays.
+// Returns 1 when the editor took the request.
+static int32_t EditorTakesClose()
+{
+    if (!editor.open || !EditorHasChanges(editor)) return 0;
+    if (app.state != STATE_EDITOR && !EndTestPlay()) return 0;
+    AskBeforeClosing(editor);
+    return 1;
+}
+
 int32_t KorvaneRunning()
 {
-    return (!WindowShouldClose() && app.quit == 0) ? 1 : 0;
+    if (app.quit != 0) return 0;
+    return (!WindowShouldClose() || EditorTakesClose()) ? 1 : 0;
 }
 
 static void FrameLoop()

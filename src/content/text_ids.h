@@ -112,7 +112,6 @@ enum TextId : int32_t {
     TEXT_EDITOR_NOT_IMPORTED,  // the file:line: reason follows
     TEXT_EDITOR_UNFINISHABLE,  // the level cannot be finished
     TEXT_EDITOR_FULL,          // no 81st level
-    TEXT_EDITOR_LEAVE,         // Escape with changes not saved
     TEXT_EDITOR_HINT,          // the keys that matter most
     TEXT_EDITOR_HELP_1,        // the help panel, top to bottom: TEXT_EDITOR_HELP_LINES
     TEXT_EDITOR_HELP_2,
@@ -170,6 +169,24 @@ enum TextId : int32_t {
     TEXT_NOTE_DISK_FULL,           // why a write failed
     TEXT_NOTE_NO_PERMISSION,
 
+    // The level editor's questions before work could be lost (leaving, closing the
+    // window, an import), its file-name field for the export and the import, the start
+    // of a new level's title ("<word> <n>", of the title alphabet) and the line of a
+    // refused import ("<text> <line>").
+    TEXT_EDITOR_SAVE_ASK,     // Escape or the window's close with changes not saved
+    TEXT_EDITOR_ANSWER_SAVE,  // the question's answers, top to bottom
+    TEXT_EDITOR_ANSWER_DISCARD,
+    TEXT_EDITOR_ANSWER_CANCEL,
+    TEXT_EDITOR_EXPORT_TO,    // over the file-name field of F3
+    TEXT_EDITOR_IMPORT_ASK,   // over the file-name field of F4
+    TEXT_EDITOR_IMPORT_UNDO,  // under it: undo brings the levels back
+    TEXT_EDITOR_EXPORT_KEYS,  // the field's keys
+    TEXT_EDITOR_IMPORT_KEYS,
+    TEXT_EDITOR_NAME_REFUSED,     // a name with '/' (not absolute), "." or one of the game's
+    TEXT_EDITOR_LEVEL_TITLE,      // a new level's title before its number
+    TEXT_EDITOR_NOT_IMPORTED_AT,  // before the line number the import stopped at
+    TEXT_EDITOR_HELP_11,          // the help panel's last line: test-play and save
+
     TEXT_COUNT  // not a text: the number of rows of the text table
 };
 
@@ -180,9 +197,9 @@ constexpr TextId TEXT_SPEED_NAMES[SPEED_SETTING_COUNT] = {
 };
 
 // The lines of the level editor's help panel, top to bottom.
-constexpr int32_t EDITOR_HELP_LINE_COUNT = 10;
+constexpr int32_t EDITOR_HELP_LINE_COUNT = 11;
 constexpr TextId TEXT_EDITOR_HELP_LINES[EDITOR_HELP_LINE_COUNT] = {
-    TEXT_EDITOR_HELP_1, TEXT_EDITOR_HELP_2,  TEXT_EDITOR_HELP_3, TEXT_EDITOR_HELP_4,
-    TEXT_EDITOR_HELP_5, TEXT_EDITOR_HELP_6,  TEXT_EDITOR_HELP_7, TEXT_EDITOR_HELP_8,
-    TEXT_EDITOR_HELP_9, TEXT_EDITOR_HELP_10,
+    TEXT_EDITOR_HELP_1, TEXT_EDITOR_HELP_2,  TEXT_EDITOR_HELP_3,  TEXT_EDITOR_HELP_4,
+    TEXT_EDITOR_HELP_5, TEXT_EDITOR_HELP_6,  TEXT_EDITOR_HELP_7,  TEXT_EDITOR_HELP_8,
+    TEXT_EDITOR_HELP_9, TEXT_EDITOR_HELP_10, TEXT_EDITOR_HELP_11,
 };

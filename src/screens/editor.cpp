@@ -1,10 +1,11 @@
 // editor.cpp — the level editor: its rules on an input snapshot (StepEditor), the
-// edge that reads the devices and writes the files, and the drawing of its marks over
-// the playfield.
+// edge that reads the devices and writes the files, and the drawing of its marks and
+// panels over the playfield.
 #include "screens/editor.h"
 
 #include <cstdio>   // snprintf
-#include <cstring>  // memcpy, memmove, memset, strlen
+#include <cstdlib>  // strtol
+#include <cstring>  // memcpy, memmove, memset, strlen, strcmp, strrchr
 
 #include "content/level_pack.h"  // ForgetLevelCount
 #include "game/setup.h"          // NewGame, SetUpCell
@@ -93,10 +94,45 @@ void SetEditorMessage(Editor& e, int32_t textId, const char* detail)
     memcpy(e.messageDetail, detail ? detail : "", n);
     e.messageDetail[n] = '\0';
     e.messageFrames = EDITOR_MESSAGE_FRAMES;
+    e.messageNumber = -1;
+}
+
+namespace {
+
+// 1 when two worlds hold other levels: their count, a cell, a picture, a sheet or a
+// title of a level (the records past the count are not levels).
+int32_t WorldsDiffer(const CustomWorld& a, const CustomWorld& b)
+{
+    if (a.levelCount != b.levelCount) return 1;
+    for (int32_t n = 0; n < a.levelCount && n < LEVEL_PACK_LEVELS; n++) {
+        if (memcmp(a.pack.records[n], b.pack.records[n], LEVEL_RECORD_SIZE) != 0) return 1;
+        const CustomLevelLook &x = a.looks[n], &y = b.looks[n];
+        if (x.picture != y.picture || x.sheet != y.sheet || strcmp(x.title, y.title) != 0) return 1;
+    }
+    return 0;
+}
+
+// A new level's look: the default picture and sheet, titled "<level> <n>" in the
+// player's language (the text is of the title alphabet in every language).
+CustomLevelLook NewLevelLook(int32_t n)
+{
+    CustomLevelLook look = DefaultLevelLook(n);
+    char title[64];
+    snprintf(title, sizeof title, "%s %d", LocalText(TEXT_EDITOR_LEVEL_TITLE), static_cast<int>(n));
+    CleanTitle(title, look.title);
+    return look;
+}
+
+}  // namespace
+
+int32_t EditorHasChanges(const Editor& e)
+{
+    return WorldsDiffer(e.world, e.saved);
 }
 
 void RefreshEditor(Editor& e)
 {
+    e.dirty = EditorHasChanges(e);
     for (int32_t n = 0; n < LEVEL_PACK_LEVELS; n++) {
         if (n < e.world.levelCount) {
             CheckLevelFinishable(e.world.pack.records[n], e.checks[n]);
@@ -110,6 +146,8 @@ void RefreshEditor(Editor& e)
     g.level = e.level;
     g.picture = look.picture;
     g.pictureWorld = look.sheet;
+    // No lives on the panel: their place at the bottom right is the key hint's.
+    g.p1Lives = g.p2Lives = 0;
     memcpy(g.codes, e.world.pack.records[e.level - 1], CELL_COUNT);
     for (int32_t i = 0; i < CELL_COUNT; i++) SetUpCell(g.cells[i], g.codes[i], i);
 }
@@ -120,16 +158,19 @@ void OpenEditor(Editor& e, const CustomWorld& world)
     if (e.world.levelCount < 1) {
         e.world.levelCount = 1;
         memset(e.world.pack.records[0], 0, LEVEL_RECORD_SIZE);
-        e.world.looks[0] = DefaultLevelLook(1);
+        e.world.looks[0] = NewLevelLook(1);
     }
+    e.saved = e.world;
     e.open = 1;
     e.level = 1;
     e.cursorColumn = EDITOR_COLUMNS / 2;
     e.cursorRow = EDITOR_ROWS / 2;
     e.dirty = 0;
     e.stroke = e.strokeSaved = 0;
-    e.titleEntry = e.help = e.leaveAsked = e.deleteAsked = 0;
+    e.titleEntry = e.help = e.deleteAsked = 0;
+    e.panel = EDITOR_PANEL_NONE;
     e.messageText = -1;
+    e.messageNumber = -1;
     e.messageDetail[0] = '\0';
     e.messageFrames = 0;
     e.undoFirst = e.undoCount = e.redoCount = 0;
@@ -166,7 +207,6 @@ void BeforeChange(Editor& e)
         e.strokeSaved = 1;
     }
     TakeUndoStep(e);
-    e.dirty = 1;
 }
 
 void Restore(Editor& e, const EditorSnapshot& s)
@@ -182,7 +222,6 @@ void Undo(Editor& e)
     r.world = e.world;
     r.level = e.level;
     Restore(e, UndoSlot(e, --e.undoCount));
-    e.dirty = 1;
 }
 
 void Redo(Editor& e)
@@ -196,7 +235,6 @@ void Redo(Editor& e)
     s.world = e.world;
     s.level = e.level;
     Restore(e, e.redo[--e.redoCount]);
-    e.dirty = 1;
 }
 
 uint8_t* Record(Editor& e)
@@ -275,7 +313,7 @@ void InsertLevel(Editor& e, int32_t copy)
         w.looks[at] = w.looks[at - 1];
     } else {
         memset(w.pack.records[at], 0, LEVEL_RECORD_SIZE);
-        w.looks[at] = DefaultLevelLook(at + 1);
+        w.looks[at] = NewLevelLook(at + 1);
     }
     w.levelCount++;
     e.level = at + 1;
@@ -395,13 +433,157 @@ int32_t Wrap(int32_t v, int32_t n)
     return ((v % n) + n) % n;
 }
 
+// The data folder: the folder of the pack's path ("." when it has none), into out.
+void DataFolder(const Editor& e, char* out, size_t size)
+{
+    const char* slash = strrchr(e.packPath, '/');
+    if (slash == nullptr) {
+        snprintf(out, size, ".");
+        return;
+    }
+    const size_t n = static_cast<size_t>(slash - e.packPath);
+    snprintf(out, size, "%.*s", static_cast<int>(n > 0 ? n : 1), e.packPath);
+}
+
+void OpenPanel(Editor& e, int32_t panel)
+{
+    e.panel = panel;
+    e.answer = EDITOR_ANSWER_SAVE;
+    e.titleEntry = 0;
+    e.help = 0;
+    e.stroke = e.strokeSaved = 0;
+    if (e.fileName[0] == '\0') snprintf(e.fileName, sizeof e.fileName, "%s", CUSTOM_EXPORT_NAME);
+}
+
+// The save question: up and down (or left and right) move the highlight, which the
+// pointer also takes; Enter, Space, pad A or a click answer; F2 answers save; Escape
+// or pad B is cancel. Saving leaves (or quits) only once the save has succeeded.
+void StepSaveQuestion(Editor& e, const EditorInput& in, EditorOutcome& out)
+{
+    const int32_t after =
+        e.panel == EDITOR_PANEL_SAVE_QUIT ? EDITOR_ACTION_QUIT : EDITOR_ACTION_LEAVE;
+    if (in.back) {
+        e.panel = EDITOR_PANEL_NONE;
+        return;
+    }
+    const int32_t by = in.down + in.right - in.up - in.left;
+    if (by != 0) e.answer = Wrap(e.answer + by, EDITOR_ANSWER_COUNT);
+    const int32_t pointed = in.pointerInside ? EditorAnswerAt(in.pointerX, in.pointerY) : -1;
+    if (pointed >= 0 && (in.pointerMoved || in.leftPressed)) e.answer = pointed;
+    int32_t answer = -1;
+    if (in.save)
+        answer = EDITOR_ANSWER_SAVE;
+    else if (in.enter || in.paint)
+        answer = e.answer;
+    else if (in.leftPressed && pointed >= 0)
+        answer = pointed;
+    if (answer < 0) return;
+    e.panel = EDITOR_PANEL_NONE;
+    if (answer == EDITOR_ANSWER_SAVE) {
+        out.action = EDITOR_ACTION_SAVE;
+        out.then = after;
+    } else if (answer == EDITOR_ANSWER_DISCARD) {
+        out.action = after;
+    }
+}
+
+// The file field: typed characters (printable ASCII) go at its end, Backspace takes
+// the last one back; Enter uses the file when the name is one the field takes (the
+// path goes into exportPath); Escape or pad B closes the field.
+void StepFileField(Editor& e, const EditorInput& in, EditorOutcome& out)
+{
+    if (in.back) {
+        e.panel = EDITOR_PANEL_NONE;
+        return;
+    }
+    if (in.enter) {
+        char folder[sizeof e.packPath];
+        DataFolder(e, folder, sizeof folder);
+        char path[sizeof e.exportPath];
+        if (!EditorFilePath(folder, e.fileName, path, sizeof path)) return;  // the field says why
+        memcpy(e.exportPath, path, sizeof path);
+        out.action = e.panel == EDITOR_PANEL_EXPORT ? EDITOR_ACTION_EXPORT : EDITOR_ACTION_IMPORT;
+        e.panel = EDITOR_PANEL_NONE;
+        return;
+    }
+    size_t n = strlen(e.fileName);
+    if (in.backspace && n > 0) e.fileName[--n] = '\0';
+    for (int32_t i = 0; i < in.typedCount; i++) {
+        const int32_t c = in.typed[i];
+        if (c >= 32 && c < 127 && n < static_cast<size_t>(EDITOR_FILE_NAME_CHARS)) {
+            e.fileName[n++] = static_cast<char>(c);
+            e.fileName[n] = '\0';
+        }
+    }
+}
+
 }  // namespace
+
+int32_t EditorAnswerAt(int32_t x, int32_t y)
+{
+    if (x < EDITOR_PANEL_LEFT || x >= EDITOR_PANEL_RIGHT) return -1;
+    for (int32_t k = 0; k < EDITOR_ANSWER_COUNT; k++) {
+        const int32_t top = EDITOR_ANSWER_Y + k * EDITOR_ANSWER_STEP - 5;
+        if (y >= top && y < top + EDITOR_ANSWER_STEP) return k;
+    }
+    return -1;
+}
+
+int32_t EditorFilePath(const char* folder, const char* name, char* path, size_t size)
+{
+    const size_t n = strlen(name);
+    if (n == 0 || name[n - 1] == '/') return 0;
+    const int32_t absolute = name[0] == '/';
+    if (!absolute && strchr(name, '/') != nullptr) return 0;
+    const char* slash = strrchr(name, '/');
+    const char* last = slash ? slash + 1 : name;
+    if (strcmp(last, ".") == 0 || strcmp(last, "..") == 0) return 0;
+    // The game's own files (the pack, its looks, the settings, the scores, the lock).
+    if (strcmp(last, "korvane") == 0 || strncmp(last, "korvane.", 8) == 0) return 0;
+    const int written =
+        absolute ? snprintf(path, size, "%s", name) : snprintf(path, size, "%s/%s", folder, name);
+    if (written < 0 || static_cast<size_t>(written) >= size) {
+        if (size > 0) path[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int32_t ImportMessageLine(const char* path, const char* message)
+{
+    const size_t n = strlen(path);
+    if (strncmp(message, path, n) != 0 || message[n] != ':') return 0;
+    const char* digits = message + n + 1;
+    if (*digits < '0' || *digits > '9') return 0;
+    char* end = nullptr;
+    const long line = strtol(digits, &end, 10);
+    return (*end == ':' && line > 0 && line < 1000000000L) ? static_cast<int32_t>(line) : 0;
+}
+
+void AskBeforeClosing(Editor& e)
+{
+    if (e.panel == EDITOR_PANEL_SAVE_QUIT) return;
+    if (e.deleteAsked && e.messageText == TEXT_EDITOR_DELETE_ASK) e.messageText = -1;
+    e.deleteAsked = 0;
+    OpenPanel(e, EDITOR_PANEL_SAVE_QUIT);
+}
 
 EditorOutcome StepEditor(Editor& e, const EditorInput& in)
 {
     EditorOutcome out;
     if (e.messageFrames > 0 && --e.messageFrames == 0) e.messageText = -1;
     if (e.world.levelCount < 1) OpenEditor(e, e.world);
+    // A question or the file field takes every key while it shows.
+    if (e.panel == EDITOR_PANEL_SAVE_LEAVE || e.panel == EDITOR_PANEL_SAVE_QUIT) {
+        StepSaveQuestion(e, in, out);
+        RefreshEditor(e);
+        return out;
+    }
+    if (e.panel == EDITOR_PANEL_EXPORT || e.panel == EDITOR_PANEL_IMPORT) {
+        StepFileField(e, in, out);
+        RefreshEditor(e);
+        return out;
+    }
     // The delete question lasts as long as it shows; any press but X answers no, and an
     // Escape that answers does nothing more.
     if (e.deleteAsked) {
@@ -421,15 +603,13 @@ EditorOutcome StepEditor(Editor& e, const EditorInput& in)
         return out;
     }
 
-    // Escape: closes the help, or leaves; with changes not saved it asks once first.
+    // Escape: closes the help, or leaves; with changes not saved it asks first.
     if (in.back) {
         if (e.help) {
             e.help = 0;
-        } else if (e.dirty && !e.leaveAsked) {
-            e.leaveAsked = 1;
-            SetEditorMessage(e, TEXT_EDITOR_LEAVE, nullptr);
+        } else if (EditorHasChanges(e)) {
+            OpenPanel(e, EDITOR_PANEL_SAVE_LEAVE);
         } else {
-            e.leaveAsked = 0;
             out.action = EDITOR_ACTION_LEAVE;
         }
         return out;
@@ -506,32 +686,29 @@ EditorOutcome StepEditor(Editor& e, const EditorInput& in)
     else if (in.save)
         out.action = EDITOR_ACTION_SAVE;
     else if (in.exportText)
-        out.action = EDITOR_ACTION_EXPORT;
+        OpenPanel(e, EDITOR_PANEL_EXPORT);
     else if (in.importText)
-        out.action = EDITOR_ACTION_IMPORT;
-
-    // Any answer but a second Escape takes the question away.
-    if (e.leaveAsked && (in.paint || in.erase || in.leftPressed || in.save || in.test)) {
-        e.leaveAsked = 0;
-        if (e.messageText == TEXT_EDITOR_LEAVE) e.messageText = -1;
-    }
+        OpenPanel(e, EDITOR_PANEL_IMPORT);
     RefreshEditor(e);
     return out;
 }
 
 void EditorSaved(Editor& e)
 {
+    e.saved = e.world;
     e.dirty = 0;
-    e.leaveAsked = 0;
 }
 
 void EditorImported(Editor& e, const CustomWorld& world)
 {
     TakeUndoStep(e);
     e.world = world;
-    if (e.world.levelCount < 1) OpenEditor(e, world);
+    if (e.world.levelCount < 1) {
+        e.world.levelCount = 1;
+        memset(e.world.pack.records[0], 0, LEVEL_RECORD_SIZE);
+        e.world.looks[0] = NewLevelLook(1);
+    }
     e.level = 1;
-    e.dirty = 1;
     RefreshEditor(e);
 }
 
@@ -582,6 +759,9 @@ ScreenTransition EditorTransition(Editor& e, int32_t action, const MenuChoices& 
     } else if (action == EDITOR_ACTION_TEST) {
         t.testPlay = 1;
         t.draw = 0;
+    } else if (action == EDITOR_ACTION_QUIT) {
+        t.quit = 1;
+        t.draw = 0;
     }
     return t;
 }
@@ -589,11 +769,16 @@ ScreenTransition EditorTransition(Editor& e, int32_t action, const MenuChoices& 
 int32_t UpdateEditor(Editor& e, TextureSet& textures, const ScreenDevices& devices, int32_t click)
 {
     const EditorOutcome out = StepEditor(e, ReadEditorInput(devices, click));
+    int32_t left = (out.action == EDITOR_ACTION_LEAVE || out.action == EDITOR_ACTION_TEST ||
+                    out.action == EDITOR_ACTION_QUIT)
+                       ? out.action
+                       : EDITOR_ACTION_NONE;
     char message[LEVEL_FILE_MESSAGE_CHARS] = {};
     switch (out.action) {
     case EDITOR_ACTION_SAVE:
         if (SaveCustomWorld(e.packPath, e.looksPath, e.world, message, sizeof message)) {
             EditorSaved(e);
+            left = out.then;                 // the save question's answer: leave or quit now
             ForgetLevelCount(CUSTOM_WORLD);  // the menu and the game count the new pack
             int32_t unfinishable = 0;
             for (int32_t n = 0; n < e.world.levelCount; n++)
@@ -623,7 +808,12 @@ int32_t UpdateEditor(Editor& e, TextureSet& textures, const ScreenDevices& devic
             EditorImported(e, imported);
             SetEditorMessage(e, TEXT_EDITOR_IMPORTED, e.exportPath);
         } else {
-            SetEditorMessage(e, TEXT_EDITOR_NOT_IMPORTED, message);
+            // On the canvas in the player's language: the line it stopped at, and the
+            // file; the reason in the log's words.
+            const int32_t line = ImportMessageLine(e.exportPath, message);
+            SetEditorMessage(e, line > 0 ? TEXT_EDITOR_NOT_IMPORTED_AT : TEXT_EDITOR_NOT_IMPORTED,
+                             e.exportPath);
+            if (line > 0) e.messageNumber = line;
             TraceLog(LOG_WARNING, "EDITOR: %s", message);
         }
         break;
@@ -632,9 +822,7 @@ int32_t UpdateEditor(Editor& e, TextureSet& textures, const ScreenDevices& devic
     }
     const int32_t sheet = e.world.looks[e.level - 1].sheet;
     if (textures.currentWorld != sheet) SelectWorldSheet(textures, sheet);
-    return (out.action == EDITOR_ACTION_LEAVE || out.action == EDITOR_ACTION_TEST)
-               ? out.action
-               : EDITOR_ACTION_NONE;
+    return left;
 }
 
 namespace {
@@ -651,12 +839,108 @@ void Backing(int x, int y, int w, int h, Color colour = BACKING)
     DrawRectangleRounded(Rectangle{(float)x, (float)y, (float)w, (float)h}, 0.3f, 6, colour);
 }
 
-// A line of bitmap text centred on the canvas, on a backing.
-void CentredLine(const BitmapFont& font, const char* text, int y, Color colour)
+// A line of bitmap text centred on the canvas, on a backing (widened by extra pixels
+// on the right for a mark after the text). Returns the x after the text.
+int CentredLine(const BitmapFont& font, const char* text, int y, Color colour, int extra = 0)
 {
     const int w = MeasureBitmapText(font, text);
-    Backing(320 - w / 2 - 6, y - 3, w + 12, FONT_GLYPH_HEIGHT + 6);
-    DrawBitmapText(font, text, 320 - w / 2, y, colour);
+    const int x = 320 - (w + extra) / 2;
+    Backing(x - 6, y - 3, w + extra + 12, FONT_GLYPH_HEIGHT + 6);
+    DrawBitmapText(font, text, x, y, colour);
+    return x + w;
+}
+
+// The mark of changes not saved: an asterisk of three strokes, MARK_SIZE pixels across,
+// drawn in the MARK_ROOM after a line of text at y.
+constexpr int MARK_ROOM = EDITOR_MARK_ROOM;
+constexpr float MARK_SIZE = 12.0f;
+void UnsavedMark(int x, int y, Color colour)
+{
+    const float cx = (float)x + MARK_ROOM / 2.0f, cy = (float)y + FONT_GLYPH_HEIGHT / 2.0f;
+    const float r = MARK_SIZE / 2.0f, d = r * 0.866f;  // cos 30
+    DrawLineEx(Vector2{cx, cy - r}, Vector2{cx, cy + r}, 3.0f, colour);
+    DrawLineEx(Vector2{cx - d, cy - r / 2}, Vector2{cx + d, cy + r / 2}, 3.0f, colour);
+    DrawLineEx(Vector2{cx - d, cy + r / 2}, Vector2{cx + d, cy - r / 2}, 3.0f, colour);
+}
+
+// A line of small print (the default font, ASCII) centred on the canvas, on a backing;
+// a text too wide for max pixels shows its end, after "...".
+void SmallPrint(const char* text, int y, int max, Color colour)
+{
+    const char* shown = text;
+    char cut[EDITOR_FILE_NAME_CHARS + 1100];
+    while (MeasureText(shown, 10) > max && shown[0] != '\0') {
+        shown++;
+        snprintf(cut, sizeof cut, "...%s", shown);
+        if (MeasureText(cut, 10) <= max) {
+            shown = cut;
+            break;
+        }
+    }
+    const int w = MeasureText(shown, 10);
+    Backing(320 - w / 2 - 6, y - 3, w + 12, 16);
+    DrawText(shown, 320 - w / 2, y, 10, colour);
+}
+
+// The save question: its heading, the three answers, the highlighted one framed.
+void DrawSaveQuestion(const Editor& e, const BitmapFont& font)
+{
+    const int top = EDITOR_PANEL_TOP;
+    const int bottom = EDITOR_ANSWER_Y + EDITOR_ANSWER_COUNT * EDITOR_ANSWER_STEP + 6;
+    Backing(EDITOR_PANEL_LEFT, top, EDITOR_PANEL_RIGHT - EDITOR_PANEL_LEFT, bottom - top,
+            PANEL_BACKING);
+    const char* ask = LocalText(TEXT_EDITOR_SAVE_ASK);
+    DrawBitmapText(font, ask, 320 - MeasureBitmapText(font, ask) / 2, top + 14, WARN);
+    constexpr TextId ANSWERS[EDITOR_ANSWER_COUNT] = {
+        TEXT_EDITOR_ANSWER_SAVE, TEXT_EDITOR_ANSWER_DISCARD, TEXT_EDITOR_ANSWER_CANCEL};
+    for (int32_t k = 0; k < EDITOR_ANSWER_COUNT; k++) {
+        const char* text = LocalText(ANSWERS[k]);
+        const int w = MeasureBitmapText(font, text), y = EDITOR_ANSWER_Y + k * EDITOR_ANSWER_STEP;
+        const int chosen = k == e.answer;
+        DrawBitmapText(font, text, 320 - w / 2, y, chosen ? Color{255, 255, 120, 255} : DIM);
+        if (chosen)
+            DrawRectangleLinesEx(Rectangle{(float)(320 - w / 2 - 8), (float)(y - 4),
+                                           (float)(w + 16), (float)(FONT_GLYPH_HEIGHT + 8)},
+                                 2.0f, Color{255, 255, 120, 255});
+    }
+}
+
+// The file field of the export or the import: its heading, the name with its cursor,
+// under it the whole path it stands for (or why the name is refused), for the import
+// the way back, and the keys.
+void DrawFileField(const Editor& e, const BitmapFont& font, const char* folder)
+{
+    const int import = e.panel == EDITOR_PANEL_IMPORT;
+    const int top = EDITOR_PANEL_TOP, left = EDITOR_PANEL_LEFT, right = EDITOR_PANEL_RIGHT;
+    Backing(left, top, right - left, import ? 176 : 148, PANEL_BACKING);
+    const char* heading = LocalText(import ? TEXT_EDITOR_IMPORT_ASK : TEXT_EDITOR_EXPORT_TO);
+    DrawBitmapText(font, heading, 320 - MeasureBitmapText(font, heading) / 2, top + 12,
+                   import ? WARN : WHITE);
+    // The name in the default font (paths hold capitals and signs the bitmap font lacks),
+    // its end shown when it is longer than the field.
+    const int fieldLeft = left + 16, fieldRight = right - 16, fieldY = top + 44;
+    DrawRectangle(fieldLeft, fieldY, fieldRight - fieldLeft, 28, Color{0, 0, 0, 255});
+    DrawRectangleLines(fieldLeft, fieldY, fieldRight - fieldLeft, 28, WHITE);
+    char typed[EDITOR_FILE_NAME_CHARS + 2];
+    snprintf(typed, sizeof typed, "%s_", e.fileName);
+    const char* shown = typed;
+    while (shown[1] != '\0' && MeasureText(shown, 20) > fieldRight - fieldLeft - 16) shown++;
+    DrawText(shown, fieldLeft + 8, fieldY + 4, 20, Color{255, 255, 120, 255});
+    char path[sizeof e.exportPath];
+    if (EditorFilePath(folder, e.fileName, path, sizeof path)) {
+        SmallPrint(path, top + 80, right - left - 24, DIM);
+    } else {
+        const char* refused = LocalText(TEXT_EDITOR_NAME_REFUSED);
+        DrawBitmapText(font, refused, 320 - MeasureBitmapText(font, refused) / 2, top + 76, WARN);
+    }
+    int y = top + 108;
+    if (import) {
+        const char* undo = LocalText(TEXT_EDITOR_IMPORT_UNDO);
+        DrawBitmapText(font, undo, 320 - MeasureBitmapText(font, undo) / 2, y, WHITE);
+        y += 28;
+    }
+    const char* keys = LocalText(import ? TEXT_EDITOR_IMPORT_KEYS : TEXT_EDITOR_EXPORT_KEYS);
+    DrawBitmapText(font, keys, 320 - MeasureBitmapText(font, keys) / 2, y, DIM);
 }
 
 void DrawPalette(const Editor& e, const TextureSet& textures)
@@ -741,22 +1025,28 @@ void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textu
 
     // The title (with its cursor while typed), or the message, and the hint line.
     const CustomLevelLook& look = e.world.looks[e.level - 1];
+    // Changes not saved: an asterisk after that line.
     char title[CUSTOM_TITLE_CHARS + 2];
     snprintf(title, sizeof title, "%s%s", look.title, e.titleEntry ? "-" : "");
+    const int mark = e.dirty ? MARK_ROOM : 0;
+    int after = 0;
     if (e.messageText >= 0) {
         const int32_t warn =
             e.messageText == TEXT_EDITOR_NOT_SAVED || e.messageText == TEXT_EDITOR_NOT_IMPORTED ||
-            e.messageText == TEXT_EDITOR_FULL || e.messageText == TEXT_EDITOR_LEAVE ||
+            e.messageText == TEXT_EDITOR_NOT_IMPORTED_AT || e.messageText == TEXT_EDITOR_FULL ||
             e.messageText == TEXT_EDITOR_DELETE_ASK;
-        CentredLine(font, LocalText(e.messageText), 388, warn ? WARN : WHITE);
-        if (e.messageDetail[0] != '\0') {
-            const int w = MeasureText(e.messageDetail, 10);
-            Backing(320 - w / 2 - 6, 332, w + 12, 16);
-            DrawText(e.messageDetail, 320 - w / 2, 335, 10, warn ? WARN : WHITE);
-        }
+        char line[128];
+        if (e.messageNumber >= 0)
+            snprintf(line, sizeof line, "%s %d", LocalText(e.messageText), (int)e.messageNumber);
+        else
+            snprintf(line, sizeof line, "%s", LocalText(e.messageText));
+        after = CentredLine(font, line, 388, warn ? WARN : WHITE, mark);
+        if (e.messageDetail[0] != '\0') SmallPrint(e.messageDetail, 335, 624, warn ? WARN : WHITE);
     } else {
-        CentredLine(font, title, 388, e.titleEntry ? Color{255, 255, 120, 255} : WHITE);
+        after =
+            CentredLine(font, title, 388, e.titleEntry ? Color{255, 255, 120, 255} : WHITE, mark);
     }
+    if (e.dirty) UnsavedMark(after, 388, Color{255, 200, 90, 255});
     if (!check.finishable) {
         const char* text = LocalText(TEXT_EDITOR_UNFINISHABLE);
         const int w = MeasureBitmapText(font, text);
@@ -773,7 +1063,13 @@ void DrawEditor(const Editor& e, const BitmapFont& font, const TextureSet& textu
     snprintf(look2, sizeof look2, "g%d", static_cast<int>(look.sheet + 1));
     DrawBitmapText(font, look2, 582, 68, WHITE);
 
-    if (e.help) {
+    if (e.panel == EDITOR_PANEL_SAVE_LEAVE || e.panel == EDITOR_PANEL_SAVE_QUIT) {
+        DrawSaveQuestion(e, font);
+    } else if (e.panel == EDITOR_PANEL_EXPORT || e.panel == EDITOR_PANEL_IMPORT) {
+        char folder[sizeof e.packPath];
+        DataFolder(e, folder, sizeof folder);
+        DrawFileField(e, font, folder);
+    } else if (e.help) {
         const int lines = EDITOR_HELP_LINE_COUNT;
         Backing(EDITOR_HELP_X - 10, EDITOR_HELP_Y - 8, EDITOR_HELP_WIDTH,
                 lines * EDITOR_HELP_STEP + 16, PANEL_BACKING);

@@ -2,12 +2,15 @@
 // 13 x 20 wall of rows 2..21 drawn over the level's background and walls by the game's
 // own playfield drawing, a palette of the brick kinds, painting by mouse drag, keyboard
 // cursor and pad, undo and redo, clear, mirror and shift, the level list, titles,
-// pictures and sheets, bricks out of reach marked as they are drawn, and the test-play.
+// pictures and sheets, bricks out of reach marked as they are drawn, and the test-play;
+// the mark of changes not saved, the question before they could be lost (leaving, the
+// window's close, an import) and the file field of the export and the import.
 // The edge reads the devices into an EditorInput; StepEditor applies the rules and
 // returns what the edge must do (save, export, import, test-play, leave); DrawEditor
 // draws from const records.
 #pragma once
 
+#include <cstddef>  // size_t
 #include <cstdint>  // int32_t, uint8_t
 
 #include "game/game.h"                  // Game
@@ -46,6 +49,22 @@ constexpr int32_t EDITOR_HELP_X = 22;
 constexpr int32_t EDITOR_HELP_Y = 68;
 constexpr int32_t EDITOR_HELP_STEP = 26;
 constexpr int32_t EDITOR_HELP_WIDTH = 616;
+// The panels of the questions and the file field, over everything: a backing from
+// EDITOR_PANEL_LEFT to EDITOR_PANEL_RIGHT with its top at EDITOR_PANEL_TOP; the save
+// question's answers centred, EDITOR_ANSWER_STEP apart from EDITOR_ANSWER_Y.
+constexpr int32_t EDITOR_PANEL_LEFT = 40;
+constexpr int32_t EDITOR_PANEL_RIGHT = 600;
+constexpr int32_t EDITOR_PANEL_TOP = 120;
+constexpr int32_t EDITOR_ANSWER_Y = 172;
+constexpr int32_t EDITOR_ANSWER_STEP = 32;
+// The bottom bar (the key hint at y 446) and its backing keep clear of the walls and of
+// the lives' place: its text lies within EDITOR_BAR_LEFT .. EDITOR_BAR_RIGHT.
+constexpr int32_t EDITOR_BAR_LEFT = PLAYFIELD_LEFT + 10;
+constexpr int32_t EDITOR_BAR_RIGHT = PLAYFIELD_RIGHT - 10;
+// The room after the title line (y 388) for the mark of changes not saved, pixels.
+constexpr int32_t EDITOR_MARK_ROOM = 22;
+// Characters of a name or path typed into the file field.
+constexpr int32_t EDITOR_FILE_NAME_CHARS = 200;
 // The wall being edited on the canvas: grid row 2 starts at y 32.
 constexpr int32_t EDITOR_GRID_X = PLAYFIELD_LEFT;
 constexpr int32_t EDITOR_GRID_Y = SOURCE_FIRST_ROW * CELL_HEIGHT;
@@ -96,10 +115,31 @@ enum EditorAction : int32_t {
     EDITOR_ACTION_SAVE,    // write data/korvane.lv2 and its looks
     EDITOR_ACTION_EXPORT,  // write the level text
     EDITOR_ACTION_IMPORT,  // read the level text
+    EDITOR_ACTION_QUIT,    // the program ends (the answer to the window's close)
 };
 
 struct EditorOutcome {
     int32_t action = EDITOR_ACTION_NONE;
+    // After EDITOR_ACTION_SAVE from the save question: EDITOR_ACTION_LEAVE or
+    // EDITOR_ACTION_QUIT once the save has succeeded (a failed one stays in the editor).
+    int32_t then = EDITOR_ACTION_NONE;
+};
+
+// The panel that takes every key while it shows.
+enum EditorPanel : int32_t {
+    EDITOR_PANEL_NONE = 0,
+    EDITOR_PANEL_SAVE_LEAVE,  // "save changes?" after an Escape
+    EDITOR_PANEL_SAVE_QUIT,   // the same after the window's close
+    EDITOR_PANEL_EXPORT,      // the file field of F3
+    EDITOR_PANEL_IMPORT,      // the file field of F4, under "replace all levels?"
+};
+
+// The save question's answers, top to bottom.
+enum EditorAnswer : int32_t {
+    EDITOR_ANSWER_SAVE = 0,
+    EDITOR_ANSWER_DISCARD,
+    EDITOR_ANSWER_CANCEL,
+    EDITOR_ANSWER_COUNT,
 };
 
 struct EditorSnapshot {
@@ -115,25 +155,29 @@ struct Editor {
     int32_t cursorColumn = 6;  // 0..12
     int32_t cursorRow = 10;    // 0..19, grid row cursorRow + 2
     int32_t brick = 0;         // palette entry 0..11
-    int32_t dirty = 0;         // changes since the last save or load
+    int32_t dirty = 0;         // 1 while the levels differ from saved (RefreshEditor)
     int32_t stroke = 0;        // mouse stroke in progress: 0 none, 1 painting, 2 erasing
     int32_t strokeSaved = 0;   // the stroke's undo step is taken
     int32_t titleEntry = 0;    // 1 while the title is typed
     int32_t help = 0;          // 1 while the help panel shows
-    int32_t leaveAsked = 0;    // 1 after an Escape with changes not saved
+    int32_t panel = EDITOR_PANEL_NONE;               // the question or field showing
+    int32_t answer = EDITOR_ANSWER_SAVE;             // the save question's highlighted answer
+    char fileName[EDITOR_FILE_NAME_CHARS + 1] = {};  // the file field: a name or a path
     int32_t deleteAsked = 0;   // 1 while the question after an X on a level with bricks shows
     int32_t messageText = -1;  // text id of the message line, -1 none
     char messageDetail[LEVEL_FILE_MESSAGE_CHARS] = {};  // file:line: reason, in small print
     int32_t messageFrames = 0;
+    int32_t messageNumber = -1;            // drawn after the message's text ("<text> <n>"), -1 none
     LevelCheck checks[LEVEL_PACK_LEVELS];  // finishability of every level
     EditorSnapshot undo[EDITOR_UNDO_STEPS];
     int32_t undoFirst = 0, undoCount = 0;  // ring of undo steps, oldest at undoFirst
     EditorSnapshot redo[EDITOR_UNDO_STEPS];
     int32_t redoCount = 0;
+    CustomWorld saved;           // the levels as the files hold them (opened or last saved)
     Game preview;                // the level as a game, for the playfield drawing
     char packPath[1024] = {};    // data/korvane.lv2 (the data folder's)
     char looksPath[1024] = {};   // data/korvane.lv2t
-    char exportPath[1024] = {};  // data/korvane_custom.lvl
+    char exportPath[1024] = {};  // data/korvane_custom.lvl, then the file field's last file
 };
 
 // The cell index (0..389) of the cursor, or of grid column c and editor row r.
@@ -141,8 +185,23 @@ int32_t EditorCell(int32_t column, int32_t row);
 // The palette entry under a canvas point, or -1.
 int32_t EditorPaletteAt(int32_t x, int32_t y);
 
-// Opens the editor on world: at level 1, an empty level when the world has none. Resets
-// undo, redo and the message; keeps the paths.
+// The save question's answer under a canvas point, or -1.
+int32_t EditorAnswerAt(int32_t x, int32_t y);
+
+// The file that the file field's name stands for, into path (size bytes): a plain name
+// in folder (the data folder), or an absolute path as it is typed. 0, path untouched,
+// for a name the field refuses: empty, "." or "..", ending in '/', holding '/' without
+// starting with it, naming one of the game's own files (korvane or korvane.*), or too
+// long for path.
+int32_t EditorFilePath(const char* folder, const char* name, char* path, size_t size);
+
+// The line a refused import stopped at, from its message ("path:line: reason"), or 0
+// when the message names no line (the file as a whole).
+int32_t ImportMessageLine(const char* path, const char* message);
+
+// Opens the editor on world: at level 1, an empty level (titled in the player's
+// language) when the world has none. Resets undo, redo, the message and the panel;
+// keeps the paths and the file field's name. The world counts as saved.
 void OpenEditor(Editor& editor, const CustomWorld& world);
 
 // One frame of the editor's rules. Changes the world, the cursor, the palette choice
@@ -154,6 +213,12 @@ void SetEditorMessage(Editor& editor, int32_t textId, const char* detail);
 
 // After the edge has saved: the world counts as unchanged.
 void EditorSaved(Editor& editor);
+// 1 while the levels differ from those the files hold (a change undone is none).
+int32_t EditorHasChanges(const Editor& editor);
+// The window's close with changes not saved: the save question, whose answers quit
+// (EDITOR_ACTION_QUIT, after a save that succeeded) or stay. The dispatcher calls it
+// instead of ending the program; a title entry or a help panel ends.
+void AskBeforeClosing(Editor& editor);
 // After the edge has imported a world: it replaces the edited one (an undo step).
 void EditorImported(Editor& editor, const CustomWorld& world);
 
@@ -169,14 +234,14 @@ void EnterEditor(Editor& editor);
 // The edge in STATE_EDITOR: reads the pointer and modifiers beside the frame's keys
 // and gamepad 0, steps, and carries out the save, export and import (with their
 // messages and log lines). Returns the action left for the dispatcher:
-// EDITOR_ACTION_LEAVE or EDITOR_ACTION_TEST (else NONE). Makes the sheet of the level
+// EDITOR_ACTION_LEAVE, EDITOR_ACTION_TEST or EDITOR_ACTION_QUIT (else NONE). Makes the sheet of the level
 // current for the drawing.
 int32_t UpdateEditor(Editor& editor, TextureSet& textures, const ScreenDevices& devices,
                      int32_t click);
 
 // The update as a transition: leaving closes the editor and shows the menu's page of
-// the player's own world; a test-play asks the dispatcher for the game. Neither draws
-// in that frame.
+// the player's own world; a test-play asks the dispatcher for the game; a quit ends
+// the program. None draws in that frame.
 ScreenTransition EditorTransition(Editor& editor, int32_t action, const MenuChoices& choices);
 
 // Draws the editor's marks over the playfield the dispatcher has drawn from

@@ -64,6 +64,21 @@ const Place EDITOR_BESIDE_PALETTE = {"editor warning beside the palette", CENTRE
                                      CANVAS_WIDTH - EDITOR_PALETTE_RIGHT - EDGE};
 const Place EDITOR_HELP_LINE = {"editor help line (inside the panel)", AT_X, EDITOR_HELP_X, 0,
                                 EDITOR_HELP_X - 10 + EDITOR_HELP_WIDTH - EDGE};
+// The editor's bottom bar: centred, between the walls with its backing (6 pixels either
+// side of the text) clear of them.
+const Place EDITOR_BAR = {"editor bottom bar (between the walls)", CENTRED_ON_X, 320,
+                          EDITOR_BAR_LEFT, EDITOR_BAR_RIGHT};
+static_assert(EDITOR_BAR_LEFT - 6 > PLAYFIELD_LEFT && EDITOR_BAR_RIGHT + 6 < PLAYFIELD_RIGHT,
+              "the bar's backing keeps off the walls");
+// The editor's questions and file field: lines centred in their panel; an answer is
+// framed 8 pixels wider on either side.
+const Place EDITOR_PANEL_LINE = {"editor panel line", CENTRED_ON_X, 320, EDITOR_PANEL_LEFT + 8,
+                                 EDITOR_PANEL_RIGHT - 8};
+const Place EDITOR_ANSWER = {"editor question answer (framed)", CENTRED_ON_X, 320,
+                             EDITOR_PANEL_LEFT + 16, EDITOR_PANEL_RIGHT - 16};
+// The title line over the playfield, with the mark of changes not saved after it.
+const Place EDITOR_TITLE_LINE = {"editor title line and its mark (between the walls)", CENTRED_ON_X,
+                                 320, PLAYFIELD_LEFT + 6, PLAYFIELD_RIGHT - 6};
 // The settings page: labels from the left end before the value zone and its arrows;
 // values are centred between the arrows; headings centred in the row highlight.
 const Place SETTINGS_LABEL = {"settings label", AT_X, SETTINGS_LABEL_X, 0, SETTINGS_VALUE_LEFT - 4};
@@ -102,10 +117,18 @@ std::vector<TextPlace> ShownTexts()
     texts.push_back({TEXT_HS_PROMPT_CONTINUE, &HS_CONTINUE});
     texts.push_back({TEXT_QUIT_QUESTION, &CENTRED_LINE});
     texts.push_back({TEXT_QUIT_HINT, &CENTRED_LINE});
-    for (int32_t id : {TEXT_EDITOR_SAVED, TEXT_EDITOR_NOT_SAVED, TEXT_EDITOR_EXPORTED,
-                       TEXT_EDITOR_IMPORTED, TEXT_EDITOR_NOT_IMPORTED, TEXT_EDITOR_UNFINISHABLE,
-                       TEXT_EDITOR_FULL, TEXT_EDITOR_LEAVE, TEXT_EDITOR_HINT})
+    for (int32_t id :
+         {TEXT_EDITOR_SAVED, TEXT_EDITOR_NOT_SAVED, TEXT_EDITOR_EXPORTED, TEXT_EDITOR_IMPORTED,
+          TEXT_EDITOR_NOT_IMPORTED, TEXT_EDITOR_UNFINISHABLE, TEXT_EDITOR_FULL})
         texts.push_back({id, &CENTRED_LINE});
+    texts.push_back({TEXT_EDITOR_HINT, &EDITOR_BAR});
+    for (int32_t id : {TEXT_EDITOR_SAVE_ASK, TEXT_EDITOR_EXPORT_TO, TEXT_EDITOR_IMPORT_ASK,
+                       TEXT_EDITOR_IMPORT_UNDO, TEXT_EDITOR_EXPORT_KEYS, TEXT_EDITOR_IMPORT_KEYS,
+                       TEXT_EDITOR_NAME_REFUSED})
+        texts.push_back({id, &EDITOR_PANEL_LINE});
+    for (int32_t id :
+         {TEXT_EDITOR_ANSWER_SAVE, TEXT_EDITOR_ANSWER_DISCARD, TEXT_EDITOR_ANSWER_CANCEL})
+        texts.push_back({id, &EDITOR_ANSWER});
     texts.push_back({TEXT_EDITOR_UNFINISHABLE, &EDITOR_BESIDE_PALETTE});
     for (TextId id : TEXT_EDITOR_HELP_LINES) texts.push_back({id, &EDITOR_HELP_LINE});
     texts.push_back({TEXT_EDITOR_DELETE_ASK, &CENTRED_LINE});
@@ -178,6 +201,29 @@ TEST(TextFit, TheEditorsCountOfUnfinishableLevelsFitsInEveryLanguage)
     }
 }
 
+// A new level's title ("<word> 80" at most) and the line of a refused import ("<text>
+// <line>"), each with the mark of changes not saved after it.
+TEST(TextFit, TheEditorsComposedLinesFitInEveryLanguage)
+{
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
+        const struct {
+            std::string line;
+            const Place* place;
+        } lines[] = {
+            {std::string(LocalTextIn(lang, TEXT_EDITOR_LEVEL_TITLE)) + " 80", &EDITOR_TITLE_LINE},
+            {std::string(LocalTextIn(lang, TEXT_EDITOR_NOT_IMPORTED_AT)) + " 99999", &CENTRED_LINE},
+        };
+        for (const auto& l : lines) {
+            // The line and its mark are centred together: the text's own room ends
+            // EDITOR_MARK_ROOM early and its centre lies half of that to the left.
+            Place room = *l.place;
+            room.right -= EDITOR_MARK_ROOM;
+            room.x -= EDITOR_MARK_ROOM / 2;
+            EXPECT_EQ(Misfit(l.line.c_str(), room), "") << "language " << lang;
+        }
+    }
+}
+
 TEST(TextFit, EveryEndingAndDuelLineFitsInEveryLanguage)
 {
     char line[ENDING_LINE_BYTES];
@@ -221,9 +267,11 @@ TEST(TextFit, EveryTextOfTheTableHasAPlace)
         ASSERT_LT(t.id, TEXT_COUNT);
         placed[t.id] = 1;
     }
-    // Measured in composed lines: the editor's count, player 2's keys, the replay sign.
+    // Measured in composed lines: the editor's count, player 2's keys, the replay sign,
+    // the editor's new-level title and refused import.
     for (int32_t id : {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_SETTINGS_LEFT, TEXT_SETTINGS_RIGHT,
-                       TEXT_FIRE, TEXT_REPLAY_SIGN, TEXT_REPLAY_PAUSED})
+                       TEXT_FIRE, TEXT_REPLAY_SIGN, TEXT_REPLAY_PAUSED, TEXT_EDITOR_LEVEL_TITLE,
+                       TEXT_EDITOR_NOT_IMPORTED_AT})
         placed[id] = 1;
     for (int32_t id = 0; id < TEXT_COUNT; ++id)
         EXPECT_EQ(placed[id], 1) << "text " << id << " (English \"" << LocalTextIn(LANG_ENGLISH, id)

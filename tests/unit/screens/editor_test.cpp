@@ -9,7 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "render/texts.h"  // TEXT_EDITOR_*
+#include <cstdio>
+#include <string>
+
+#include "render/playfield.h"  // LayOutLives
+#include "render/texts.h"      // TEXT_EDITOR_*, SetLanguageSetting
 #include "screens/editor.h"
 
 namespace {
@@ -287,9 +291,9 @@ TEST(Editor, DeleteAsksFirstWhenTheLevelHoldsBricks)
 
     // Escape that answered the question asks nothing more: the next one asks to leave.
     Step(*e, [](EditorInput& in) { in.back = 1; });
-    EXPECT_EQ(e->leaveAsked, 0);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_NONE);
     Step(*e, [](EditorInput& in) { in.back = 1; });
-    EXPECT_EQ(e->messageText, TEXT_EDITOR_LEAVE);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_SAVE_LEAVE);
 
     // An empty level goes at once.
     auto empty = NewEditor(3);
@@ -341,10 +345,10 @@ TEST(Editor, TitleLooksAndLeaving)
     EXPECT_EQ(e->preview.picture, 8);
     EXPECT_EQ(e->preview.pictureWorld, 1);
 
-    // Changes not saved: the first Escape asks, the second leaves.
+    // Changes not saved: Escape asks (the save question's cases below); saved, it leaves.
     EXPECT_EQ(Step(*e, [](EditorInput& in) { in.back = 1; }).action, EDITOR_ACTION_NONE);
-    EXPECT_EQ(e->messageText, TEXT_EDITOR_LEAVE);
-    EXPECT_EQ(Step(*e, [](EditorInput& in) { in.back = 1; }).action, EDITOR_ACTION_LEAVE);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_SAVE_LEAVE);
+    Step(*e, [](EditorInput& in) { in.back = 1; });
     EditorSaved(*e);
     EXPECT_EQ(Step(*e, [](EditorInput& in) { in.back = 1; }).action, EDITOR_ACTION_LEAVE);
     EXPECT_EQ(Step(*e, [](EditorInput& in) { in.test = 1; }).action, EDITOR_ACTION_TEST);
@@ -373,4 +377,293 @@ TEST(Editor, UnreachableBricksAreMarkedAsTheyAreDrawn)
     Step(*e, Pointer(7, 5, 0, 0));
     EXPECT_EQ(e->checks[0].finishable, 0);
     EXPECT_EQ(e->checks[0].unreachable[EditorCell(6, 5)], 1);
+}
+
+namespace {
+
+Edit Press(int32_t EditorInput::*field)
+{
+    return [field](EditorInput& in) { in.*field = 1; };
+}
+
+Edit Type(const char* text)
+{
+    return [text](EditorInput& in) {
+        for (const char* c = text; *c && in.typedCount < SCREEN_TYPED_MAX; c++)
+            in.typed[in.typedCount++] = static_cast<unsigned char>(*c);
+    };
+}
+
+// The pointer on the save question's answer k (no button).
+Edit PointAnswer(int32_t k, int32_t pressed)
+{
+    return [=](EditorInput& in) {
+        in.pointerInside = 1;
+        in.pointerMoved = 1;
+        in.pointerX = 320;
+        in.pointerY = EDITOR_ANSWER_Y + k * EDITOR_ANSWER_STEP + 8;
+        in.leftPressed = pressed;
+        in.leftDown = pressed;
+    };
+}
+
+}  // namespace
+
+// The mark follows the difference from the files: a change undone, or typed back, is
+// none; a save makes the levels the files' own.
+TEST(Editor, ChangesAreMarkedWhileTheLevelsDifferFromTheSavedOnes)
+{
+    auto e = NewEditor(2);
+    EXPECT_EQ(e->dirty, 0);
+    Step(*e, Press(&EditorInput::paint));
+    EXPECT_EQ(e->dirty, 1);
+    EXPECT_EQ(EditorHasChanges(*e), 1);
+    Step(*e, Press(&EditorInput::undo));
+    EXPECT_EQ(e->dirty, 0) << "undone back to the saved levels";
+    Step(*e, Press(&EditorInput::redo));
+    EXPECT_EQ(e->dirty, 1);
+    EditorSaved(*e);
+    EXPECT_EQ(e->dirty, 0);
+    Step(*e, Press(&EditorInput::undo));
+    EXPECT_EQ(e->dirty, 1) << "undo past a save differs from the file";
+    EditorSaved(*e);
+
+    // A title typed and erased again; a picture stepped round; a level added and deleted.
+    Step(*e, Press(&EditorInput::title));
+    Step(*e, Type("x"));
+    EXPECT_EQ(e->dirty, 1);
+    Step(*e, Press(&EditorInput::backspace));
+    Step(*e, Press(&EditorInput::enter));
+    EXPECT_EQ(e->dirty, 0);
+    Step(*e, Press(&EditorInput::sheet));
+    EXPECT_EQ(e->dirty, 1);
+    Step(*e, Press(&EditorInput::sheet));
+    EXPECT_EQ(e->dirty, 0);
+    Step(*e, Press(&EditorInput::newLevel));
+    EXPECT_EQ(e->dirty, 1);
+    Step(*e, Press(&EditorInput::deleteLevel));  // empty: goes at once
+    EXPECT_EQ(e->world.levelCount, 2);
+    EXPECT_EQ(e->dirty, 0);
+
+    // Unchanged, Escape leaves at once; the levels past the count are no levels.
+    e->world.pack.records[5][0] = 7;
+    EXPECT_EQ(Step(*e, Press(&EditorInput::back)).action, EDITOR_ACTION_LEAVE);
+}
+
+// The question after an Escape (leave) and after the window's close (quit): each answer
+// by key, pad and pointer. Saving hands the leave or quit on for after the save.
+TEST(Editor, TheSaveQuestionsAnswers)
+{
+    struct Case {
+        const char* what;
+        std::vector<Edit> answer;
+        int32_t action, then;  // for a leave; a quit has EDITOR_ACTION_QUIT for LEAVE
+    } cases[] = {
+        {"enter: save, the first answer",
+         {Press(&EditorInput::enter)},
+         EDITOR_ACTION_SAVE,
+         EDITOR_ACTION_LEAVE},
+        {"f2: save", {Press(&EditorInput::save)}, EDITOR_ACTION_SAVE, EDITOR_ACTION_LEAVE},
+        {"down, space: do not save",
+         {Press(&EditorInput::down), Press(&EditorInput::paint)},
+         EDITOR_ACTION_LEAVE,
+         EDITOR_ACTION_NONE},
+        {"right, right, enter: cancel",
+         {Press(&EditorInput::right), Press(&EditorInput::right), Press(&EditorInput::enter)},
+         EDITOR_ACTION_NONE,
+         EDITOR_ACTION_NONE},
+        {"up wraps round to cancel",
+         {Press(&EditorInput::up), Press(&EditorInput::enter)},
+         EDITOR_ACTION_NONE,
+         EDITOR_ACTION_NONE},
+        {"escape: cancel", {Press(&EditorInput::back)}, EDITOR_ACTION_NONE, EDITOR_ACTION_NONE},
+        {"a click on do not save", {PointAnswer(1, 1)}, EDITOR_ACTION_LEAVE, EDITOR_ACTION_NONE},
+        {"the pointer on cancel, then enter",
+         {PointAnswer(2, 0), Press(&EditorInput::enter)},
+         EDITOR_ACTION_NONE,
+         EDITOR_ACTION_NONE},
+    };
+    for (const int32_t closing : {0, 1}) {
+        const auto quitFor = [closing](int32_t a) {
+            return closing && a == EDITOR_ACTION_LEAVE ? EDITOR_ACTION_QUIT : a;
+        };
+        for (const Case& c : cases) {
+            auto e = NewEditor();
+            Step(*e, Press(&EditorInput::paint));
+            if (closing) {
+                AskBeforeClosing(*e);
+                EXPECT_EQ(e->panel, EDITOR_PANEL_SAVE_QUIT) << c.what;
+            } else {
+                EXPECT_EQ(Step(*e, Press(&EditorInput::back)).action, EDITOR_ACTION_NONE);
+                EXPECT_EQ(e->panel, EDITOR_PANEL_SAVE_LEAVE) << c.what;
+            }
+            EditorOutcome out;
+            for (const Edit& step : c.answer) {
+                EXPECT_EQ(out.action, EDITOR_ACTION_NONE) << c.what << ": answered early";
+                out = Step(*e, step);
+            }
+            EXPECT_EQ(out.action, quitFor(c.action)) << c.what << " closing " << closing;
+            EXPECT_EQ(out.then, quitFor(c.then)) << c.what << " closing " << closing;
+            EXPECT_EQ(e->panel, EDITOR_PANEL_NONE) << c.what;
+            EXPECT_EQ(Cell(*e, 6, 10), EDITOR_PALETTE[0]) << c.what << ": the answer painted";
+            EXPECT_EQ(e->dirty, 1) << c.what;
+        }
+    }
+    // While it shows, the editor's keys and the pointer on the wall change nothing.
+    auto e = NewEditor();
+    Step(*e, Press(&EditorInput::paint));
+    Step(*e, Press(&EditorInput::back));
+    for (const Edit& key :
+         {Press(&EditorInput::erase), Press(&EditorInput::clear), Press(&EditorInput::undo),
+          Press(&EditorInput::newLevel), Pointer(6, 10, 1, 1, 1), Press(&EditorInput::test)})
+        EXPECT_EQ(Step(*e, key).action, EDITOR_ACTION_NONE);
+    EXPECT_EQ(Cell(*e, 6, 10), EDITOR_PALETTE[0]);
+    EXPECT_EQ(e->world.levelCount, 1);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_SAVE_LEAVE);
+}
+
+// The window's close during a title entry or with the help showing asks all the same;
+// a second close keeps the question as it is.
+TEST(Editor, ClosingAsksOverATitleEntryAndTheHelp)
+{
+    auto e = NewEditor();
+    Step(*e, Press(&EditorInput::title));
+    Step(*e, Type("ab"));
+    AskBeforeClosing(*e);
+    EXPECT_EQ(e->titleEntry, 0);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_SAVE_QUIT);
+    Step(*e, Press(&EditorInput::down));
+    AskBeforeClosing(*e);
+    EXPECT_EQ(e->answer, EDITOR_ANSWER_DISCARD) << "the second close moved the highlight";
+    EXPECT_EQ(Step(*e, Press(&EditorInput::enter)).action, EDITOR_ACTION_QUIT);
+
+    auto h = NewEditor();
+    Step(*h, Press(&EditorInput::paint));
+    Step(*h, Press(&EditorInput::help));
+    AskBeforeClosing(*h);
+    EXPECT_EQ(h->help, 0);
+    EXPECT_EQ(Step(*h, Press(&EditorInput::back)).action, EDITOR_ACTION_NONE);
+    EXPECT_EQ(h->panel, EDITOR_PANEL_NONE) << "escape cancels the close";
+}
+
+// F3 and F4 open the file field on the name used last (the export's at first); typed
+// characters edit it; Enter uses the file it names in the data folder, unless the field
+// refuses the name; Escape closes it. Nothing is imported before Enter.
+TEST(Editor, TheFileFieldNamesTheFileOfTheExportAndTheImport)
+{
+    auto e = NewEditor();
+    snprintf(e->packPath, sizeof e->packPath, "/home/p/data/%s", CUSTOM_PACK_NAME);
+    EXPECT_EQ(Step(*e, Press(&EditorInput::exportText)).action, EDITOR_ACTION_NONE);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_EXPORT);
+    EXPECT_STREQ(e->fileName, CUSTOM_EXPORT_NAME);
+    for (int32_t i = 0; i < 3; i++) Step(*e, Press(&EditorInput::backspace));
+    Step(*e, Type("txt"));
+    Step(*e, Type("q z"));  // the editor's keys are letters here
+    EXPECT_STREQ(e->fileName, "korvane_custom.txtq z");
+    EXPECT_EQ(e->world.levelCount, 1);
+    for (int32_t i = 0; i < 3; i++) Step(*e, Press(&EditorInput::backspace));
+    EXPECT_EQ(Step(*e, Press(&EditorInput::enter)).action, EDITOR_ACTION_EXPORT);
+    EXPECT_STREQ(e->exportPath, "/home/p/data/korvane_custom.txt");
+    EXPECT_EQ(e->panel, EDITOR_PANEL_NONE);
+
+    // The import: asks over the same name; a refused name stays in the field.
+    EXPECT_EQ(Step(*e, Press(&EditorInput::importText)).action, EDITOR_ACTION_NONE);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_IMPORT);
+    EXPECT_STREQ(e->fileName, "korvane_custom.txt");
+    Step(*e, Type("/x"));
+    EXPECT_EQ(Step(*e, Press(&EditorInput::enter)).action, EDITOR_ACTION_NONE);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_IMPORT);
+    EXPECT_STREQ(e->exportPath, "/home/p/data/korvane_custom.txt");
+    EXPECT_EQ(Step(*e, Press(&EditorInput::back)).action, EDITOR_ACTION_NONE);
+    EXPECT_EQ(e->panel, EDITOR_PANEL_NONE);
+    Step(*e, Press(&EditorInput::importText));
+    for (int32_t i = 0; i < 2; i++) Step(*e, Press(&EditorInput::backspace));
+    EXPECT_EQ(Step(*e, Press(&EditorInput::enter)).action, EDITOR_ACTION_IMPORT);
+}
+
+TEST(Editor, FileNamesTheFieldTakesAndRefuses)
+{
+    char big[1100];
+    memset(big, 'a', sizeof big - 1);
+    big[sizeof big - 1] = '\0';
+    const struct {
+        const char* name;
+        const char* path;  // null: refused
+    } cases[] = {
+        {"levels.txt", "/d/levels.txt"},
+        {"korvane_custom.lvl", "/d/korvane_custom.lvl"},
+        {"my levels v2.lvl", "/d/my levels v2.lvl"},
+        {"..hidden", "/d/..hidden"},
+        {"/tmp/out.lvl", "/tmp/out.lvl"},
+        {"/tmp/../tmp/out.lvl", "/tmp/../tmp/out.lvl"},  // the player's own absolute path
+        {"", nullptr},
+        {"sub/levels.txt", nullptr},
+        {"../levels.txt", nullptr},
+        {"./levels.txt", nullptr},
+        {".", nullptr},
+        {"..", nullptr},
+        {"/tmp/", nullptr},
+        {"/tmp/..", nullptr},
+        {"korvane.lv2", nullptr},
+        {"korvane.ini", nullptr},
+        {"korvane", nullptr},
+        {"/home/p/data/korvane.lv2t", nullptr},
+        {big, nullptr},
+    };
+    for (const auto& c : cases) {
+        char path[1024] = "untouched";
+        const int32_t taken = EditorFilePath("/d", c.name, path, sizeof path);
+        EXPECT_EQ(taken, c.path ? 1 : 0) << "\"" << c.name << "\"";
+        if (c.path) {
+            EXPECT_STREQ(path, c.path);
+        }
+    }
+}
+
+TEST(Editor, TheLineARefusedImportStoppedAt)
+{
+    const char* path = "/d/x1:2.lvl";
+    const struct {
+        const char* message;
+        int32_t line;
+    } cases[] = {
+        {"/d/x1:2.lvl:12: grid row must be framed", 12},
+        {"/d/x1:2.lvl:1: no world line", 1},
+        {"/d/x1:2.lvl: cannot read", 0},
+        {"/d/x1:2.lvl: level 3: a brick in row 0, outside rows 2..21", 0},
+        {"/d/x1:2.lvl:12 no colon", 0},
+        {"/d/x1:2.lvl:0: zero", 0},
+        {"/d/other.lvl:12: reason", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ImportMessageLine(path, c.message), c.line) << c.message;
+}
+
+// A new level's title is the word of the player's language and its number, of the
+// title alphabet (a sign the font lacks would be dropped from it); an empty world opens
+// unchanged with it.
+TEST(Editor, NewLevelsAreTitledInThePlayersLanguage)
+{
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; lang++) {
+        SetLanguageSetting(lang);
+        const std::string word = LocalTextIn(lang, TEXT_EDITOR_LEVEL_TITLE);
+        auto e = NewEditor(0);
+        EXPECT_EQ(std::string(e->world.looks[0].title), word + " 1") << "language " << lang;
+        EXPECT_EQ(e->dirty, 0) << "language " << lang;
+        Step(*e, Press(&EditorInput::newLevel));
+        EXPECT_EQ(std::string(e->world.looks[1].title), word + " 2") << "language " << lang;
+        char cleaned[CUSTOM_TITLE_CHARS + 1];
+        CleanTitle((word + " 80").c_str(), cleaned);
+        EXPECT_EQ(std::string(cleaned), word + " 80") << "language " << lang;
+    }
+    SetLanguageSetting(LANG_ENGLISH);
+}
+
+// The preview shows no lives: their place is the bottom bar's.
+TEST(Editor, ThePreviewShowsNoLives)
+{
+    auto e = NewEditor();
+    EXPECT_EQ(LayOutLives(e->preview.p1Lives, 0, 0).icons, 0);
+    Step(*e, Press(&EditorInput::paint));
+    EXPECT_EQ(LayOutLives(e->preview.p1Lives, 0, 0).icons, 0);
 }
