@@ -3,8 +3,9 @@
 // panels over the playfield.
 #include "screens/editor.h"
 
+#include <climits>  // PATH_MAX
 #include <cstdio>   // snprintf
-#include <cstdlib>  // strtol
+#include <cstdlib>  // strtol, realpath
 #include <cstring>  // memcpy, memmove, memset, strlen, strcmp, strrchr
 
 #include "content/level_pack.h"  // ForgetLevelCount
@@ -433,9 +434,14 @@ int32_t Wrap(int32_t v, int32_t n)
     return ((v % n) + n) % n;
 }
 
-// The data folder: the folder of the pack's path ("." when it has none), into out.
+// The data folder, into out: as EnterEditor found it, or else the folder of the pack's
+// path ("." when it has none).
 void DataFolder(const Editor& e, char* out, size_t size)
 {
+    if (e.dataFolder[0] != '\0') {
+        snprintf(out, size, "%s", e.dataFolder);
+        return;
+    }
     const char* slash = strrchr(e.packPath, '/');
     if (slash == nullptr) {
         snprintf(out, size, ".");
@@ -738,6 +744,14 @@ static EditorInput ReadEditorInput(const ScreenDevices& devices, int32_t click)
 void EnterEditor(Editor& e)
 {
     if (e.open) return;
+    // The file field names its files by their whole path: the folder of the pack
+    // (relative to the run folder) as the system resolves it.
+    e.dataFolder[0] = '\0';
+    char folder[sizeof e.dataFolder];
+    DataFolder(e, folder, sizeof folder);
+    char resolved[PATH_MAX];
+    if (realpath(folder, resolved) != nullptr && strlen(resolved) < sizeof e.dataFolder)
+        memcpy(e.dataFolder, resolved, strlen(resolved) + 1);
     static CustomWorld saved;  // 34 kB: kept off the stack
     char message[LEVEL_FILE_MESSAGE_CHARS] = {};
     const int32_t read = LoadCustomWorld(e.packPath, e.looksPath, saved, message, sizeof message);

@@ -178,6 +178,7 @@ struct Editor {
     char packPath[1024] = {};    // data/korvane.lv2 (the data folder's)
     char looksPath[1024] = {};   // data/korvane.lv2t
     char exportPath[1024] = {};  // data/korvane_custom.lvl, then the file field's last file
+    char dataFolder[1024] = {};  // the folder of packPath as a whole path (EnterEditor)
 };
 
 // The cell index (0..389) of the cursor, or of grid column c and editor row r.

@@ -176,7 +176,8 @@ def test_export_edit_import(game_dir):
         pack_path, text_path = os.path.join(data, "korvane.lv2"), os.path.join(data, "korvane_custom.lvl")
         saved = save_and_read(g, pack_path)
         assert saved is not None, "F2 saved no pack"
-        g.key("F3", after=0.2)
+        g.key("F3", after=0.3)  # the file field, on the export's own name
+        g.key("Return", after=0.2)
         for _ in range(40):
             if os.path.exists(text_path):
                 break
@@ -196,7 +197,8 @@ def test_export_edit_import(game_dir):
         edited = text.replace("\n 15 |.............|\n", "\n 15 |%s............|\n" % letter, 1)
         open(text_path, "w").write(edited)
         before = g.canvas_shot("editor_before_import.png")
-        g.key("F4", after=0.5)
+        g.key("F4", after=0.3)  # asks first, over the same file name
+        g.key("Return", after=0.5)
         imported = g.canvas_shot("editor_imported.png")
         x, y = cell_centre(0, 13)
         assert differs(before, imported, (x - 14, y - 6, x + 14, y + 6)) > 10, "the imported brick is not on the wall"
@@ -209,7 +211,8 @@ def test_export_edit_import(game_dir):
         bad_line = next(i for i, line in enumerate(lines) if line.startswith(" 10 |")) + 1
         lines[bad_line - 1] = " 10 |............|"
         open(text_path, "w").write("\n".join(lines))
-        g.key("F4", after=0.5)
+        g.key("F4", after=0.3)
+        g.key("Return", after=0.5)
         refused = g.canvas_shot("editor_import_refused.png")
         assert differs(imported, refused, (150, 330, 490, 350)) > 3, "no reason in small print on screen"
         said = "korvane_custom.lvl:%d: " % bad_line
@@ -237,7 +240,12 @@ def test_test_play_is_one_player(game_dir):
         time.sleep(0.2)
         moved = g.canvas_shot("editor_two_players_test_play_d.png")
         assert differs(still, moved, (112, 400, 528, 445)) > 2, "D did not move the test-play's ship"
+        # The brick is not saved: the close ends the test-play and asks; do not save.
         g.close()
+        time.sleep(0.6)
+        assert g.alive(), "the close in a test-play with changes not saved did not ask"
+        g.key("Down", after=0.2)
+        g.key("Return", after=0.3)
         assert g.wait_exit() == 0
 
 
