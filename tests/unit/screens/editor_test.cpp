@@ -1,16 +1,16 @@
 // editor_test.cpp — the level editor's rules on input snapshots: painting by key and
 // mouse stroke, undo and redo, clear, mirror and shift, the level list, titles and
-// looks, the questions before leaving and before a delete, and the marks of the
-// finishability check.
+// looks, the questions before leaving, closing, importing and deleting, the mark of
+// changes not saved, the file field and its names, new levels' titles in every
+// language, and the marks of the finishability check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <vector>
-
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "render/playfield.h"  // LayOutLives
 #include "render/texts.h"      // TEXT_EDITOR_*, SetLanguageSetting
@@ -457,7 +457,7 @@ TEST(Editor, TheSaveQuestionsAnswers)
     struct Case {
         const char* what;
         std::vector<Edit> answer;
-        int32_t action, then;  // for a leave; a quit has EDITOR_ACTION_QUIT for LEAVE
+        int32_t action, then;  // after an Escape; after a close, EDITOR_ACTION_QUIT for LEAVE
     } cases[] = {
         {"enter: save, the first answer",
          {Press(&EditorInput::enter)},
