@@ -43,7 +43,7 @@ Cases, in one browser whose profile lives as long as the run:
              still while hidden and after the tab shows again)
   no_quit    the menu's first page has an empty socket for the fourth button; a click,
              Enter and Escape there leave the menu running as it was
-  mute       the page's sound button silences the game's music and brings it back
+  mute       the page's sound button, and M, silence the game's music and bring it back
   portrait   a phone held upright shows "turn your phone" above the canvas; sideways,
              or a narrow desktop window, nothing
   favicon    the page's icon is the game's window icon; no /favicon.ico, no failed request
@@ -1181,8 +1181,9 @@ class Run:
         # end and leave the page frozen). The first page's fourth button is an empty
         # socket, dim beside the lit ones; a click on it or Enter there does nothing, and
         # Escape on the first page asks nothing.
-        ok = self.page.wait_for("Module.korvane.state === %d" % STATE_MENU, 5)
-        check(ok, "not on the menu (state %d)" % self.game_state())
+        if not self.page.wait_for("Module.korvane.state === %d" % STATE_MENU, 5):
+            self.reload_to_title("title_for_no_quit.png")
+            self.to_menu("menu_for_no_quit.png")
         menu = self.settled(name="menu_no_quit.png")
         check(self.menu_shown(menu) < 6, "the menu's first page does not show")
         lit = [menu.crop(BUTTONS[k]).mean() for k in range(3)]
@@ -1214,8 +1215,8 @@ class Run:
             socket, min(lit), max(lit))
 
     def case_mute(self):
-        # The page's sound button silences the game (its music plays on unheard) and
-        # brings the sound back.
+        # The page's sound button (or M) silences the game (its music plays on unheard)
+        # and brings the sound back.
         peak = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 5)
         check(peak, "no music on the menu before the sound button (peak %.3f)" % (self.page.eval("window.__audioPeak()") or 0))
         self.click_element("#mute")
@@ -1230,7 +1231,13 @@ class Run:
         label = self.page.eval("document.getElementById('mute').textContent")
         check(again and label == "Sound on", "a second press did not bring the sound back (peak %.3f, %r)" % (
             self.page.eval("window.__audioPeak()"), label))
-        return "peak %.3f, muted, back at %.3f" % (peak, again)
+        # M on the menu does the same.
+        self.page.key("m", after=0.0)
+        check(self.page.wait_for("window.__audioPeak() < 0.001", 3), "M did not silence the game")
+        self.page.key("m", after=0.0)
+        by_key = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 3)
+        check(by_key, "a second M did not bring the sound back")
+        return "peak %.3f, muted, back at %.3f; by M muted and back at %.3f" % (peak, again, by_key)
 
     def case_portrait(self):
         # A phone held upright gets the canvas as a band across the middle: the black
@@ -1452,7 +1459,7 @@ def main():
         run.case("gamepad", run.case_gamepad, needs=("touch",))
         run.case("ending", run.case_ending, needs=("title",))
         run.case("tab_hidden", run.case_tab_hidden, needs=("title",))
-        run.case("no_quit", run.case_no_quit, needs=("tab_hidden",))
+        run.case("no_quit", run.case_no_quit, needs=("title",))
         run.case("mute", run.case_mute, needs=("no_quit",))
         run.case("portrait", run.case_portrait, needs=("title",))
         run.case("favicon", run.case_favicon, needs=("title",))
