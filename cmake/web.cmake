@@ -1,7 +1,7 @@
 # web.cmake — the browser build (configured with emcmake, by scripts/web): the game
 # alone, no tools, tests or benchmarks, linked against the web raylib that
-# scripts/bootstrap --web builds. The site goes to KORVANE_WEB_SITE_DIR: the page,
-# korvane.js, korvane.wasm, korvane.worker.js and the asset packs.
+# scripts/bootstrap --web builds. The site goes to KORVANE_WEB_SITE_DIR: the page and
+# its icon, korvane.js, korvane.wasm, korvane.worker.js and the asset packs.
 #
 # Threads: the game decodes pictures, writes GIF recordings and saves replays on
 # threads of its own; in the browser they are Web Workers sharing the memory
@@ -55,7 +55,7 @@ function(korvane_web_game)
     -pthread "-sPTHREAD_POOL_SIZE=${KORVANE_WEB_THREADS}"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=1073741824
     -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_FUNCTIONS=_main,_KorvaneSaveFiles
+    -sEXPORTED_FUNCTIONS=_main,_KorvaneSaveFiles,_KorvaneSetMuted
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "--pre-js=${pre_js}")
@@ -70,6 +70,12 @@ function(korvane_web_game)
       DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}")
     list(APPEND page_outputs "${KORVANE_WEB_SITE_DIR}/${f}")
   endforeach()
+  # The tab's icon: the window icon the asset generator paints (the desktop's and the
+  # Debian package's), so the browser finds one and asks for no /favicon.ico.
+  add_custom_command(OUTPUT "${KORVANE_WEB_SITE_DIR}/favicon.png"
+    COMMAND ${CMAKE_COMMAND} -E copy "${KORVANE_WEB_ASSETS_DIR}/korvane_icon.png" "${KORVANE_WEB_SITE_DIR}/favicon.png"
+    DEPENDS "${KORVANE_WEB_ASSETS_DIR}/korvane_icon.png")
+  list(APPEND page_outputs "${KORVANE_WEB_SITE_DIR}/favicon.png")
   add_custom_target(korvane_web_page ALL DEPENDS ${page_outputs})
 
   # The assets in four packs: what the title and every screen but two need with the

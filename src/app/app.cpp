@@ -365,6 +365,11 @@ static ScreenTransition Drawn(int32_t draw)
     return t;
 }
 
+void NoteFocusLost()
+{
+    focusLost = 1;
+}
+
 // A game pauses in its first frame after the window lost the keyboard focus (as the
 // pause key does); a demo plays on. Getting the focus back resumes nothing.
 static int32_t TakeFocusLoss()
@@ -1258,6 +1263,9 @@ int32_t StartUpKorvane()
         MakeEndingFont(endingFont, textures);
     }
     InitMainMenu(mainMenu, textures);
+#ifdef __EMSCRIPTEN__
+    mainMenu.noQuit = 1;  // a page cannot close itself: a quit would only leave it frozen
+#endif
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
@@ -1316,6 +1324,11 @@ static int32_t EditorTakesClose()
     if (app.state != STATE_EDITOR && !EndTestPlay()) return 0;
     AskBeforeClosing(editor);
     return 1;
+}
+
+int32_t KorvaneState()
+{
+    return app.state;
 }
 
 int32_t KorvaneRunning()

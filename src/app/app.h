@@ -56,6 +56,8 @@ int RunKorvane();
 int32_t StartUpKorvane();
 // 1 until the window is closed or App.quit is set;
 int32_t KorvaneRunning();
+// the current GameState (the browser's page shows it to its tests);
+int32_t KorvaneState();
 // the shutdown: recordings finished, the data files written, everything released.
 void ShutDownKorvane();
 // The high-score tables and the settings written now (the shutdown does so too).
@@ -67,6 +69,11 @@ void SaveKorvaneFiles();
 // screen is entered in the first frame the gate lets through. No gate: every state runs.
 using ScreenFilesGate = int32_t (*)(int32_t state);
 void SetScreenFilesGate(ScreenFilesGate gate);
+
+// The player has left the game's window without its focus event (the browser calls this
+// when its tab is hidden): a game pauses in its next step, as when the keyboard focus
+// goes or the window is minimised; a demo plays on.
+void NoteFocusLost();
 
 // One step of the program (1/60 s): the chores of every frame, the input, the current
 // screen's update and its transition applied. Draws nothing.

@@ -7,19 +7,20 @@
 // the display would not show.
 // The page (web/index.html) fetches the assets, keeps data/ in the browser's
 // IndexedDB, fetches the music after the title's and the intro's and the finale's
-// frames after the title shows, and
-// offers each finished GIF recording as a download.
+// frames after the title shows (first what the current screen waits for), and offers
+// each finished GIF recording as a download. A hidden tab pauses a game as a lost
+// focus does on the desktop; the page's sound button mutes the game.
 #include <emscripten.h>
 #include <emscripten/html5.h>  // the page's events
 #include <pthread.h>           // pthread_t
 
 #include <cstdint>  // int32_t
 
-#include "app/app.h"  // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneRunning, ShutDownKorvane
-#include "app/frame_clock.h"     // FrameClock, AdvanceFrameClock
-#include "audio/music_player.h"  // SetMusicFilesGate
+#include "app/app.h"          // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneState, NoteFocusLost
+#include "app/frame_clock.h"  // FrameClock, AdvanceFrameClock
+#include "audio/music_player.h"  // SetMusicFilesGate, MusicTrackForState
 #include "base/game_state.h"     // STATE_CREDITS, STATE_ENDING
-#include "raylib.h"              // PollInputEvents, SwapScreenBuffer
+#include "raylib.h"              // PollInputEvents, SwapScreenBuffer, SetMasterVolume
 
 namespace {
 
@@ -28,15 +29,17 @@ int32_t framesShown = 0;
 double stepsRun = 0.0;  // game steps since start (a double: JavaScript's number)
 
 // The credits play the intro's frames, the ending the finale's: until the page has
-// written them all, those screens wait (the page shows how far the fetch has come).
+// written them all, those screens wait (the page shows how far the fetch has come and
+// fetches that pack before any other). Asked once a frame with the current state, so
+// the page also learns when a screen plays music from the late pack (a game, the
+// credits, the tables, the ending): that pack then comes next.
 int32_t WebScreenFilesReady(int32_t state)
 {
-    const char* group =
-        state == STATE_CREDITS ? "intro" : (state == STATE_ENDING ? "final" : nullptr);
-    if (group == nullptr) return 1;
+    const char* group = state == STATE_CREDITS ? "intro" : (state == STATE_ENDING ? "final" : "");
+    const int32_t lateMusic = MusicTrackForState((GameStateNumber)state, 0) > 0 ? 1 : 0;
     return EM_ASM_INT(
-        { return Module.korvaneFilesReady ? Module.korvaneFilesReady(UTF8ToString($0)) : 1; },
-        group);
+        { return Module.korvaneFilesReady ? Module.korvaneFilesReady(UTF8ToString($0), $1) : 1; },
+        group, lateMusic);
 }
 
 // The music after the title's comes in a pack of its own after the title shows: until
@@ -57,7 +60,8 @@ void WebFrame()
         PollInputEvents();
         UpdateFrame();
         if (!KorvaneRunning()) {
-            // The menu's quit: the files are written and the page says so.
+            // The menu has no quit here; should the program end all the same, the files
+            // are written and the page says so.
             emscripten_cancel_main_loop();
             ShutDownKorvane();
             EM_ASM({
@@ -71,15 +75,17 @@ void WebFrame()
         SwapScreenBuffer();
     }
     stepsRun += steps;
-    // The counts for the page (its tests measure the rate of steps and of calls).
+    // The counts for the page (its tests measure the rate of steps and of calls) and
+    // the screen the game is on (GameState).
     EM_ASM(
         {
             if (Module.korvane) {
                 Module.korvane.steps = $0;
                 Module.korvane.calls++;
+                Module.korvane.state = $1;
             }
         },
-        stepsRun);
+        stepsRun, KorvaneState());
     if (steps > 0 && framesShown++ == 0) {
         EM_ASM({
             if (Module.korvaneFirstFrame) Module.korvaneFirstFrame();
@@ -102,6 +108,23 @@ extern "C" int pthread_setname_np(pthread_t, const char*)
 // has nothing to do: a sleep returns at once (nothing else in the game sleeps).
 extern "C" void emscripten_sleep(unsigned int) {}
 
+// The tab hidden (another tab brought forward, the browser minimised, a phone's screen
+// off): the browser stops the page's frames, so a game in play would stand mid-flight
+// and go on the moment the player comes back; it pauses instead, as a window that lost
+// the focus does on the desktop.
+static EM_BOOL WebVisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*)
+{
+    if (event->hidden) NoteFocusLost();
+    return EM_FALSE;  // the page's own handler holds the sound back too
+}
+
+// For the page's sound button: every sound of the game silenced (1) or back (0). The
+// music streams play on, unheard, so the music is where it would be when it comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneSetMuted(int32_t muted)
+{
+    SetMasterVolume(muted ? 0.0f : 1.0f);
+}
+
 // For the page: the high scores and settings written before the page goes away.
 extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneSaveFiles()
 {
@@ -117,6 +140,7 @@ int main()
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                              nullptr);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, WebVisibilityChanged);
     SetScreenFilesGate(WebScreenFilesReady);
     SetMusicFilesGate(WebMusicFilesReady);
     emscripten_set_main_loop(WebFrame, 0, 0);

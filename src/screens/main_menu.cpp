@@ -238,10 +238,11 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
     if (input.back) {
         menu.idleFrames = 0;
         const int32_t back = MenuBackPage(choices, page);
-        if (back == 0)
-            menu.quitAsked = 1;
-        else
+        if (back == 0) {
+            if (!menu.noQuit) menu.quitAsked = 1;
+        } else {
             ChangeChoices(t, choices).page = back;
+        }
         return t;
     }
 
@@ -342,7 +343,9 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
         // An empty pack of the player's world: its label says so, and nothing starts.
         const int32_t emptyCustom =
             page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1;
-        if (!emptyCustom) ApplyMenuChoice(t, choices, page, button);
+        // Without a quit its button is an empty socket: chosen, it does nothing.
+        const int32_t noQuit = menu.noQuit && page == MENU_PAGE_MAIN && button == 3;
+        if (!emptyCustom && !noQuit) ApplyMenuChoice(t, choices, page, button);
     }
     return t;
 }
@@ -354,6 +357,7 @@ int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button)
         return MENU_TEXT_EMPTY;
     if (page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1)
         return MENU_TEXT_CUSTOM_EMPTY;
+    if (menu.noQuit && page == MENU_PAGE_MAIN && button == 3) return MENU_TEXT_EMPTY;
     return MENU_PAGE_LABELS[page - MENU_PAGE_MAIN][button];
 }
 
@@ -446,6 +450,26 @@ static void DrawTextBacking(int x, int y, int w)
     DrawRectangleRounded(box, 0.4f, 6, Color{0, 0, 0, 170});
 }
 
+// The first page without a quit: its fourth button painted over as the picture
+// generator paints a button without action (the panel's dark glass, a dim disc and its
+// ring). The menu's background goes down first so that nothing of the quit button shows
+// through. The two rectangles (picture pixels) hold the button and its drop shadow and
+// keep clear of the panel's frame and its rounded corner.
+static void DrawEmptyQuitSocket(const MainMenu& menu)
+{
+    const MenuRect parts[2] = {{139, 139, 102, 117}, {241, 139, 13, 102}};
+    for (const MenuRect& p : parts) {
+        const MenuRect at = {MENU_PICTURE_DEST.x + p.x, MENU_PICTURE_DEST.y + p.y, p.width,
+                             p.height};
+        if (menu.backgroundLoaded) DrawSheetPart(menu.background, at, (float)at.x, (float)at.y);
+        DrawRectangle(at.x, at.y, at.width, at.height, Color{8, 10, 28, 170});
+    }
+    const MenuPoint c = MenuButtonCentre(3);
+    const Vector2 centre = {(float)c.x + 0.5f, (float)c.y + 0.5f};
+    DrawCircleV(centre, 54.0f, Color{10, 12, 26, 150});
+    DrawRing(centre, 52.0f, 54.0f, 0.0f, 360.0f, 72, Color{90, 100, 140, 160});
+}
+
 // "quit the game ?" and the keys that answer it, in a box over the page picture.
 static void DrawQuitQuestion(const BitmapFont& font)
 {
@@ -484,6 +508,7 @@ void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const Playe
         const MenuPoint src = MENU_PICTURE_SOURCE[MENU_PAGE_PICTURE[page - MENU_PAGE_MAIN]];
         DrawSheetPart(sheet, MenuRect{src.x, src.y, MENU_PICTURE_WIDTH, MENU_PICTURE_HEIGHT},
                       (float)MENU_PICTURE_DEST.x, (float)MENU_PICTURE_DEST.y);
+        if (menu->noQuit && page == MENU_PAGE_MAIN) DrawEmptyQuitSocket(*menu);
     }
     if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {
         const MenuRect& r = MENU_BUTTONS[menu->selection];

@@ -35,6 +35,10 @@ struct MainMenu {
     int32_t customLevels = 0;  // levels of the player's own pack (world 2), read by the edge
     int32_t lastReplay = 0;    // 1 when the last game's replay exists (the dispatcher reads it)
     int32_t chosen = -1;       // the button confirmed in the last frame, -1 none
+    // 1 where the program cannot end itself (the browser: the page stays, so a quit would
+    // leave it frozen): the first page's fourth button is an empty socket that does
+    // nothing, and back on the first page asks nothing.
+    int32_t noQuit = 0;
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.

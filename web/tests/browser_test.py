@@ -1,5 +1,6 @@
-"""The web build in a real browser: Debian's chromium, headless, driven over its DevTools
-protocol (chromium.py), the site served by scripts/web --serve-only on a free port.
+"""The web build in a real browser: Debian's chromium, headless, driven by playwright-core
+(browser.py and driver.js; screenshots read with Pillow), the site served by scripts/web
+--serve-only on a free port.
 
     /usr/bin/python3 web/tests/browser_test.py build-web [--out DIR] [--url URL]
 
@@ -38,6 +39,20 @@ Cases, in one browser whose profile lives as long as the run:
   ending     a one-brick world of the player's own, put into IndexedDB, is played from
              the menu: the serve clears it and the finale (fetched in the background)
              shows and plays on
+  tab_hidden a game in play, the tab said hidden: the game pauses (the ball stands
+             still while hidden and after the tab shows again)
+  no_quit    the menu's first page has an empty socket for the fourth button; a click,
+             Enter and Escape there leave the menu running as it was
+  mute       the page's sound button, and M, silence the game's music and bring it back
+  portrait   a phone held upright shows "turn your phone" above the canvas; sideways,
+             or a narrow desktop window, nothing
+  favicon    the page's icon is the game's window icon; no /favicon.ico, no failed request
+  worker_once  each page load fetches korvane.js and korvane.worker.js once
+  late_order on an 8 Mbit/s line, the credits chosen at once get the intro's frames
+             before the music, and the wait counts them in MB of 10^6 bytes
+  no_isolation  served without the isolation headers, the page tells the player, in
+             plain words, and the site's owner what to send
+  two_tabs   a second tab waits while the first plays, and starts once it is closed
 
 Screenshots (the canvas, 640 x 480, and some whole pages), the page's console and the
 server's request log go to --out (default $KORVANE_BROWSER_OUT), and stay there. Without
@@ -63,7 +78,7 @@ import traceback
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import chromium  # noqa: E402
+import browser  # noqa: E402
 
 W, H = 640, 480
 VIEWPORT = (1280, 960)
@@ -263,6 +278,39 @@ OFFERED_GIF = r"""
 """
 READ_SCORES = READ_DATA_FILE.replace("FILE_NAME", "'korvane.scr'")
 READ_SETTINGS = READ_DATA_FILE.replace("FILE_NAME", "'korvane.ini'")
+# The tab said hidden or visible, as the browser says it when the player switches tabs:
+# document.visibilityState and document.hidden, then the event. (The page's frames go
+# on, so a game that did not pause would be seen moving.) Visible takes the page's own
+# values back.
+SET_HIDDEN = r"""
+(() => {
+  Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+  Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+  document.dispatchEvent(new Event('visibilitychange'));
+  return document.visibilityState;
+})()
+"""
+SET_VISIBLE = r"""
+(() => {
+  delete document.visibilityState;
+  delete document.hidden;
+  document.dispatchEvent(new Event('visibilitychange'));
+  return document.visibilityState;
+})()
+"""
+# The "turn your phone" line when it shows: [top, bottom, text] of it, else null.
+TURN_SHOWN = r"""
+(() => {
+  const t = document.getElementById('turn');
+  if (!t || getComputedStyle(t).display === 'none') return null;
+  const r = t.getBoundingClientRect();
+  return r.height > 0 ? [r.top, r.bottom, t.textContent] : null;
+})()
+"""
+# GameState numbers (src/base/game_state.h) as the page shows them (Module.korvane.state).
+STATE_PLAY, STATE_MENU, STATE_CREDITS, STATE_PAUSE = 3, 8, 10, 12
+# The quit question's box (src/screens/main_menu.h), canvas pixels.
+MENU_QUIT_BOX_Y, MENU_QUIT_BOX_H = 232, 78
 
 
 class CaseFailed(Exception):
@@ -369,7 +417,7 @@ class Site:
 
     def picture(self, path):
         """An asset picture as it looks drawn on black (alpha applied)."""
-        return chromium.decode_png(self.asset(path), on_black=True)
+        return browser.decode_png(self.asset(path), on_black=True)
 
 
 # ---------------------------------------------------------------------- scores file
@@ -416,7 +464,7 @@ class Run:
         s = min(r["w"] / W, r["h"] / H)
         x0 = r["x"] + (r["w"] - W * s) / 2
         y0 = r["y"] + (r["h"] - H * s) / 2
-        canvas = chromium.decode_png(self.page.screenshot((x0, y0, W * s, H * s), 1.0 / s, fast=True))
+        canvas = browser.decode_png(self.page.screenshot((x0, y0, W * s, H * s), 1.0 / s))
         if (canvas.width, canvas.height) != (W, H):
             canvas = canvas.scaled_down(W, H)
         if name:
@@ -448,33 +496,67 @@ class Run:
             cur.save(os.path.join(self.out, name))
         return cur
 
+    def menu_clicks(self, buttons):
+        """Clicks menu buttons one after the other, each once the last one's page shows."""
+        for b in buttons:
+            before = self.shot()
+            self.click(*centre(BUTTONS[b]), after=0.3)
+            ok, _ = self.wait_shot(lambda s: s.changed_fraction(before) > 0.05, 3)
+            check(ok, "a click on button %d changed nothing" % b)
+
+    def game_state(self):
+        return self.page.eval("Module.korvane.state === undefined ? -1 : Module.korvane.state")
+
+    @staticmethod
+    def moved(a, b):
+        """Pixels of the canvas (but its top and bottom strips, where the page's own
+        controls lie) that changed between two shots."""
+        return int(round(a.crop(INNER).changed_fraction(b.crop(INNER)) * W * (INNER[3] - INNER[1])))
+
+    def click_element(self, selector):
+        """A mouse click in the middle of a page element (the pointer shows the page's
+        faded controls first)."""
+        r = self.page.eval("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                           " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector))
+        self.page.mouse_move(r[0] - 20, r[1] + 20)
+        self.page.mouse_move(r[0], r[1])
+        time.sleep(0.6)  # the controls fade in
+        self.page.mouse_down()
+        time.sleep(0.05)
+        self.page.mouse_up()
+
+    def requests(self):
+        """(path, status) of every request the server logged so far."""
+        out = []
+        try:
+            with open(self.server.log_path) as f:
+                for line in f:
+                    parts = line.split()
+                    if len(parts) == 3 and parts[1].isdigit():
+                        out.append((parts[0], int(parts[1])))
+        except OSError:
+            pass
+        return out
+
     def canvas_point(self, cx, cy):
         r = self.page.eval(CANVAS_RECT)
         s = min(r["w"] / W, r["h"] / H)
         return (r["x"] + (r["w"] - W * s) / 2 + (cx + 0.5) * s,
                 r["y"] + (r["h"] - H * s) / 2 + (cy + 0.5) * s)
 
-    def mouse(self, kind, cx, cy):
-        x, y = self.canvas_point(cx, cy)
-        p = {"type": kind, "x": x, "y": y, "button": "left" if kind != "mouseMoved" else "none",
-             "buttons": 1 if kind == "mousePressed" else 0}
-        if kind != "mouseMoved":
-            p["clickCount"] = 1
-        self.page.call("Input.dispatchMouseEvent", p)
-
     def click(self, cx, cy, hold=0.1, after=0.2):
-        self.mouse("mouseMoved", cx, cy)
-        self.mouse("mousePressed", cx, cy)
+        self.page.mouse_move(*self.canvas_point(cx, cy))
+        self.page.mouse_down()
         time.sleep(hold)
-        self.mouse("mouseReleased", cx, cy)
+        self.page.mouse_up()
         time.sleep(after)
 
     def tap(self, cx, cy, hold=0.1, after=0.3):
         """A finger on the canvas point for `hold` seconds."""
         x, y = self.canvas_point(cx, cy)
-        self.page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        self.page.touch("touchStart", [{"x": x, "y": y, "id": 1}])
         time.sleep(hold)
-        self.page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        self.page.touch("touchEnd", [])
         time.sleep(after)
 
     def pad_press(self, button, hold=0.15, after=0.3):
@@ -508,9 +590,7 @@ class Run:
 
     def page_errors(self):
         errs = []
-        for d in self.page.exceptions():
-            e = d.get("exception", {})
-            errs.append("%s %s" % (d.get("text", ""), e.get("description") or e.get("value") or ""))
+        errs.extend(self.page.errors())
         stopped = self.page.eval("document.documentElement.dataset.korvaneError || ''")
         if stopped:
             errs.append("the page says: " + stopped)
@@ -544,15 +624,12 @@ class Run:
         if not self.url:
             self.server = Server(self.args.build_dir, os.path.join(self.out, "requests.log"))
             self.url = self.server.url
-        self.browser = chromium.Browser(self.profile, size=VIEWPORT,
-                                        log_path=os.path.join(self.out, "chromium.log"))
+        self.browser = browser.Browser(self.profile, size=VIEWPORT,
+                                       log_path=os.path.join(self.out, "chromium.log"))
         self.browser.start()
         t0 = time.monotonic()
         init = FRAME_COUNTER + AUDIO_TAP + (EVENT_LOGGER if os.environ.get("KORVANE_BROWSER_EVENTS") == "1" else "")
-        self.page = self.browser.open_page("about:blank", init_script=init)
-        self.page.call("Emulation.setDeviceMetricsOverride",
-                       {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": 1, "mobile": False})
-        self.page.navigate(self.url)
+        self.page = self.browser.open_page(self.url, init_script=init)
         self.figures["page load event"] = "%.1f s" % (time.monotonic() - t0)
 
     def stop(self):
@@ -569,6 +646,10 @@ class Run:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def case(self, name, fn, needs=()):
+        if self.args.only and name not in self.args.only:
+            self.state[name] = True  # not asked for: the cases after it run as if it passed
+            print("case %s: skipped (not in --only)" % name, flush=True)
+            return
         missing = [n for n in needs if not self.state.get(n)]
         t0 = time.monotonic()
         if missing:
@@ -581,7 +662,7 @@ class Run:
             self.results.append((name, True))
             print("case %s: ok (%.1f s)%s" % (name, time.monotonic() - t0, (" — " + detail) if detail else ""),
                   flush=True)
-        except (CaseFailed, chromium.BrowserError, AssertionError) as e:
+        except (CaseFailed, browser.BrowserError, AssertionError) as e:
             self.results.append((name, False))
             print("case %s: FAILED (%.1f s): %s" % (name, time.monotonic() - t0, e), flush=True)
         except Exception:
@@ -677,7 +758,7 @@ class Run:
         r = self.page.eval(CANVAS_RECT)
         check((r["x"], r["y"], r["w"], r["h"]) == (0, 0, 1280, 960),
               "the canvas is not 1280 x 960 in a 1280 x 960 window: %r" % r)
-        part = chromium.decode_png(self.page.screenshot((378, 282, 520, 520), 1.0))  # the page picture
+        part = browser.decode_png(self.page.screenshot((378, 282, 520, 520), 1.0))  # the page picture
         blocks = uniform = 0
         for y in range(0, part.height - 1, 2):
             for x in range(0, part.width - 1, 2):
@@ -690,8 +771,7 @@ class Run:
         # Letterboxed in a wide window: 1366 x 768 gives a 1024 x 768 canvas in the
         # middle, black beside it.
         try:
-            self.page.call("Emulation.setDeviceMetricsOverride",
-                           {"width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+            self.page.set_viewport(1366, 768)
             wide = self.page.wait_for("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                                       " return r.width === 1024 ? [r.left, r.top, r.width, r.height] : null; })()", 3)
             check(wide and abs(wide[0] - 171) <= 1 and wide[1] == 0 and wide[3] == 768,
@@ -700,7 +780,7 @@ class Run:
             png = self.page.screenshot()
             with open(os.path.join(self.out, "menu_1366x768.png"), "wb") as f:
                 f.write(png)
-            whole = chromium.decode_png(png)
+            whole = browser.decode_png(png)
             # Beside the canvas (the page's hint and corner button aside: top and bottom 48).
             lit = [b for b in ((0, 48, 169, 720), (1197, 48, 1366, 720))
                    if max(whole.crop(b).rgb) > 12]
@@ -708,8 +788,7 @@ class Run:
             off = self.menu_shown(self.shot("menu_in_1366x768.png"))
             check(off < 12, "the letterboxed canvas does not show the menu (background off by %.1f)" % off)
         finally:
-            self.page.call("Emulation.setDeviceMetricsOverride",
-                           {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": 1, "mobile": False})
+            self.page.set_viewport(*VIEWPORT)
             self.page.wait_for("document.getElementById('canvas').getBoundingClientRect().width === %d" % VIEWPORT[0], 3)
         return "%d of %d blocks crisp at 2x; 1024 x 768 at x %.0f in 1366 x 768, bars black" % (
             uniform, blocks, wide[0])
@@ -872,7 +951,7 @@ class Run:
             im.seek(k)
             hundredths += im.info.get("duration", 0) // 10
         im.seek(0)
-        first = chromium.Image(W, H, im.convert("RGB").tobytes())
+        first = browser.Image(im.convert("RGB"))
         logged = [l for l in self.page.console() if "REPLAY: exported" in l]
         m = re.search(r"exported (\d+) images", logged[-1]) if logged else None
         check(m, "the game did not say how many images it exported")
@@ -1023,7 +1102,7 @@ class Run:
         im.seek(images - 1)
         last = im.convert("RGB")
         check(last.size == (W, H), "the GIF's images are %d x %d" % last.size)
-        last_img = chromium.Image(W, H, last.tobytes())
+        last_img = browser.Image(last)
         off = last_img.diff(canvas)
         check(images >= 30, "%d images in about two seconds of recording" % images)
         check(off < 4, "the GIF's last image is not the canvas (mean difference %.1f)" % off)
@@ -1041,26 +1120,247 @@ class Run:
         self.reload_to_title("title_for_ending.png")
         self.to_menu("menu_for_ending.png")
         # play, one player, my levels (the world page's third button), play, easy.
-        for b in (0, 0, 2, 0, 0):
-            before = self.shot()
-            self.click(*centre(BUTTONS[b]), after=0.3)
-            ok, _ = self.wait_shot(lambda s: s.changed_fraction(before) > 0.05, 3)
-            check(ok, "a click on button %d changed nothing" % b)
+        self.menu_clicks((0, 0, 2, 0, 0))
         self.settled(name="ending_level.png")
         # The finale's pictures to recognise (every fourth of its first 48: at its 12
         # pictures a second, one of them or its neighbour is on screen in any shot).
         frames = self.site.assets(["assets/final/frame_%04d.png" % k for k in range(1, 49, 4)])
-        small = [chromium.decode_png(f, on_black=True).scaled_down(160, 120) for f in frames]
+        small = [browser.decode_png(f, on_black=True).scaled_down(160, 120) for f in frames]
         distance = lambda s: min(s.scaled_down(160, 120).diff(f) for f in small)
         t0 = time.monotonic()
         self.page.key(" ", after=0.0)  # the serve hits the one brick
         ok, s = self.wait_shot(lambda s: distance(s) < 12, 60, "ending_seen.png", step=0.2)
         check(ok, "the ending did not show (closest finale picture off by %.1f)" % distance(s))
         seen = time.monotonic() - t0
+        time.sleep(1.0)  # a dozen of its pictures on
         later = self.shot("ending_later.png")
         check(later.changed_fraction(s) > 0.02, "the ending stands still")
         self.figures["ending after the last brick"] = "%.1f s" % seen
         return "the finale on screen %.1f s after the serve, and playing on" % seen
+
+    def case_tab_hidden(self):
+        # A game in play and the tab hidden (the player switches to another tab): the
+        # game pauses as a window that lost the focus does on the desktop. The ball stays
+        # where it was while the tab is hidden and once it shows again.
+        self.reload_to_title("title_for_hidden.png")
+        self.to_menu("menu_for_hidden.png")
+        self.menu_clicks((0, 0, 0, 0))  # play, one player, world 0, easy
+        self.settled()
+        self.page.key(" ", after=0.6)  # the serve
+        a = self.shot()
+        time.sleep(0.3)
+        b = self.shot("hidden_before.png")
+        state = self.game_state()
+        moving = self.moved(a, b)
+        check(state == STATE_PLAY and moving >= 20,
+              "no ball in flight before the tab is hidden (state %d, %d pixels moved in 0.3 s)" % (state, moving))
+        check(self.page.eval(SET_HIDDEN) == "hidden", "the page does not say it is hidden")
+        time.sleep(0.3)
+        state = self.game_state()
+        h1 = self.shot("hidden_1.png")
+        time.sleep(1.0)
+        h2 = self.shot("hidden_2.png")
+        check(state == STATE_PAUSE, "the game did not pause when the tab was hidden (state %d)" % state)
+        still = self.moved(h1, h2)
+        check(still <= 2, "%d pixels moved in the second the tab was hidden" % still)
+        check(self.page.eval(SET_VISIBLE) == "visible", "the page does not say it shows again")
+        time.sleep(0.5)
+        v1 = self.shot("hidden_back.png")
+        time.sleep(0.5)
+        v2 = self.shot()
+        state = self.game_state()
+        check(state == STATE_PAUSE, "the game did not stay paused when the tab showed again (state %d)" % state)
+        back = (self.moved(h2, v1), self.moved(v1, v2))
+        check(max(back) <= 2, "the ball moved after the tab showed again (%d, %d pixels)" % back)
+        self.page.key("Escape", after=0.5)  # out of the game, to the menu
+        return "%d pixels moved in 0.3 s of play; paused while hidden and after (%d, %d, %d)" % (
+            moving, still, back[0], back[1])
+
+    def case_no_quit(self):
+        # The browser's menu has no quit (a page cannot close itself: the program would
+        # end and leave the page frozen). The first page's fourth button is an empty
+        # socket, dim beside the lit ones; a click on it or Enter there does nothing, and
+        # Escape on the first page asks nothing.
+        if not self.page.wait_for("Module.korvane.state === %d" % STATE_MENU, 5):
+            self.reload_to_title("title_for_no_quit.png")
+            self.to_menu("menu_for_no_quit.png")
+        menu = self.settled(name="menu_no_quit.png")
+        check(self.menu_shown(menu) < 6, "the menu's first page does not show")
+        lit = [menu.crop(BUTTONS[k]).mean() for k in range(3)]
+        socket = menu.crop(BUTTONS[3]).mean()
+        check(socket < 0.5 * min(lit), "the fourth button is not an empty socket (brightness %.0f, the others %s)" % (
+            socket, ", ".join("%.0f" % v for v in lit)))
+        steps = self.page.eval("Module.korvane.steps")
+        # Buttons 1 and 2, selected neither before nor after: another page has other icons.
+        others = lambda s: browser.Image.joined([s.crop(BUTTONS[1]), s.crop(BUTTONS[2])])
+        self.click(*centre(BUTTONS[3]), after=1.0)
+        self.page.key("Enter", after=1.0)
+        after = self.shot("menu_no_quit_chosen.png")
+        check(self.game_state() == STATE_MENU, "the fourth button left the menu (state %d)" % self.game_state())
+        check(others(after).diff(others(menu)) < 1, "the fourth button turned the page")
+        check(self.page.eval("Module.korvane.steps") > steps + 60, "the game stopped after the fourth button")
+        ended = self.page.eval("document.getElementById('loading').style.display")
+        check(ended != "block", "the page says the game has ended")
+        # Escape: no question box over the picture (its left half: the ring of the
+        # selected fourth button shimmers on the right).
+        box = (189, MENU_QUIT_BOX_Y, 320, MENU_QUIT_BOX_Y + MENU_QUIT_BOX_H)
+        self.page.key("Escape", after=0.8)
+        asked = self.shot("menu_no_quit_escape.png")
+        d = asked.crop(box).diff(after.crop(box))
+        check(d < 1, "Escape on the first page changed the picture (a question? %.2f)" % d)
+        self.page.key("Escape", after=0.8)
+        check(self.game_state() == STATE_MENU and self.page.eval("Module.korvane.steps") > steps + 120,
+              "a second Escape ended the game")
+        return "socket %.0f beside buttons of %.0f..%.0f; click, Enter and Escape left the menu as it was" % (
+            socket, min(lit), max(lit))
+
+    def case_mute(self):
+        # The page's sound button (or M) silences the game (its music plays on unheard)
+        # and brings the sound back.
+        peak = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 5)
+        check(peak, "no music on the menu before the sound button (peak %.3f)" % (self.page.eval("window.__audioPeak()") or 0))
+        self.click_element("#mute")
+        quiet = self.page.wait_for("window.__audioPeak() < 0.001", 3)
+        label = self.page.eval("document.getElementById('mute').textContent")
+        check(quiet, "the sound button did not silence the game (peak %.3f)" % self.page.eval("window.__audioPeak()"))
+        check(label == "Sound off", "the button says %r once pressed" % label)
+        time.sleep(1.0)
+        check(self.page.eval("window.__audioPeak()") < 0.001, "the sound came back by itself")
+        self.click_element("#mute")
+        again = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 3)
+        label = self.page.eval("document.getElementById('mute').textContent")
+        check(again and label == "Sound on", "a second press did not bring the sound back (peak %.3f, %r)" % (
+            self.page.eval("window.__audioPeak()"), label))
+        # M on the menu does the same.
+        self.page.key("m", after=0.0)
+        check(self.page.wait_for("window.__audioPeak() < 0.001", 3), "M did not silence the game")
+        self.page.key("m", after=0.0)
+        by_key = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 3)
+        check(by_key, "a second M did not bring the sound back")
+        return "peak %.3f, muted, back at %.3f; by M muted and back at %.3f" % (peak, again, by_key)
+
+    def case_portrait(self):
+        # A phone held upright gets the canvas as a band across the middle: the black
+        # above it asks the player to turn the phone. Held sideways, or in a desktop
+        # window of any shape, the page says nothing of it.
+        try:
+            check(not self.page.eval(TURN_SHOWN), "the desktop window asks to turn the phone")
+            self.page.set_viewport(390, 844)
+            time.sleep(0.3)
+            check(not self.page.eval(TURN_SHOWN), "a narrow desktop window asks to turn the phone")
+            self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            shown = self.page.wait_for(TURN_SHOWN, 3)
+            with open(os.path.join(self.out, "phone_upright.png"), "wb") as f:
+                f.write(self.page.screenshot())
+            check(shown and "Turn your phone" in shown[2], "a phone held upright says nothing: %r" % (shown,))
+            r = self.page.eval(CANVAS_RECT)
+            check(shown[1] <= r["y"] + 1, "the line lies over the canvas (line %r, canvas top %.0f)" % (shown, r["y"]))
+            self.page.set_viewport(844, 390)
+            time.sleep(0.3)
+            sideways = self.page.eval(TURN_SHOWN)
+            check(not sideways, "the phone held sideways still asks to be turned")
+        finally:
+            self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            self.page.set_viewport(*VIEWPORT)
+        return "%r above the canvas (%.0f..%.0f of 844)" % (shown[2], shown[0], shown[1])
+
+    def case_favicon(self):
+        # The tab's icon is the game's own (the window icon the asset generator paints,
+        # the desktop's): the page names it, the site has it, and no /favicon.ico is asked for.
+        href = self.page.eval("(() => { const l = document.querySelector('link[rel~=\"icon\"]');"
+                              " return l ? l.getAttribute('href') : null; })()")
+        check(href, "the page names no icon")
+        data = self.site.read(href)
+        from PIL import Image as PILImage
+        icon = PILImage.open(io.BytesIO(data))
+        check(icon.format == "PNG" and icon.size[0] == icon.size[1] >= 16, "the icon is a %s of %r" % (
+            icon.format, icon.size))
+        check(data == self.site.asset("assets/korvane_icon.png"), "the icon is not the game's window icon")
+        detail = "%s, %d x %d" % (href, icon.size[0], icon.size[1])
+        if self.server:
+            got = self.requests()
+            fetched = [st for p, st in got if p == "/" + href]
+            missing = [(p, st) for p, st in got if st >= 400]
+            check(fetched and all(st in (200, 304) for st in fetched), "the browser got no %s: %r" % (href, fetched))
+            check(not any(p == "/favicon.ico" for p, _ in got), "the browser still asks for /favicon.ico")
+            check(not missing, "requests that failed: %r" % missing[:5])
+            detail += ", fetched %d times, no request failed" % len(fetched)
+        return detail
+
+    def case_worker_once(self):
+        # Each load of the page fetches its program and the program's thread worker
+        # once: the pool's eight workers start from the page's copies.
+        check(self.server, "needs the test's own server (no --url)")
+        got = [p for p, _ in self.requests()]
+        loads = got.count("/")
+        counts = {f: got.count("/" + f) for f in ("korvane.worker.js", "korvane.js", "korvane.wasm")}
+        check(loads >= 1, "the server saw no load of the page")
+        check(all(n == loads for n in counts.values()), "%d loads of the page, but %r" % (loads, counts))
+        return "%d loads of the page, each file once a load: %r" % (loads, counts)
+
+    def case_late_order(self):
+        # On a slow line (8 Mbit/s) the credits chosen as soon as the menu shows: the
+        # intro's frames come first (the music under way gives way to them), and while
+        # they come the page counts them in the README's megabytes (10^6 bytes).
+        intro = json.loads(self.site.read("packs.json").decode("utf-8"))["packs"]["intro"]["size"]
+        self.page.send("Network.enable")
+        self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})  # every byte over the line
+        self.page.send("Network.emulateNetworkConditions",
+                       {"offline": False, "latency": 20, "downloadThroughput": 1e6, "uploadThroughput": 1e6})
+        try:
+            self.reload_to_title("title_slow_line.png")
+            self.to_menu("menu_slow_line.png")
+            t0 = time.monotonic()
+            self.menu_clicks((2,))  # the page of scores and credits
+            self.click(*centre(BUTTONS[2]), after=0.0)  # credits
+            text = self.page.wait_for("document.getElementById('late').style.display === 'block' &&"
+                                      " document.getElementById('late-text').textContent", 5)
+            self.shot("credits_waiting.png")
+            want = "of %.1f MB" % (intro / 1e6)
+            check(text and text.startswith("Loading the intro: ") and text.endswith(want),
+                  "the credits wait with %r (the intro is %d bytes: %r)" % (text, intro, want))
+            check(self.page.wait_for("Module.korvane.lateOrder.length > 0", 40), "no late pack came within 40 s")
+            order = self.page.eval("Module.korvane.lateOrder")
+            check(order[0] == "intro", "the packs came in the order %r, not the intro first" % order)
+            check(self.page.wait_for("Module.korvane.state === %d && document.getElementById('late').style.display"
+                                     " === 'none'" % STATE_CREDITS, 5), "the credits did not start once the intro came")
+            waited = time.monotonic() - t0
+        finally:
+            self.page.send("Network.emulateNetworkConditions",
+                           {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            self.page.send("Network.setCacheDisabled", {"cacheDisabled": False})
+        self.page.key("Escape", after=0.5)
+        self.figures["credits on a 8 Mbit/s line"] = "%.1f s after the click (the intro: %.1f MB)" % (waited, intro / 1e6)
+        return "%r; the credits ran %.1f s after they were chosen" % (text, waited)
+
+    def case_no_isolation(self):
+        # Served without the isolation headers (by a plain static server), the page tells
+        # the player in plain words that the site is at fault, and whoever runs the
+        # site what it has to send.
+        site = os.path.abspath(self.args.build_dir)
+        check(os.path.isfile(os.path.join(site, "index.html")), "no site folder to serve")
+        plain = subprocess.Popen(["/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                                  "--directory", site], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                 stdin=subprocess.DEVNULL, text=True)
+        page = None
+        try:
+            m = re.search(r"port (\d+)", plain.stdout.readline())
+            check(m, "the plain server printed no port")
+            page = self.browser.open_page("http://127.0.0.1:%s/" % m.group(1))
+            shown = page.wait_for("document.documentElement.dataset.korvaneError || ''", 10)
+            told = page.eval("document.getElementById('error').textContent")
+            detail = page.eval("document.getElementById('error-detail').textContent")
+            with open(os.path.join(self.out, "no_isolation.png"), "wb") as f:
+                f.write(page.screenshot())
+            check(shown and "Korvane cannot start here" in told, "the player is told %r" % told)
+            check(not re.search(r"COOP|COEP|header|scripts/", told), "the player's line speaks to a developer: %r" % told)
+            check("COOP" in detail and "COEP" in detail, "the site's owner is not told what to send: %r" % detail)
+        finally:
+            if page:
+                page.close()
+            plain.terminate()
+            plain.wait(10)
+        return "player: %r" % told
 
     def case_two_tabs(self):
         """A second tab of the page while the first plays: it says the game is open
@@ -1076,7 +1376,7 @@ class Run:
         check(started == "", "the second tab started a second game")
         check("another tab" in text, "the second tab says nothing of the first: %r" % text)
         # Back on the first tab (a hidden tab gets no frames): it plays on.
-        self.browser.call("Target.activateTarget", {"targetId": self.page.target_id})
+        self.page.bring_to_front()
         time.sleep(0.5)
         frames = self.game_frames()["count"]
         time.sleep(1.0)
@@ -1084,7 +1384,7 @@ class Run:
         # The first tab goes (as a player closes it): the second takes over.
         first = self.page
         self.page = second
-        self.browser.call("Target.closeTarget", {"targetId": first.target_id})
+        first.close()
         second.wait_for("document.documentElement.dataset.korvaneStarted === '1'", 90)
         return "the second tab waited, then started when the first closed"
 
@@ -1125,12 +1425,20 @@ def main():
     ap.add_argument("--out", default=os.environ.get("KORVANE_BROWSER_OUT") or None,
                     help="folder for screenshots and logs, kept (default: a temporary one, kept "
                          "only when a case failed)")
+    ap.add_argument("--only", type=lambda v: [n for n in v.split(",") if n],
+                    help="run only these cases (comma-separated; title always runs), for a quick look")
     args = ap.parse_args()
+    if args.only:
+        args.only.append("title")
     if not args.url and not os.path.isfile(os.path.join(args.build_dir, "index.html")):
         print("browser tests: no index.html in %s (build the web version first)" % args.build_dir)
         return 1
-    if not chromium.find_chromium():
+    if not browser.find_chromium():
         print("browser tests: chromium not found (apt-get install chromium, or set KORVANE_CHROMIUM)")
+        return 1
+    why = browser.driver_missing()
+    if why:
+        print("browser tests: %s" % why)
         return 1
     own_out = args.out is None
     if own_out:
@@ -1150,6 +1458,14 @@ def main():
         run.case("touch", run.case_touch, needs=("title",))
         run.case("gamepad", run.case_gamepad, needs=("touch",))
         run.case("ending", run.case_ending, needs=("title",))
+        run.case("tab_hidden", run.case_tab_hidden, needs=("title",))
+        run.case("no_quit", run.case_no_quit, needs=("title",))
+        run.case("mute", run.case_mute, needs=("no_quit",))
+        run.case("portrait", run.case_portrait, needs=("title",))
+        run.case("favicon", run.case_favicon, needs=("title",))
+        run.case("worker_once", run.case_worker_once, needs=("title",))
+        run.case("late_order", run.case_late_order, needs=("title",))
+        run.case("no_isolation", run.case_no_isolation, needs=("title",))
         run.case("two_tabs", run.case_two_tabs, needs=("title",))
     except Exception:
         traceback.print_exc()

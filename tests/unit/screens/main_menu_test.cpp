@@ -714,3 +714,63 @@ TEST(MainMenu, RWatchesTheLastGameFromPageOne)
         }
     }
 }
+
+// The browser's menu has no quit (a page cannot close itself): the first page's fourth
+// button is an empty socket and back there asks nothing; the rest of the menu is as on
+// the desktop. Each row also runs with the quit in place, where it does quit or ask.
+TEST(MainMenu, WithoutAQuitTheFourthButtonAndBackOnPageOneDoNothing)
+{
+    MenuInput click = RestingAt(MenuButtonCentre(3).x, MenuButtonCentre(3).y);
+    click.click = 1;
+    MenuInput enter = Key(KEY_ENTER);
+    struct Case {
+        const char* what;
+        int selection;
+        MenuInput in;
+        int desktopQuits, desktopAsks;
+    } cases[] = {
+        {"Escape on page 1", -1, Key(KEY_ESCAPE), 0, 1},
+        {"pad B on page 1", -1, Pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT), 0, 1},
+        {"Enter on the fourth button", 3, enter, 1, 0},
+        {"pad A on the fourth button", 3, Pad(GAMEPAD_BUTTON_RIGHT_FACE_DOWN), 1, 0},
+        {"a click on the fourth button", -1, click, 1, 0},
+    };
+    for (const Case& c : cases) {
+        for (int noQuit = 0; noQuit <= 1; noQuit++) {
+            SCOPED_TRACE(testing::Message() << c.what << (noQuit ? ", no quit" : ", desktop"));
+            ProgramRecords app = MenuApp(MENU_PAGE_MAIN);
+            MainMenu menu;
+            menu.noQuit = noQuit;
+            menu.selection = c.selection;
+            Step(app, menu, c.in);
+            EXPECT_EQ(app.quit, noQuit ? 0 : c.desktopQuits);
+            EXPECT_EQ(menu.quitAsked, noQuit ? 0 : c.desktopAsks);
+            EXPECT_EQ(app.choices.page, MENU_PAGE_MAIN);
+            EXPECT_EQ(app.state, STATE_MENU);
+            if (noQuit) {
+                // A second Escape would answer a question on the desktop: here none waits.
+                Step(app, menu, Key(KEY_ESCAPE));
+                EXPECT_EQ(app.quit, 0);
+                EXPECT_EQ(menu.quitAsked, 0);
+            }
+        }
+    }
+
+    MainMenu menu;
+    menu.noQuit = 1;
+    EXPECT_EQ(MenuLabelText(menu, MENU_PAGE_MAIN, 3), MENU_TEXT_EMPTY) << "the socket has no label";
+    EXPECT_EQ(MenuLabelText(menu, MENU_PAGE_PLAYERS, 3), TEXT_MENU_CANCEL)
+        << "the other pages' fourth buttons keep theirs";
+    // The other buttons and the other pages' backs are the desktop's.
+    ProgramRecords app = MenuApp(MENU_PAGE_MAIN);
+    menu.selection = 0;
+    Step(app, menu, enter);
+    EXPECT_EQ(app.choices.page, MENU_PAGE_PLAYERS);
+    menu.selection = 3;
+    Step(app, menu, enter);
+    EXPECT_EQ(app.choices.page, MENU_PAGE_MAIN) << "cancel on the players page";
+    app.choices.page = MENU_PAGE_MISC;
+    Step(app, menu, Key(KEY_ESCAPE));
+    EXPECT_EQ(app.choices.page, MENU_PAGE_MAIN);
+    EXPECT_EQ(app.quit, 0);
+}
