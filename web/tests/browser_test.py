@@ -1333,20 +1333,28 @@ class Run:
         self.figures["credits on a 8 Mbit/s line"] = "%.1f s after the click (the intro: %.1f MB)" % (waited, intro / 1e6)
         return "%r; the credits ran %.1f s after they were chosen" % (text, waited)
 
-    def case_no_isolation(self):
-        # Served without the isolation headers (by a plain static server), the page tells
-        # the player in plain words that the site is at fault, and whoever runs the
-        # site what it has to send.
+    def plain_server(self):
+        """The site served by a plain static server: no isolation headers."""
         site = os.path.abspath(self.args.build_dir)
         check(os.path.isfile(os.path.join(site, "index.html")), "no site folder to serve")
         plain = subprocess.Popen(["/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
                                   "--directory", site], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                  stdin=subprocess.DEVNULL, text=True)
+        m = re.search(r"port (\d+)", plain.stdout.readline())
+        if not m:
+            plain.terminate()
+            plain.wait(10)
+            raise CaseFailed("the plain server printed no port")
+        return plain, "http://127.0.0.1:%s/" % m.group(1)
+
+    def case_no_isolation(self):
+        # Served without the isolation headers (by a plain static server), the page tells
+        # the player in plain words that the site is at fault, and whoever runs the
+        # site what it has to send.
+        plain, url = self.plain_server()
         page = None
         try:
-            m = re.search(r"port (\d+)", plain.stdout.readline())
-            check(m, "the plain server printed no port")
-            page = self.browser.open_page("http://127.0.0.1:%s/" % m.group(1))
+            page = self.browser.open_page(url)
             shown = page.wait_for("document.documentElement.dataset.korvaneError || ''", 10)
             told = page.eval("document.getElementById('error').textContent")
             detail = page.eval("document.getElementById('error-detail').textContent")
@@ -1361,6 +1369,33 @@ class Run:
             plain.terminate()
             plain.wait(10)
         return "player: %r" % told
+
+    def case_page_language(self):
+        # A browser that asks for German gets the page's own words in German, the
+        # player's line of a failed start among them; the detail for whoever runs the
+        # site stays English.
+        plain, url = self.plain_server()
+        page = None
+        german = ("Object.defineProperty(navigator, 'languages', { get: function () { return ['de-DE', 'de']; } });"
+                  "Object.defineProperty(navigator, 'language', { get: function () { return 'de-DE'; } });")
+        try:
+            page = self.browser.open_page(url, init_script=german)
+            page.wait_for("document.documentElement.dataset.korvaneError || ''", 10)
+            seen = page.eval("({ lang: document.documentElement.lang,"
+                             " error: document.getElementById('error').textContent,"
+                             " turn: document.getElementById('turn').textContent,"
+                             " sound: document.getElementById('mute').textContent,"
+                             " full: document.getElementById('fullscreen').textContent })")
+        finally:
+            if page:
+                page.close()
+            plain.terminate()
+            plain.wait(10)
+        check(seen["lang"] == "de", "the page says it is in %r" % seen["lang"])
+        check(seen["error"].startswith("Korvane kann hier nicht starten"), "the player is told %r" % seen["error"])
+        check(seen["turn"].startswith("Dreh dein Handy"), "the phone line reads %r" % seen["turn"])
+        check(seen["sound"] == "Ton an" and seen["full"] == "Vollbild", "the buttons read %r" % seen)
+        return "de: %r" % seen["error"]
 
     def case_two_tabs(self):
         """A second tab of the page while the first plays: it says the game is open
@@ -1466,6 +1501,7 @@ def main():
         run.case("worker_once", run.case_worker_once, needs=("title",))
         run.case("late_order", run.case_late_order, needs=("title",))
         run.case("no_isolation", run.case_no_isolation, needs=("title",))
+        run.case("page_language", run.case_page_language, needs=("title",))
         run.case("two_tabs", run.case_two_tabs, needs=("title",))
     except Exception:
         traceback.print_exc()
