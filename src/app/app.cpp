@@ -217,6 +217,16 @@ static void DropQueuedPresses()
     }
 }
 
+// A file named relative to the working directory (the game's own folder, where a
+// portable game keeps its recordings) with that folder in front, for a notice that
+// says where it went.
+static std::string FileInWorkingDirectory(const char* path)
+{
+    if (path[0] == '/') return path;
+    const std::string dir = GetWorkingDirectory();
+    return dir + (dir.empty() || dir.back() != '/' ? "/" : "") + path;
+}
+
 static void OpenCanvas()
 {
     BeginTextureMode(canvas.target);
@@ -644,7 +654,7 @@ static void NoteExportEnd(int32_t written)
 {
     if (written) {
         PostFileNotice(notices, TEXT_NOTE_EXPORT_SAVED, TEXT_NOTE_IN_FOLDER,
-                       replayExportFile.c_str(), getenv("HOME"));
+                       FileInWorkingDirectory(replayExportFile.c_str()).c_str(), getenv("HOME"));
     } else {
         PostNotice(notices, TEXT_NOTE_EXPORT_FAILED, -1, nullptr);
     }
@@ -1156,8 +1166,8 @@ void DrawFrame()
         PostNotice(notices, TEXT_NOTE_RECORDING_STOPPED, NoticeDetailOfError(recorder.writeError),
                    nullptr);
     } else if (recordingBefore && !recorder.recording) {
-        PostFileNotice(notices, TEXT_NOTE_GIF_SAVED, TEXT_NOTE_IN_FOLDER, recorder.fileName,
-                       getenv("HOME"));
+        PostFileNotice(notices, TEXT_NOTE_GIF_SAVED, TEXT_NOTE_IN_FOLDER,
+                       FileInWorkingDirectory(recorder.fileName).c_str(), getenv("HOME"));
     }
     recordingBefore = recorder.recording;
     TickNotices(notices);

@@ -138,11 +138,9 @@ LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel)
     return out;
 }
 
-DuelLabelPlace DuelScoreLabelPlace(int32_t player)
+int32_t DuelScoreLabelCentre(int32_t player)
 {
-    // Player 1's box spans 426..516, player 2's 123..213, the level box 305..335.
-    if (player == 0) return DuelLabelPlace{426 - DUEL_LABEL_GAP, 1};
-    return DuelLabelPlace{123 + 90 + DUEL_LABEL_GAP, 0};
+    return (player == 0 ? 426 : 123) + 90 / 2;
 }
 
 void DrawPanels(const Canvas& canvas, const Game& game)
@@ -173,17 +171,15 @@ void DrawPanels(const Canvas& canvas, const Game& game)
             DrawCentredNumber(canvas.hudFont, buffer, 123, 90, 9);
         }
     }
-    // In a duel each score says whose it is, beside its box towards the level box:
-    // player 2's on the left half, player 1's on the right.
+    // In a duel each score says whose it is, under its box.
     if (duel) {
         for (int32_t p = 0; p < 2; ++p) {
-            const DuelLabelPlace place = DuelScoreLabelPlace(p);
             const char* label = LocalText(p == 0 ? TEXT_PANEL_PLAYER_1 : TEXT_PANEL_PLAYER_2);
-            int size = DUEL_LABEL_SIZE;
-            if (MeasureText(label, size) > DUEL_LABEL_WIDTH) size = DUEL_LABEL_SMALL_SIZE;
-            const int width = MeasureText(label, size);
-            const int x = place.alignRight ? place.x - width : place.x;
-            DrawText(label, x, DUEL_LABEL_Y + (DUEL_LABEL_SIZE - size) / 2, size, OPAQUE_WHITE);
+            const int width = MeasureText(label, DUEL_LABEL_SIZE);
+            const int x = DuelScoreLabelCentre(p) - width / 2;
+            DrawRectangle(x - 3, DUEL_LABEL_Y - 2, width + 6, DUEL_LABEL_SIZE + 4,
+                          Color{0, 0, 0, 160});
+            DrawText(label, x, DUEL_LABEL_Y, DUEL_LABEL_SIZE, OPAQUE_WHITE);
         }
     }
 

@@ -42,20 +42,13 @@ struct LivesLayout {
 LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel);
 
 // In a duel, whose score is whose: "player 1" and "player 2" in the library's font,
-// each in the gap between its score box and the level box, on its player's side of
-// the panel (player 2's box on the left at x 123, player 1's on the right at x 426).
-// The label is DUEL_LABEL_SIZE high, or DUEL_LABEL_SMALL_SIZE when a language's words
-// are wider than DUEL_LABEL_WIDTH.
-constexpr int32_t DUEL_LABEL_Y = 10;
-constexpr int32_t DUEL_LABEL_SIZE = 20;
-constexpr int32_t DUEL_LABEL_SMALL_SIZE = 10;
-constexpr int32_t DUEL_LABEL_GAP = 4;     // pixels between the label and its box
-constexpr int32_t DUEL_LABEL_WIDTH = 84;  // the gap of 92 less the two margins
-struct DuelLabelPlace {
-    int32_t x;           // where the label starts, or ends when alignRight
-    int32_t alignRight;  // 1: the label ends at x (player 1's, left of its box)
-};
-DuelLabelPlace DuelScoreLabelPlace(int32_t player);
+// centred under each score box on a dark backing, on its player's side of the panel
+// (player 2's box on the left at x 123, player 1's on the right at x 426, both 90
+// wide and 22 high at y 9).
+constexpr int32_t DUEL_LABEL_Y = 35;     // top of the words, canvas pixels
+constexpr int32_t DUEL_LABEL_SIZE = 10;  // the library font's size
+// The centre x of a player's (0 or 1) label: the centre of his score box.
+int32_t DuelScoreLabelCentre(int32_t player);
 
 // Opens the canvas, draws the whole playfield of the game and closes the canvas.
 // Called once per frame by the dispatcher in STATE_SERVE, STATE_PLAY,
