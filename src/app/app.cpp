@@ -223,6 +223,7 @@ static void DropQueuedPresses()
 static std::string FileInWorkingDirectory(const char* path)
 {
     if (path[0] == '/') return path;
+    if (path[0] == '.' && path[1] == '/') path += 2;  // "./kv_replay_....gif"
     const std::string dir = GetWorkingDirectory();
     return dir + (dir.empty() || dir.back() != '/' ? "/" : "") + path;
 }

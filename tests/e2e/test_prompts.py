@@ -4,7 +4,7 @@ shown (the first arrow press moves it), the second player's page saying co-op or
 the serve's prompt following the device last used (the fire key, then a click), each
 score of a duel labelled on its player's side, the credits ending after one pass
 without a key, and F12's finished recording telling its file's name and folder for a
-few seconds. Judged by screenshots; the pictures land in KORVANE_E2E_OUT."""
+few seconds, and so does a replay's export. Judged by screenshots; the pictures land in KORVANE_E2E_OUT."""
 import glob
 import os
 import time
@@ -196,8 +196,38 @@ def test_a_finished_recording_says_where_its_file_went():
         assert g.wait_exit() == 0
 
 
+def four_line_notice(shot):
+    """A notice of a file just written: what was written, its name, "in the folder:"
+    and the folder, four lines at the top of the canvas."""
+    return all(notice_pixels(shot, (0, 11 + 32 * k, 640, 33 + 32 * k)) > 40 for k in range(4))
+
+
+def test_a_finished_export_says_where_its_file_went():
+    with harness.Game(ARGS.game_dir) as g:
+        g.wait_frames_visible()
+        time.sleep(0.6)
+        g.key("Return", after=0.5)
+        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        choose(g, 0, 0, 0, 0)  # play, one player, space, easy
+        time.sleep(0.5)
+        g.key("Right", hold=0.3, after=0.5)  # a game someone played: its replay is kept
+        g.key("Escape", after=1.0)
+        folder = os.path.join(g.run_dir, "data", "replays")
+        assert harness.wait_until(lambda: os.path.isdir(folder) and os.listdir(folder), 5), "no replay"
+        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        g.key("r", after=1.0)  # the last game
+        g.key("g", after=0.2)  # its export
+        ok, shot = wait_for(g, four_line_notice, 60, "prompts_export_notice.png", step=0.3)
+        assert ok, "no notice of the export's file"
+        names = [f for _, _, files in os.walk(g.tmp) for f in files if f.startswith("kv_replay_")]
+        assert names, "the export wrote no file"
+        g.close()
+        assert g.wait_exit() == 0
+
+
 if __name__ == "__main__":
     harness.run_cases([test_title_prompt_blinks_then_the_menu_opens_on_its_first_button,
                        test_serve_prompt_follows_the_device_and_duel_scores_are_labelled,
                        test_credits_end_by_themselves_after_one_pass,
-                       test_a_finished_recording_says_where_its_file_went])
+                       test_a_finished_recording_says_where_its_file_went,
+                       test_a_finished_export_says_where_its_file_went])
