@@ -19,6 +19,7 @@
 #include "app/frame_clock.h"     // FrameClock, AdvanceFrameClock
 #include "audio/music_player.h"  // SetMusicFilesGate
 #include "base/game_state.h"     // STATE_CREDITS, STATE_ENDING
+#include "input/input.h"         // AssumeInputDevice, INPUT_DEVICE_TOUCH
 #include "raylib.h"              // PollInputEvents, SwapScreenBuffer
 
 namespace {
@@ -117,6 +118,11 @@ int main()
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                              nullptr);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    // A page whose main pointer is a finger (a phone, a tablet): the prompts speak of
+    // taps from the title on, before the first touch.
+    if (EM_ASM_INT(
+            { return window.matchMedia && matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
+        AssumeInputDevice(INPUT_DEVICE_TOUCH);
     SetScreenFilesGate(WebScreenFilesReady);
     SetMusicFilesGate(WebMusicFilesReady);
     emscripten_set_main_loop(WebFrame, 0, 0);

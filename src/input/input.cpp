@@ -168,6 +168,11 @@ int32_t LastInputDevice()
     return deviceTracker.device;
 }
 
+void AssumeInputDevice(int32_t device)
+{
+    deviceTracker.device = device;
+}
+
 void SamplePlayer2(InputFrame& frame, int32_t control)
 {
     InputSnapshot snap;
