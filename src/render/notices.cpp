@@ -41,6 +41,7 @@ void DrawPlainLine(const char* text, int y)
     char cut[NOTICE_FOLDER_CHARS + 4];
     while (MeasureText(shown, NOTICE_PLAIN_SIZE) > NOTICE_PLAIN_WIDTH && *text != '\0') {
         text++;
+        while ((*text & 0xC0) == 0x80) text++;  // a whole UTF-8 character at a time
         snprintf(cut, sizeof cut, "...%s", text);
         shown = cut;
     }
