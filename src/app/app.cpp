@@ -714,8 +714,10 @@ static void StepReplayExport()
         if (n > 0) StepGifExport(replayExport, textures, n);
     } else if (pending == 0) {
         EndGifExport(replayExport);
-        TraceLog(LOG_WARNING, "REPLAY: exported %d images",
-                 (int)replayExport.recorder.imagesInFile);
+        // The images the file holds, and the frames they show (a compact file lengthens an
+        // image for every unchanged frame after it).
+        TraceLog(LOG_WARNING, "REPLAY: exported %d images (%d frames)",
+                 (int)replayExport.recorder.imagesInFile, (int)replayExport.images);
         NoteExportEnd(!GifWriteFailed(replayExport.recorder));
         return;
     }

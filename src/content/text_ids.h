@@ -171,9 +171,9 @@ enum TextId : int32_t {
     TEXT_NOTE_NO_PERMISSION,
 
     // A newcomer told how to play, and what a recording left: the title's prompt, the
-    // serve's (by the device last used), the name entry on a touch screen, the labels of
-    // the menu's second-player page, the duel's panels, the notices of a
-    // finished recording or export.
+    // serve's (by the device last used), the name entry on a touch screen, the note on
+    // the menu's second-player page, the duel's panels, the notices of a finished
+    // recording or export.
     TEXT_PROMPT_PRESS_KEY,   // the title, blinking
     TEXT_PROMPT_TAP_START,   // the same on a touch screen
     TEXT_SERVE_KEY,          // "%s" is the fire key's name
