@@ -48,6 +48,7 @@
 #include "render/notices.h"             // NoticeBoard, PostNotice, DrawNotices
 #include "render/overlays.h"            // overlays, PauseUpdate, MakeOverlayFont
 #include "render/playfield.h"           // DrawPlayfield
+#include "render/prompts.h"             // DrawTitlePrompt, DrawServePrompt
 #include "render/texts.h"               // SetLanguageSetting
 #include "render/texture_set.h"         // TextureSet, SelectWorldSheet
 #include "replay/replay_player.h"       // ReplayPlayer, StartReplayMatch, StepReplay
@@ -214,6 +215,17 @@ static void DropQueuedPresses()
     }
     while (GetCharPressed() != 0) {
     }
+}
+
+// A file named relative to the working directory (the game's own folder, where a
+// portable game keeps its recordings) with that folder in front, for a notice that
+// says where it went.
+static std::string FileInWorkingDirectory(const char* path)
+{
+    if (path[0] == '/') return path;
+    if (path[0] == '.' && path[1] == '/') path += 2;  // "./kv_replay_....gif"
+    const std::string dir = GetWorkingDirectory();
+    return dir + (dir.empty() || dir.back() != '/' ? "/" : "") + path;
 }
 
 static void OpenCanvas()
@@ -418,6 +430,8 @@ static void DrawServe()
 {
     DrawGamePlayfield();
     DrawReadyOverlay();  // also in the frame in which the step has just served
+    // How to serve, with what the player last touched (a demo serves by itself).
+    if (!game.demo && textures.fontLoaded) DrawServePrompt(canvas.hudFont, LastInputDevice());
 }
 
 // STATE_PLAY: the ball in play, and every frame of a demo.
@@ -638,6 +652,20 @@ static std::string ReplayExportPath()
     return std::string(userDirs.gifDir[0] ? userDirs.gifDir : ".") + "/kv_replay_" + name + ".gif";
 }
 
+// The file of the export under way or last made.
+static std::string replayExportFile;
+
+// An export that ended: a notice says where its file went, or that it failed.
+static void NoteExportEnd(int32_t written)
+{
+    if (written) {
+        PostFileNotice(notices, TEXT_NOTE_EXPORT_SAVED, TEXT_NOTE_IN_FOLDER,
+                       FileInWorkingDirectory(replayExportFile.c_str()).c_str(), getenv("HOME"));
+    } else {
+        PostNotice(notices, TEXT_NOTE_EXPORT_FAILED, -1, nullptr);
+    }
+}
+
 // While an export runs, its sign stands in the window's corner, under REC while
 // recording, drawn after the frame like REC.
 constexpr Color EXPORT_COLOUR = {240, 190, 60, 255};
@@ -664,6 +692,7 @@ static void StartReplayExport()
         replayViewer.refusal != REPLAY_VIEW_PLAYS)
         return;
     const std::string gif = ReplayExportPath();
+    replayExportFile = gif;
     FILE* file = fopen(gif.c_str(), "wb");
     if (file == nullptr) {
         TraceLog(LOG_WARNING, "REPLAY: %s cannot be written", gif.c_str());
@@ -690,7 +719,11 @@ static void StepReplayExport()
         if (n > 0) StepGifExport(replayExport, textures, n);
     } else if (pending == 0) {
         EndGifExport(replayExport);
-        TraceLog(LOG_WARNING, "REPLAY: exported %d images", (int)replayExport.images);
+        // The images the file holds, and the frames they show (a compact file lengthens an
+        // image for every unchanged frame after it).
+        TraceLog(LOG_WARNING, "REPLAY: exported %d images (%d frames)",
+                 (int)replayExport.recorder.imagesInFile, (int)replayExport.images);
+        NoteExportEnd(!GifWriteFailed(replayExport.recorder));
         return;
     }
     const int32_t total = replayExport.total > 0 ? replayExport.total : 1;
@@ -714,6 +747,7 @@ static void StartReplayExport()
         return;
     }
     const std::string gif = ReplayExportPath();
+    replayExportFile = gif;
     const std::string exe = std::string(GetApplicationDirectory()) + "korvane";
     const char* argv[] = {exe.c_str(), "--export-gif", replayWatchedPath.c_str(), gif.c_str(),
                           nullptr};
@@ -739,6 +773,7 @@ static void StepReplayExport()
     const int written = ended == replayExportPid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     TraceLog(LOG_WARNING, "REPLAY: the export %s", written ? "is written" : "failed");
     replayExportPid = 0;
+    NoteExportEnd(written);
 }
 #endif
 
@@ -848,7 +883,8 @@ static void DrawHighScores()
 {
     OpenCanvas();
     ClearBackground(Color{0, 0, 0, 255});
-    DrawHighScoreScreen(highScoreScreen, highScores, app.choices.coopScores);
+    DrawHighScoreScreen(highScoreScreen, highScores, app.choices.coopScores,
+                        LastInputDevice() == INPUT_DEVICE_TOUCH ? 1 : 0);
 }
 
 static ScreenTransition UpdateCredits()
@@ -915,6 +951,9 @@ static void DrawTitle()
 {
     OpenCanvas();
     DrawTitleSequence(title);
+    // What skips it, blinking over every picture ("tap" on a touch screen).
+    if (title.loaded && title.stage < 3 && textures.fontLoaded)
+        DrawTitlePrompt(canvas.hudFont, LastInputDevice(), title.frames);
 }
 
 // One screen: its enter (the first frame it is shown, before its update), update,
@@ -968,6 +1007,7 @@ static int32_t frameDraw = FRAME_DRAW_NOTHING;
 static int32_t drawnState = STATE_TITLE;  // the state whose screen the last step updated
 static int32_t enteredScreen = -1;        // ScreenOfState of the screen entered, -1 none
 static int32_t stepsUndrawn = 0;          // UpdateFrame calls since the last DrawFrame
+static int32_t recordingBefore = 0;       // the GIF recorder ran at the last DrawFrame
 
 // The transition of the frame's update, applied once: the records the screen hands
 // back, then what the edge does for it (texts, window, sound, files, held inputs),
@@ -1126,12 +1166,18 @@ void DrawFrame()
     stepsUndrawn = 0;
     for (int32_t i = 0; i < steps && recorder.recording; i++)
         CaptureGifFrame(recorder, canvas.target);
-    // A recording whose file the disk refused has ended: the player is told.
-    if (recorder.stoppedByFailure) {
+    // A recording whose file the disk refused has ended: the player is told; one that
+    //     ended well (F12, or its 900 images) says where its file went.
+    const int32_t recordingFailed = recorder.stoppedByFailure;
+    if (recordingFailed) {
         recorder.stoppedByFailure = 0;
         PostNotice(notices, TEXT_NOTE_RECORDING_STOPPED, NoticeDetailOfError(recorder.writeError),
                    nullptr);
+    } else if (recordingBefore && !recorder.recording) {
+        PostFileNotice(notices, TEXT_NOTE_GIF_SAVED, TEXT_NOTE_IN_FOLDER,
+                       FileInWorkingDirectory(recorder.fileName).c_str(), getenv("HOME"));
     }
+    recordingBefore = recorder.recording;
     TickNotices(notices);
     if (recorder.recording) {
         const int w = GetScreenWidth();

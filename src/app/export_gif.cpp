@@ -267,6 +267,7 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
     }
     struct stat st = {};
     const long long bytes = stat(gifPath.c_str(), &st) == 0 ? (long long)st.st_size : -1;
-    printf("%s: %d images, %lld bytes\n", gifPath.c_str(), (int)x.images, bytes);
+    // The images the file holds (a compact file holds fewer than the frames it shows).
+    printf("%s: %d images, %lld bytes\n", gifPath.c_str(), (int)x.recorder.imagesInFile, bytes);
     return bytes > 0 ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include "app/frame_clock.h"  // FrameClock, AdvanceFrameClock
 #include "audio/music_player.h"  // SetMusicFilesGate, MusicTrackForState
 #include "base/game_state.h"     // STATE_CREDITS, STATE_ENDING
+#include "input/input.h"         // AssumeInputDevice, INPUT_DEVICE_TOUCH
 #include "raylib.h"              // PollInputEvents, SwapScreenBuffer, SetMasterVolume
 
 namespace {
@@ -141,6 +142,11 @@ int main()
                                              nullptr);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, WebVisibilityChanged);
+    // A page whose main pointer is a finger (a phone, a tablet): the prompts speak of
+    // taps from the title on, before the first touch.
+    if (EM_ASM_INT(
+            { return window.matchMedia && matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
+        AssumeInputDevice(INPUT_DEVICE_TOUCH);
     SetScreenFilesGate(WebScreenFilesReady);
     SetMusicFilesGate(WebMusicFilesReady);
     emscripten_set_main_loop(WebFrame, 0, 0);

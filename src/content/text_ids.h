@@ -101,7 +101,7 @@ enum TextId : int32_t {
 
     // The player's own world on the menu (page 8).
     TEXT_MENU_CUSTOM,        // world page label: "custom"
-    TEXT_MENU_CUSTOM_EMPTY,  // label of "play" on page 8 while the pack is empty
+    TEXT_MENU_CUSTOM_EMPTY,  // label of "play" on page 8 while the pack is empty: make one
     TEXT_PAGE_CUSTOM,        // page 8 title
 
     // The level editor's messages, hint line and help panel.
@@ -186,6 +186,26 @@ enum TextId : int32_t {
     TEXT_EDITOR_LEVEL_TITLE,      // a new level's title before its number
     TEXT_EDITOR_NOT_IMPORTED_AT,  // before the line number the import stopped at
     TEXT_EDITOR_HELP_11,          // the help panel's last line: test-play and save
+    // A newcomer told how to play, and what a recording left: the title's prompt, the
+    // serve's (by the device last used), the name entry on a touch screen, the note on
+    // the menu's second-player page, the duel's panels, the notices of a finished
+    // recording or export.
+    TEXT_PROMPT_PRESS_KEY,   // the title, blinking
+    TEXT_PROMPT_TAP_START,   // the same on a touch screen
+    TEXT_SERVE_KEY,          // "%s" is the fire key's name
+    TEXT_SERVE_PAD,          // "%s" is the pad's fire button
+    TEXT_SERVE_CLICK,        // the mouse
+    TEXT_SERVE_TAP,          // a touch screen
+    TEXT_KEY_SPACE,          // the name of the space bar
+    TEXT_HS_PROMPT_TOUCH,    // the name entry's help on a touch screen
+    TEXT_PAGE_PLAYER2_COOP,  // under the second player's page's header: a co-op game
+    TEXT_PAGE_PLAYER2_DUEL,  // the same for a duel
+    TEXT_PANEL_PLAYER_1,     // under each score in a duel
+    TEXT_PANEL_PLAYER_2,
+    TEXT_NOTE_GIF_SAVED,      // F12's recording ended; its file's name follows
+    TEXT_NOTE_EXPORT_SAVED,   // G's export ended; its file's name follows
+    TEXT_NOTE_EXPORT_FAILED,  // G's export did not write its file
+    TEXT_NOTE_IN_FOLDER,      // before the folder of a file just written
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

@@ -3,6 +3,7 @@
 #include "input/input.h"
 
 #include "input/input_decode.h"  // InputSnapshot, DecodeInput, DecodePlayer2, ...
+#include "input/key_bindings.h"  // PLAY_FIRE_KEY, PLAY_FIRE_BUTTON
 #include "input/press_guard.h"   // PressGuard, HoldOverDown, ForgetReleased
 #include "raylib.h"              // IsKeyDown, IsGamepadAvailable, GetMouseDelta, ...
 
@@ -10,6 +11,8 @@
 static int32_t previousTouches = 0;
 // The inputs held over from the last screen change.
 static PressGuard pressGuard;
+// The device player 1 used last, for the prompts (never the game's).
+static InputDeviceTracker deviceTracker;
 
 //----------------------------------------------------------------------------------
 // One press, one screen
@@ -100,8 +103,8 @@ static void ReadGamepad(int gamepad, GamepadSnapshot& pad)
     pad.available = 1;
     pad.leftDown = InputPadDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
     pad.rightDown = InputPadDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_RIGHT);
-    pad.fireDown = InputPadDown(gamepad, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
-    pad.firePressed = InputPadPressed(gamepad, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    pad.fireDown = InputPadDown(gamepad, PLAY_FIRE_BUTTON);
+    pad.firePressed = InputPadPressed(gamepad, PLAY_FIRE_BUTTON);
     pad.startPressed = InputPadPressed(gamepad, GAMEPAD_BUTTON_MIDDLE_RIGHT);
     for (int button = 0; button < INPUT_GAMEPAD_BUTTONS; ++button) {
         if (InputPadDown(gamepad, button)) {
@@ -122,8 +125,8 @@ static void ReadInputSnapshot(InputSnapshot& snap)
     snap.keyQDown = InputKeyDown(KEY_Q);
     snap.keyFDown = InputKeyDown(KEY_F);
     snap.keyFPressed = InputKeyPressed(KEY_F);
-    snap.keySpaceDown = InputKeyDown(KEY_SPACE);
-    snap.keySpacePressed = InputKeyPressed(KEY_SPACE);
+    snap.keySpaceDown = InputKeyDown(PLAY_FIRE_KEY);
+    snap.keySpacePressed = InputKeyPressed(PLAY_FIRE_KEY);
     snap.keyPPressed = InputKeyPressed(KEY_P);
     snap.keyEscapePressed = InputKeyPressed(KEY_ESCAPE);
     snap.keyF9Pressed = InputKeyPressed(KEY_F9);
@@ -145,6 +148,9 @@ static void ReadInputSnapshot(InputSnapshot& snap)
     }
     snap.windowWidth = GetScreenWidth();
     snap.windowHeight = GetScreenHeight();
+    for (int key = 1; key < GUARD_KEY_CODES && !snap.anyKeyPressed; key++) {
+        if (KeyMovesOn(key) && InputKeyPressed(key)) snap.anyKeyPressed = 1;
+    }
     ReadGamepad(0, snap.pads[0]);
     ReadGamepad(1, snap.pads[1]);
 }
@@ -154,6 +160,17 @@ void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t 
     InputSnapshot snap;
     ReadInputSnapshot(snap);
     DecodeInput(snap, frame, padSpeed, gameplay, twoKeyboard, previousTouches);
+    TrackInputDevice(deviceTracker, snap);
+}
+
+int32_t LastInputDevice()
+{
+    return deviceTracker.device;
+}
+
+void AssumeInputDevice(int32_t device)
+{
+    deviceTracker.device = device;
 }
 
 void SamplePlayer2(InputFrame& frame, int32_t control)

@@ -16,6 +16,13 @@
 // frame by the dispatcher.
 void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard);
 
+// The device player 1 used last (InputDevice, input_decode.h), as SampleInput saw it.
+// For the prompts that name a key or a tap; the game never reads it.
+int32_t LastInputDevice();
+// The device assumed before any was used (start-up: the browser's on a touch screen
+// says so, so that its title already speaks of taps).
+void AssumeInputDevice(int32_t device);
+
 // Rewrites the five player-2 fields; control is MenuChoices.player2Control (0 computer, which
 // fills them afterwards, 1 keyboard Q/A, D, F, 2 gamepad 1). Called right after
 // SampleInput when two players play.

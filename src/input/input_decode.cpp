@@ -135,6 +135,30 @@ void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control
     }
 }
 
+void TrackInputDevice(InputDeviceTracker& tracker, const InputSnapshot& snap)
+{
+    if (tracker.framesSinceTouch < INPUT_TOUCH_MOUSE_QUIET) tracker.framesSinceTouch++;
+    if (snap.touchCount > 0) {
+        tracker.device = INPUT_DEVICE_TOUCH;
+        tracker.framesSinceTouch = 0;
+        return;
+    }
+    const GamepadSnapshot& pad = snap.pads[0];
+    if (DecodeAnyGamepadInput(pad)) {
+        tracker.device = INPUT_DEVICE_PAD;
+        return;
+    }
+    if (snap.anyKeyPressed || snap.keyLeftDown || snap.keyRightDown || snap.keySpaceDown) {
+        tracker.device = INPUT_DEVICE_KEYBOARD;
+        return;
+    }
+    const int32_t mouseMoved = snap.mouseDeltaX != 0.0f || snap.mouseDeltaY != 0.0f;
+    if ((snap.mouseLeftPressed || mouseMoved) &&
+        tracker.framesSinceTouch >= INPUT_TOUCH_MOUSE_QUIET) {
+        tracker.device = INPUT_DEVICE_MOUSE;
+    }
+}
+
 int32_t KeyMovesOn(int32_t key)
 {
     if (key <= 0) return 0;

@@ -43,6 +43,7 @@ struct InputSnapshot {
     float touchX = 0.0f, touchY = 0.0f;         // touch point 0, window pixels
     int32_t windowWidth = 0, windowHeight = 0;  // GetScreenWidth / GetScreenHeight
     GamepadSnapshot pads[2];                    // gamepads 0 and 1
+    int32_t anyKeyPressed = 0;                  // a key that moves a player on went down
 };
 
 struct CanvasPoint {
@@ -66,6 +67,30 @@ int32_t DecodeAnyGamepadInput(const GamepadSnapshot& pad);
 // it is updated, so a touch held over many frames clicks once.
 void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed, int32_t gameplay,
                  int32_t twoKeyboard, int32_t& previousTouches);
+
+// The device the player used last, which the prompts name (the serve's key, the
+// title's "tap"). Presentation only: it never reaches the InputFrame, so the game's
+// step and its replays do not depend on it.
+enum InputDevice : int32_t {
+    INPUT_DEVICE_KEYBOARD = 0,  // also what is assumed before anything was used
+    INPUT_DEVICE_MOUSE,
+    INPUT_DEVICE_PAD,
+    INPUT_DEVICE_TOUCH,
+};
+
+// Frames after a touch in which the mouse does not count: a browser follows a tap with
+// mouse events of its own at the same place.
+constexpr int32_t INPUT_TOUCH_MOUSE_QUIET = 60;
+
+struct InputDeviceTracker {
+    int32_t device = INPUT_DEVICE_KEYBOARD;
+    int32_t framesSinceTouch = INPUT_TOUCH_MOUSE_QUIET;  // counts up to the quiet time
+};
+
+// Once a frame, from the frame's snapshot (player 1's devices, gamepad 0): a touch, a
+// gamepad-0 button or its stick, a key, a mouse press or movement makes that device
+// the last used; a frame without any keeps the one before.
+void TrackInputDevice(InputDeviceTracker& tracker, const InputSnapshot& snap);
 
 // The five player-2 fields for control 0 (computer: all 0), 1 (keyboard) or 2 (gamepad 1).
 void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control);

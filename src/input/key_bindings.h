@@ -10,6 +10,13 @@
 #include "input/screen_devices.h"  // ScreenDevices, ScreenKeyPressed, ScreenPadPressed
 #include "raylib.h"                // KEY_*, GAMEPAD_BUTTON_*
 
+// The game's fire (and serve) for player 1: the key and gamepad button the sampler
+// reads (input.cpp) and the serve's prompt names.
+constexpr int32_t PLAY_FIRE_KEY = KEY_SPACE;
+constexpr int32_t PLAY_FIRE_BUTTON = GAMEPAD_BUTTON_RIGHT_FACE_DOWN;
+// The name printed on that button of the usual pads.
+constexpr const char* PLAY_FIRE_BUTTON_NAME = "A";
+
 enum ScreenAction : int32_t {
     ACTION_CONFIRM = 0,  // choose, act on the selected row
     ACTION_BACK,         // one page back, leave the screen

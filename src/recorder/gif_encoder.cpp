@@ -131,6 +131,7 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file)
     recorder.firstFrame = 1;
     recorder.lastDelayAt = -1;
     recorder.lastDelay = 0;
+    recorder.imagesInFile = 0;
     __atomic_store_n(&recorder.writeFailed, 0, __ATOMIC_RELEASE);
     recorder.writeError = 0;
     recorder.wholeEnd = 0;
@@ -566,6 +567,7 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
     for (int e = 0; e < 256; e++) mapping.entryPixel[e] = EntryPixel(tree, e);
     for (CacheUse& use : mapping.use) use = CacheUse{uint64_t(ws.cacheGeneration) << 32};
     if (previous) memset(ws.indices, 0, size_t(n));  // unchanged pixels: transparent
+    recorder.imagesInFile++;
     if (!compact) {
         MapAndWriteImage(mapping, recorder.file, delay);
         return 1;

@@ -32,6 +32,9 @@ struct GifRecorder {
     uint8_t* lastSource = nullptr;  // 640 x 480 R, G, B, A pixels of the previous image as given
     long lastDelayAt = -1;          // file offset of the last image's delay, -1 none
     int32_t lastDelay = 0;          // that delay, hundredths of a second
+    // Images the file holds: a compact file's unchanged image only lengthens the one
+    // before it, so this can be fewer than the images given (written by the writer).
+    int32_t imagesInFile = 0;
     // A write that failed (a full disk, a file-size limit): the file is cut back to its
     // last whole image and closed with its trailer, so it stays a GIF of what was made.
     long wholeEnd = 0;             // file offset just past the last image written whole

@@ -138,6 +138,11 @@ LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel)
     return out;
 }
 
+int32_t DuelScoreLabelCentre(int32_t player)
+{
+    return (player == 0 ? 426 : 123) + 90 / 2;
+}
+
 void DrawPanels(const Canvas& canvas, const Game& game)
 {
     using namespace sprites;
@@ -164,6 +169,17 @@ void DrawPanels(const Canvas& canvas, const Game& game)
         if (duel) {
             snprintf(buffer, sizeof(buffer), "%06d", game.p2Score % 1000000);
             DrawCentredNumber(canvas.hudFont, buffer, 123, 90, 9);
+        }
+    }
+    // In a duel each score says whose it is, under its box.
+    if (duel) {
+        for (int32_t p = 0; p < 2; ++p) {
+            const char* label = LocalText(p == 0 ? TEXT_PANEL_PLAYER_1 : TEXT_PANEL_PLAYER_2);
+            const int width = MeasureText(label, DUEL_LABEL_SIZE);
+            const int x = DuelScoreLabelCentre(p) - width / 2;
+            DrawRectangle(x - 3, DUEL_LABEL_Y - 2, width + 6, DUEL_LABEL_SIZE + 4,
+                          Color{0, 0, 0, 160});
+            DrawText(label, x, DUEL_LABEL_Y, DUEL_LABEL_SIZE, OPAQUE_WHITE);
         }
     }
 

@@ -41,6 +41,15 @@ struct LivesLayout {
 };
 LivesLayout LayOutLives(int32_t lives, int32_t player, int32_t duel);
 
+// In a duel, whose score is whose: "player 1" and "player 2" in the library's font,
+// centred under each score box on a dark backing, on its player's side of the panel
+// (player 2's box on the left at x 123, player 1's on the right at x 426, both 90
+// wide and 22 high at y 9).
+constexpr int32_t DUEL_LABEL_Y = 35;     // top of the words, canvas pixels
+constexpr int32_t DUEL_LABEL_SIZE = 10;  // the library font's size
+// The centre x of a player's (0 or 1) label: the centre of his score box.
+int32_t DuelScoreLabelCentre(int32_t player);
+
 // Opens the canvas, draws the whole playfield of the game and closes the canvas.
 // Called once per frame by the dispatcher in STATE_SERVE, STATE_PLAY,
 // STATE_GAME_OVER, STATE_LIFE_LOST and STATE_PAUSE.

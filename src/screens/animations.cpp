@@ -315,7 +315,8 @@ ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& ch
         credits.frames = 0;
         credits.alpha = 0.0f;
     }
-    // Slideshow: each picture fades in for 20 frames, stays 120 and fades out in 20.
+    // Slideshow: each picture fades in for 20 frames, stays 120 and fades out in 20,
+    // once each in the order of the files.
     if (credits.creditCount == 0) {
         LeaveCredits(t, choices, credits);
         return t;
@@ -332,10 +333,14 @@ ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& ch
         credits.alpha = 1.0f;
     } else if (n < 160) {
         credits.alpha = 1.0f - (float)(n - 140) / 20.0f;
+    } else if (credits.creditIndex + 1 >= credits.creditCount) {
+        // The last picture has faded out: the credits have been shown once, and the
+        // player is taken back to the menu (the slideshow does not start over).
+        LeaveCredits(t, choices, credits);
     } else {
         credits.frames = 0;
         credits.alpha = 0.0f;
-        credits.creditIndex = (credits.creditIndex + 1) % credits.creditCount;
+        credits.creditIndex++;
     }
     return t;
 }

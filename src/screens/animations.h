@@ -134,8 +134,9 @@ void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame);
 const char* CreditPictureFile(int32_t i);
 void UnloadCreditsScreen(CreditsScreen& credits);
 // One frame of credit rules; leave is a press that moves on (AnyMoveOnPress: a key,
-// a click, gamepad A/B/START). An empty intro goes straight to the slideshow. Leaving
-// leads to the menu's page of miscellaneous things.
+// a click, gamepad A/B/START). An empty intro goes straight to the slideshow, which
+// shows each picture once; its end, like leaving, leads to the menu's page of
+// miscellaneous things.
 ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& choices,
                                    int32_t leave);
 // The screen's update and draw in STATE_CREDITS (draw inside the canvas). The update

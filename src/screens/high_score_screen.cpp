@@ -380,6 +380,12 @@ static HighScoreInput ReadHighScoreInput(const ScreenDevices& devices, const Inp
     return in;
 }
 
+int32_t HighScorePromptText(int32_t entering, int32_t touch)
+{
+    if (!entering) return TEXT_HS_PROMPT_CONTINUE;
+    return touch ? TEXT_HS_PROMPT_TOUCH : TEXT_HS_PROMPT_ENTRY;
+}
+
 ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
                                        const MenuChoices& choices, const ScreenDevices& devices,
                                        const InputFrame& input)
@@ -398,7 +404,7 @@ ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables&
 }
 
 void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& shownTables,
-                         int32_t coopScores)
+                         int32_t coopScores, int32_t touch)
 {
     const HighScoreScreen* screen = &shown;
     const HighScoreTables* tables = &shownTables;
@@ -418,8 +424,7 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         const char* title = LocalText(coopScores == 1 ? TEXT_HS_TITLE_COOP : TEXT_HS_TITLE);
         DrawBitmapText(font, title, 320 - MeasureBitmapText(font, title) / 2, HIGH_SCORE_TITLE_Y,
                        white);
-        const char* prompt =
-            LocalText(screen->entering ? TEXT_HS_PROMPT_ENTRY : TEXT_HS_PROMPT_CONTINUE);
+        const char* prompt = LocalText(HighScorePromptText(screen->entering, touch));
         DrawBitmapText(font, prompt, 320 - MeasureBitmapText(font, prompt) / 2, HIGH_SCORE_PROMPT_Y,
                        Color{200, 200, 200, 255});
         const char* score = LocalText(TEXT_HS_COLUMN_SCORE);

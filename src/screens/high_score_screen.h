@@ -150,8 +150,13 @@ struct HighScoreHeadsX {
 };
 HighScoreHeadsX HighScoreColumnHeads(int32_t scoreWidth, int32_t levelWidth);
 
+// The prompt's text id under the heading: the keys of the name entry, or (touch, the
+// player's last device a touch screen) the taps on its buttons; after it, what leaves.
+int32_t HighScorePromptText(int32_t entering, int32_t touch);
+
 // The draw in STATE_HIGH_SCORES, inside the canvas cleared to black. The
 // heading names the co-operative table when coopScores is 1; all texts but the
-// touch buttons' signs are in the chosen language.
+// touch buttons' signs are in the chosen language. touch is 1 when the player last
+// used a touch screen.
 void DrawHighScoreScreen(const HighScoreScreen& screen, const HighScoreTables& tables,
-                         int32_t coopScores);
+                         int32_t coopScores, int32_t touch = 0);

@@ -218,6 +218,11 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
     menu.chosen = -1;
     const int32_t page = ShownPage(choices);
     if (page != choices.page) ChangeChoices(t, choices).page = page;
+    // A page just opened shows what its first button is: the label is there before any
+    // key, and the first arrow press moves the selection (start-up selects it on the
+    // first page, InitMainMenu).
+    if (menu.openPage != 0 && page != menu.openPage) menu.selection = 0;
+    menu.openPage = page;
 
     // The question before quitting: a second back or a confirm quits; any other press
     // or click only takes the question away. A moving pointer is no answer.
@@ -267,31 +272,33 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
     }
 
     // Keys: all four are tested and combine; each toggles a bit of the grid index.
-    int32_t n = menu.selection == -1 ? 0 : menu.selection;
+    const int32_t from = menu.selection == -1 ? 0 : menu.selection;
+    int32_t toggles = 0;
     int32_t acted = 0;
     if (input.left) {
-        n ^= 1;
+        toggles ^= 1;
         acted = 1;
     }
     if (input.right) {
-        n ^= 1;
+        toggles ^= 1;
         acted = 1;
     }
     if (input.up) {
-        n ^= 2;
+        toggles ^= 2;
         acted = 1;
     }
     if (input.down) {
-        n ^= 2;
+        toggles ^= 2;
         acted = 1;
     }
     if (acted) {
+        const int32_t n = MenuKeyTarget(menu, page, from, toggles);
         menu.selection = n;
         menu.idleFrames = 0;
         const MenuPoint centre = MenuButtonCentre(n);
         menu.cursorX = centre.x;
         menu.cursorY = centre.y;
-    } else if (hovered != -1) {
+    } else if (hovered != -1 && !MenuButtonEmpty(menu, page, hovered)) {
         menu.selection = hovered;
     }
 
@@ -331,7 +338,7 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
     if (input.click) {
         button = MenuButtonAt(menu.cursorX, menu.cursorY);
         if (button == -1) return t;
-        menu.selection = button;
+        if (!MenuButtonEmpty(menu, page, button)) menu.selection = button;
     } else if (input.confirm && menu.selection != -1) {
         button = menu.selection;
     }
@@ -340,12 +347,13 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
         menu.chosen = button;
         t.sound = SFX_OPTIONON;
         t.waitForRelease = 1;
-        // An empty pack of the player's world: its label says so, and nothing starts.
+        // An empty pack of the player's world: its label says so and offers to make a
+        // level, and the button opens the editor as the one beside it does.
         const int32_t emptyCustom =
             page == MENU_PAGE_CUSTOM && button == 0 && menu.customLevels < 1;
         // Without a quit its button is an empty socket: chosen, it does nothing.
         const int32_t noQuit = menu.noQuit && page == MENU_PAGE_MAIN && button == 3;
-        if (!emptyCustom && !noQuit) ApplyMenuChoice(t, choices, page, button);
+        if (!noQuit) ApplyMenuChoice(t, choices, page, emptyCustom ? 1 : button);
     }
     return t;
 }
@@ -359,6 +367,28 @@ int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button)
         return MENU_TEXT_CUSTOM_EMPTY;
     if (menu.noQuit && page == MENU_PAGE_MAIN && button == 3) return MENU_TEXT_EMPTY;
     return MENU_PAGE_LABELS[page - MENU_PAGE_MAIN][button];
+}
+
+int32_t MenuButtonEmpty(const MainMenu& menu, int32_t page, int32_t button)
+{
+    return MenuLabelText(menu, page, button) == MENU_TEXT_EMPTY ? 1 : 0;
+}
+
+int32_t MenuKeyTarget(const MainMenu& menu, int32_t page, int32_t from, int32_t toggles)
+{
+    const int32_t target = from ^ toggles;
+    if (!MenuButtonEmpty(menu, page, target)) return target;
+    // Down from the top left onto an empty bottom left goes on to the bottom right;
+    // across onto it, to the top left.
+    const int32_t beside = target ^ (toggles == 1 ? 2 : 1);
+    if (beside != from && !MenuButtonEmpty(menu, page, beside)) return beside;
+    return from;
+}
+
+int32_t MenuPageNoteText(const MenuChoices& choices, int32_t page)
+{
+    if (page != MENU_PAGE_PLAYER2) return -1;
+    return choices.duel ? TEXT_PAGE_PLAYER2_DUEL : TEXT_PAGE_PLAYER2_COOP;
 }
 
 int32_t MenuTitleX(int32_t width)
@@ -386,7 +416,7 @@ void InitMainMenu(MainMenu& menu, const TextureSet& textures)
     menu.sheets = &textures;
     menu.background = LoadTexture("assets/sprites/Korvane.png");
     menu.backgroundLoaded = menu.background.id != 0 ? 1 : 0;
-    menu.selection = -1;
+    menu.selection = 0;  // the first button, its label shown, before any key
     menu.cursorX = 320;
     menu.cursorY = 240;
     menu.idleFrames = 0;
@@ -531,6 +561,13 @@ void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const Playe
             DrawTextBacking(320 - w / 2, MENU_WATCH_LAST_Y, w);
             DrawBitmapText(menu->font, watch, 320 - w / 2, MENU_WATCH_LAST_Y,
                            Color{255, 200, 200, 255});
+        }
+        const int32_t note = MenuPageNoteText(choices, page);
+        if (note >= 0) {
+            const char* line = LocalText(note);
+            const int w = MeasureBitmapText(menu->font, line);
+            DrawTextBacking(320 - w / 2, MENU_WATCH_LAST_Y, w);
+            DrawBitmapText(menu->font, line, 320 - w / 2, MENU_WATCH_LAST_Y, WHITE);
         }
         if (menu->quitAsked) {
             DrawQuitQuestion(menu->font);

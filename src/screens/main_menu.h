@@ -39,6 +39,7 @@ struct MainMenu {
     // leave it frozen): the first page's fourth button is an empty socket that does
     // nothing, and back on the first page asks nothing.
     int32_t noQuit = 0;
+    int32_t openPage = 0;      // the page of the last frame, 0 before the first
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
@@ -83,7 +84,8 @@ int32_t MenuPointerToCanvas(float windowX, float windowY, int32_t width, int32_t
 // The first button whose rectangle contains the canvas point, or -1.
 int32_t MenuButtonAt(int32_t x, int32_t y);
 
-// Start-up, after the texture set: background, font, selection -1, cursor (320, 240).
+// Start-up, after the texture set: background, font, the first button selected, cursor
+// (320, 240).
 void InitMainMenu(MainMenu& menu, const TextureSet& textures);
 // Shutdown.
 void UnloadMainMenu(MainMenu& menu);
@@ -94,7 +96,9 @@ void UnloadMainMenu(MainMenu& menu);
 // transition (pages and choices, the music volume, quit, the demo, the next state); a
 // confirmed button also sets menu.chosen and asks for SFX_OPTIONON and a release.
 // A resting pointer neither moves the cursor nor selects: it takes the selection only
-// when it moves, is pressed or touches, so a key's choice holds until then. random is
+// when it moves, is pressed or touches, so a key's choice holds until then. A page
+// opens with its first button selected (its label shown), and neither the keys nor the
+// pointer leave the selection on an empty button. random is
 // the dispatcher's generator, from which the idle demo draws its players, then its world,
 // into the transition's demoChoices (the menu's choices are not changed by a demo).
 ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
@@ -110,8 +114,21 @@ int32_t MenuBackPage(const MenuChoices& choices, int32_t page);
 void ApplyMenuChoice(ScreenTransition& t, const MenuChoices& choices, int32_t page, int32_t button);
 
 // The label text id of a button of a picture page: "play" of the player's world says that
-// it has no level while its pack is empty.
+// it has no level while its pack is empty, and offers to make one (it opens the editor).
 int32_t MenuLabelText(const MainMenu& menu, int32_t page, int32_t button);
+
+// 1 for a button without a label and an action (the third ones of the gamepad page and
+// of the player's world page): the selection never rests there.
+int32_t MenuButtonEmpty(const MainMenu& menu, int32_t page, int32_t button);
+
+// Where the arrow keys take the selection from button `from` when the grid index bits
+// `toggles` flip (1 across, 2 up or down, 3 both): that button, or, when it is empty, the
+// one beside it on the other axis, or, when that is empty too, `from` again.
+int32_t MenuKeyTarget(const MainMenu& menu, int32_t page, int32_t from, int32_t toggles);
+
+// The line under the header of a picture page, -1 none: the second player's page says
+// whether the game it sets up is cooperative or a duel (drawn at MENU_WATCH_LAST_Y).
+int32_t MenuPageNoteText(const MenuChoices& choices, int32_t page);
 
 // Where the drawing puts texts (canvas pixels), shared with the tests that check every
 // language fits. The page title is centred on the canvas unless it would reach the
@@ -127,7 +144,8 @@ constexpr int32_t MENU_LABEL_BELOW_CENTRE = 18;
 // it is as wide as its longer line plus 32.
 constexpr int32_t MENU_QUIT_BOX_Y = 232;
 constexpr int32_t MENU_QUIT_BOX_HEIGHT = 78;
-// The line that offers the last game's replay on page 1, centred on the canvas.
+// The line that offers the last game's replay on page 1, centred on the canvas; the
+// second player's page's note stands there too.
 constexpr int32_t MENU_WATCH_LAST_Y = 112;
 
 // The screen's update in STATE_MENU on a picture page: reads the pointer (mouse, or

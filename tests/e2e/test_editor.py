@@ -62,12 +62,11 @@ def test_draw_save_test_play(game_dir):
         world = to_custom_page(g)
         page8 = g.canvas_shot("editor_custom_page_empty.png")
         assert differs(world, page8, (189, 141, 448, 401)) > 5, "the world page's third button opens no page of its own"
-        g.click(*BUTTON[0], after=0.4)  # "play" with no level: its label says so, nothing starts
-        said = g.canvas_shot("editor_custom_play_empty.png")
-        assert differs(page8, said, (150, 440, 440, 470)) < 3, "play of an empty world left the page"
-        assert differs(page8, said, (150, 220, 360, 250)) > 3, "no label under the play button"
-        g.click(*BUTTON[1], after=0.6)  # the editor
+        # The page opens on "play", whose label says there is no level yet and offers to
+        # make one: its press opens the editor.
+        g.click(*BUTTON[0], after=0.6)
         empty = g.canvas_shot("editor_empty.png")
+        assert differs(page8, empty, (189, 141, 448, 401)) > 5, "play of an empty world did not open the editor"
         drag(g, BRICKS[0], BRICKS[-1])
         g.move(320, 420)
         time.sleep(0.3)

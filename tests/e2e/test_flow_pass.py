@@ -181,7 +181,9 @@ def test_the_pause_keeps_to_its_keys_and_the_rec_sign_stands_clear():
         dot, text = runs[-1], runs[-2]
         assert dot[0] <= w - 22 <= dot[1], "the dot is not at W - 22: %r" % (runs,)
         assert dot[0] - text[1] >= 3, "REC runs into its dot: %r" % (runs,)
-        assert diff(g.canvas_shot(), paused) < 1.0, "F12 resumed the pause"
+        # The stopped recording's notice stands at the top (y 8..136); the rest is frozen.
+        under_notice = (0, 140, 640, 480)
+        assert diff(g.canvas_shot().crop(under_notice), paused.crop(under_notice)) < 1.0, "F12 resumed the pause"
         # Space resumes; so, after P again, does a click on the playfield. Resumed, the
         # pause line gives way to nothing (ball in play) or to "ready ?" (ball lost).
         resumed = lambda shot: diff(shot.crop(OVERLAY_BOX), paused.crop(OVERLAY_BOX)) > 8

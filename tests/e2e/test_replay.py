@@ -262,7 +262,6 @@ def compact_checks(g, replay, exact, images):
     gif = os.path.join(g.tmp, "row_compact.gif")
     out = export(g, replay, gif, "--compact")
     assert out.returncode == 0, (out.stdout, out.stderr)
-    assert out.stdout.strip().splitlines()[-1] == "%s: %d images, %d bytes" % (gif, images, os.path.getsize(gif))
     assert os.path.getsize(gif) <= os.path.getsize(exact), (os.path.getsize(gif), os.path.getsize(exact))
     im = Image.open(gif)
     assert im.size == (640, 480)
@@ -272,6 +271,8 @@ def compact_checks(g, replay, exact, images):
         durations.append(im.info["duration"])
         last = im.convert("RGB")
     assert 1 <= len(durations) <= images
+    # The summary counts the images the file holds, not the frames it was made from.
+    assert out.stdout.strip().splitlines()[-1] == "%s: %d images, %d bytes" % (gif, len(durations), os.path.getsize(gif))
     assert sum(durations) == images * 10 // 3 * 10, (sum(durations), images)  # ms
     # The last picture is the exact export's last picture give or take the palettes.
     exact_im = Image.open(exact)

@@ -799,16 +799,16 @@ class Run:
             menu = self.settled(name="menu_page1.png")
         else:
             menu = self.to_menu("menu_page1.png")
-        # The menu starts with no selection; Left selects the top right button, a
-        # second Left the top left one: the ring (and label) show where the key put it.
+        # The menu opens with its first button selected (its label shown); Left moves the
+        # ring (and label) to the top right button, a second Left back to the top left.
         box = lambda s, b: s.crop(BUTTONS[b])
         self.page.key("ArrowLeft", after=0.4)
         sel1 = self.shot("menu_selection_1.png")
         d1 = (box(sel1, 1).diff(box(menu, 1)), box(sel1, 0).diff(box(menu, 0)))
-        check(d1[0] > 3 * max(d1[1], 0.5), "Left did not select button 1 (changes %.2f at 1, %.2f at 0)" % d1)
+        check(min(d1) > 1.5, "Left did not move the selection from button 0 to 1 (changes %.2f at 1, %.2f at 0)" % d1)
         self.page.key("ArrowLeft", after=0.4)
         sel0 = self.shot("menu_selection_0.png")
-        d0 = (box(sel0, 0).diff(box(menu, 0)), box(sel0, 1).diff(box(menu, 1)))
+        d0 = (box(sel0, 0).diff(box(sel1, 0)), box(sel0, 1).diff(box(menu, 1)))
         check(d0[0] > 3 * max(d0[1], 0.5), "a second Left did not move the selection to button 0 (%.2f, %.2f)" % d0)
         # Enter: play -> one player -> world 0 -> skill page; Down picks "hard".
         s = menu
@@ -907,12 +907,11 @@ class Run:
         # Reload (same profile, same tab): the game starts again from the stored file.
         self.reload_to_title("title_after_reload.png")
         menu = self.to_menu("menu_after_reload.png")
-        # Scores: Down selects button 2 on page 1; on page 6 Down goes back to button 0,
-        # the one-player table.
+        # Scores: Down selects button 2 on page 1; page 6 opens on its button 0, the
+        # one-player table.
         ok, _ = self.turn_page(("ArrowDown", "Enter"), menu, "menu_scores_page.png")
         check(ok, "Enter on 'scores' did not turn the page")
         page6 = self.settled()
-        self.page.key("ArrowDown", after=0.3)
         self.page.key("Enter", after=0.3)
         ok, _ = self.wait_shot(lambda s: s.changed_fraction(page6) > 0.4, 5)
         check(ok, "Enter on the one-player table did not open it")
@@ -953,11 +952,12 @@ class Run:
         im.seek(0)
         first = browser.Image(im.convert("RGB"))
         logged = [l for l in self.page.console() if "REPLAY: exported" in l]
-        m = re.search(r"exported (\d+) images", logged[-1]) if logged else None
+        m = re.search(r"exported (\d+) images \((\d+) frames\)", logged[-1]) if logged else None
         check(m, "the game did not say how many images it exported")
-        images = int(m.group(1))
-        check(images >= 60, "%d images in the export of the high-score game" % images)
+        in_file, images = int(m.group(1)), int(m.group(2))
+        check(images >= 60, "%d frames in the export of the high-score game" % images)
         check(0 < shown <= images, "the GIF shows %d images of the %d exported" % (shown, images))
+        check(in_file == shown, "the game says %d images, the file holds %d" % (in_file, shown))
         check(hundredths == images * 10 // 3, "%d images last %d hundredths (a compact file: %d)" % (
             images, hundredths, images * 10 // 3))
         off = first.diff(self._game_start) if self._game_start else 0.0
@@ -1055,13 +1055,13 @@ class Run:
         ok, s = self.wait_shot(lambda s: self.menu_shown(s) < 6 and
                                s.crop(PICTURE_BOX).diff(settings.crop(PICTURE_BOX)) > 8, 5)
         check(ok, "pad B on the settings did not go back to the menu")
-        self.settled(name="menu_by_pad.png")
+        back = self.settled(name="menu_by_pad.png")
         box = lambda s, b: s.crop(BUTTONS[b])
         # Back from the settings, their button is selected; Left moves the ring to its
-        # neighbour, and button 1 looks as on the menu before any selection.
+        # neighbour, and button 1 looks as on the menu when it opened (on button 0).
         self.pad_press(PAD_LEFT)
         sel0 = self.shot("menu_pad_selection_0.png")
-        d0 = (box(sel0, 0).diff(box(menu, 0)), box(sel0, 1).diff(box(menu, 1)))
+        d0 = (box(sel0, 0).diff(box(back, 0)), box(sel0, 1).diff(box(menu, 1)))
         check(d0[0] > 3 * max(d0[1], 0.5), "d-pad Left did not move the ring to button 0 (changes %.2f at 0, %.2f at 1)" % d0)
         # A goes page by page (play, one player, world 0, easy) into a game, where the
         # stick steers the ship.
@@ -1103,7 +1103,10 @@ class Run:
         last = im.convert("RGB")
         check(last.size == (W, H), "the GIF's images are %d x %d" % last.size)
         last_img = browser.Image(last)
-        off = last_img.diff(canvas)
+        # The stopped recording's notice stands at the top of the canvas (y 8..136),
+        # over what the file shows.
+        under_notice = (0, 140, W, H)
+        off = last_img.crop(under_notice).diff(canvas.crop(under_notice))
         check(images >= 30, "%d images in about two seconds of recording" % images)
         check(off < 4, "the GIF's last image is not the canvas (mean difference %.1f)" % off)
         self.figures["GIF offered"] = "%s, %d bytes, %d images" % (gif["name"], gif["size"], images)
@@ -1120,7 +1123,14 @@ class Run:
         self.reload_to_title("title_for_ending.png")
         self.to_menu("menu_for_ending.png")
         # play, one player, my levels (the world page's third button), play, easy.
-        self.menu_clicks((0, 0, 2, 0, 0))
+        for k, b in enumerate((0, 0, 2, 0, 0)):
+            before = self.shot()
+            self.click(*centre(BUTTONS[b]), after=0.3)
+            # A page turn changes the picture of the buttons, the start of the game the
+            # whole canvas.
+            ok, _ = self.wait_shot(lambda s: s.crop(PICTURE_BOX).changed_fraction(before.crop(PICTURE_BOX)) > 0.1,
+                                   3, "ending_click_%d.png" % k)
+            check(ok, "click %d, on button %d, changed nothing" % (k + 1, b))
         self.settled(name="ending_level.png")
         # The finale's pictures to recognise (every fourth of its first 48: at its 12
         # pictures a second, one of them or its neighbour is on screen in any shot).

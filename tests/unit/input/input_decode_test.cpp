@@ -446,3 +446,60 @@ TEST(ScreenPresses, APadAloneMovesOnWithAOrBOrStart)
 }
 
 }  // namespace
+
+// The device used last, for the prompts: each device takes over as it is used, a frame
+// without input keeps the last, and a browser's mouse events after a tap do not count.
+TEST(InputDevice, TheDeviceUsedLastIsTracked)
+{
+    struct Use {
+        const char* what;
+        std::function<void(InputSnapshot&)> make;
+        int32_t device;  // after this frame
+    };
+    const std::vector<Use> uses = {
+        {"nothing yet", [](InputSnapshot&) {}, INPUT_DEVICE_KEYBOARD},
+        {"the mouse moved", [](InputSnapshot& s) { s.mouseDeltaX = 3.0f; }, INPUT_DEVICE_MOUSE},
+        {"nothing", [](InputSnapshot&) {}, INPUT_DEVICE_MOUSE},
+        {"a key", [](InputSnapshot& s) { s.anyKeyPressed = 1; }, INPUT_DEVICE_KEYBOARD},
+        {"a click", [](InputSnapshot& s) { s.mouseLeftPressed = 1; }, INPUT_DEVICE_MOUSE},
+        {"the arrows held", [](InputSnapshot& s) { s.keyLeftDown = 1; }, INPUT_DEVICE_KEYBOARD},
+        {"a pad button",
+         [](InputSnapshot& s) {
+             s.pads[0].available = 1;
+             s.pads[0].anyButtonDown = 1;
+         },
+         INPUT_DEVICE_PAD},
+        {"a pad's stick",
+         [](InputSnapshot& s) {
+             s.pads[0].available = 1;
+             s.pads[0].leftX = 0.8f;
+         },
+         INPUT_DEVICE_PAD},
+        {"a pad at rest", [](InputSnapshot& s) { s.pads[0].available = 1; }, INPUT_DEVICE_PAD},
+        {"a touch", [](InputSnapshot& s) { s.touchCount = 1; }, INPUT_DEVICE_TOUCH},
+        {"the browser's mouse after the tap",
+         [](InputSnapshot& s) {
+             s.mouseDeltaX = 5.0f;
+             s.mouseLeftPressed = 1;
+         },
+         INPUT_DEVICE_TOUCH},
+        {"a key after a tap", [](InputSnapshot& s) { s.anyKeyPressed = 1; }, INPUT_DEVICE_KEYBOARD},
+    };
+    InputDeviceTracker tracker;
+    for (const Use& u : uses) {
+        InputSnapshot s = Snap();
+        u.make(s);
+        TrackInputDevice(tracker, s);
+        EXPECT_EQ(tracker.device, u.device) << u.what;
+    }
+    // The mouse counts again once the tap's quiet time has passed.
+    InputDeviceTracker t;
+    InputSnapshot touch = Snap();
+    touch.touchCount = 1;
+    TrackInputDevice(t, touch);
+    InputSnapshot moved = Snap();
+    moved.mouseDeltaY = 2.0f;
+    for (int32_t f = 1; f < INPUT_TOUCH_MOUSE_QUIET; f++) TrackInputDevice(t, Snap());
+    TrackInputDevice(t, moved);
+    EXPECT_EQ(t.device, INPUT_DEVICE_MOUSE);
+}

@@ -869,6 +869,8 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
             EXPECT_EQ(wrong, 0u) << "image " << k;
             if (shown && steps[k].written) AppendShown(*shown, rec.lastImage);
         }
+        // The images the file holds, as the export's summary tells them: 6 of 9 given.
+        EXPECT_EQ(rec.imagesInFile, 6);
         EndGifFile(rec);
         SetGifHelperThreads(-1);
         return path;

@@ -60,3 +60,40 @@ TEST(Notices, AFailedWriteSaysWhyInThePlayersWords)
                  {0, -1}};
     for (const auto& c : cases) EXPECT_EQ(NoticeDetailOfError(c.err), c.detail) << c.err;
 }
+
+// A file just written (a recording, an export): its name and its folder, home as "~".
+TEST(Notices, AFileJustWrittenShowsItsNameAndFolder)
+{
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"/home/ann/Pictures/korvane/kv_20270103_125959.gif", "/home/ann", "kv_20270103_125959.gif",
+         "~/Pictures/korvane"},
+        {"/home/ann/kv.gif", "/home/ann", "kv.gif", "~"},
+        {"/home/annette/kv.gif", "/home/ann", "kv.gif", "/home/annette"},  // not ann's home
+        {"/opt/korvane/kv.gif", nullptr, "kv.gif", "/opt/korvane"},
+        {"/kv.gif", "/", "kv.gif", "/"},  // "/" as home names no folder of its own
+        {"kv.gif", "/home/ann", "kv.gif", "."},
+    };
+    for (const Case& c : cases) {
+        NoticeBoard board;
+        EXPECT_EQ(PostFileNotice(board, TEXT_NOTE_GIF_SAVED, TEXT_NOTE_IN_FOLDER, c.path, c.home),
+                  1);
+        const Notice* n = ShownNotice(board);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->text, TEXT_NOTE_GIF_SAVED);
+        EXPECT_EQ(n->detail, TEXT_NOTE_IN_FOLDER);
+        EXPECT_EQ(std::string(n->name), c.name) << c.path;
+        EXPECT_EQ(std::string(n->folder), c.folder) << c.path;
+    }
+    // Two recordings of the same name in two folders are two notices; the same file twice
+    // is one.
+    NoticeBoard board;
+    EXPECT_EQ(PostFileNotice(board, TEXT_NOTE_GIF_SAVED, -1, "/a/kv.gif", nullptr), 1);
+    EXPECT_EQ(PostFileNotice(board, TEXT_NOTE_GIF_SAVED, -1, "/b/kv.gif", nullptr), 1);
+    EXPECT_EQ(PostFileNotice(board, TEXT_NOTE_GIF_SAVED, -1, "/b/kv.gif", nullptr), 0);
+    EXPECT_EQ(board.count, 2);
+}

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "content/option_catalogue.h"  // OPTION_CATALOGUE: the option names on the panel
+#include "input/input_decode.h"        // INPUT_DEVICE_*
 #include "render/bitmap_font.h"
 #include "render/closing_texts.h"
 #include "render/overlays.h"  // OVERLAY_X
+#include "render/prompts.h"   // ServePromptText, PROMPT_TEXT_MAX
 #include "render/texts.h"
 #include "screens/editor.h"         // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
 #include "screens/menu_layout.h"    // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
@@ -154,6 +156,13 @@ std::vector<TextPlace> ShownTexts()
           TEXT_NOTE_KEPT_AS, TEXT_NOTE_DISK_FULL, TEXT_NOTE_NO_PERMISSION})
         texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_REPLAY_WATCH_LAST, &CENTRED_LINE});
+    // A newcomer's prompts, the second player's page's note, the name entry on a touch
+    // screen and the notices of a file just written.
+    for (int32_t id : {TEXT_PROMPT_PRESS_KEY, TEXT_PROMPT_TAP_START, TEXT_PAGE_PLAYER2_COOP,
+                       TEXT_PAGE_PLAYER2_DUEL, TEXT_NOTE_GIF_SAVED, TEXT_NOTE_EXPORT_SAVED,
+                       TEXT_NOTE_EXPORT_FAILED, TEXT_NOTE_IN_FOLDER})
+        texts.push_back({id, &CENTRED_LINE});
+    texts.push_back({TEXT_HS_PROMPT_TOUCH, &HS_ENTRY});
     return texts;
 }
 
@@ -256,6 +265,34 @@ TEST(TextFit, PlayerTwoKeysOnTheSettingsPageFitInEveryLanguage)
     }
 }
 
+// The serve's prompt for every device, with the fire key's name filled in, centred over
+// the playfield between its walls (x 112 .. 528).
+TEST(TextFit, TheServePromptFitsThePlayfieldForEveryDeviceAndLanguage)
+{
+    const Place playfield = {"serve prompt", CENTRED_ON_X, 320, 112, 528};
+    const int32_t before = CurrentLanguage();
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
+        SetLanguageSetting(lang);
+        for (int32_t device :
+             {INPUT_DEVICE_KEYBOARD, INPUT_DEVICE_MOUSE, INPUT_DEVICE_PAD, INPUT_DEVICE_TOUCH}) {
+            char line[PROMPT_TEXT_MAX];
+            ServePromptText(device, line, sizeof line);
+            EXPECT_EQ(Misfit(line, playfield), "") << "device " << device << " language " << lang;
+        }
+    }
+    SetLanguageSetting(before);
+}
+
+// The duel's "player 1" and "player 2" are drawn in the library's font, which has no
+// accented letters: they keep to ASCII in every language.
+TEST(TextFit, TheDuelPanelLabelsAreAsciiInEveryLanguage)
+{
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang)
+        for (int32_t id : {TEXT_PANEL_PLAYER_1, TEXT_PANEL_PLAYER_2})
+            for (const char* p = LocalTextIn(lang, id); *p != '\0'; ++p)
+                EXPECT_LT((unsigned char)*p, 128u) << "id " << id << " language " << lang;
+}
+
 // Every text of the table is in the list above or measured by one of the tests of a
 // composed line in this file, so that no text goes unmeasured, and a text that no screen
 // shows any more is noticed here and taken out of the table.
@@ -268,10 +305,13 @@ TEST(TextFit, EveryTextOfTheTableHasAPlace)
         placed[t.id] = 1;
     }
     // Measured in composed lines: the editor's count, player 2's keys, the replay sign,
-    // the editor's new-level title and refused import.
-    for (int32_t id : {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_SETTINGS_LEFT, TEXT_SETTINGS_RIGHT,
-                       TEXT_FIRE, TEXT_REPLAY_SIGN, TEXT_REPLAY_PAUSED, TEXT_EDITOR_LEVEL_TITLE,
-                       TEXT_EDITOR_NOT_IMPORTED_AT})
+    // the editor's new-level title and refused import, the serve's prompts with the space
+    // bar's name, the duel's labels.
+    for (int32_t id :
+         {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_SETTINGS_LEFT, TEXT_SETTINGS_RIGHT, TEXT_FIRE,
+          TEXT_REPLAY_SIGN, TEXT_REPLAY_PAUSED, TEXT_EDITOR_LEVEL_TITLE, TEXT_EDITOR_NOT_IMPORTED_AT,
+          TEXT_SERVE_KEY, TEXT_SERVE_PAD, TEXT_SERVE_CLICK, TEXT_SERVE_TAP, TEXT_KEY_SPACE,
+          TEXT_PANEL_PLAYER_1, TEXT_PANEL_PLAYER_2})
         placed[id] = 1;
     for (int32_t id = 0; id < TEXT_COUNT; ++id)
         EXPECT_EQ(placed[id], 1) << "text " << id << " (English \"" << LocalTextIn(LANG_ENGLISH, id)

@@ -322,7 +322,7 @@ TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
     app.settings.musicVolume = 32;
     MainMenu menu;
     const int A = GAMEPAD_BUTTON_RIGHT_FACE_DOWN, B = GAMEPAD_BUTTON_RIGHT_FACE_RIGHT;
-    const int UP = GAMEPAD_BUTTON_LEFT_FACE_UP, DOWN = GAMEPAD_BUTTON_LEFT_FACE_DOWN;
+    const int DOWN = GAMEPAD_BUTTON_LEFT_FACE_DOWN;
     const int RIGHT = GAMEPAD_BUTTON_LEFT_FACE_RIGHT, START = GAMEPAD_BUTTON_MIDDLE_RIGHT;
     // No selection: the first press acts on button 0; RIGHT gives 1, RIGHT again 0.
     Step(app, menu, Pad(RIGHT));
@@ -330,16 +330,15 @@ TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
     EXPECT_EQ(menu.selection, 0);
     Step(app, menu, Pad(A));  // play
     EXPECT_EQ(app.choices.page, 2);
-    Step(app, menu, Pad(RIGHT));
-    Step(app, menu, Pad(A));  // two players coop
+    // Every page opens on its first button.
+    Step(app, menu, Pad(RIGHT));  // 0 -> 1
+    Step(app, menu, Pad(A));      // two players coop
     EXPECT_EQ(app.choices.page, 3);
-    Step(app, menu, Pad(DOWN));   // 1 -> 3 (cancel)
-    Step(app, menu, Pad(RIGHT));  // 3 -> 2 (joystick)
+    Step(app, menu, Pad(DOWN));   // 0 -> 2 (joystick)
     Step(app, menu, Pad(START));  // START confirms too
     EXPECT_EQ(app.choices.page, 7);
     EXPECT_EQ(app.choices.player2Control, 2);
-    Step(app, menu, Pad(UP));  // 2 -> 0 (analogic)
-    Step(app, menu, Pad(A));
+    Step(app, menu, Pad(A));  // analogic, the first button
     EXPECT_EQ(app.choices.page, 4);
     Step(app, menu, Pad(A));  // space
     EXPECT_EQ(app.choices.page, 5);
@@ -354,8 +353,7 @@ TEST(MainMenu, APadAloneReachesEveryPageTheVolumeAndQuits)
     Step(app, menu, Pad(DOWN));  // 0 -> 2 (miscellaneous)
     Step(app, menu, Pad(A));
     EXPECT_EQ(app.choices.page, 6);
-    Step(app, menu, Pad(RIGHT));  // 2 -> 3 (cancel)
-    Step(app, menu, Pad(UP));     // 3 -> 1 (high scores coop)
+    Step(app, menu, Pad(RIGHT));  // 0 -> 1 (high scores coop)
     Step(app, menu, Pad(A));
     EXPECT_EQ(app.state, STATE_HIGH_SCORES);
     EXPECT_EQ(app.choices.coopScores, 1);
@@ -411,7 +409,7 @@ TEST(MainMenu, ChoiceTable)
         {7, 1, 2, STATE_MENU, 4, 2, 0, 1, 0, 2, 0, 0},
         {7, 2, 2, STATE_MENU, 7, 2, 0, 1, 0, 2, 0, 0},  // empty button: nothing
         {7, 3, 2, STATE_MENU, 3, 2, 0, 1, 0, 2, 0, 0},
-        {8, 0, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // no level in the pack: nothing starts
+        {8, 0, 1, STATE_EDITOR, 8, 1, 0, 1, 0, 2, 0, 0},  // no level in the pack: make one
         {8, 1, 1, STATE_EDITOR, 8, 1, 0, 1, 0, 2, 0, 0},
         {8, 2, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // empty button: nothing
         {8, 3, 1, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},
@@ -436,7 +434,7 @@ TEST(MainMenu, ChoiceTable)
         EXPECT_EQ(app.choices.coopScores, c.coop);
         EXPECT_EQ(app.quit, c.quit);
         EXPECT_EQ(app.demo, 0) << "no choice starts a demo (the dispatcher ends one in the menu)";
-        EXPECT_EQ(menu.selection, c.button) << "the selection survives the page change";
+        EXPECT_EQ(menu.selection, c.button) << "the choice's frame keeps its selection";
     }
 }
 
@@ -658,10 +656,12 @@ TEST(MainMenu, CustomWorldPage)
         int32_t levels, page, button, back;  // back: Escape instead of a confirm
         int32_t state, menuPage, world;
     } cases[] = {
-        {0, 8, 0, 0, STATE_MENU, 8, 0}, {3, 8, 0, 0, STATE_MENU, 5, 2},
+        {0, 8, 0, 0, STATE_EDITOR, 8, 0},  // no level yet: "make one" opens the editor
+        {3, 8, 0, 0, STATE_MENU, 5, 2},
         {3, 5, 3, 0, STATE_MENU, 8, 2},  // "cancel" of the skill page, world 2
         {3, 5, 0, 1, STATE_MENU, 8, 2},  // Escape there
-        {3, 8, 0, 1, STATE_MENU, 4, 0}, {3, 5, 1, 0, STATE_SERVE, 5, 2},
+        {3, 8, 0, 1, STATE_MENU, 4, 0},
+        {3, 5, 1, 0, STATE_SERVE, 5, 2},
     };
     for (const Case& c : cases) {
         ProgramRecords app = MenuApp(c.page);
@@ -766,6 +766,7 @@ TEST(MainMenu, WithoutAQuitTheFourthButtonAndBackOnPageOneDoNothing)
     menu.selection = 0;
     Step(app, menu, enter);
     EXPECT_EQ(app.choices.page, MENU_PAGE_PLAYERS);
+    Step(app, menu, MenuInput{});  // the page opens on its first button
     menu.selection = 3;
     Step(app, menu, enter);
     EXPECT_EQ(app.choices.page, MENU_PAGE_MAIN) << "cancel on the players page";
@@ -773,4 +774,93 @@ TEST(MainMenu, WithoutAQuitTheFourthButtonAndBackOnPageOneDoNothing)
     Step(app, menu, Key(KEY_ESCAPE));
     EXPECT_EQ(app.choices.page, MENU_PAGE_MAIN);
     EXPECT_EQ(app.quit, 0);
+}
+
+// The focus on page open, and the keys around an empty button: the third buttons of the
+// gamepad page (7) and of the player's own world (8) have no label and no action.
+TEST(MainMenu, APageOpensOnItsFirstButtonAndTheFocusSkipsEmptyButtons)
+{
+    // A page opened by a choice shows its first button's label from its first frame.
+    ProgramRecords app = MenuApp(2);
+    MainMenu menu;
+    menu.selection = 2;  // two players duel
+    MenuInput confirm;
+    confirm.confirm = 1;
+    Step(app, menu, confirm);
+    EXPECT_EQ(app.choices.page, 3);
+    Step(app, menu, MenuInput{});
+    EXPECT_EQ(menu.selection, 0) << "page 3 opened on its first button";
+    Step(app, menu, Keys(0, 1, 0, 0));
+    EXPECT_EQ(menu.selection, 1) << "the first arrow press moves";
+    // Back to a page opens it on its first button too.
+    MenuInput back;
+    back.back = 1;
+    Step(app, menu, back);
+    Step(app, menu, MenuInput{});
+    EXPECT_EQ(app.choices.page, 2);
+    EXPECT_EQ(menu.selection, 0);
+
+    struct Case {
+        int32_t page, from, left, right, up, down, expected;
+    } cases[] = {
+        {7, 0, 0, 0, 0, 1, 3},  // down onto the empty one: on to its neighbour
+        {7, 3, 1, 0, 0, 0, 0},  // across onto it: up to the first
+        {7, 3, 0, 1, 0, 0, 0},
+        {7, 1, 0, 0, 0, 1, 3},  // no empty button in the way
+        {7, 1, 1, 0, 0, 1, 3},  // diagonally onto it: on to the one beside it
+        {8, 0, 0, 0, 1, 0, 3},  // up wraps onto it just the same
+        {7, 1, 1, 0, 0, 0, 0},
+        {6, 0, 0, 0, 0, 1, 2},  // a page without an empty button: the plain grid
+    };
+    for (const Case& c : cases) {
+        ProgramRecords a = MenuApp(c.page);
+        MainMenu m;
+        m.customLevels = 1;
+        m.openPage = c.page;
+        m.selection = c.from;
+        Step(a, m, Keys(c.left, c.right, c.up, c.down));
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " from " << c.from);
+        EXPECT_EQ(m.selection, c.expected);
+        EXPECT_EQ(MenuButtonEmpty(m, c.page, m.selection), 0) << "never on an empty button";
+        EXPECT_EQ(m.cursorX, MenuButtonCentre(c.expected).x) << "the cursor follows the focus";
+    }
+
+    // A pointer over the empty button leaves the focus where it was; a click on it
+    // still clicks and does nothing else.
+    ProgramRecords a = MenuApp(7);
+    MainMenu m;
+    m.openPage = 7;
+    m.selection = 1;
+    const MenuPoint empty = MenuButtonCentre(2);
+    Step(a, m, PointerAt(empty.x, empty.y));
+    EXPECT_EQ(m.selection, 1);
+    MenuInput click = PointerAt(empty.x, empty.y);
+    click.click = 1;
+    const Chosen out = Step(a, m, click);
+    EXPECT_EQ(out.chosen, 1);
+    EXPECT_EQ(m.selection, 1);
+    EXPECT_EQ(a.choices.page, 7);
+}
+
+// The second player's page says which game it sets up, under its header.
+TEST(MainMenu, TheSecondPlayersPageSaysCoopOrDuel)
+{
+    MenuChoices c;
+    c.duel = 0;
+    EXPECT_EQ(MenuPageNoteText(c, MENU_PAGE_PLAYER2), TEXT_PAGE_PLAYER2_COOP);
+    c.duel = 1;
+    EXPECT_EQ(MenuPageNoteText(c, MENU_PAGE_PLAYER2), TEXT_PAGE_PLAYER2_DUEL);
+    EXPECT_EQ(MenuPageNoteText(c, MENU_PAGE_PAD), -1) << "other pages have no such line";
+    // Reached through the players page, the line follows the button chosen.
+    for (int32_t button : {1, 2}) {
+        ProgramRecords app = MenuApp(2);
+        MainMenu menu;
+        menu.selection = button;
+        MenuInput in;
+        in.confirm = 1;
+        Step(app, menu, in);
+        ASSERT_EQ(app.choices.page, MENU_PAGE_PLAYER2);
+        EXPECT_EQ(MenuPageNoteText(app.choices, app.choices.page),
+                  button == 2 ? TEXT_PAGE_PLAYER2_DUEL : TEXT_PAGE_PLAYER2_COOP);
+    }
 }

@@ -170,7 +170,7 @@ TEST(FrameAnimation, MissingFramesLeaveTheAnimationEmpty)
     EXPECT_EQ(OpenFrameAnimation(anim, dir, 0, 12.0f), 0);
 }
 
-TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
+TEST(Credits, IntroThenEachPictureOnceLeftOnInputAfterTenFrames)
 {
     ProgramRecords app;
     app.state = STATE_CREDITS;
@@ -187,14 +187,12 @@ TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
     while (c.stage == 0) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
     EXPECT_EQ(c.intro.current, 36);
     EXPECT_EQ(c.creditIndex, 0);
-    // Picture 0 fades in over 20 frames, stays, fades out; then picture 1, then 0 again.
+    // Picture 0 fades in over 20 frames, stays, fades out; then picture 1.
     for (int i = 0; i < 10; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
     EXPECT_FLOAT_EQ(c.alpha, 0.5f);
     for (int i = 0; i < 150; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
     EXPECT_EQ(c.creditIndex, 1);
     EXPECT_EQ(c.frames, 0);
-    for (int i = 0; i < 160; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
-    EXPECT_EQ(c.creditIndex, 0) << "the slideshow repeats";
     for (int i = 0; i < 10; i++) ApplyTransition(app, StepCreditsScreen(c, app.choices, 1));
     EXPECT_EQ(app.state, STATE_CREDITS) << "nor the first ten frames of a picture";
     ApplyTransition(app, StepCreditsScreen(c, app.choices, 1));
@@ -203,6 +201,40 @@ TEST(Credits, IntroThenEndlessSlideshowLeftOnInputAfterTenFrames)
     EXPECT_EQ(c.stage, 0);
     EXPECT_EQ(c.intro.current, 0) << "the next visit starts with the intro again";
     FreeFakeAnimation(c.intro);
+}
+
+TEST(Credits, OnePassEndsInTheMenuWithoutStartingOver)
+{
+    // Pictures: how many loaded; the frames from the slideshow's start to the menu.
+    struct Case {
+        int32_t pictures;
+        int32_t frames;  // 160 a picture: the last one's 160th frame leaves
+    };
+    const Case cases[] = {{1, 160}, {2, 320}, {6, 960}};
+    for (const Case& k : cases) {
+        ProgramRecords app;
+        app.state = STATE_CREDITS;
+        CreditsScreen c;
+        c.loaded = 1;
+        for (int32_t i = 0; i < k.pictures; i++) c.credits[i] = FakeTexture(100, 100);
+        c.creditCount = k.pictures;
+        ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));  // no intro: the slideshow
+        ASSERT_EQ(c.stage, 1);
+        int32_t frames = 0;
+        int32_t highest = 0;
+        while (app.state == STATE_CREDITS && frames < 2000) {
+            ApplyTransition(app, StepCreditsScreen(c, app.choices, 0));
+            if (c.creditIndex > highest) highest = c.creditIndex;
+            frames++;
+            ASSERT_TRUE(app.state != STATE_CREDITS || c.creditIndex >= highest)
+                << k.pictures << " pictures: the slideshow went back to an earlier one";
+        }
+        EXPECT_EQ(app.state, STATE_MENU) << k.pictures;
+        EXPECT_EQ(app.choices.page, MENU_PAGE_MISC) << k.pictures;
+        EXPECT_EQ(frames, k.frames) << k.pictures;
+        EXPECT_EQ(highest, k.pictures - 1) << "every picture was shown";
+        EXPECT_EQ(c.stage, 0) << "the next visit starts with the intro";
+    }
 }
 
 TEST(Credits, WithoutPicturesTheIntroEndsInTheMenuAndAMissingIntroGoesToTheSlideshow)
@@ -231,9 +263,6 @@ TEST(Credits, WithoutPicturesTheIntroEndsInTheMenuAndAMissingIntroGoesToTheSlide
     ApplyTransition(app2, StepCreditsScreen(only, app2.choices, 0));
     EXPECT_EQ(only.stage, 1);
     EXPECT_EQ(only.frames, 0);
-    for (int i = 0; i < 400; i++) ApplyTransition(app2, StepCreditsScreen(only, app2.choices, 0));
-    EXPECT_EQ(only.creditIndex, 0) << "a single picture repeats";
-    EXPECT_EQ(app2.state, STATE_CREDITS);
 }
 
 TEST(Ending, PressesAfterHalfASecondShowTheTextThenLeave)
