@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr Color SHADE = {4, 6, 20, 210};
+constexpr Color SHADE = {4, 6, 20, 232};
 constexpr Color HEADING = {120, 190, 255, 255};
 constexpr Color WORD = {220, 224, 240, 255};
 constexpr Color ENTRY = {190, 196, 220, 255};
