@@ -23,21 +23,29 @@ constexpr int32_t CAP_WORD_GAP = 8;  // from a group's last cap to its word
 constexpr int32_t GROUP_GAP = 22;    // between groups
 constexpr int32_t SENTENCE_CAP_GAP = 10;
 
-// The text of a cap; "" for the caps drawn as pictures (arrows, space, d-pad, button).
+constexpr const char* LETTER_CAPS[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                         "j", "k", "l", "m", "n", "o", "p", "q", "r",
+                                         "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* DIGIT_CAPS[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+
+// The text of a cap; "" for the caps drawn as pictures (arrows, space, d-pad, button)
+// and for a key the font cannot name (its cap is drawn blank).
 const char* CapLabel(int32_t cap)
 {
-    static char letter[2] = {0, 0};
-    if (cap >= KEY_A && cap <= KEY_Z) {
-        letter[0] = (char)('a' + (cap - KEY_A));
-        return letter;
-    }
-    if (cap >= KEY_ZERO && cap <= KEY_NINE) {
-        letter[0] = (char)('0' + (cap - KEY_ZERO));
-        return letter;
-    }
+    if (cap >= KEY_A && cap <= KEY_Z) return LETTER_CAPS[cap - KEY_A];
+    if (cap >= KEY_ZERO && cap <= KEY_NINE) return DIGIT_CAPS[cap - KEY_ZERO];
+    if (cap >= KEY_KP_0 && cap <= KEY_KP_9) return DIGIT_CAPS[cap - KEY_KP_0];
     switch (cap) {
     case KEY_ESCAPE: return "esc";
-    case KEY_ENTER: return "enter";
+    case KEY_ENTER:
+    case KEY_KP_ENTER: return "enter";
+    case KEY_TAB: return "tab";
+    case KEY_LEFT_SHIFT:
+    case KEY_RIGHT_SHIFT: return "shift";
+    case KEY_LEFT_CONTROL:
+    case KEY_RIGHT_CONTROL: return "ctrl";
+    case KEY_LEFT_ALT:
+    case KEY_RIGHT_ALT: return "alt";
     case KEY_F1: return "f1";
     case KEY_F11: return "f11";
     case KEY_F12: return "f12";
