@@ -114,13 +114,16 @@ void DrawArrowIn(int32_t x, int32_t y, int32_t w, int32_t dir)
     // dir: 0 left, 1 right, 2 up, 3 down; a small triangle in the cap's middle.
     const float cx = (float)x + (float)w * 0.5f, cy = (float)y + 11.0f;
     const float s = 6.0f;
-    Vector2 a, b, c;
-    switch (dir) {
-    case 0: a = {cx - s, cy}, b = {cx + s * 0.6f, cy + s}, c = {cx + s * 0.6f, cy - s}; break;
-    case 1: a = {cx + s, cy}, b = {cx - s * 0.6f, cy - s}, c = {cx - s * 0.6f, cy + s}; break;
-    case 2: a = {cx, cy - s}, b = {cx - s, cy + s * 0.6f}, c = {cx + s, cy + s * 0.6f}; break;
-    default: a = {cx, cy + s}, b = {cx + s, cy - s * 0.6f}, c = {cx - s, cy - s * 0.6f}; break;
-    }
+    // The tip, then the two back corners counter-clockwise, as DrawTriangle wants them.
+    const Vector2 tips[4] = {{cx - s, cy}, {cx + s, cy}, {cx, cy - s}, {cx, cy + s}};
+    const Vector2 backs[4][2] = {
+        {{cx + s * 0.6f, cy + s}, {cx + s * 0.6f, cy - s}},
+        {{cx - s * 0.6f, cy - s}, {cx - s * 0.6f, cy + s}},
+        {{cx - s, cy + s * 0.6f}, {cx + s, cy + s * 0.6f}},
+        {{cx + s, cy - s * 0.6f}, {cx - s, cy - s * 0.6f}},
+    };
+    const int32_t d = (dir >= 0 && dir < 4) ? dir : 3;
+    const Vector2 a = tips[d], b = backs[d][0], c = backs[d][1];
     DrawTriangle(a, b, c, WHITE);
 }
 
