@@ -46,7 +46,7 @@
 #include "recorder/gif_writer.h"        // GIF_WRITER_QUEUE
 #include "render/canvas.h"              // Canvas, PresentCanvas
 #include "render/notices.h"             // NoticeBoard, PostNotice, DrawNotices
-#include "render/overlays.h"            // overlays, PauseUpdate, MakeOverlayFont
+#include "render/overlays.h"            // overlays, DrawPauseButton, MakeOverlayFont
 #include "render/playfield.h"           // DrawPlayfield
 #include "render/prompts.h"             // DrawTitlePrompt, DrawServePrompt
 #include "render/texts.h"               // SetLanguageSetting
@@ -56,9 +56,11 @@
 #include "replay/replay_store.h"        // ReplayFolder, ListReplayFolder, LoadReplayFile
 #include "rlgl.h"                       // rlDrawRenderBatchActive (the recording sign)
 #include "screens/animations.h"         // intro player, ending, duel result
+#include "screens/controls.h"           // the controls page, its line on the menu pages
 #include "screens/editor.h"             // Editor, UpdateEditor, AskBeforeClosing
 #include "screens/high_score_screen.h"  // HighScoreScreen, BeginNameEntry
-#include "screens/main_menu.h"          // MainMenu
+#include "screens/main_menu.h"          // MainMenu, ReadMenuInput
+#include "screens/pause_menu.h"         // PauseMenu, StepPauseMenu, the pause button
 #include "screens/replay_viewer.h"      // ReplayViewer, StepReplayViewer, DrawReplayViewer
 #include "screens/screen_transition.h"  // ScreenTransition, ChoicesAfter, SettingsAfter
 #include "screens/settings.h"           // SettingsScreen, UpdateSettingsScreen
@@ -133,8 +135,11 @@ static pid_t replayExportPid = 0;  // a running korvane --export-gif, 0 none
 #endif
 static int32_t replayListFrames = 0;  // frames since it was listed
 
-static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
-static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
+static PauseMenu pauseMenu;                // the pause menu of the game paused
+static int32_t controlsFrom = STATE_MENU;  // where the controls page returns to
+static int32_t touchPlayer = 0;  // the player plays on a touch screen (texts speak of taps)
+static int32_t pointerRest = PAUSE_BUTTON_REST_FRAMES;  // frames since the pointer moved
+static int32_t gameOverFrames = 0;                      // frames spent in STATE_GAME_OVER
 static int32_t lastMusicVolume = -1;  // music volume last applied to the music player
 static int32_t wasFocused = 1;        // the window had the keyboard focus in the last frame
 static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
@@ -404,26 +409,58 @@ static int32_t EndDemoOnInput()
     return 1;
 }
 
-// STATE_SERVE and STATE_LIFE_LOST: waiting for a serve.
+// The controls page, opened over the screen of the state from, to which it returns.
+static void OpenControls(int32_t from)
+{
+    controlsFrom = from;
+    app.state = STATE_CONTROLS;
+}
+
+// The pause button is shown in play (not in a demo) to a touch player, and on the
+// desktop while the pointer moves and for a while after.
+static int32_t PauseButtonOnScreen()
+{
+    return (!game.demo && PauseButtonShown(touchPlayer, pointerRest)) ? 1 : 0;
+}
+
+// Pauses the game when the frame asks it: P, Escape or START, the window's focus lost,
+// a click or tap on the pause button, or F1 (which opens the controls page over the
+// pause menu). A demo is never paused. Returns 1 when paused; nothing is drawn in that
+// frame, and no step runs (the click on the button neither serves nor fires).
+static int32_t PauseIfAsked()
+{
+    if (game.demo) return 0;
+    const int32_t focus = TakeFocusLoss();
+    const int32_t help = ScreenKeyPressed(devices, KEY_F1);
+    const int32_t button =
+        (presses.click && PauseButtonOnScreen() && OnPauseButton(presses.clickX, presses.clickY))
+            ? 1
+            : 0;
+    if (!input.pause && !focus && !help && !button) return 0;
+    // A ball in play resumes in play; a serve keeps its state (2 or 6) to return to.
+    if (game.state == STATE_PLAY) game.state = STATE_PAUSE;
+    OpenPauseMenu(pauseMenu);
+    app.state = STATE_PAUSE;
+    if (help) OpenControls(STATE_PAUSE);
+    return 1;
+}
+
+// STATE_SERVE and STATE_LIFE_LOST: waiting for a serve. Escape pauses, as in play (the
+// editor's test-play alone is left at once: its level is still in the editor).
 static ScreenTransition UpdateServe()
 {
     if (app.gameStarted && EndDemoOnInput()) return Drawn(0);
-    if (presses.escape) {
-        if (EndTestPlay()) return Drawn(0);
-        app.choices.page = MENU_PAGE_MAIN;
-        game.state = STATE_MENU;
-        app.gameStarted = 0;
-        app.state = STATE_MENU;
-        return Drawn(0);
-    }
+    if (presses.escape && EndTestPlay()) return Drawn(0);
     if (!app.gameStarted) StartGame();
-    if (input.pause || TakeFocusLoss()) {
-        app.state = STATE_PAUSE;
-        pauseFrames = PAUSE_GUARD_FRAMES;
-        return Drawn(0);
-    }
+    if (PauseIfAsked()) return Drawn(0);
     StepPlayfield();
     return Drawn(1);
+}
+
+// The pause button over a game being played, when it is shown.
+static void DrawPauseButtonIfShown()
+{
+    if (PauseButtonOnScreen()) DrawPauseButton(PAUSE_BUTTON.x, PAUSE_BUTTON.y, PAUSE_BUTTON.width);
 }
 
 static void DrawServe()
@@ -432,6 +469,7 @@ static void DrawServe()
     DrawReadyOverlay();  // also in the frame in which the step has just served
     // How to serve, with what the player last touched (a demo serves by itself).
     if (!game.demo && textures.fontLoaded) DrawServePrompt(canvas.hudFont, LastInputDevice());
+    DrawPauseButtonIfShown();
 }
 
 // STATE_PLAY: the ball in play, and every frame of a demo.
@@ -439,12 +477,7 @@ static ScreenTransition UpdatePlay()
 {
     if (!app.gameStarted) StartGame();
     if (EndDemoOnInput()) return Drawn(0);
-    if (input.pause || TakeFocusLoss()) {
-        game.state = STATE_PAUSE;
-        app.state = STATE_PAUSE;
-        pauseFrames = PAUSE_GUARD_FRAMES;
-        return Drawn(0);
-    }
+    if (PauseIfAsked()) return Drawn(0);
     StepPlayfield();
     return Drawn(1);
 }
@@ -453,6 +486,7 @@ static void DrawPlay()
 {
     DrawGamePlayfield();
     if (game.demo && !(game.optionNameTimer > 0)) DrawDemoOverlay();
+    DrawPauseButtonIfShown();
 }
 
 // The end of a game that was lost or that cleared the last level of its world: after a
@@ -512,22 +546,37 @@ static void DrawGameOver()
     }
 }
 
-// STATE_PAUSE: the pause over the frozen playfield, drawn also in the frame in which
-// play resumes.
+// LEAVE answered YES: a score that earns a row ends the game as a game over does (the
+// name entry opens on it); otherwise the menu's first page. A test-play returns to the
+// editor. The game's replay ends in this frame either way, as an abandoned game.
+static void LeaveGame()
+{
+    if (EndTestPlay()) return;
+    game.state = STATE_MENU;
+    const int32_t two = (game.mode == 1) ? 1 : 0;
+    const int32_t score = game.p1Score + (game.mode == 1 ? game.p2Score : 0);
+    if (game.mode != 2 && QualifiesForHighScore(highScores, two, score)) {
+        EndFinishedGame();
+        return;
+    }
+    app.choices.page = MENU_PAGE_MAIN;
+    app.gameStarted = 0;
+    app.state = STATE_MENU;
+}
+
+// STATE_PAUSE: the pause menu over the frozen playfield, drawn also in the frame in
+// which play resumes.
 static ScreenTransition UpdatePause()
 {
-    const int32_t decision = PauseUpdate(presses, pauseFrames);
-    if (decision == PAUSE_LEAVE) {
-        if (EndTestPlay()) return Drawn(0);
-        app.choices.page = MENU_PAGE_MAIN;
-        game.state = STATE_MENU;
-        app.state = STATE_MENU;
-        return Drawn(0);
-    }
-    if (pauseFrames > 0) pauseFrames = pauseFrames - 1;
-    if (decision == PAUSE_RESUME) {
+    const PauseInput in = PauseInputFrom(ReadMenuInput(devices, input), devices);
+    switch (StepPauseMenu(pauseMenu, in)) {
+    case PAUSE_RESUME:
         if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
         app.state = game.state;
+        break;
+    case PAUSE_OPEN_CONTROLS: OpenControls(STATE_PAUSE); break;
+    case PAUSE_LEAVE_GAME: LeaveGame(); return Drawn(0);
+    default: break;
     }
     return Drawn(1);
 }
@@ -536,6 +585,27 @@ static void DrawPause()
 {
     DrawGamePlayfield();
     DrawPausedOverlay();
+    DrawPauseMenu(pauseMenu, canvas.hudFont, textures.fontLoaded, touchPlayer);
+}
+
+// STATE_CONTROLS: the controls page, left by any press for where it was opened. Over
+// the pause it shows the frozen playfield under it, elsewhere the menu's background.
+static ScreenTransition UpdateControls()
+{
+    if (ControlsPageLeaves(devices, input.click)) app.state = controlsFrom;
+    return Drawn(1);
+}
+
+static void DrawControls()
+{
+    if (controlsFrom == STATE_PAUSE) {
+        DrawGamePlayfield();
+        DrawControlsPage(canvas.hudFont, textures.fontLoaded, nullptr, PLAY_KEYS, touchPlayer);
+    } else {
+        OpenCanvas();
+        DrawControlsPage(canvas.hudFont, textures.fontLoaded, &mainMenu.background, PLAY_KEYS,
+                         touchPlayer);
+    }
 }
 
 // The browser's: a screen whose files are still being fetched waits (app.h).
@@ -840,6 +910,12 @@ static ScreenTransition UpdateMenu()
 {
     app.gameStarted = 0;
     app.demo = 0;
+    // F1, or a click or tap on the line that says so, opens the controls page.
+    if (ScreenKeyPressed(devices, KEY_F1) ||
+        (presses.click && OnControlsEntry(presses.clickX, presses.clickY))) {
+        OpenControls(STATE_MENU);
+        return Drawn(1);
+    }
     if (app.choices.page == MENU_PAGE_SETTINGS) {
         return UpdateSettingsScreen(settingsScreen, app.settings, app.choices, devices, input);
     }
@@ -857,6 +933,7 @@ static void DrawMenu()
     } else {
         DrawMainMenu(mainMenu, app.choices, app.settings);
     }
+    DrawControlsEntry(canvas.hudFont, textures.fontLoaded);
 }
 
 // STATE_HIGH_SCORES: the rows whose game can be watched are looked up in the replay folder.
@@ -967,7 +1044,7 @@ struct Screen {
 };
 
 // The table of screens, indexed by GameState; numbers 0, 1 and 4 have no screen.
-constexpr int32_t GAME_STATE_SLOTS = STATE_REPLAY + 1;
+constexpr int32_t GAME_STATE_SLOTS = STATE_CONTROLS + 1;
 constexpr Screen SCREENS[] = {
     {nullptr, nullptr, nullptr, nullptr},                                // 0
     {nullptr, nullptr, nullptr, nullptr},                                // 1
@@ -985,6 +1062,7 @@ constexpr Screen SCREENS[] = {
     {EnterTitle, UpdateTitle, DrawTitle, nullptr},                       // STATE_TITLE
     {EnterEditorScreen, UpdateEditorScreen, DrawEditorScreen, nullptr},  // STATE_EDITOR
     {EnterReplay, UpdateReplay, DrawReplay, LeaveReplay},                // STATE_REPLAY
+    {nullptr, UpdateControls, DrawControls, nullptr},                    // STATE_CONTROLS
 };
 static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS,
               "one slot a GameState number");
@@ -1111,6 +1189,11 @@ void UpdateFrame()
     // The keys and characters that went down and gamepad 0's buttons, read once: the
     // screens' snapshots are made from them (the key table, key_bindings.h).
     devices = ReadScreenDevices();
+    // Who plays by touch (the pause's and the controls page's words speak of taps: the
+    // device used last, as the serve's prompt names it), and how long the pointer has
+    // rested (the pause button hides after a while).
+    touchPlayer = LastInputDevice() == INPUT_DEVICE_TOUCH ? 1 : 0;
+    pointerRest = PointerRestFramesAfter(pointerRest, input.pointerValid);
 
     // 7. The GIF recorder's hot key.
     if (IsKeyPressed(KEY_F12)) {

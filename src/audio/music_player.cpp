@@ -138,7 +138,9 @@ int32_t MusicTrackForState(GameStateNumber state, int32_t world)
     case STATE_ENDING: return MUSIC_RAIN;
     case STATE_GAME_OVER:
     case STATE_LEVEL_DONE:
-    case STATE_PAUSE: return kMusicKeepTrack;
+    case STATE_PAUSE:
+    // The controls page keeps the track of where it was opened (the game's or the menu's).
+    case STATE_CONTROLS: return kMusicKeepTrack;
     // The editor keeps the menu's track; the replay screen switches to the track of
     // the replayed game's world itself (it need not be the world chosen in the menu).
     case STATE_EDITOR:

@@ -206,6 +206,36 @@ enum TextId : int32_t {
     TEXT_NOTE_EXPORT_SAVED,   // G's export ended; its file's name follows
     TEXT_NOTE_EXPORT_FAILED,  // G's export did not write its file
     TEXT_NOTE_IN_FOLDER,      // before the folder of a file just written
+    // The pause menu over the frozen playfield, the question before leaving a game,
+    // and the controls page (from the menu, the pause and F1).
+    TEXT_PAUSE_RESUME,
+    TEXT_PAUSE_CONTROLS,  // also the controls page's title and the words after F1
+    TEXT_PAUSE_LEAVE,
+    TEXT_PAUSE_HINT_KEYS,   // how to resume, for a player on the keyboard or a pad
+    TEXT_PAUSE_HINT_TOUCH,  // the same for a player on a touch screen
+    TEXT_PAUSE_LEAVE_ASK,
+    TEXT_PAUSE_YES,
+    TEXT_PAUSE_NO,
+    TEXT_CONTROLS_MENU_ENTRY,  // on the menu's pages: the line that opens the page
+    TEXT_CONTROLS_KEYBOARD,    // the page's section headings
+    TEXT_CONTROLS_PAD,
+    TEXT_CONTROLS_MOUSE,
+    TEXT_CONTROLS_TOUCH,
+    TEXT_CONTROLS_PLAYER_1,  // before a player's keys
+    TEXT_CONTROLS_PLAYER_2,
+    TEXT_CONTROLS_MOVE,  // the words after the key caps
+    TEXT_CONTROLS_FIRE,
+    TEXT_CONTROLS_PAUSE,
+    TEXT_CONTROLS_CHOOSE,
+    TEXT_CONTROLS_OK,
+    TEXT_CONTROLS_BACK,
+    TEXT_CONTROLS_FULLSCREEN,
+    TEXT_CONTROLS_RECORD,
+    TEXT_CONTROLS_MOUSE_LINE,  // the mouse's and the touch screen's sentences
+    TEXT_CONTROLS_TOUCH_LINE,
+    TEXT_CONTROLS_TOUCH_PAUSE_LINE,
+    TEXT_CONTROLS_RETURN_KEYS,  // how to leave the page
+    TEXT_CONTROLS_RETURN_TOUCH,
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

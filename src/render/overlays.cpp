@@ -1,11 +1,8 @@
 // overlays.cpp — the serve, pause, game-over and demo lines over the playfield, with
-// their own font handle, and the pause screen's update step.
+// their own font handle, and the pause button.
 #include "render/overlays.h"
 
-#include "base/canvas_size.h"    // CANVAS_HEIGHT
-#include "game/game.h"           // PLAYFIELD_LEFT, PLAYFIELD_RIGHT
-#include "input/input_decode.h"  // ScreenPresses
-#include "raylib.h"              // Color
+#include "raylib.h"              // Color, DrawCircleV, DrawRectangleRec
 #include "render/bitmap_font.h"  // BitmapFont, DrawBitmapText
 #include "render/texts.h"        // LocalText, TEXT_READY ...
 #include "render/texture_set.h"  // TextureSet
@@ -49,16 +46,15 @@ void DrawDemoOverlay()
     DrawOverlayText(TEXT_DEMO);
 }
 
-int32_t PauseUpdate(const ScreenPresses& presses, int32_t guardFrames)
+void DrawPauseButton(int32_t x, int32_t y, int32_t size)
 {
-    if (presses.escape || presses.padB) return PAUSE_LEAVE;
-    if (guardFrames > 0) return PAUSE_STAY;
-    const int32_t onPlayfield = presses.click && presses.clickX >= (float)PLAYFIELD_LEFT &&
-                                presses.clickX < (float)PLAYFIELD_RIGHT && presses.clickY >= 0.0f &&
-                                presses.clickY < (float)CANVAS_HEIGHT;
-    if (presses.keyP || presses.space || presses.enter || onPlayfield || presses.padStart ||
-        presses.padA) {
-        return PAUSE_RESUME;
-    }
-    return PAUSE_STAY;
+    const float r = (float)size * 0.5f;
+    const Vector2 centre = {(float)x + r, (float)y + r};
+    DrawCircleV(centre, r, Color{0, 0, 0, 150});
+    DrawCircleLinesV(centre, r, Color{220, 230, 255, 220});
+    // Two bars, a fifth of the side wide, half of it high, a fifth apart.
+    const float w = (float)size / 5.0f;
+    const float h = (float)size / 2.0f;
+    DrawRectangleRec(Rectangle{centre.x - w * 1.5f, centre.y - h * 0.5f, w, h}, WHITE);
+    DrawRectangleRec(Rectangle{centre.x + w * 0.5f, centre.y - h * 0.5f, w, h}, WHITE);
 }

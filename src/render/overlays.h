@@ -1,10 +1,9 @@
 // overlays.h — the one line of text drawn over the playfield in the serve, pause,
-// game-over and demo states, and the pause screen's update step.
+// game-over and demo states, and the pause button drawn over a game.
 #pragma once
 
 #include <cstdint>  // int32_t
 
-struct ScreenPresses;
 struct TextureSet;
 
 constexpr int32_t OVERLAY_X = 195;  // top-left corner of the first glyph, canvas pixels
@@ -21,15 +20,7 @@ void DrawPausedOverlay();    // STATE_PAUSE: "game paused"
 void DrawGameOverOverlay();  // STATE_GAME_OVER outside a duel: "game over"
 void DrawDemoOverlay();      // STATE_PLAY of a demo while no option name is shown: "demo"
 
-// The pause screen's update step, first thing in STATE_PAUSE: what the frame's presses
-// ask of the pause. Escape and gamepad B leave for the main menu's first page at any
-// time. Once guardFrames (frames left of the pause's first 20) has run down to 0, P,
-// Space, Enter, a click on the playfield and gamepad START or A resume. Nothing else
-// does: not the steering keys (arrows, A, D, Q, F), the function keys (F12 starts a
-// recording of the pause), the modifiers or any other key, not a moving pointer, not a
-// click beside the playfield.
-constexpr int32_t PAUSE_GUARD_FRAMES = 20;
-constexpr int32_t PAUSE_STAY = 0;
-constexpr int32_t PAUSE_RESUME = 1;
-constexpr int32_t PAUSE_LEAVE = 2;
-int32_t PauseUpdate(const ScreenPresses& presses, int32_t guardFrames);
+// The pause button in the playfield's top right corner (x, y its top-left corner,
+// size its side, canvas pixels): a dark disc with two bars, with the canvas open.
+// The dispatcher decides when it shows (screens/pause_menu.h).
+void DrawPauseButton(int32_t x, int32_t y, int32_t size);

@@ -1,8 +1,8 @@
 """The way from screen to screen, end to end: one press ends one screen and is not taken
 by the next (Escape during the idle demo returns to the menu and asks nothing there;
 any key or click ends a demo); the pause keeps to its keys (steering, function keys,
-modifiers, a moving pointer, F12's recording and a click beside the playfield leave
-it paused) and the recording sign's word stands clear of its dot; a world cleared to
+modifiers, a pointer moving beside its menu, F12's recording and a click beside the
+playfield leave it paused; Space on RESUME and a click on it resume) and the recording sign's word stands clear of its dot; a world cleared to
 its end plays the ending scaled into the canvas at 1280 x 960 and 1920 x 1080 and then
 takes the score to the name entry; a duel's result stands on its panel, and the press
 that closes it does not start the next duel; an idle demo that comes and goes in the
@@ -164,11 +164,12 @@ def test_the_pause_keeps_to_its_keys_and_the_rec_sign_stands_clear():
         g.key("p", after=0.6)
         paused = g.canvas_shot("flow_pause.png")
         assert whites(paused, OVERLAY_BOX) > 300, "no pause line"
-        # None of these resumes: the picture stays frozen with its line.
-        for k in ("Left", "Right", "a", "d", "q", "f", "F1", "F9", "shift", "ctrl", "alt", "x"):
+        # None of these resumes: the picture stays frozen with its line and its menu (F1
+        # opens the controls page: tests/e2e/test_pause_menu.py).
+        for k in ("Left", "Right", "a", "d", "q", "f", "F9", "shift", "ctrl", "alt", "x"):
             g.key(k, after=0.15)
-        g.move(300, 200)
-        g.move(200, 300)
+        g.move(130, 100)  # over the playfield, beside the pause menu's items
+        g.move(500, 400)
         g.click(50, 240, after=0.3)  # on the left panel, beside the playfield
         g.key("F12", after=1.0)      # a recording of the pause starts
         shot = g.canvas_shot("flow_pause_after_keys.png")
@@ -184,15 +185,15 @@ def test_the_pause_keeps_to_its_keys_and_the_rec_sign_stands_clear():
         # The stopped recording's notice stands at the top (y 8..136); the rest is frozen.
         under_notice = (0, 140, 640, 480)
         assert diff(g.canvas_shot().crop(under_notice), paused.crop(under_notice)) < 1.0, "F12 resumed the pause"
-        # Space resumes; so, after P again, does a click on the playfield. Resumed, the
+        # Space on RESUME resumes; so, after P again, does a click on RESUME. Resumed, the
         # pause line gives way to nothing (ball in play) or to "ready ?" (ball lost).
         resumed = lambda shot: diff(shot.crop(OVERLAY_BOX), paused.crop(OVERLAY_BOX)) > 8
         g.key("space", after=0.5)
         assert resumed(g.canvas_shot("flow_pause_resumed.png")), "space did not resume"
         g.key("p", after=0.6)
         assert not resumed(g.canvas_shot()), "P did not pause again"
-        g.click(320, 200, after=0.5)
-        assert resumed(g.canvas_shot()), "a click on the playfield did not resume"
+        g.click(320, 166, after=0.5)
+        assert resumed(g.canvas_shot()), "a click on RESUME did not resume"
         g.close()
         assert g.wait_exit() == 0
 
@@ -317,13 +318,16 @@ def test_the_idle_demo_leaves_the_choices_half_made():
         g.key("x", hold=0.3, after=0.8)
         ok, _ = wait_for(g, lambda s: on_page(s, 4), 3, "flow_choices_after_demo.png")
         assert ok, "the demo did not end on the world page"
-        # Arcade, hard: the duel starts; a serve, then the pause and leave end it.
+        # Arcade, hard: the duel starts; a serve, then the pause menu's LEAVE, YES end it.
         choose(g, 1, 2)
         time.sleep(0.6)
         g.key("space", after=0.5)
         g.canvas_shot("flow_choices_game.png")
         g.key("Escape", after=0.6)
-        g.key("Escape", after=1.0)
+        g.key("Up", after=0.2)
+        g.key("Return", after=0.4)
+        g.key("Left", after=0.2)
+        g.key("Return", after=1.0)
         folder = os.path.join(g.run_dir, "data", "replays")
         ok = harness.wait_until(lambda: os.path.isdir(folder) and any(
             n.endswith(".kvr") for n in os.listdir(folder)), 5.0)

@@ -42,6 +42,7 @@ TEST(MusicTrackForState, TableOfStatesAndWorlds)
         {STATE_GAME_OVER, 0, -1},
         {STATE_LEVEL_DONE, 1, -1},
         {STATE_PAUSE, 0, -1},
+        {STATE_CONTROLS, 1, -1},  // the game's or the menu's track, where it was opened
         // the editor keeps the menu's track; the replay screen chooses its own
         {STATE_EDITOR, 0, -1},
         {STATE_REPLAY, 1, -1},
@@ -49,7 +50,7 @@ TEST(MusicTrackForState, TableOfStatesAndWorlds)
         {0, 0, -1},
         {1, 0, -1},
         {4, 0, -1},
-        {16, 0, -1},
+        {17, 0, -1},
         {-3, 0, -1},
     };
     for (const Case& c : cases) {

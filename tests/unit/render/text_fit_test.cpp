@@ -13,8 +13,10 @@
 #include "render/overlays.h"  // OVERLAY_X
 #include "render/prompts.h"   // ServePromptText, PROMPT_TEXT_MAX
 #include "render/texts.h"
+#include "screens/controls.h"       // CONTROLS_LEFT, CONTROLS_RIGHT, CONTROLS_ENTRY_X
 #include "screens/editor.h"         // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
 #include "screens/menu_layout.h"    // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
+#include "screens/pause_menu.h"     // PAUSE_PANEL, PAUSE_ANSWER_CENTRE_X, PAUSE_ANSWER_WIDTH
 #include "screens/replay_viewer.h"  // REPLAY_SIGN_X, REPLAY_PLAYFIELD_CENTRE_X
 #include "screens/settings.h"       // the settings page's rows and values
 
@@ -93,6 +95,20 @@ const Place SETTINGS_LINE = {"settings heading", CENTRED_ON_X, 320, SETTINGS_ROW
 // The replay screen: the keys centred over the playfield and its walls (x 70 .. 570).
 const Place REPLAY_HINT = {"replay keys line", CENTRED_ON_X, REPLAY_PLAYFIELD_CENTRE_X, 70, 570};
 
+// The pause menu: its lines centred in its panel, the answers in their boxes. The
+// controls page: headings and sentences from its left margin, the words after the key
+// caps measured in their composed lines (pause_menu_test.cpp) and here only for their
+// glyphs; the line that opens it on the menu's pages ends before the page titles.
+const Place PAUSE_LINE = {"pause menu line", CENTRED_ON_X, PAUSE_PANEL.x + PAUSE_PANEL.width / 2,
+                          PAUSE_PANEL.x + 8, PAUSE_PANEL.x + PAUSE_PANEL.width - 8};
+const Place PAUSE_ANSWER = {"pause question's answer", CENTRED_ON_X, PAUSE_ANSWER_CENTRE_X[0],
+                            PAUSE_ANSWER_CENTRE_X[0] - PAUSE_ANSWER_WIDTH / 2 + 4,
+                            PAUSE_ANSWER_CENTRE_X[0] + PAUSE_ANSWER_WIDTH / 2 - 4};
+const Place CONTROLS_LINE = {"controls page line", AT_X, CONTROLS_LEFT, 0, CONTROLS_RIGHT};
+const Place CONTROLS_WORD = {"controls page word", AT_X, CONTROLS_LEFT, 0, CONTROLS_RIGHT};
+const Place CONTROLS_ENTRY = {"controls line on the menu pages", AT_X, CONTROLS_ENTRY_X, 0,
+                              CONTROLS_ENTRY_X + 12 * FONT_ADVANCE};
+
 struct TextPlace {
     int32_t id;
     const Place* place;
@@ -163,6 +179,24 @@ std::vector<TextPlace> ShownTexts()
                        TEXT_NOTE_EXPORT_FAILED, TEXT_NOTE_IN_FOLDER})
         texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_HS_PROMPT_TOUCH, &HS_ENTRY});
+    // The pause menu and the controls page.
+    for (int32_t id : {TEXT_PAUSE_RESUME, TEXT_PAUSE_CONTROLS, TEXT_PAUSE_LEAVE,
+                       TEXT_PAUSE_HINT_KEYS, TEXT_PAUSE_HINT_TOUCH, TEXT_PAUSE_LEAVE_ASK})
+        texts.push_back({id, &PAUSE_LINE});
+    texts.push_back({TEXT_PAUSE_YES, &PAUSE_ANSWER});
+    texts.push_back({TEXT_PAUSE_NO, &PAUSE_ANSWER});
+    texts.push_back({TEXT_CONTROLS_MENU_ENTRY, &CONTROLS_ENTRY});
+    for (int32_t id :
+         {TEXT_CONTROLS_KEYBOARD, TEXT_CONTROLS_PAD, TEXT_CONTROLS_MOUSE, TEXT_CONTROLS_TOUCH,
+          TEXT_CONTROLS_MOUSE_LINE, TEXT_CONTROLS_TOUCH_LINE, TEXT_CONTROLS_TOUCH_PAUSE_LINE})
+        texts.push_back({id, &CONTROLS_LINE});
+    for (int32_t id : {TEXT_CONTROLS_RETURN_KEYS, TEXT_CONTROLS_RETURN_TOUCH})
+        texts.push_back({id, &CENTRED_LINE});
+    for (int32_t id :
+         {TEXT_CONTROLS_PLAYER_1, TEXT_CONTROLS_PLAYER_2, TEXT_CONTROLS_MOVE, TEXT_CONTROLS_FIRE,
+          TEXT_CONTROLS_PAUSE, TEXT_CONTROLS_CHOOSE, TEXT_CONTROLS_OK, TEXT_CONTROLS_BACK,
+          TEXT_CONTROLS_FULLSCREEN, TEXT_CONTROLS_RECORD})
+        texts.push_back({id, &CONTROLS_WORD});
     return texts;
 }
 
