@@ -39,7 +39,7 @@ struct MainMenu {
     // leave it frozen): the first page's fourth button is an empty socket that does
     // nothing, and back on the first page asks nothing.
     int32_t noQuit = 0;
-    int32_t openPage = 0;      // the page of the last frame, 0 before the first
+    int32_t openPage = 0;  // the page of the last frame, 0 before the first
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
