@@ -742,6 +742,12 @@ const Match& SessionShownMatch(const OnlineSession& session)
     return session.current.match;
 }
 
+const Match& SessionConfirmedMatch(const OnlineSession& session)
+{
+    const int32_t c = session.confirmed;
+    return c >= session.frame ? session.current.match : session.ring[c % ONLINE_RING_FRAMES].match;
+}
+
 int32_t SessionPaused(const OnlineSession& session)
 {
     return session.current.paused;
@@ -751,8 +757,5 @@ void SessionTakeReplay(const OnlineSession& session, Replay& out)
 {
     out = session.replay;
     ReplayStreamWriter writer = session.replayWriter;
-    const int32_t c = session.confirmed;
-    const OnlineState& last =
-        c >= session.frame ? session.current : session.ring[c % ONLINE_RING_FRAMES];
-    CompleteReplay(out, writer, last.match);
+    CompleteReplay(out, writer, SessionConfirmedMatch(session));
 }

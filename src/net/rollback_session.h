@@ -202,6 +202,10 @@ void SessionLeave(OnlineSession& session);
 // the last confirmed frame once the session has ended).
 const Match& SessionShownMatch(const OnlineSession& session);
 
+// The match after the last confirmed frame (both inputs known, the same on both sides
+// once they have confirmed as far): the scores to keep when the other side left.
+const Match& SessionConfirmedMatch(const OnlineSession& session);
+
 // 1 while both sides are paused.
 int32_t SessionPaused(const OnlineSession& session);
 
