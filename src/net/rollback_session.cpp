@@ -6,6 +6,7 @@
 #include <algorithm>  // std::min, std::max
 #include <cmath>      // std::isfinite, std::sin
 #include <cstring>    // memcpy
+#include <new>        // placement new
 
 #include "base/game_state.h"         // STATE_*
 #include "content/level_pack.h"      // LevelPack
@@ -197,8 +198,7 @@ void SetStatus(OnlineSession& s, SessionStatus status)
 void ShowConfirmed(OnlineSession& s)
 {
     if (s.confirmed < s.frame && s.frame - s.confirmed <= ONLINE_RING_FRAMES) {
-        const OnlineState kept = s.ring[s.confirmed % ONLINE_RING_FRAMES];
-        s.current = kept;
+        s.current = s.ring[s.confirmed % ONLINE_RING_FRAMES];
         s.frame = s.confirmed;
     }
 }
@@ -510,7 +510,9 @@ InputFrame OnlineCombinedInput(const OnlinePlayerInput& host, const OnlinePlayer
 //----------------------------------------------------------------------------------
 // The session
 //----------------------------------------------------------------------------------
-uint64_t OnlineRulesDigest()
+// The scripted match of a build's rules, run once per process (the rules do not change
+// while it runs).
+static uint64_t ComputeRulesDigest()
 {
     MatchStart start;
     start.mode = MODE_COOP;
@@ -531,14 +533,21 @@ uint64_t OnlineRulesDigest()
     return h;
 }
 
+uint64_t OnlineRulesDigest()
+{
+    static const uint64_t digest = ComputeRulesDigest();
+    return digest;
+}
+
 void StartOnlineSession(OnlineSession& session, const MatchStart& start, int32_t localSide,
                         double now)
 {
     const LevelPack* packs[2] = {session.worldPacks[0], session.worldPacks[1]};
     const int32_t counts[2] = {session.worldLevelCounts[0], session.worldLevelCounts[1]};
     OnlineSession& s = session;
-    s.outgoing.clear();
-    s = OnlineSession{};
+    // Built afresh in place: the session is too large for a temporary on the stack.
+    s.~OnlineSession();
+    new (&s) OnlineSession();
     s.worldPacks[0] = packs[0];
     s.worldPacks[1] = packs[1];
     s.worldLevelCounts[0] = counts[0];
@@ -582,7 +591,7 @@ void SessionSetWorldPack(OnlineSession& session, int32_t world, const LevelPack*
 void SessionReceive(OnlineSession& session, const uint8_t* bytes, size_t size, double now)
 {
     OnlineSession& s = session;
-    static NetMessage m;  // 3 KB of inputs, kept off the stack; the session is one thread's
+    NetMessage m;
     const int32_t got = DecodeNetMessage(bytes, size, m);
     if (got != NET_DECODE_OK) {
         s.stats.dropped++;
