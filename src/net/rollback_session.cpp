@@ -28,6 +28,7 @@ constexpr double SYNC_AHEAD_FRAMES = 1.5;     // ahead by more: wait a display f
 constexpr double SYNC_BEHIND_FRAMES = 4.0;    // behind by more: two frames in one
 constexpr int32_t SYNC_SKIP_SPACING = 10;     // display frames between two waits at least
 constexpr int32_t RULES_DIGEST_FRAMES = 900;  // the scripted match of OnlineRulesDigest
+constexpr int32_t GOODBYE_COPIES = 3;         // a goodbye survives the loss of two
 
 static_assert(ONLINE_INPUT_RING >= 2 * ONLINE_RING_FRAMES + 2 * NET_MAX_INPUTS / 2,
               "the input rings outlast the state ring and a message's run");
@@ -137,13 +138,14 @@ void QueueHello(OnlineSession& s, double now)
     s.lastHello = now;
 }
 
+// The last word, said a few times: nothing follows it that would repair its loss.
 void QueueGoodbye(OnlineSession& s, int32_t reason)
 {
     if (s.goodbyeSent) return;
     NetMessage m;
     m.kind = NET_GOODBYE;
     m.goodbyeReason = reason;
-    Queue(s, m);
+    for (int32_t i = 0; i < GOODBYE_COPIES; i++) Queue(s, m);
     s.goodbyeSent = 1;
 }
 
@@ -709,8 +711,10 @@ SessionFrame SessionAdvance(OnlineSession& session, const OnlinePlayerInput& own
             s.advantage += 1.0;
         }
         for (int32_t i = 0; i < frames; i++) {
-            // No further than the ring can roll back from the first unknown frame.
-            if (s.frame - s.otherCount >= ONLINE_RING_FRAMES) {
+            // No further than the ring can roll back from the first unknown frame, nor
+            // than the own inputs the other has not acknowledged can be kept.
+            if (s.frame - s.otherCount >= ONLINE_RING_FRAMES ||
+                s.ownCount - s.otherAcked >= ONLINE_INPUT_RING - 4) {
                 SetStatus(s, SESSION_WAITING);
                 s.stats.waits++;
                 break;

@@ -15,17 +15,23 @@
 // match from the same combined input of every frame: the host's input in the player-1
 // fields of the InputFrame, the guest's in the player-2 fields (OnlineCombinedInput).
 // Pause goes through the same stream: a pause pressed on either side pauses both on the
-// same frame, and a pause pressed while paused (after PAUSE_GUARD_FRAMES) resumes both.
+// same frame (in the serve, the play or after a lost life), and a pause or fire pressed
+// on either side while paused (after ONLINE_PAUSE_GUARD_FRAMES) resumes both. Level
+// changes are the match's own tick, the same on both sides; the game over and the ending
+// end the session on the frame both have confirmed.
 //
 // Who calls what:
 //   StartOnlineSession   once, when the online game starts (host: its start; guest: its
 //                        configuration and packs, the host's choices come in the hello)
-//   SessionSetWorldPack  the guest, for each of worlds 0 and 1 (the host picks the world)
+//   SessionSetWorldPack  the guest, for each of worlds 0 and 1 (the host picks the world),
+//                        before or after StartOnlineSession, before the hello arrives
 //   SessionReceive       for every message the relay delivered, before SessionAdvance
 //   SessionAdvance       once per display frame (60 a second), also while waiting
 //   SessionTakeOutgoing  after SessionAdvance, until it returns false
 //   SessionLeave         when this player closes the window or leaves the game
-//   SessionShownMatch    to draw; SessionTakeReplay at the end (or on a desync)
+//   SessionShownMatch    to draw (SessionPaused: with the pause over it)
+//   SessionConfirmedMatch, SessionTakeReplay  at the end: the scores to keep, the replay
+//                        to save (both sides save theirs on a desync, for the bug report)
 #pragma once
 
 #include <cstddef>  // size_t
@@ -81,10 +87,11 @@ enum SessionStatus : int32_t {
 
 // What one display frame did.
 struct SessionFrame {
-    int32_t ticked =
-        0;  // frames the shown match moved this display frame (0, 1, or 2 when catching up)
-    int32_t sounds[ONLINE_MAX_SOUNDS] =
-        {};  // sound effects to play now (never a re-simulated frame's)
+    // Frames the shown match moved this display frame (0, 1, or 2 when catching up).
+    int32_t ticked = 0;
+    // Sound effects to play now: those of frames simulated for the first time, never a
+    // re-simulated frame's (its first simulation's were heard, right or wrong).
+    int32_t sounds[ONLINE_MAX_SOUNDS] = {};
     int32_t soundCount = 0;
     int32_t resimulated = 0;  // frames re-run silently by a rollback in this display frame
     SessionStatus status = SESSION_CONNECTING;

@@ -373,33 +373,48 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
     }
 }
 
-TEST(RollbackSession, TheGameOverEndsBothSidesOnTheSameConfirmedFrame)
+TEST(RollbackSession, TheGameOverOrTheEndingEndsBothSidesOnTheSameConfirmedFrame)
 {
-    Pair p;
-    p.start = CoopStart();
-    p.start.config.startLives = 1;
-    p.wobble = 70;
-    p.Link(5, 0.1, 2, 0.05);
-    for (int32_t k = 0;
-         k < 6000 && !(p.S(0).status == SESSION_GAME_OVER && p.S(1).status == SESSION_GAME_OVER);
-         k++) {
-        p.Step();
+    struct Case {
+        const char* what;
+        int32_t lives, wobble, levels;
+        int32_t endReason;
+    };
+    const Case cases[] = {
+        {"game over: clumsy players with one spare life", 1, 70, 0, REPLAY_END_GAME_OVER},
+        {"the ending: a world of one level cleared", MAX_LIVES, 4, 1, REPLAY_END_ENDING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair p;
+        p.start = CoopStart();
+        p.start.config.startLives = c.lives;
+        if (c.levels) p.start.levelCount = c.levels;
+        p.wobble = c.wobble;
+        p.Link(5, 0.1, 2, 0.05);
+        for (int32_t k = 0; k < 12000 && !(p.S(0).status == SESSION_GAME_OVER &&
+                                           p.S(1).status == SESSION_GAME_OVER);
+             k++) {
+            p.Step();
+        }
+        ASSERT_EQ(p.S(0).status, SESSION_GAME_OVER);
+        ASSERT_EQ(p.S(1).status, SESSION_GAME_OVER);
+        EXPECT_EQ(p.S(0).confirmed, p.S(1).confirmed);
+        EXPECT_EQ(p.S(0).frame, p.S(0).confirmed) << "the shown match is the confirmed last frame";
+        const Match& shown = SessionShownMatch(p.S(0));
+        if (c.endReason == REPLAY_END_GAME_OVER) {
+            EXPECT_EQ(shown.game.state, STATE_GAME_OVER);
+        } else {
+            EXPECT_TRUE(MatchReachesEnding(shown));
+        }
+        EXPECT_EQ(DigestMatch(shown), DigestMatch(SessionShownMatch(p.S(1))));
+        const Offline off = ExpectBothAgreeWithOffline(p);
+        Replay r;
+        SessionTakeReplay(p.S(1), r);
+        EXPECT_EQ(r.endReason, c.endReason);
+        EXPECT_EQ(r.digest, ReplayEndDigest(r.version, shown));
+        EXPECT_EQ(off.digests.size(), r.stepCount);
     }
-    ASSERT_EQ(p.S(0).status, SESSION_GAME_OVER)
-        << SessionShownMatch(p.S(0)).game.p1Lives << " " << SessionShownMatch(p.S(0)).game.p2Lives
-        << " state " << SessionShownMatch(p.S(0)).game.state << " level "
-        << SessionShownMatch(p.S(0)).game.level << " frame " << p.S(0).frame;
-    ASSERT_EQ(p.S(1).status, SESSION_GAME_OVER);
-    EXPECT_EQ(p.S(0).confirmed, p.S(1).confirmed);
-    EXPECT_EQ(p.S(0).frame, p.S(0).confirmed) << "the shown match is the confirmed last frame";
-    EXPECT_EQ(SessionShownMatch(p.S(0)).game.state, STATE_GAME_OVER);
-    EXPECT_EQ(DigestMatch(SessionShownMatch(p.S(0))), DigestMatch(SessionShownMatch(p.S(1))));
-    const Offline off = ExpectBothAgreeWithOffline(p);
-    Replay r;
-    SessionTakeReplay(p.S(1), r);
-    EXPECT_EQ(r.endReason, REPLAY_END_GAME_OVER);
-    EXPECT_EQ(r.digest, ReplayEndDigest(r.version, SessionShownMatch(p.S(0))));
-    EXPECT_EQ(off.digests.size(), r.stepCount);
 }
 
 TEST(RollbackSession, OwnInputIsShownOnTheFrameItWasPressed)
