@@ -321,8 +321,12 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
         double loss;
         int32_t jitter;
         double duplicates;
+        int32_t inputDelay;  // what the round trip asks for: 0 below 100 ms, 1 below 200 ms
     };
-    const Case cases[] = {{0, 0.0, 0, 0.0}, {3, 0.1, 2, 0.05}, {8, 0.1, 3, 0.05}, {0, 0.1, 2, 0.1}};
+    // Round trips in display frames: about 0-5, 6-11 and 16-23 (plus the frame a reply
+    // waits to be sent).
+    const Case cases[] = {
+        {0, 0.0, 0, 0.0, 0}, {3, 0.1, 2, 0.05, 1}, {8, 0.1, 3, 0.05, 2}, {0, 0.1, 2, 0.1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << " loss " << c.loss);
         Pair p;
@@ -338,6 +342,8 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
             EXPECT_GE(p.S(i).confirmed, p.S(i).frame - 12) << "side " << i;
             EXPECT_LE(p.S(i).stats.deepestRollback, ONLINE_RING_FRAMES);
             EXPECT_GT(p.S(i).stats.digestsCompared, 5) << "side " << i;
+            EXPECT_EQ(p.S(i).inputDelay, c.inputDelay)
+                << "side " << i << " round trip " << p.S(i).stats.roundTrip;
         }
         ASSERT_GT(p.S(0).confirmed, 400);
         if (c.delay > 0) {
@@ -430,6 +436,7 @@ TEST(RollbackSession, OwnInputIsShownOnTheFrameItWasPressed)
         ASSERT_EQ(p.S(i).status, SESSION_PLAYING);
         ASSERT_EQ(p.S(i).inputDelay, 0);
     }
+    int32_t checked[2] = {0, 0};
     for (int32_t k = 0; k < 20; k++) {
         const double now = p.tick * FRAME;
         for (int32_t i = 0; i < 2; i++) {
@@ -442,11 +449,14 @@ TEST(RollbackSession, OwnInputIsShownOnTheFrameItWasPressed)
             const Ship& ship = SessionShownMatch(s).game.ships[i];
             EXPECT_EQ(ship.x + ship.width / 2, (int32_t)in.pointerX)
                 << "side " << i << " step " << k;
+            checked[i]++;
             std::vector<uint8_t> m;
             while (SessionTakeOutgoing(s, m)) p.wire[i].Send(p.tick, m);
         }
         p.tick++;
     }
+    EXPECT_GE(checked[0], 15);
+    EXPECT_GE(checked[1], 15);
 }
 
 TEST(RollbackSession, ASideTooFarAheadWaitsAndNeverRollsBackDeeperThanTheRing)
