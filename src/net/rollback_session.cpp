@@ -4,7 +4,7 @@
 #include "net/rollback_session.h"
 
 #include <algorithm>  // std::min, std::max
-#include <cmath>      // std::isfinite, std::sin
+#include <cmath>      // std::isfinite
 #include <cstring>    // memcpy
 #include <new>        // placement new
 
@@ -30,7 +30,10 @@ constexpr int32_t SYNC_SKIP_SPACING = 10;     // display frames between two wait
 constexpr int32_t RULES_DIGEST_FRAMES = 900;  // the scripted match of OnlineRulesDigest
 constexpr int32_t GOODBYE_COPIES = 3;         // a goodbye survives the loss of two
 
-static_assert(ONLINE_INPUT_RING >= 2 * ONLINE_RING_FRAMES + 2 * NET_MAX_INPUTS / 2,
+// The other's inputs are kept from the oldest frame a rollback reaches to 96 frames ahead
+// of the own; the own from the oldest the other has not acknowledged (the session waits
+// before that outruns the ring).
+static_assert(ONLINE_INPUT_RING >= 2 * ONLINE_RING_FRAMES + 4 && NET_MAX_INPUTS < ONLINE_INPUT_RING,
               "the input rings outlast the state ring and a message's run");
 
 int32_t Slot(int32_t f)

@@ -180,10 +180,11 @@ struct OnlineSession {
 // drift apart refuse each other in the hello.
 uint64_t OnlineRulesDigest();
 
-// Starts the session. start is the match to play on the host (its world, level, skill,
-// mode co-op or duel, configuration, generator, last option, and its world's pack); on
-// the guest only its pack is used (as the pack of start.world) until the host's hello
-// says the rest. localSide: 0 host = player 1, 1 guest = player 2. now: the caller's clock.
+// Starts the session. start is the match to play on the host (its world 0 or 1, level
+// 1..80, skill, mode co-op or duel, configuration, generator, last option, and its
+// world's pack); on the guest only its pack is used (as the pack of start.world) until
+// the host's hello says the rest. localSide: 0 host = player 1, 1 guest = player 2.
+// now: the caller's clock, in seconds (any origin; the same clock for every call).
 void StartOnlineSession(OnlineSession& session, const MatchStart& start, int32_t localSide,
                         double now);
 
