@@ -22,11 +22,13 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr double CONNECT_PING_SECONDS = 0.1;
 constexpr double HELLO_SECONDS = 0.2;
-constexpr int32_t DELAY_REVIEW_FRAMES = 60;   // the input delay is reviewed that often
-constexpr double DELAY_HYSTERESIS = 0.02;     // seconds below a threshold to lower the delay
-constexpr double SYNC_AHEAD_FRAMES = 1.5;     // ahead by more: wait a display frame
-constexpr double SYNC_BEHIND_FRAMES = 4.0;    // behind by more: two frames in one
-constexpr int32_t SYNC_SKIP_SPACING = 10;     // display frames between two waits at least
+constexpr int32_t DELAY_REVIEW_FRAMES = 60;    // the input delay is reviewed that often
+constexpr double DELAY_HYSTERESIS = 0.02;      // seconds below a threshold to lower the delay
+constexpr double SYNC_AHEAD_FRAMES = 1.5;      // ahead by more: wait a display frame
+constexpr double SYNC_BEHIND_FRAMES = 4.0;     // behind by more: two frames in one
+constexpr int32_t SYNC_SKIP_SPACING = 10;      // display frames between two waits at least
+constexpr double SYNC_FAR_AHEAD_FRAMES = 4.0;  // ahead by more: a wait every other frame
+constexpr int32_t SYNC_SKIP_SPACING_FAR = 2;
 constexpr int32_t RULES_DIGEST_FRAMES = 900;  // the scripted match of OnlineRulesDigest
 constexpr int32_t GOODBYE_COPIES = 3;         // a goodbye survives the loss of two
 
@@ -653,7 +655,10 @@ SessionFrame SessionAdvance(OnlineSession& session, const OnlinePlayerInput& own
     const OnlinePlayerInput sample = CleanOnlineInput(own);
 
     if (s.status == SESSION_CONNECTING) {
-        if (s.helloReceived && s.stats.roundTrip > 0.0) {
+        // The host begins once it has the guest's hello and a round trip; the guest once
+        // the host's first inputs show it began, so that both start within a trip.
+        const int32_t hostBegan = s.localSide == 0 || s.otherReportedFrame >= 0;
+        if (s.helloReceived && s.stats.roundTrip > 0.0 && hostBegan) {
             BeginPlaying(s);
         } else {
             if (now - s.lastHello >= HELLO_SECONDS) QueueHello(s, now);
@@ -704,7 +709,9 @@ SessionFrame SessionAdvance(OnlineSession& session, const OnlinePlayerInput& own
         s.advantage = s.advantage * 0.9 + ahead * 0.1;
         s.sinceSkip++;
         int32_t frames = 1;
-        if (s.advantage > SYNC_AHEAD_FRAMES && s.sinceSkip >= SYNC_SKIP_SPACING) {
+        const int32_t spacing =
+            s.advantage > SYNC_FAR_AHEAD_FRAMES ? SYNC_SKIP_SPACING_FAR : SYNC_SKIP_SPACING;
+        if (s.advantage > SYNC_AHEAD_FRAMES && s.sinceSkip >= spacing) {
             frames = 0;  // wait for the other to catch up
             s.sinceSkip = 0;
             s.advantage -= 1.0;

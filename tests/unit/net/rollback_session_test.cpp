@@ -340,7 +340,10 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
                       p.S(0).status == SESSION_GAME_OVER ? SESSION_GAME_OVER : SESSION_PLAYING)
                 << "side " << i;
             EXPECT_GE(p.S(i).confirmed, p.S(i).frame - 12) << "side " << i;
-            EXPECT_LE(p.S(i).stats.deepestRollback, ONLINE_RING_FRAMES);
+            // The two run together from the start: a rollback is about a round trip
+            // deep, never the ring's depth, and neither side has to wait.
+            EXPECT_LE(p.S(i).stats.deepestRollback, 20) << "side " << i;
+            EXPECT_EQ(p.S(i).stats.waits, 0) << "side " << i;
             EXPECT_GT(p.S(i).stats.digestsCompared, 5) << "side " << i;
             EXPECT_EQ(p.S(i).inputDelay, c.inputDelay)
                 << "side " << i << " round trip " << p.S(i).stats.roundTrip;
