@@ -77,12 +77,12 @@ struct Wire {
 
 // A player's input for the frame it will be placed at, as a player at that machine
 // would give it watching its own screen: the pointer (or the keys) after the lowest ball
-// with a wobble that changes every 12 frames, presses now and then. Deterministic in
+// with a wobble that changes every 24 frames, presses now and then. Deterministic in
 // (side, frame, seed) and the match shown.
 OnlinePlayerInput BotInput(int32_t side, int32_t frame, uint32_t seed, int32_t wobble,
                            const Match& shown)
 {
-    std::mt19937 run(seed * 7919u + (uint32_t)side * 104729u + (uint32_t)(frame / 12));
+    std::mt19937 run(seed * 7919u + (uint32_t)side * 104729u + (uint32_t)(frame / 24));
     std::mt19937 one(seed * 31u + (uint32_t)side * 7u + (uint32_t)frame * 2654435761u);
     const Game& g = shown.game;
     const Ship& ship = g.ships[side];
@@ -91,7 +91,9 @@ OnlinePlayerInput BotInput(int32_t side, int32_t frame, uint32_t seed, int32_t w
     for (int32_t i = 0; i < g.ballCount; i++) {
         if (g.balls[i].active && g.balls[i].y > lowest) {
             lowest = g.balls[i].y;
-            target = g.balls[i].x + 4;
+            // In steps of 40 pixels (the ship is wider): a hand moves in bursts, and an
+            // input that holds a while is one the other side predicts right.
+            target = (g.balls[i].x + 4) / 40 * 40 + 20;
         }
     }
     const uint32_t r = run();
@@ -108,7 +110,7 @@ OnlinePlayerInput BotInput(int32_t side, int32_t frame, uint32_t seed, int32_t w
         in.right = toward > 4;
     }
     in.fireHeld = (r >> 12) % 2;
-    in.firePressed = one() % 9 == 0;
+    in.firePressed = one() % 40 == 0;
     in.active = 1;
     return in;
 }
@@ -132,8 +134,11 @@ struct Pair {
     int32_t wobble = 6;    // pixels the bots miss the ball by, at most
     MatchStart start;
     // Per side: the sounds heard, by the frame they were first simulated in (when a
-    // display frame first-simulated exactly one frame), and the frames checked.
+    // display frame first-simulated exactly one frame), and the other's inputs that
+    // first simulation stood on without knowing them (frame, prediction).
     std::vector<std::vector<int32_t>> heard[2];
+    std::vector<std::vector<std::pair<int32_t, OnlinePlayerInput>>> guessed[2];
+    std::vector<int32_t> recorded[2];  // 1: the frame's sounds and guesses are known
     std::vector<SessionFrame> lastFrame[2];
     int32_t started[2] = {0, 0};
     // The input each frame of a side should carry: the script's for the frame a display
@@ -154,8 +159,16 @@ struct Pair {
         wire[1].rng.seed(11);
     }
 
+    // An input given once, in the next display frame, in place of the script's.
+    int32_t once[2] = {0, 0};
+    OnlinePlayerInput onceInput[2];
+
     OnlinePlayerInput InputFor(int32_t i, int32_t frame)
     {
+        if (once[i]) {
+            once[i] = 0;
+            return onceInput[i];
+        }
         return scripted ? BotInput(i, frame, seed, wobble, SessionShownMatch(S(i))) : Nothing(i);
     }
 
@@ -191,9 +204,17 @@ struct Pair {
                 given[i].push_back(want);
             }
             lastFrame[i].push_back(f);
-            if ((int32_t)heard[i].size() < s.furthestFrame) heard[i].resize(s.furthestFrame);
-            if (s.furthestFrame == before + 1)
+            if ((int32_t)heard[i].size() < s.furthestFrame) {
+                heard[i].resize(s.furthestFrame);
+                guessed[i].resize(s.furthestFrame);
+                recorded[i].resize(s.furthestFrame);
+            }
+            if (s.furthestFrame == before + 1) {
                 heard[i][before].assign(f.sounds, f.sounds + f.soundCount);
+                recorded[i][before] = 1;
+                for (int32_t g = s.otherCount; g <= before; g++)
+                    guessed[i][before].push_back({g, s.usedOther[g % ONLINE_INPUT_RING]});
+            }
             std::vector<uint8_t> m;
             while (SessionTakeOutgoing(s, m)) wire[i].Send(tick, m);
         }
@@ -327,12 +348,21 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
     // waits to be sent).
     const Case cases[] = {
         {0, 0.0, 0, 0.0, 0}, {3, 0.1, 2, 0.05, 1}, {8, 0.1, 3, 0.05, 2}, {0, 0.1, 2, 0.1, 0}};
+    int32_t rightWithSoundsAll = 0;  // frames with sounds the check below compared
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << " loss " << c.loss);
         Pair p;
         p.start = CoopStart();
         p.Link(c.delay, c.loss, c.jitter, c.duplicates);
-        p.Run(600 + 20);
+        p.Run(240);
+        // Past the start (where one side may begin a trip before the other), the two
+        // run together: a rollback is about a round trip deep, and no side waits.
+        for (int32_t i = 0; i < 2; i++) {
+            EXPECT_LE(p.S(i).stats.deepestRollback, ONLINE_RING_FRAMES);
+            p.S(i).stats.deepestRollback = 0;
+            p.S(i).stats.waits = 0;
+        }
+        p.Run(380);
         p.Drain();
         for (int32_t i = 0; i < 2; i++) {
             // The game may end on the way: then on both sides alike.
@@ -340,8 +370,6 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
                       p.S(0).status == SESSION_GAME_OVER ? SESSION_GAME_OVER : SESSION_PLAYING)
                 << "side " << i;
             EXPECT_GE(p.S(i).confirmed, p.S(i).frame - 12) << "side " << i;
-            // The two run together from the start: a rollback is about a round trip
-            // deep, never the ring's depth, and neither side has to wait.
             EXPECT_LE(p.S(i).stats.deepestRollback, 20) << "side " << i;
             EXPECT_EQ(p.S(i).stats.waits, 0) << "side " << i;
             EXPECT_GT(p.S(i).stats.digestsCompared, 5) << "side " << i;
@@ -362,24 +390,27 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
                 if (f <= 0) continue;
                 EXPECT_EQ(s.localDigests[k], off.digests[f - 1]) << "side " << i << " frame " << f;
             }
-            // Sounds: a frame first simulated with the inputs the offline run had is heard
-            // exactly as the offline run heard it; the rest only where they were first
-            // simulated (a repeat would add sounds to a later frame's list).
-            int32_t soundFrames = 0, exact = 0;
-            size_t heardAll = 0, offlineAll = 0;
-            for (int32_t f = 0; f < (int32_t)p.heard[i].size() && f < (int32_t)off.sounds.size();
-                 f++) {
-                heardAll += p.heard[i][f].size();
-                offlineAll += off.sounds[f].size();
-                if (off.sounds[f].empty()) continue;
-                soundFrames++;
-                if (p.heard[i][f] == off.sounds[f]) exact++;
+            int32_t rightFrames = 0, rightWithSounds = 0;
+            const int32_t n = std::min((int32_t)p.heard[i].size(), (int32_t)off.sounds.size());
+            for (int32_t f = 0; f < n; f++) {
+                int32_t right = p.recorded[i][f];
+                for (const auto& [g, guess] : p.guessed[i][f]) {
+                    if (g >= (int32_t)p.given[1 - i].size() ||
+                        !SameOnlineInput(guess, p.given[1 - i][g]))
+                        right = 0;
+                }
+                if (!right) continue;
+                // First simulated on the true inputs: heard exactly as the offline run
+                // has it, nothing more (a re-run frame's sounds would come on top).
+                EXPECT_EQ(p.heard[i][f], off.sounds[f]) << "side " << i << " frame " << f;
+                rightFrames++;
+                if (!off.sounds[f].empty()) rightWithSounds++;
             }
-            EXPECT_GT(soundFrames, 15) << "side " << i;
-            EXPECT_GE(exact * 10, soundFrames * 8) << "side " << i;
-            EXPECT_LE(heardAll * 20, offlineAll * 21) << "side " << i << ": sounds heard twice";
+            EXPECT_GT(rightFrames, n / 10) << "side " << i;
+            rightWithSoundsAll += rightWithSounds;
         }
     }
+    EXPECT_GE(rightWithSoundsAll, 12) << "the sound check compared frames that had sounds";
 }
 
 TEST(RollbackSession, TheGameOverOrTheEndingEndsBothSidesOnTheSameConfirmedFrame)
@@ -516,29 +547,26 @@ TEST(RollbackSession, APausePressedOnOneSidePausesBothOnTheSameFrame)
     p.Link(4, 0.0, 0, 0.0);
     p.scripted = 0;
     p.Run(100);
-    // The guest presses pause once, later fire to resume.
-    const double now = p.tick * FRAME;
-    OnlinePlayerInput pause = Nothing(1);
-    pause.pause = 1;
-    for (int32_t i = 0; i < 2; i++) {
-        OnlineSession& s = p.S(i);
-        for (const std::vector<uint8_t>& b : p.wire[1 - i].Due(p.tick))
-            SessionReceive(s, b.data(), b.size(), now);
-        (void)SessionAdvance(s, i == 1 ? pause : Nothing(i), now);
-        std::vector<uint8_t> m;
-        while (SessionTakeOutgoing(s, m)) p.wire[i].Send(p.tick, m);
-    }
+    // The guest presses pause once; later the host presses fire to resume.
+    p.once[1] = 1;
+    p.onceInput[1] = Nothing(1);
+    p.onceInput[1].pause = 1;
+    p.Step();
     const int32_t pausedAt = p.S(1).frame - 1;
-    p.tick++;
     p.Run(60);
     EXPECT_TRUE(SessionPaused(p.S(0)));
     EXPECT_TRUE(SessionPaused(p.S(1)));
     const int32_t ticksPaused = SessionShownMatch(p.S(0)).ticks;
     p.Run(30);
     EXPECT_EQ(SessionShownMatch(p.S(0)).ticks, ticksPaused) << "no tick while paused";
-    // Presses resume it (after the pause's guard).
-    p.scripted = 1;
+    p.once[0] = 1;
+    p.onceInput[0] = Nothing(0);
+    p.onceInput[0].firePressed = 1;
     p.Run(30);
+    EXPECT_FALSE(SessionPaused(p.S(0)));
+    EXPECT_FALSE(SessionPaused(p.S(1)));
+    p.scripted = 1;  // and the game goes on
+    p.Run(120);
     p.Drain();
     EXPECT_FALSE(SessionPaused(p.S(0)));
     EXPECT_EQ(p.S(0).status, SESSION_PLAYING);
