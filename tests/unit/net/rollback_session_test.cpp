@@ -343,16 +343,22 @@ TEST(RollbackSession, BothSidesConfirmTheOfflineGameOverAnyLink)
         int32_t jitter;
         double duplicates;
         int32_t inputDelay;  // what the round trip asks for: 0 below 100 ms, 1 below 200 ms
+        int32_t mode;
     };
     // Round trips in display frames: about 0-5, 6-11 and 16-23 (plus the frame a reply
     // waits to be sent).
-    const Case cases[] = {
-        {0, 0.0, 0, 0.0, 0}, {3, 0.1, 2, 0.05, 1}, {8, 0.1, 3, 0.05, 2}, {0, 0.1, 2, 0.1, 0}};
+    const Case cases[] = {{0, 0.0, 0, 0.0, 0, MODE_COOP},
+                          {3, 0.1, 2, 0.05, 1, MODE_COOP},
+                          {8, 0.1, 3, 0.05, 2, MODE_COOP},
+                          {0, 0.1, 2, 0.1, 0, MODE_COOP},
+                          {3, 0.1, 2, 0.05, 1, MODE_DUEL}};
     int32_t rightWithSoundsAll = 0;  // frames with sounds the check below compared
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "delay " << c.delay << " loss " << c.loss);
+        SCOPED_TRACE(testing::Message()
+                     << "delay " << c.delay << " loss " << c.loss << " mode " << c.mode);
         Pair p;
         p.start = CoopStart();
+        p.start.mode = c.mode;
         p.Link(c.delay, c.loss, c.jitter, c.duplicates);
         p.Run(240);
         // Past the start (where one side may begin a trip before the other), the two
