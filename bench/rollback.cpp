@@ -1,8 +1,10 @@
 // rollback.cpp — the online session at its worst: every display frame a late input of
 // the other side, for the oldest frame the ring keeps, differs from its prediction, so
 // the frame restores a state 30 frames back, re-runs the 30 frames silently and plays
-// the new one (and confirms one frame, with its replay record). A co-op game of world 0
-// in play, both players moving. Reported per display frame, with the frames re-run.
+// the new one (and confirms one frame, with its replay record). Two games: a co-op game
+// of world 0 in play, both players moving (/0), and the busiest frame we can build
+// (worst_game.h: 20 balls, monsters, shots, capsules; made afresh every 40 display
+// frames so that it stays busy) (/1). Reported per display frame, with the frames re-run.
 // links: korvane_net
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include "game/setup.h"          // LoadWorldPack
 #include "net/net_messages.h"    // NetMessage, EncodeNetMessage
 #include "net/rollback_session.h"
+#include "worst_game.h"  // BuildWorstCase
 
 namespace {
 
@@ -43,10 +46,11 @@ OnlinePlayerInput GuestInput(int32_t frame)
 }
 
 // A host in play whose ring is full: the guest's inputs stopped 30 frames back.
-void Prepare(OnlineSession& s, const MatchStart& start, double& now, OnlinePlayerInput& own,
-             NetMessage& inputs)
+void Prepare(OnlineSession& s, const MatchStart& start, int32_t busy, double& now,
+             OnlinePlayerInput& own, NetMessage& inputs)
 {
     StartOnlineSession(s, start, 0, now);
+    if (busy) BuildWorstCase(s.current.match.game);
     NetMessage hello;
     hello.kind = NET_HELLO;
     hello.hello.rulesDigest = s.rulesDigest;
@@ -100,7 +104,8 @@ void BM_ThirtyFrameRollback(benchmark::State& state)
     OnlinePlayerInput own;
     NetMessage inputs;
     std::vector<uint8_t> b, out;
-    Prepare(s, start, now, own, inputs);
+    const int32_t busy = (int32_t)state.range(0);
+    Prepare(s, start, busy, now, own, inputs);
     int64_t resimulated = 0, frames = 0, inPlay = 0;
     for (auto _ : state) {
         now += FRAME;
@@ -121,10 +126,12 @@ void BM_ThirtyFrameRollback(benchmark::State& state)
         resimulated += f.resimulated;
         frames++;
         if (SessionShownMatch(s).game.state == STATE_PLAY) inPlay++;
-        if (f.status != SESSION_PLAYING && f.status != SESSION_WAITING) {
-            // The game ended (game over after a long while): a new one.
+        if ((f.status != SESSION_PLAYING && f.status != SESSION_WAITING) ||
+            (busy && frames % 40 == 0)) {
+            // The game ended (game over after a long while), or the busy one calmed: a
+            // new one.
             state.PauseTiming();
-            Prepare(s, start, now, own, inputs);
+            Prepare(s, start, busy, now, own, inputs);
             state.ResumeTiming();
         }
     }
@@ -132,6 +139,6 @@ void BM_ThirtyFrameRollback(benchmark::State& state)
     state.counters["deepest"] = s.stats.deepestRollback;
     state.counters["in_play"] = frames ? (double)inPlay / (double)frames : 0.0;
 }
-BENCHMARK(BM_ThirtyFrameRollback)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThirtyFrameRollback)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
