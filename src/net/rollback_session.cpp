@@ -222,6 +222,7 @@ void CompareDigests(OnlineSession& s, int32_t k)
     if (s.localDigestFrames[k] < 0 || s.localDigestFrames[k] != s.otherDigestFrames[k]) return;
     s.stats.digestsCompared++;
     if (s.localDigests[k] != s.otherDigests[k] && !SessionOver(s.status)) {
+        s.desyncFrame = s.localDigestFrames[k];
         SetStatus(s, SESSION_DESYNC);
         QueueGoodbye(s, NET_BYE_DESYNC);
     }

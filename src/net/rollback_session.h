@@ -80,7 +80,8 @@ enum SessionStatus : int32_t {
     SESSION_PLAYING,
     SESSION_WAITING,      // the other side is too far behind (30 frames): this side waits
     SESSION_PEER_SILENT,  // nothing heard for a while, < 3 s: the game holds, resumes if it comes back
-    SESSION_PEER_LEFT,     // the other side left, closed or was silent 3 s
+    SESSION_PEER_LEFT,     // the other side left, closed or was silent 3 s (the other player:
+                           // player 2 on the host, player 1 on the guest)
     SESSION_DESYNC,        // a confirmed frame's digests differ
     SESSION_GAME_OVER,     // the match reached game over (or the ending) on a confirmed frame
     SESSION_INCOMPATIBLE,  // the other side runs another build (rules, message version or pack)
@@ -156,6 +157,7 @@ struct OnlineSession {
     int32_t confirmed = 0;          // frames confirmed
     uint64_t localDigests[4] = {};  // by (frame / 60) % 4
     int32_t localDigestFrames[4] = {-1, -1, -1, -1};
+    int32_t desyncFrame = -1;  // the confirmed frame whose digests differed (-1: none seen here)
     uint64_t otherDigests[4] = {};
     int32_t otherDigestFrames[4] = {-1, -1, -1, -1};
     Replay replay;  // the confirmed stream (frames that ticked)

@@ -607,6 +607,12 @@ TEST(RollbackSession, ATamperedStateEndsBothSidesWithADesyncAndBothReplays)
     p.Run(200);
     EXPECT_EQ(p.S(0).status, SESSION_DESYNC);
     EXPECT_EQ(p.S(1).status, SESSION_DESYNC);
+    // The first check after the change found it (on at least one side; the other may
+    // have heard the goodbye first).
+    const int32_t found = std::max(p.S(0).desyncFrame, p.S(1).desyncFrame);
+    EXPECT_GT(found, 150);
+    EXPECT_LE(found, 150 + 2 * ONLINE_DIGEST_INTERVAL);
+    EXPECT_EQ(found % ONLINE_DIGEST_INTERVAL, 0);
     for (int32_t i = 0; i < 2; i++) {
         Replay r;
         SessionTakeReplay(p.S(i), r);
