@@ -534,14 +534,17 @@ static void SettingsNotSaved(const char* path)
     PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(err), nullptr);
 }
 
-// Fullscreen, the steering speed and the language into korvane.ini, the volumes into
-// korvane.usr: when the settings page is left, and at shutdown.
+// Fullscreen, the steering speed, the language, the players' keys and the levels
+// reached into korvane.ini, the volumes into korvane.usr: when the settings page is
+// left, when a game reaches a level higher than before, and at shutdown.
 static void SaveSettings()
 {
     UserSettings s;
     s.fullscreen = app.settings.fullscreen;
     s.padSpeed = app.settings.padSpeed;
     s.language = app.settings.language;
+    s.keys = app.settings.keys;
+    memcpy(s.reached, app.settings.reached, sizeof s.reached);
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
     if (!SaveSettingsFile(settingsPath, s, settingsFile)) SettingsNotSaved(settingsPath);
     if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
@@ -1057,10 +1060,10 @@ void UpdateFrame()
     const MenuChoices& played = PlayedChoices();
     const int32_t players = testPlay ? 1 : played.players;
     const int32_t twoKeyboard = (players > 1 && played.player2Control == 1) ? 1 : 0;
-    SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard);
+    SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard, app.settings.keys);
     if (players > 1) {
-        SamplePlayer2(input,
-                      played.player2Control);  // the computer's moves are the match tick's
+        // The computer's moves are the match tick's.
+        SamplePlayer2(input, played.player2Control, app.settings.keys);
     }
     presses = ReadScreenPresses(input);
     // The keys and characters that went down and gamepad 0's buttons, read once: the
@@ -1247,6 +1250,8 @@ int32_t StartUpKorvane()
     InitApp(app);
     app.settings.padSpeed = settings.padSpeed;
     app.settings.language = settings.language;
+    app.settings.keys = settings.keys;
+    memcpy(app.settings.reached, settings.reached, sizeof app.settings.reached);
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
     // frames and the other music tracks follow in the title's frames (UpdateFrame).
