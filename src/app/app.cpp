@@ -113,8 +113,9 @@ static UserDirs userDirs;              // the folders of the player's files, dec
 static SettingsScreen settingsScreen;
 static SettingsFile settingsFile;         // korvane.ini as read, for the next save
 static char settingsPath[USER_PATH_MAX];  // in the data folder
-static Editor editor;         // the level editor (large: its undo steps are whole worlds)
-static int32_t testPlay = 0;  // 1 while the editor's level is played; its end returns there
+static Editor editor;               // the level editor (large: its undo steps are whole worlds)
+static int32_t testPlay = 0;        // 1 while the editor's level is played; its end returns there
+static int32_t gameStartLevel = 1;  // the level the game being played started at
 // The replay screen: the file watched, its Game (apart from the game in play), and the
 // generator as the replayed game left it, swapped in only while its steps run.
 static ReplayViewer replayViewer;
@@ -307,9 +308,18 @@ void StartGame()
     start.levelCount = CountLevels((uint32_t)c.world);
     start.pack = LoadWorldPack(c.world, livePack) ? &livePack : nullptr;
     // A demo plays a level drawn from the dispatcher's generator, before the match takes
-    // its copy of it.
+    // its copy of it; a game the level chosen on the skill page, up to the level reached
+    // in its world and skill.
     if (app.demo && start.levelCount > 0)
         start.level = 1 + (int32_t)RandomUpTo(app.random, (uint32_t)(start.levelCount - 1));
+    if (!app.demo) {
+        int32_t level = c.startLevel;
+        const int32_t reached = ReachedLevel(app.settings, c.world, c.skill);
+        if (level > reached) level = reached;
+        if (level > start.levelCount) level = start.levelCount;
+        start.level = level < 1 ? 1 : level;
+    }
+    gameStartLevel = start.level;
     start.random = app.random;
     start.lastPickedOption = app.lastPickedOption;
     if (!app.demo) BeginReplayRecording(replayRecorder, start);
@@ -338,6 +348,18 @@ static int32_t AdvanceLevel()
 // State handlers
 //----------------------------------------------------------------------------------
 
+static void SaveSettings();
+
+// A game (not a demo, nor the editor's test-play) on a level higher than any reached
+// before in its world and skill: kept at once, so that the skill page offers it (this
+// copy of the game and any other that reads the file).
+static void NoteLevelReachedByGame()
+{
+    if (game.demo || app.demo || testPlay) return;
+    const MenuChoices& c = app.choices;
+    if (NoteLevelReached(app.settings, c.world, c.skill, game.level)) SaveSettings();
+}
+
 // One game step: the match ticked, its sounds played, its state into App.
 static void StepPlayfield()
 {
@@ -345,7 +367,10 @@ static void StepPlayfield()
     (void)TickMatchRecorded(replayRecorder, match, input);
     for (int32_t i = 0; i < game.soundCount; i++) PlaySfx(&sfxBank, game.sounds[i]);
     app.lastPickedOption = game.lastPickedOption;
-    if (game.level != level) ApplyLevelLookTo(game);
+    if (game.level != level) {
+        ApplyLevelLookTo(game);
+        NoteLevelReachedByGame();
+    }
     app.state = game.state;
 }
 
@@ -455,8 +480,8 @@ static void EndFinishedGame()
     if (game.mode == 1) score += game.p2Score;
     if (QualifiesForHighScore(highScores, two, score)) {
         const HighScoreEntry fallen = highScores.rows[two][HIGH_SCORE_ROWS - 1];
-        int32_t row =
-            InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
+        int32_t row = InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score,
+                                      game.level, gameStartLevel);
         NoteReplayRow(replayRecorder, two, score);
         if (row < 0) row = 0;
         BeginNameEntry(highScoreScreen, row, &fallen);

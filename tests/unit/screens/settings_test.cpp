@@ -114,7 +114,8 @@ TEST(Settings, KeysAndPadGoRoundTheRows)
     } cases[] = {
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_DOWN), SETTINGS_ROW_MUSIC},
         {SETTINGS_ROW_MUSIC, Key(KEY_S), SETTINGS_ROW_SFX},
-        {SETTINGS_ROW_LANGUAGE, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_ROW_BACK},
+        {SETTINGS_ROW_LANGUAGE, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_ROW_KEYS},
+        {SETTINGS_ROW_KEYS, Key(KEY_DOWN), SETTINGS_ROW_BACK},
         {SETTINGS_ROW_BACK, Key(KEY_DOWN), SETTINGS_ROW_FULLSCREEN},  // round to the top
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_UP), SETTINGS_ROW_BACK},
         {SETTINGS_ROW_SFX, Key(KEY_W), SETTINGS_ROW_MUSIC},
@@ -364,7 +365,8 @@ TEST(Settings, RowsAndBarsUnderThePointer)
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 6),
               SETTINGS_ROW_FULLSCREEN);  // rows touch
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 5), SETTINGS_ROW_MUSIC);
-    EXPECT_EQ(SettingsRowAt(300, SETTINGS_KEYS_Y), -1) << "player 2's keys are shown, not chosen";
+    EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_KEYS] + 30), -1)
+        << "room between the keys and back";
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_BACK] + 26), SETTINGS_ROW_BACK);
     EXPECT_EQ(SettingsVolumeAt(SETTINGS_BAR_X), 0);
     EXPECT_EQ(SettingsVolumeAt(SETTINGS_BAR_X + 1), 1);
