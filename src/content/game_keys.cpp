@@ -184,3 +184,68 @@ KeyBindOutcome BindGameButton(GameKeys& keys, int32_t player, int32_t action, in
     own.buttons[action] = button;
     return out;
 }
+
+//----------------------------------------------------------------------------------
+// Keys a file gives twice
+//----------------------------------------------------------------------------------
+// Removes the key at place at of the list (0 ends it), keeping the order of the others.
+static void DropKeyAt(int32_t* list, int32_t at)
+{
+    for (int32_t k = at; k + 1 < GAME_KEYS_PER_ACTION; k++) list[k] = list[k + 1];
+    list[GAME_KEYS_PER_ACTION - 1] = 0;
+}
+
+// Removes every place of the key from the list.
+static void DropKey(int32_t* list, int32_t key)
+{
+    for (int32_t k = GAME_KEYS_PER_ACTION - 1; k >= 0; k--) {
+        if (list[k] == key) DropKeyAt(list, k);
+    }
+}
+
+void KeepGameKeysDistinct(GameKeys& keys)
+{
+    for (int32_t p = 0; p < GAME_KEY_PLAYERS; p++) {
+        for (int32_t a = 0; a < GAME_KEY_ACTIONS; a++) {
+            int32_t* own = keys.players[p].keys[a];
+            for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++) {
+                if (own[k] == 0) continue;
+                int32_t held = 0;
+                // Earlier actions, and the earlier keys of this one.
+                for (int32_t q = 0; q <= p && !held; q++) {
+                    for (int32_t b = 0; b < GAME_KEY_ACTIONS && !held; b++) {
+                        if (q == p && b > a) break;
+                        const int32_t* other = keys.players[q].keys[b];
+                        const int32_t count = (q == p && b == a) ? k : GAME_KEYS_PER_ACTION;
+                        for (int32_t j = 0; j < count && !held; j++) held = other[j] == own[k];
+                    }
+                }
+                if (held) {
+                    DropKeyAt(own, k);
+                    k--;  // the next key moved into this place
+                }
+            }
+            int32_t& button = keys.players[p].buttons[a];
+            for (int32_t b = 0; b < a; b++) {
+                if (button != 0 && keys.players[p].buttons[b] == button) button = 0;
+            }
+        }
+    }
+}
+
+void TakeGameKeysFromOthers(GameKeys& keys, int32_t player, int32_t action)
+{
+    if (!ValidPlayerAction(player, action)) return;
+    const PlayerKeys& own = keys.players[player];
+    for (int32_t p = 0; p < GAME_KEY_PLAYERS; p++) {
+        for (int32_t a = 0; a < GAME_KEY_ACTIONS; a++) {
+            if (p == player && a == action) continue;
+            for (int32_t key : own.keys[action]) {
+                if (key != 0) DropKey(keys.players[p].keys[a], key);
+            }
+            if (p == player && own.buttons[action] != 0 &&
+                keys.players[p].buttons[a] == own.buttons[action])
+                keys.players[p].buttons[a] = 0;
+        }
+    }
+}

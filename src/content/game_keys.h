@@ -74,6 +74,19 @@ int32_t GameButtonFromName(const char* name, size_t n);
 int32_t GameKeyBindable(int32_t key);
 int32_t GameButtonBindable(int32_t button);
 
+// The name in korvane.ini of an action without a key or button (a key taken from it by
+// another action that holds it now).
+constexpr const char* GAME_KEY_NONE_NAME = "none";
+
+// Makes every key (and every button of one player's pad) serve one action at most: in
+// the order player 1 left, right, fire, then player 2, an action drops the keys an
+// earlier one holds (an action may be left without any). Used on what a file gives,
+// which a hand or two copies of the game may have written with a key twice.
+void KeepGameKeysDistinct(GameKeys& keys);
+// Takes the action's keys and button away from every other action (of the same pad for
+// the button): the action of a save that wins over what another copy saved.
+void TakeGameKeysFromOthers(GameKeys& keys, int32_t player, int32_t action);
+
 // What a binding did.
 enum KeyBindResult : int32_t {
     KEY_BIND_DONE = 0,  // the action has the new key (or button) alone

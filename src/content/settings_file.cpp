@@ -83,8 +83,8 @@ constexpr const char* NEW_FILE_HEADER =
     "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto";
 // The third line, after the language codes.
 constexpr const char* NEW_FILE_KEYS_LINE =
-    "# p1_left .. p2_fire: one or two key names (left, space, a, lctrl, kp_5 ...); "
-    "p1_pad_left .. p2_pad_fire: a pad button (a, b, x, y, dpad_left, lb ...); "
+    "# p1_left .. p2_fire: one or two key names (left, space, a, lctrl, kp_5 ...) or none; "
+    "p1_pad_left .. p2_pad_fire: a pad button (a, b, x, y, dpad_left, lb ...) or none; "
     "reached_*: the highest level reached\n";
 
 //----------------------------------------------------------------------------------
@@ -158,6 +158,13 @@ int32_t ParseValue(int32_t key, const char* p, size_t n, UserSettings& s)
 {
     if (IsKeyLine(key)) {
         const int32_t player = KeyLinePlayer(key), action = KeyLineAction(key);
+        PlayerKeys& keys = s.keys.players[player];
+        if (SameWord(p, n, GAME_KEY_NONE_NAME)) {
+            keys.buttons[action] = KeyLineIsPad(key) ? 0 : keys.buttons[action];
+            for (int32_t k = 0; k < GAME_KEYS_PER_ACTION && !KeyLineIsPad(key); k++)
+                keys.keys[action][k] = 0;
+            return 1;
+        }
         int32_t found[GAME_KEYS_PER_ACTION] = {};
         int32_t count = 0;
         const int32_t pad = KeyLineIsPad(key);
@@ -176,7 +183,6 @@ int32_t ParseValue(int32_t key, const char* p, size_t n, UserSettings& s)
             i = end;
         }
         if (count == 0) return 0;
-        PlayerKeys& keys = s.keys.players[player];
         if (pad) {
             keys.buttons[action] = found[0];
         } else {
@@ -228,21 +234,18 @@ const char* ValueText(const UserSettings& s, int32_t key, char* room, size_t roo
 {
     static constexpr const char* SPEEDS[] = {"1", "2", "3", "4", "5"};
     if (IsKeyLine(key)) {
+        // An action left without a key (or button) is written as such.
         const PlayerKeys& keys = s.keys.players[KeyLinePlayer(key)];
-        const PlayerKeys& fallback = DEFAULT_GAME_KEYS.players[KeyLinePlayer(key)];
         const int32_t action = KeyLineAction(key);
-        room[0] = '\0';
+        snprintf(room, roomSize, "%s", GAME_KEY_NONE_NAME);
         if (KeyLineIsPad(key)) {
             const char* name = GameButtonName(keys.buttons[action]);
-            if (name == nullptr) name = GameButtonName(fallback.buttons[action]);
-            snprintf(room, roomSize, "%s", name);
+            if (name != nullptr) snprintf(room, roomSize, "%s", name);
             return room;
         }
-        const int32_t* codes = keys.keys[action];
-        if (GameKeyName(codes[0]) == nullptr) codes = fallback.keys[action];
         size_t len = 0;
         for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++) {
-            const char* name = GameKeyName(codes[k]);
+            const char* name = GameKeyName(keys.keys[action][k]);
             if (name == nullptr) continue;
             const int got = snprintf(room + len, roomSize - len, "%s%s", len > 0 ? " " : "", name);
             if (got > 0) len += (size_t)got;
@@ -361,6 +364,7 @@ int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings
                        settings))
             read++;
     });
+    KeepGameKeysDistinct(settings.keys);
     return read;
 }
 
@@ -447,14 +451,17 @@ UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
     if (mine.fullscreen != loaded.fullscreen) out.fullscreen = mine.fullscreen;
     if (mine.padSpeed != loaded.padSpeed) out.padSpeed = mine.padSpeed;
     if (mine.language != loaded.language) out.language = mine.language;
+    // A key this copy bound wins over the other copy's use of it.
     for (int32_t p = 0; p < GAME_KEY_PLAYERS; p++) {
         for (int32_t a = 0; a < GAME_KEY_ACTIONS; a++) {
             if (SameBinding(mine.keys, loaded.keys, p, a)) continue;
             out.keys.players[p].buttons[a] = mine.keys.players[p].buttons[a];
             for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++)
                 out.keys.players[p].keys[a][k] = mine.keys.players[p].keys[a][k];
+            TakeGameKeysFromOthers(out.keys, p, a);
         }
     }
+    KeepGameKeysDistinct(out.keys);
     for (int32_t w = 0; w < REACHED_WORLDS; w++) {
         for (int32_t k = 0; k < REACHED_SKILLS; k++) {
             if (mine.reached[w][k] > out.reached[w][k]) out.reached[w][k] = mine.reached[w][k];

@@ -539,6 +539,12 @@ void DrawKeysCell(const SettingsScreen& screen, const PlayerSettings& app, int32
         widths[count] = MeasureBitmapText(font, names[count]) + 2 * SETTINGS_KEY_CAP_PAD;
         count++;
     }
+    if (count == 0) {
+        // An action without a key (its key was given to another in the file).
+        const int32_t w = FONT_ADVANCE + 2 * SETTINGS_KEY_CAP_PAD;
+        DrawKeyCap(font, "-", centre - w / 2, y, LABEL_DIM);
+        return;
+    }
     if (count == 2 && widths[0] + 4 + widths[1] > SETTINGS_KEYS_COLUMN_WIDTH - 8) count = 1;
     int32_t total = 0;
     for (int32_t k = 0; k < count; k++) total += widths[k] + (k > 0 ? 4 : 0);

@@ -187,6 +187,43 @@ TEST(GameKeysFile, UnknownNamesAndReservedKeysAreIgnored)
     EXPECT_EQ(Read("REACHED_SPACE_EASY = 07").reached[0][0], 7);
 }
 
+// A file that names a key for two actions (written by hand, or by two copies of the
+// game) gives it to the first of them in the order player 1 left, right, fire, player 2
+// left, right, fire; the other keeps what else it has, or no key ("none" in the file).
+TEST(GameKeysFile, AKeyNamedTwiceServesOneActionOnly)
+{
+    struct Case {
+        const char* text;
+        int32_t player, action, key0, key1;  // the binding that gave way
+    } cases[] = {
+        {"p1_fire = a\n", 1, GAME_KEY_LEFT, KEY_Q, 0},
+        {"p1_fire = a\np1_right = q\n", 1, GAME_KEY_LEFT, 0, 0},
+        {"p2_right = left\n", 1, GAME_KEY_RIGHT, 0, 0},
+        {"p2_left = x x\n", 1, GAME_KEY_LEFT, KEY_X, 0},
+        {"p1_fire = none\n", 0, GAME_KEY_FIRE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const UserSettings s = Read(c.text);
+        EXPECT_EQ(s.keys.players[c.player].keys[c.action][0], c.key0);
+        EXPECT_EQ(s.keys.players[c.player].keys[c.action][1], c.key1);
+        // Written and read again: the same keys, an action without one as "none".
+        const std::string text = Write(c.text, s);
+        EXPECT_TRUE(SameGameKeys(Read(text).keys, s.keys)) << text;
+        if (c.key0 == 0) {
+            EXPECT_NE(text.find(c.player == 0 ? "p1_" : "p2_"), std::string::npos);
+            EXPECT_NE(text.find("= none\n"), std::string::npos) << text;
+        }
+    }
+    // A pad button named twice on one pad goes to the first action; each pad its own.
+    const UserSettings pads = Read("p1_pad_fire = dpad_left\np2_pad_left = a\n");
+    EXPECT_EQ(pads.keys.players[0].buttons[GAME_KEY_LEFT], GAME_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(pads.keys.players[0].buttons[GAME_KEY_FIRE], 0);
+    EXPECT_EQ(pads.keys.players[1].buttons[GAME_KEY_LEFT], GAME_BUTTON_A);
+    EXPECT_EQ(pads.keys.players[1].buttons[GAME_KEY_FIRE], 0);
+    EXPECT_EQ(pads.keys.players[0].buttons[GAME_KEY_RIGHT], GAME_BUTTON_DPAD_RIGHT);
+}
+
 class GameKeysOnDisk : public ScratchDir {};
 
 // Two copies of the game on one folder: a key bound in one and a key bound in the
@@ -213,6 +250,16 @@ TEST_F(GameKeysOnDisk, TwoCopiesKeepEachOthersKeysAndLevels)
     EXPECT_EQ(back.keys.players[1].keys[GAME_KEY_FIRE][0], KEY_X);
     EXPECT_EQ(back.reached[0][1], 9);
     EXPECT_EQ(back.reached[1][0], 3);
+
+    // Both copies give one key to two actions: the later save keeps it, and the action
+    // of the earlier one is left without a key rather than two actions on one key.
+    ASSERT_EQ(BindGameKey(sa.keys, 0, GAME_KEY_RIGHT, KEY_A + 10).result, KEY_BIND_DONE);
+    ASSERT_EQ(SaveSettingsFile(path.c_str(), sa, a), 1);
+    ASSERT_EQ(BindGameKey(sb.keys, 1, GAME_KEY_RIGHT, KEY_A + 10).result, KEY_BIND_DONE);
+    ASSERT_EQ(SaveSettingsFile(path.c_str(), sb, b), 1);
+    ASSERT_EQ(LoadSettingsFile(path.c_str(), back, check), 1);
+    EXPECT_EQ(back.keys.players[1].keys[GAME_KEY_RIGHT][0], KEY_A + 10);
+    EXPECT_EQ(back.keys.players[0].keys[GAME_KEY_RIGHT][0], 0);
 }
 
 }  // namespace
