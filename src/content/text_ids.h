@@ -176,7 +176,7 @@ enum TextId : int32_t {
     TEXT_KEYS_PLAYER_2,
     TEXT_KEYS_PRESS_KEY,     // while the page waits for a key
     TEXT_KEYS_PRESS_BUTTON,  // while it waits for a pad button
-    TEXT_KEYS_TAKEN,         // "<text> <player> <action>": who holds the key pressed
+    TEXT_KEYS_TAKEN,         // "<text> <player> - <action>": who holds the key or button
     TEXT_KEYS_RESERVED,      // a key the game keeps (pause, Escape, function keys)
     TEXT_MENU_START_LEVEL,   // "<skill>: <text> <level>" over the skill page's picture
     TEXT_HS_COLUMN_START,    // column title over the levels the games started at

@@ -208,9 +208,9 @@ constexpr TextRow TEXT_TABLE[] = {
           "PULSA UNA TECLA - ESC: CANCELAR", "PREMI UN TASTO - ESC: ANNULLA", "PRIMA UMA TECLA - ESC: CANCELAR"}},
     {TEXT_KEYS_PRESS_BUTTON, 39, {"PRESS A PAD BUTTON - ESC: CANCEL", "BOUTON DE MANETTE - ÉCHAP: ANNULER", "PAD-TASTE DRÜCKEN - ESC: ABBRUCH",
           "PULSA UN BOTÓN - ESC: CANCELAR", "PREMI UN PULSANTE - ESC: ANNULLA", "PRIMA UM BOTÃO - ESC: CANCELAR"}},
-    {TEXT_KEYS_TAKEN, 16, {"TAKEN BY", "DÉJÀ PRISE:", "BELEGT VON", "YA USADA:", "GIÀ USATO:", "JÁ USADA:"}},
-    {TEXT_KEYS_RESERVED, 38, {"KEPT BY THE GAME", "RÉSERVÉE PAR LE JEU", "VOM SPIEL BELEGT", "RESERVADA POR EL JUEGO",
-          "RISERVATO AL GIOCO", "RESERVADA PELO JOGO"}},
+    {TEXT_KEYS_TAKEN, 16, {"TAKEN BY", "DÉJÀ AU", "BELEGT VON", "EN USO POR", "IN USO DA", "EM USO POR"}},
+    {TEXT_KEYS_RESERVED, 38, {"KEPT BY THE GAME", "DÉJÀ AU JEU", "VOM SPIEL BELEGT", "EN USO POR EL JUEGO",
+          "IN USO DAL GIOCO", "EM USO PELO JOGO"}},
     {TEXT_MENU_START_LEVEL, 30, {"start at level", "départ au niveau", "start bei level", "empezar en el nivel", "parti dal livello", "começar no nível"}},
     {TEXT_HS_COLUMN_START, 4, {"from", "dép", "ab", "de", "da", "de"}},
 };
