@@ -571,7 +571,16 @@ static void SaveSettings()
     s.keys = app.settings.keys;
     memcpy(s.reached, app.settings.reached, sizeof s.reached);
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
-    if (!SaveSettingsFile(settingsPath, s, settingsFile)) SettingsNotSaved(settingsPath);
+    if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
+        SettingsNotSaved(settingsPath);
+    } else {
+        // The file keeps the higher level reached of every copy of the game: this one's
+        // skill page offers another copy's progress from now on too.
+        for (int32_t w = 0; w < REACHED_WORLDS; w++)
+            for (int32_t k = 0; k < REACHED_SKILLS; k++)
+                if (settingsFile.loaded.reached[w][k] > app.settings.reached[w][k])
+                    app.settings.reached[w][k] = settingsFile.loaded.reached[w][k];
+    }
     if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
         SettingsNotSaved(userDirs.prefsFile);
     }
