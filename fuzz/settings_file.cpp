@@ -1,7 +1,8 @@
 // settings_file.cpp — fuzzes the korvane.ini reader with any bytes, through the file
 // edge, and what a save makes of them: the saved text has one line for every line of
 // the input, and every line that sets no known key is copied byte for byte; reading
-// the saved text gives what was read; saving it again gives the same bytes.
+// the saved text gives what was read (the players' keys and the levels reached too);
+// saving it again gives the same bytes.
 #include "content/settings_file.h"
 #include "content/languages.h"  // LANGUAGE_COUNT
 
@@ -56,13 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         b = bNext;
     }
 
-    UserSettings back = read;
-    back.fullscreen = 1 - read.fullscreen;  // every key must be read again from the text
+    // Every key must be read again from the text: the first three always have their line,
+    // the players' keys and the levels reached one when they are not the defaults (back
+    // starts from the defaults there).
+    UserSettings back;
+    back.fullscreen = 1 - read.fullscreen;
     back.padSpeed = read.padSpeed == 1 ? 2 : 1;
     back.language = read.language == 0 ? 1 : 0;
-    FUZZ_CHECK(ReadSettingsText(out, n, back) >= SETTINGS_KEY_COUNT);
+    FUZZ_CHECK(ReadSettingsText(out, n, back) >= SETTINGS_KEY_LANGUAGE + 1);
     FUZZ_CHECK(back.fullscreen == read.fullscreen && back.padSpeed == read.padSpeed &&
                back.language == read.language);
+    FUZZ_CHECK(SameGameKeys(back.keys, read.keys));
+    FUZZ_CHECK(memcmp(back.reached, read.reached, sizeof back.reached) == 0);
+    for (const auto& world : read.reached)
+        for (int32_t level : world) FUZZ_CHECK(level >= 1 && level <= REACHED_LEVEL_MAX);
 
     const size_t m = WriteSettingsText(out, n, read, again, sizeof again);
     FUZZ_CHECK(m == n && memcmp(again, out, n) == 0);

@@ -116,8 +116,9 @@ static UserDirs userDirs;              // the folders of the player's files, dec
 static SettingsScreen settingsScreen;
 static SettingsFile settingsFile;         // korvane.ini as read, for the next save
 static char settingsPath[USER_PATH_MAX];  // in the data folder
-static Editor editor;         // the level editor (large: its undo steps are whole worlds)
-static int32_t testPlay = 0;  // 1 while the editor's level is played; its end returns there
+static Editor editor;               // the level editor (large: its undo steps are whole worlds)
+static int32_t testPlay = 0;        // 1 while the editor's level is played; its end returns there
+static int32_t gameStartLevel = 1;  // the level the game being played started at
 // The replay screen: the file watched, its Game (apart from the game in play), and the
 // generator as the replayed game left it, swapped in only while its steps run.
 static ReplayViewer replayViewer;
@@ -324,9 +325,18 @@ void StartGame()
     start.levelCount = CountLevels((uint32_t)c.world);
     start.pack = LoadWorldPack(c.world, livePack) ? &livePack : nullptr;
     // A demo plays a level drawn from the dispatcher's generator, before the match takes
-    // its copy of it.
+    // its copy of it; a game the level chosen on the skill page, up to the level reached
+    // in its world and skill.
     if (app.demo && start.levelCount > 0)
         start.level = 1 + (int32_t)RandomUpTo(app.random, (uint32_t)(start.levelCount - 1));
+    if (!app.demo) {
+        int32_t level = c.startLevel;
+        const int32_t reached = ReachedLevel(app.settings, c.world, c.skill);
+        if (level > reached) level = reached;
+        if (level > start.levelCount) level = start.levelCount;
+        start.level = level < 1 ? 1 : level;
+    }
+    gameStartLevel = start.level;
     start.random = app.random;
     start.lastPickedOption = app.lastPickedOption;
     if (!app.demo) BeginReplayRecording(replayRecorder, start);
@@ -355,6 +365,18 @@ static int32_t AdvanceLevel()
 // State handlers
 //----------------------------------------------------------------------------------
 
+static void SaveSettings();
+
+// A game (not a demo, nor the editor's test-play) on a level higher than any reached
+// before in its world and skill: kept at once, so that the skill page offers it (this
+// copy of the game and any other that reads the file).
+static void NoteLevelReachedByGame()
+{
+    if (game.demo || app.demo || testPlay) return;
+    const MenuChoices& c = app.choices;
+    if (NoteLevelReached(app.settings, c.world, c.skill, game.level)) SaveSettings();
+}
+
 // One game step: the match ticked, its sounds played, its state into App.
 static void StepPlayfield()
 {
@@ -362,7 +384,10 @@ static void StepPlayfield()
     (void)TickMatchRecorded(replayRecorder, match, input);
     for (int32_t i = 0; i < game.soundCount; i++) PlaySfx(&sfxBank, game.sounds[i]);
     app.lastPickedOption = game.lastPickedOption;
-    if (game.level != level) ApplyLevelLookTo(game);
+    if (game.level != level) {
+        ApplyLevelLookTo(game);
+        NoteLevelReachedByGame();
+    }
     app.state = game.state;
 }
 
@@ -468,7 +493,8 @@ static void DrawServe()
     DrawGamePlayfield();
     DrawReadyOverlay();  // also in the frame in which the step has just served
     // How to serve, with what the player last touched (a demo serves by itself).
-    if (!game.demo && textures.fontLoaded) DrawServePrompt(canvas.hudFont, LastInputDevice());
+    if (!game.demo && textures.fontLoaded)
+        DrawServePrompt(canvas.hudFont, LastInputDevice(), app.settings.keys.players[0]);
     DrawPauseButtonIfShown();
 }
 
@@ -508,8 +534,8 @@ static void EndFinishedGame()
     if (game.mode == 1) score += game.p2Score;
     if (QualifiesForHighScore(highScores, two, score)) {
         const HighScoreEntry fallen = highScores.rows[two][HIGH_SCORE_ROWS - 1];
-        int32_t row =
-            InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score, game.level);
+        int32_t row = InsertHighScore(highScores, two, HIGH_SCORE_PLACEHOLDER_NAME, score,
+                                      game.level, gameStartLevel);
         NoteReplayRow(replayRecorder, two, score);
         if (row < 0) row = 0;
         BeginNameEntry(highScoreScreen, row, &fallen);
@@ -600,11 +626,12 @@ static void DrawControls()
 {
     if (controlsFrom == STATE_PAUSE) {
         DrawGamePlayfield();
-        DrawControlsPage(canvas.hudFont, textures.fontLoaded, nullptr, PLAY_KEYS, touchPlayer);
+        DrawControlsPage(canvas.hudFont, textures.fontLoaded, nullptr, app.settings.keys,
+                         touchPlayer);
     } else {
         OpenCanvas();
-        DrawControlsPage(canvas.hudFont, textures.fontLoaded, &mainMenu.background, PLAY_KEYS,
-                         touchPlayer);
+        DrawControlsPage(canvas.hudFont, textures.fontLoaded, &mainMenu.background,
+                         app.settings.keys, touchPlayer);
     }
 }
 
@@ -623,16 +650,28 @@ static void SettingsNotSaved(const char* path)
     PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(err), nullptr);
 }
 
-// Fullscreen, the steering speed and the language into korvane.ini, the volumes into
-// korvane.usr: when the settings page is left, and at shutdown.
+// Fullscreen, the steering speed, the language, the players' keys and the levels
+// reached into korvane.ini, the volumes into korvane.usr: when the settings page is
+// left, when a game reaches a level higher than before, and at shutdown.
 static void SaveSettings()
 {
     UserSettings s;
     s.fullscreen = app.settings.fullscreen;
     s.padSpeed = app.settings.padSpeed;
     s.language = app.settings.language;
+    s.keys = app.settings.keys;
+    memcpy(s.reached, app.settings.reached, sizeof s.reached);
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
-    if (!SaveSettingsFile(settingsPath, s, settingsFile)) SettingsNotSaved(settingsPath);
+    if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
+        SettingsNotSaved(settingsPath);
+    } else {
+        // The file keeps the higher level reached of every copy of the game: this one's
+        // skill page offers another copy's progress from now on too.
+        for (int32_t w = 0; w < REACHED_WORLDS; w++)
+            for (int32_t k = 0; k < REACHED_SKILLS; k++)
+                if (settingsFile.loaded.reached[w][k] > app.settings.reached[w][k])
+                    app.settings.reached[w][k] = settingsFile.loaded.reached[w][k];
+    }
     if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
         SettingsNotSaved(userDirs.prefsFile);
     }
@@ -1180,10 +1219,10 @@ void UpdateFrame()
     const MenuChoices& played = PlayedChoices();
     const int32_t players = testPlay ? 1 : played.players;
     const int32_t twoKeyboard = (players > 1 && played.player2Control == 1) ? 1 : 0;
-    SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard);
+    SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard, app.settings.keys);
     if (players > 1) {
-        SamplePlayer2(input,
-                      played.player2Control);  // the computer's moves are the match tick's
+        // The computer's moves are the match tick's.
+        SamplePlayer2(input, played.player2Control, app.settings.keys);
     }
     presses = ReadScreenPresses(input);
     // The keys and characters that went down and gamepad 0's buttons, read once: the
@@ -1381,6 +1420,8 @@ int32_t StartUpKorvane()
     InitApp(app);
     app.settings.padSpeed = settings.padSpeed;
     app.settings.language = settings.language;
+    app.settings.keys = settings.keys;
+    memcpy(app.settings.reached, settings.reached, sizeof app.settings.reached);
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
     // frames and the other music tracks follow in the title's frames (UpdateFrame).

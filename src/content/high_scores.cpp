@@ -19,14 +19,29 @@ static void WriteScoreText(char out[8], int32_t score)
     memcpy(out, text, 8);
 }
 
-// "%02d  " of the level clamped to 0..99, without a terminator.
-static void WriteLevelText(char out[4], int32_t level)
+// "%02d" of the level clamped to 0..99, then the start level as "%02d" or, for level 1
+// (or anything below), two spaces; without a terminator.
+static void WriteLevelText(char out[4], int32_t level, int32_t startLevel = 1)
 {
     if (level < 0) level = 0;
     if (level > 99) level = 99;
+    if (startLevel > 99) startLevel = 99;
     char text[5];
-    snprintf(text, sizeof text, "%02d  ", static_cast<int>(level));
+    if (startLevel > 1) {
+        snprintf(text, sizeof text, "%02d%02d", static_cast<int>(level),
+                 static_cast<int>(startLevel));
+    } else {
+        snprintf(text, sizeof text, "%02d  ", static_cast<int>(level));
+    }
     memcpy(out, text, 4);
+}
+
+int32_t HighScoreStartLevel(const HighScoreEntry& entry)
+{
+    const char a = entry.levelText[2], b = entry.levelText[3];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return 1;
+    const int32_t v = (a - '0') * 10 + (b - '0');
+    return v < 1 ? 1 : v;
 }
 
 static uint8_t EndByte(int32_t row)
@@ -61,7 +76,7 @@ int32_t QualifiesForHighScore(const HighScoreTables& tables, int32_t table, int3
 }
 
 int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name, int32_t score,
-                        int32_t level)
+                        int32_t level, int32_t startLevel)
 {
     if (table != 0 && table != 1) return -1;
     HighScoreEntry* rows = tables.rows[table];
@@ -76,7 +91,7 @@ int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name
     HighScoreEntry& row = rows[i];
     row.score = score;
     WriteScoreText(row.scoreText, score);
-    WriteLevelText(row.levelText, level);
+    WriteLevelText(row.levelText, level, startLevel);
     size_t length = name != nullptr ? strlen(name) : 0;
     if (length > static_cast<size_t>(HIGH_SCORE_NAME_LENGTH)) length = HIGH_SCORE_NAME_LENGTH;
     memset(row.name, ' ', HIGH_SCORE_NAME_LENGTH);
@@ -344,9 +359,10 @@ void FormatHighScoreRow(const HighScoreEntry& entry, int32_t row, HighScoreRowTe
     snprintf(out.place, sizeof out.place, "%02lld", static_cast<long long>(row) + 1);
     out.empty = IsPlaceholderRow(entry);
     if (out.empty) {
-        out.score[0] = out.level[0] = out.name[0] = '\0';
+        out.score[0] = out.level[0] = out.name[0] = out.start[0] = '\0';
         return;
     }
+    snprintf(out.start, sizeof out.start, "%02d", static_cast<int>(HighScoreStartLevel(entry)));
     snprintf(out.score, sizeof out.score, "%06d", static_cast<int>(entry.score));
     CopyLower(out.level, entry.levelText, 2);
     NameToUtf8(out.name, entry.name);

@@ -22,9 +22,13 @@ constexpr const char* HIGH_SCORE_PLACEHOLDER_NAME = "???????????????";
 // One row, laid out as its 32 bytes in the file image; bytes 4..31 read as one line of
 // text: "000120  03  name           \r".
 struct HighScoreEntry {
-    int32_t score;                      // the score, stored unclamped (little-endian in the file)
-    char scoreText[8];                  // score clamped to 0..999999, six digits, two spaces
-    char levelText[4];                  // level clamped to 0..99, two digits, two spaces
+    int32_t score;      // the score, stored unclamped (little-endian in the file)
+    char scoreText[8];  // score clamped to 0..999999, six digits, two spaces
+    // The level reached, clamped to 0..99, as two digits, then the level the game
+    // started at as two digits, or two spaces for level 1: a file of the game before
+    // games could start further on (every game from level 1) reads so, and a game of
+    // that time shows the first two bytes alone and copies rows whole.
+    char levelText[4];
     char name[HIGH_SCORE_NAME_LENGTH];  // one byte a letter (NameByteOfCodePoint), padded with
                                         // spaces, no terminator
     uint8_t end;                        // 13 in rows 0..13, 0 in row 14
@@ -72,7 +76,11 @@ uint32_t CodePointOfNameByte(uint8_t byte);
 // characters are kept, padded with spaces. Returns the row 0..14, or -1 when the score
 // earns no row or table is not 0 or 1.
 int32_t InsertHighScore(HighScoreTables& tables, int32_t table, const char* name, int32_t score,
-                        int32_t level);
+                        int32_t level, int32_t startLevel = 1);
+
+// The level the row's game started at (1..99): its two digits, 1 for two spaces or
+// anything else.
+int32_t HighScoreStartLevel(const HighScoreEntry& entry);
 
 // The self-inverse transformation of the file: bytes[i] ^= (length - i) mod 256.
 void ScrambleScores(uint8_t* bytes, size_t length);
@@ -126,6 +134,7 @@ struct HighScoreRowText {
     char place[12];  // row index + 1 as "%02d"
     char score[12];  // the row's score as "%06d"
     char level[3];   // the first two characters of the level text, capitals made small
+    char start[3];   // the level the game started at (HighScoreStartLevel) as "%02d"
     // The 15 name bytes as UTF-8 (CodePointOfNameByte), capitals made small; empty for
     // a placeholder row.
     char name[HIGH_SCORE_NAME_LENGTH * 2 + 1];

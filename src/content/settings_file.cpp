@@ -3,7 +3,7 @@
 #include "content/settings_file.h"
 
 #include <cerrno>   // errno, ENOENT, EFBIG, EIO
-#include <cstdio>   // FILE, fread, fclose
+#include <cstdio>   // FILE, fread, fclose, snprintf
 #include <cstring>  // memcpy, memcmp, strlen
 
 #include "content/file_io.h"    // OpenRegularFile, WriteFileAtomically
@@ -14,7 +14,64 @@
 //----------------------------------------------------------------------------------
 namespace {
 
-constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {"fullscreen", "pad_speed", "language"};
+constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {
+    "fullscreen",
+    "pad_speed",
+    "language",
+    "p1_left",
+    "p1_right",
+    "p1_fire",
+    "p1_pad_left",
+    "p1_pad_right",
+    "p1_pad_fire",
+    "p2_left",
+    "p2_right",
+    "p2_fire",
+    "p2_pad_left",
+    "p2_pad_right",
+    "p2_pad_fire",
+    "reached_space_easy",
+    "reached_space_medium",
+    "reached_space_hard",
+    "reached_arcade_easy",
+    "reached_arcade_medium",
+    "reached_arcade_hard",
+    "reached_own_easy",
+    "reached_own_medium",
+    "reached_own_hard",
+};
+// A key line's player, action and device (0 keyboard, 1 pad) from its number.
+constexpr int32_t KEY_LINES_PER_PLAYER = 2 * GAME_KEY_ACTIONS;
+int32_t IsKeyLine(int32_t key)
+{
+    return (key >= SETTINGS_KEY_P1_LEFT && key <= SETTINGS_KEY_P2_PAD_FIRE) ? 1 : 0;
+}
+int32_t KeyLinePlayer(int32_t key)
+{
+    return (key - SETTINGS_KEY_P1_LEFT) / KEY_LINES_PER_PLAYER;
+}
+int32_t KeyLineAction(int32_t key)
+{
+    return (key - SETTINGS_KEY_P1_LEFT) % GAME_KEY_ACTIONS;
+}
+int32_t KeyLineIsPad(int32_t key)
+{
+    return (key - SETTINGS_KEY_P1_LEFT) % KEY_LINES_PER_PLAYER >= GAME_KEY_ACTIONS ? 1 : 0;
+}
+int32_t IsReachedLine(int32_t key)
+{
+    return (key >= SETTINGS_KEY_REACHED_FIRST && key <= SETTINGS_KEY_REACHED_LAST) ? 1 : 0;
+}
+int32_t& ReachedOf(UserSettings& s, int32_t key)
+{
+    const int32_t i = key - SETTINGS_KEY_REACHED_FIRST;
+    return s.reached[i / REACHED_SKILLS][i % REACHED_SKILLS];
+}
+int32_t ReachedOf(const UserSettings& s, int32_t key)
+{
+    const int32_t i = key - SETTINGS_KEY_REACHED_FIRST;
+    return s.reached[i / REACHED_SKILLS][i % REACHED_SKILLS];
+}
 constexpr const char* LANGUAGE_AUTO = "auto";
 // The words a hand-written fullscreen line may use, each followed by its value.
 constexpr const char* SWITCH_WORDS[] = {"on", "1", "yes", "true", "off", "0", "no", "false"};
@@ -24,6 +81,11 @@ constexpr int32_t SWITCH_WORD_COUNT = 8;  // the first half means 1
 constexpr const char* NEW_FILE_HEADER =
     "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
     "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto";
+// The third line, after the language codes.
+constexpr const char* NEW_FILE_KEYS_LINE =
+    "# p1_left .. p2_fire: one or two key names (left, space, a, lctrl, kp_5 ...) or none; "
+    "p1_pad_left .. p2_pad_fire: a pad button (a, b, x, y, dpad_left, lb ...) or none; "
+    "reached_*: the highest level reached\n";
 
 //----------------------------------------------------------------------------------
 // Lines
@@ -90,39 +152,113 @@ LineParts SplitLine(const char* line, size_t length)
     return parts;
 }
 
-// The value of a key's text, or -2 when the text is not a value of that key.
-constexpr int32_t NOT_A_VALUE = -2;
-int32_t ParseValue(int32_t key, const char* p, size_t n)
+// Reads a key's value text (n bytes) into s; 1 when it is a value of that key. A key
+// line takes the names it knows and ignores the others; it is valid when it knew one.
+int32_t ParseValue(int32_t key, const char* p, size_t n, UserSettings& s)
 {
+    if (IsKeyLine(key)) {
+        const int32_t player = KeyLinePlayer(key), action = KeyLineAction(key);
+        PlayerKeys& keys = s.keys.players[player];
+        if (SameWord(p, n, GAME_KEY_NONE_NAME)) {
+            keys.buttons[action] = KeyLineIsPad(key) ? 0 : keys.buttons[action];
+            for (int32_t k = 0; k < GAME_KEYS_PER_ACTION && !KeyLineIsPad(key); k++)
+                keys.keys[action][k] = 0;
+            return 1;
+        }
+        int32_t found[GAME_KEYS_PER_ACTION] = {};
+        int32_t count = 0;
+        const int32_t pad = KeyLineIsPad(key);
+        const int32_t most = pad ? 1 : GAME_KEYS_PER_ACTION;
+        size_t i = 0;
+        while (i < n && count < most) {
+            while (i < n && (IsBlank(p[i]) || p[i] == ',')) i++;
+            size_t end = i;
+            while (end < n && !IsBlank(p[end]) && p[end] != ',') end++;
+            int32_t code =
+                pad ? GameButtonFromName(p + i, end - i) : GameKeyFromName(p + i, end - i);
+            if (!(pad ? GameButtonBindable(code) : GameKeyBindable(code))) code = 0;
+            int32_t twice = 0;
+            for (int32_t k = 0; k < count; k++) twice |= found[k] == code;
+            if (code != 0 && !twice) found[count++] = code;
+            i = end;
+        }
+        if (count == 0) return 0;
+        if (pad) {
+            keys.buttons[action] = found[0];
+        } else {
+            for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++) keys.keys[action][k] = found[k];
+        }
+        return 1;
+    }
+    if (IsReachedLine(key)) {
+        if (n < 1 || n > 2) return 0;
+        int32_t v = 0;
+        for (size_t i = 0; i < n; i++) {
+            if (p[i] < '0' || p[i] > '9') return 0;
+            v = v * 10 + (p[i] - '0');
+        }
+        if (v < 1 || v > REACHED_LEVEL_MAX) return 0;
+        ReachedOf(s, key) = v;
+        return 1;
+    }
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN:
         for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
-            if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
+            if (!SameWord(p, n, SWITCH_WORDS[w])) continue;
+            s.fullscreen = w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
+            return 1;
         }
-        return NOT_A_VALUE;
+        return 0;
     case SETTINGS_KEY_PAD_SPEED:
-        return (n == 1 && p[0] >= '1' && p[0] <= '5') ? p[0] - '0' : NOT_A_VALUE;
+        if (!(n == 1 && p[0] >= '1' && p[0] <= '5')) return 0;
+        s.padSpeed = p[0] - '0';
+        return 1;
     case SETTINGS_KEY_LANGUAGE:
-        if (SameWord(p, n, LANGUAGE_AUTO)) return SETTINGS_LANGUAGE_AUTOMATIC;
-        for (const LanguageEntry& l : LANGUAGES) {
-            if (SameWord(p, n, l.code)) return l.number;
+        if (SameWord(p, n, LANGUAGE_AUTO)) {
+            s.language = SETTINGS_LANGUAGE_AUTOMATIC;
+            return 1;
         }
-        return NOT_A_VALUE;
-    default: return NOT_A_VALUE;
+        for (const LanguageEntry& l : LANGUAGES) {
+            if (!SameWord(p, n, l.code)) continue;
+            s.language = l.number;
+            return 1;
+        }
+        return 0;
+    default: return 0;
     }
 }
 
-void StoreValue(UserSettings& s, int32_t key, int32_t value)
-{
-    if (key == SETTINGS_KEY_FULLSCREEN) s.fullscreen = value;
-    if (key == SETTINGS_KEY_PAD_SPEED) s.padSpeed = value;
-    if (key == SETTINGS_KEY_LANGUAGE) s.language = value;
-}
-
-// The value a save writes for a key; out-of-range settings are written as the default.
-const char* ValueText(const UserSettings& s, int32_t key)
+// The value a save writes for a key (into room, for the values made of names);
+// out-of-range settings are written as the default.
+const char* ValueText(const UserSettings& s, int32_t key, char* room, size_t roomSize)
 {
     static constexpr const char* SPEEDS[] = {"1", "2", "3", "4", "5"};
+    if (IsKeyLine(key)) {
+        // An action left without a key (or button) is written as such.
+        const PlayerKeys& keys = s.keys.players[KeyLinePlayer(key)];
+        const int32_t action = KeyLineAction(key);
+        snprintf(room, roomSize, "%s", GAME_KEY_NONE_NAME);
+        if (KeyLineIsPad(key)) {
+            const char* name = GameButtonName(keys.buttons[action]);
+            if (name != nullptr) snprintf(room, roomSize, "%s", name);
+            return room;
+        }
+        size_t len = 0;
+        for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++) {
+            const char* name = GameKeyName(keys.keys[action][k]);
+            if (name == nullptr) continue;
+            const int got = snprintf(room + len, roomSize - len, "%s%s", len > 0 ? " " : "", name);
+            if (got > 0) len += (size_t)got;
+            if (len >= roomSize) len = roomSize - 1;
+        }
+        return room;
+    }
+    if (IsReachedLine(key)) {
+        int32_t v = ReachedOf(s, key);
+        if (v < 1 || v > REACHED_LEVEL_MAX) v = 1;
+        snprintf(room, roomSize, "%d", (int)v);
+        return room;
+    }
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
     case SETTINGS_KEY_PAD_SPEED:
@@ -132,6 +268,18 @@ const char* ValueText(const UserSettings& s, int32_t key)
                                                                 : LANGUAGE_AUTO;
     default: return "";
     }
+}
+
+// 1 when a save adds the key's line to a text that lacks it: the first three always,
+// a binding or a level reached only when it is not the default.
+int32_t AddedWhenMissing(const UserSettings& s, int32_t key)
+{
+    static const UserSettings defaults;
+    if (IsKeyLine(key)) {
+        return SameBinding(s.keys, defaults.keys, KeyLinePlayer(key), KeyLineAction(key)) ? 0 : 1;
+    }
+    if (IsReachedLine(key)) return ReachedOf(s, key) > 1 ? 1 : 0;
+    return 1;
 }
 
 // Calls visit(line, length, ending) for each line of the text; ending is the number of
@@ -175,12 +323,14 @@ int32_t AppendNewFileHeader(char* out, size_t cap, size_t* len)
         ok = Append(out, cap, len, between, strlen(between)) &&
              Append(out, cap, len, LANGUAGES[l].code, strlen(LANGUAGES[l].code));
     }
-    return ok && Append(out, cap, len, "\n", 1);
+    return ok && Append(out, cap, len, "\n", 1) &&
+           Append(out, cap, len, NEW_FILE_KEYS_LINE, strlen(NEW_FILE_KEYS_LINE));
 }
 
 int32_t AppendKeyLine(char* out, size_t cap, size_t* len, const UserSettings& s, int32_t key)
 {
-    const char* value = ValueText(s, key);
+    char room[64];
+    const char* value = ValueText(s, key, room, sizeof room);
     return Append(out, cap, len, KEY_NAMES[key], strlen(KEY_NAMES[key])) &&
            Append(out, cap, len, " = ", 3) && Append(out, cap, len, value, strlen(value));
 }
@@ -196,8 +346,9 @@ int32_t SettingsLineKey(const char* line, size_t length, int32_t* valid)
     if (line == nullptr) return SETTINGS_KEY_NONE;
     const LineParts parts = SplitLine(line, length);
     if (parts.key == SETTINGS_KEY_NONE) return SETTINGS_KEY_NONE;
-    const int32_t ok = ParseValue(parts.key, line + parts.valueStart,
-                                  parts.valueEnd - parts.valueStart) != NOT_A_VALUE;
+    UserSettings scratch;
+    const int32_t ok =
+        ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart, scratch);
     if (valid != nullptr) *valid = ok;
     return parts.key;
 }
@@ -209,12 +360,11 @@ int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings
     ForEachLine(text, length, [&](const char* line, size_t n, size_t) {
         const LineParts parts = SplitLine(line, n);
         if (parts.key == SETTINGS_KEY_NONE) return;
-        const int32_t value =
-            ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart);
-        if (value == NOT_A_VALUE) return;
-        StoreValue(settings, parts.key, value);
-        read++;
+        if (ParseValue(parts.key, line + parts.valueStart, parts.valueEnd - parts.valueStart,
+                       settings))
+            read++;
     });
+    KeepGameKeysDistinct(settings.keys);
     return read;
 }
 
@@ -245,7 +395,7 @@ size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& 
         });
     }
     for (int32_t k = 0; k < SETTINGS_KEY_COUNT && ok; k++) {
-        if (present[k]) continue;
+        if (present[k] || !AddedWhenMissing(settings, k)) continue;
         if (len > 0 && out[len - 1] != '\n') ok = Append(out, cap, &len, "\n", 1);
         if (ok) ok = AppendKeyLine(out, cap, &len, settings, k);
         if (ok) ok = Append(out, cap, &len, "\n", 1);
@@ -301,6 +451,22 @@ UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
     if (mine.fullscreen != loaded.fullscreen) out.fullscreen = mine.fullscreen;
     if (mine.padSpeed != loaded.padSpeed) out.padSpeed = mine.padSpeed;
     if (mine.language != loaded.language) out.language = mine.language;
+    // A key this copy bound wins over the other copy's use of it.
+    for (int32_t p = 0; p < GAME_KEY_PLAYERS; p++) {
+        for (int32_t a = 0; a < GAME_KEY_ACTIONS; a++) {
+            if (SameBinding(mine.keys, loaded.keys, p, a)) continue;
+            out.keys.players[p].buttons[a] = mine.keys.players[p].buttons[a];
+            for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++)
+                out.keys.players[p].keys[a][k] = mine.keys.players[p].keys[a][k];
+            TakeGameKeysFromOthers(out.keys, p, a);
+        }
+    }
+    KeepGameKeysDistinct(out.keys);
+    for (int32_t w = 0; w < REACHED_WORLDS; w++) {
+        for (int32_t k = 0; k < REACHED_SKILLS; k++) {
+            if (mine.reached[w][k] > out.reached[w][k]) out.reached[w][k] = mine.reached[w][k];
+        }
+    }
     return out;
 }
 

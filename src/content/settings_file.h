@@ -11,6 +11,9 @@
 #include <cstddef>  // size_t
 #include <cstdint>  // int32_t
 
+#include "content/game_keys.h"        // GameKeys, DEFAULT_GAME_KEYS
+#include "content/player_settings.h"  // REACHED_WORLDS, REACHED_SKILLS
+
 constexpr const char* SETTINGS_NAME = "korvane.ini";  // in the data folder (user_dirs.h)
 // A larger file is neither read nor overwritten: it is not one the game wrote.
 constexpr size_t SETTINGS_FILE_MAX = 65536;          // bytes
@@ -22,6 +25,10 @@ struct UserSettings {
     int32_t padSpeed = 3;    // steering speed setting 1..5 (PlayerSettings.padSpeed)
     int32_t language =
         SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
+    // The players' keys and the levels reached: lines of their own, written once they
+    // differ from these defaults.
+    GameKeys keys = DEFAULT_GAME_KEYS;
+    int32_t reached[REACHED_WORLDS][REACHED_SKILLS] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
 };
 
 // The keys, in the order a save adds the missing ones.
@@ -30,6 +37,24 @@ enum SettingsKey : int32_t {
     SETTINGS_KEY_FULLSCREEN = 0,  // fullscreen = on | off (also 1 0 yes no true false)
     SETTINGS_KEY_PAD_SPEED,       // pad_speed = 1 .. 5
     SETTINGS_KEY_LANGUAGE,        // language = auto | a code of the language table (en, fr, ...)
+    // The players' keys: p1_left = left ... p2_pad_fire = a; one or two key names
+    // (game_keys.h) for a key, one button name for a pad button. Unknown names are
+    // ignored; a line without a known one leaves the binding as it was.
+    SETTINGS_KEY_P1_LEFT,
+    SETTINGS_KEY_P1_RIGHT,
+    SETTINGS_KEY_P1_FIRE,
+    SETTINGS_KEY_P1_PAD_LEFT,
+    SETTINGS_KEY_P1_PAD_RIGHT,
+    SETTINGS_KEY_P1_PAD_FIRE,
+    SETTINGS_KEY_P2_LEFT,
+    SETTINGS_KEY_P2_RIGHT,
+    SETTINGS_KEY_P2_FIRE,
+    SETTINGS_KEY_P2_PAD_LEFT,
+    SETTINGS_KEY_P2_PAD_RIGHT,
+    SETTINGS_KEY_P2_PAD_FIRE,
+    // The highest level reached: reached_space_easy = 1 .. 99 ... reached_own_hard.
+    SETTINGS_KEY_REACHED_FIRST,
+    SETTINGS_KEY_REACHED_LAST = SETTINGS_KEY_REACHED_FIRST + REACHED_WORLDS * REACHED_SKILLS - 1,
     SETTINGS_KEY_COUNT,
 };
 
@@ -47,7 +72,8 @@ struct SettingsFile {
 };
 
 // The settings a save writes: each of mine that differs from loaded (changed by this
-// copy of the game), else the one on disk.
+// copy of the game), else the one on disk; a level reached is the higher of mine and
+// the disk's, so that neither copy's progress is lost.
 UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
                            const UserSettings& disk);
 
@@ -66,7 +92,8 @@ int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings
 
 // The text to save: old (oldLength bytes) with the value of every line of a known key
 // replaced by the value in settings (its comment after the value kept), then a line for
-// each key the text lacks. Every other line is copied byte for byte. An empty old text
+// each key the text lacks (a key's binding or a level reached only when it is not the
+// default). Every other line is copied byte for byte. An empty old text
 // starts with two comment lines that explain the keys. A steering speed or language
 // outside its range is written as the default. Returns the length written into out, or 0 when it
 // would not fit in cap bytes.

@@ -127,10 +127,9 @@ enum TextId : int32_t {
     // The settings page: a label, a value, player 2's keys and the names of the
     // languages, each written in its own language whatever the current one (the
     // language table, content/languages.h, names them).
-    TEXT_SETTINGS_LANGUAGE,      // the label, before the values
-    TEXT_SETTINGS_AUTOMATIC,     // the language from the environment
-    TEXT_SETTINGS_PLAYER2_KEYS,  // heading of player 2's keys
-    TEXT_SETTINGS_LEFT,          // actions beside the key caps
+    TEXT_SETTINGS_LANGUAGE,   // the label, before the values
+    TEXT_SETTINGS_AUTOMATIC,  // the language from the environment
+    TEXT_SETTINGS_LEFT,       // actions beside the key caps
     TEXT_SETTINGS_RIGHT,
     TEXT_LANGUAGE_ENGLISH,
     TEXT_LANGUAGE_FRENCH,
@@ -236,6 +235,17 @@ enum TextId : int32_t {
     TEXT_CONTROLS_TOUCH_PAUSE_LINE,
     TEXT_CONTROLS_RETURN_KEYS,  // how to leave the page
     TEXT_CONTROLS_RETURN_TOUCH,
+    // The players' keys on the settings page, the start level on the skill page and the
+    // high-score table's column of the level a game started at.
+    TEXT_SETTINGS_KEYS,  // the row that opens the keys, and their page's title
+    TEXT_KEYS_PLAYER_1,  // column heads over each player's keys
+    TEXT_KEYS_PLAYER_2,
+    TEXT_KEYS_PRESS_KEY,     // while the page waits for a key
+    TEXT_KEYS_PRESS_BUTTON,  // while it waits for a pad button
+    TEXT_KEYS_TAKEN,         // "<text> <player> - <action>": who holds the key or button
+    TEXT_KEYS_RESERVED,      // a key the game keeps (pause, Escape, function keys)
+    TEXT_MENU_START_LEVEL,   // "<skill>: <text> <level>" over the skill page's picture
+    TEXT_HS_COLUMN_START,    // column title over the levels the games started at
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

@@ -3,7 +3,6 @@
 #include "input/input.h"
 
 #include "input/input_decode.h"  // InputSnapshot, DecodeInput, DecodePlayer2, ...
-#include "input/key_bindings.h"  // PLAY_FIRE_KEY, PLAY_FIRE_BUTTON
 #include "input/press_guard.h"   // PressGuard, HoldOverDown, ForgetReleased
 #include "raylib.h"              // IsKeyDown, IsGamepadAvailable, GetMouseDelta, ...
 
@@ -96,15 +95,17 @@ static int32_t TouchCount()
 // Sampling
 //----------------------------------------------------------------------------------
 
-static void ReadGamepad(int gamepad, GamepadSnapshot& pad)
+// Gamepad 0 is player 1's, gamepad 1 player 2's: each with that player's buttons.
+static void ReadGamepad(int gamepad, const GameKeys& keys, GamepadSnapshot& pad)
 {
     pad = GamepadSnapshot{};
     if (!IsGamepadAvailable(gamepad)) return;
+    const PlayerKeys& own = keys.players[gamepad == 0 ? 0 : 1];
     pad.available = 1;
-    pad.leftDown = InputPadDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_LEFT);
-    pad.rightDown = InputPadDown(gamepad, GAMEPAD_BUTTON_LEFT_FACE_RIGHT);
-    pad.fireDown = InputPadDown(gamepad, PLAY_FIRE_BUTTON);
-    pad.firePressed = InputPadPressed(gamepad, PLAY_FIRE_BUTTON);
+    pad.leftDown = InputPadDown(gamepad, own.buttons[GAME_KEY_LEFT]);
+    pad.rightDown = InputPadDown(gamepad, own.buttons[GAME_KEY_RIGHT]);
+    pad.fireDown = InputPadDown(gamepad, own.buttons[GAME_KEY_FIRE]);
+    pad.firePressed = InputPadPressed(gamepad, own.buttons[GAME_KEY_FIRE]);
     pad.startPressed = InputPadPressed(gamepad, GAMEPAD_BUTTON_MIDDLE_RIGHT);
     for (int button = 0; button < INPUT_GAMEPAD_BUTTONS; ++button) {
         if (InputPadDown(gamepad, button)) {
@@ -116,17 +117,40 @@ static void ReadGamepad(int gamepad, GamepadSnapshot& pad)
     pad.leftY = GetGamepadAxisMovement(gamepad, GAMEPAD_AXIS_LEFT_Y);
 }
 
-static void ReadInputSnapshot(InputSnapshot& snap)
+// 1 when one of the action's keys (0 ends the list) is down, or went down this frame.
+static int32_t ActionKeysDown(const PlayerKeys& keys, int32_t action)
 {
-    snap.keyLeftDown = InputKeyDown(KEY_LEFT);
-    snap.keyRightDown = InputKeyDown(KEY_RIGHT);
-    snap.keyADown = InputKeyDown(KEY_A);
-    snap.keyDDown = InputKeyDown(KEY_D);
-    snap.keyQDown = InputKeyDown(KEY_Q);
-    snap.keyFDown = InputKeyDown(KEY_F);
-    snap.keyFPressed = InputKeyPressed(KEY_F);
-    snap.keySpaceDown = InputKeyDown(PLAY_FIRE_KEY);
-    snap.keySpacePressed = InputKeyPressed(PLAY_FIRE_KEY);
+    for (int32_t key : keys.keys[action]) {
+        if (key != 0 && InputKeyDown(key)) return 1;
+    }
+    return 0;
+}
+static int32_t ActionKeysPressed(const PlayerKeys& keys, int32_t action)
+{
+    for (int32_t key : keys.keys[action]) {
+        if (key != 0 && InputKeyPressed(key)) return 1;
+    }
+    return 0;
+}
+
+// Player 2's keys, read for player 1 too (they steer him while player 2 is elsewhere).
+static void ReadPlayer2Keys(const GameKeys& keys, InputSnapshot& snap)
+{
+    const PlayerKeys& p2 = keys.players[1];
+    snap.p2LeftDown = ActionKeysDown(p2, GAME_KEY_LEFT);
+    snap.p2RightDown = ActionKeysDown(p2, GAME_KEY_RIGHT);
+    snap.p2FireDown = ActionKeysDown(p2, GAME_KEY_FIRE);
+    snap.p2FirePressed = ActionKeysPressed(p2, GAME_KEY_FIRE);
+}
+
+static void ReadInputSnapshot(const GameKeys& keys, InputSnapshot& snap)
+{
+    const PlayerKeys& p1 = keys.players[0];
+    snap.p1LeftDown = ActionKeysDown(p1, GAME_KEY_LEFT);
+    snap.p1RightDown = ActionKeysDown(p1, GAME_KEY_RIGHT);
+    snap.p1FireDown = ActionKeysDown(p1, GAME_KEY_FIRE);
+    snap.p1FirePressed = ActionKeysPressed(p1, GAME_KEY_FIRE);
+    ReadPlayer2Keys(keys, snap);
     snap.keyPPressed = InputKeyPressed(KEY_P);
     snap.keyEscapePressed = InputKeyPressed(KEY_ESCAPE);
     snap.keyF9Pressed = InputKeyPressed(KEY_F9);
@@ -151,14 +175,15 @@ static void ReadInputSnapshot(InputSnapshot& snap)
     for (int key = 1; key < GUARD_KEY_CODES && !snap.anyKeyPressed; key++) {
         if (KeyMovesOn(key) && InputKeyPressed(key)) snap.anyKeyPressed = 1;
     }
-    ReadGamepad(0, snap.pads[0]);
-    ReadGamepad(1, snap.pads[1]);
+    ReadGamepad(0, keys, snap.pads[0]);
+    ReadGamepad(1, keys, snap.pads[1]);
 }
 
-void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard)
+void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard,
+                 const GameKeys& keys)
 {
     InputSnapshot snap;
-    ReadInputSnapshot(snap);
+    ReadInputSnapshot(keys, snap);
     DecodeInput(snap, frame, padSpeed, gameplay, twoKeyboard, previousTouches);
     TrackInputDevice(deviceTracker, snap);
 }
@@ -173,22 +198,18 @@ void AssumeInputDevice(int32_t device)
     deviceTracker.device = device;
 }
 
-void SamplePlayer2(InputFrame& frame, int32_t control)
+void SamplePlayer2(InputFrame& frame, int32_t control, const GameKeys& keys)
 {
     InputSnapshot snap;
-    snap.keyADown = InputKeyDown(KEY_A);
-    snap.keyDDown = InputKeyDown(KEY_D);
-    snap.keyQDown = InputKeyDown(KEY_Q);
-    snap.keyFDown = InputKeyDown(KEY_F);
-    snap.keyFPressed = InputKeyPressed(KEY_F);
-    ReadGamepad(1, snap.pads[1]);
+    ReadPlayer2Keys(keys, snap);
+    ReadGamepad(1, keys, snap.pads[1]);
     DecodePlayer2(snap, frame, control);
 }
 
 int32_t AnyGamepadInput()
 {
     GamepadSnapshot pad;
-    ReadGamepad(0, pad);
+    ReadGamepad(0, DEFAULT_GAME_KEYS, pad);  // any button counts: the bindings do not matter
     return DecodeAnyGamepadInput(pad);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>  // int32_t
 
+#include "content/game_keys.h"   // GameKeys
 #include "input/input_decode.h"  // ScreenPresses
 #include "input/input_frame.h"   // InputFrame
 #include "raylib.h"              // Vector2
@@ -12,9 +13,10 @@
 // Rewrites the whole frame from the devices. padSpeed is PlayerSettings.padSpeed (1..5,
 // anything else counts as 3); gameplay is 1 in STATE_SERVE,
 // STATE_PLAY, STATE_LIFE_LOST and STATE_PAUSE (a click then also fires); twoKeyboard is 1
-// when player 2 shares the keyboard (A and D then belong to player 2). Called once per
-// frame by the dispatcher.
-void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard);
+// when player 2 shares the keyboard (player 2's steering keys then belong to player 2
+// alone); keys are PlayerSettings.keys. Called once per frame by the dispatcher.
+void SampleInput(InputFrame& frame, int32_t padSpeed, int32_t gameplay, int32_t twoKeyboard,
+                 const GameKeys& keys = DEFAULT_GAME_KEYS);
 
 // The device player 1 used last (InputDevice, input_decode.h), as SampleInput saw it.
 // For the prompts that name a key or a tap; the game never reads it.
@@ -24,9 +26,9 @@ int32_t LastInputDevice();
 void AssumeInputDevice(int32_t device);
 
 // Rewrites the five player-2 fields; control is MenuChoices.player2Control (0 computer, which
-// fills them afterwards, 1 keyboard Q/A, D, F, 2 gamepad 1). Called right after
-// SampleInput when two players play.
-void SamplePlayer2(InputFrame& frame, int32_t control);
+// fills them afterwards, 1 keyboard: player 2's keys, 2 gamepad 1: player 2's buttons).
+// Called right after SampleInput when two players play.
+void SamplePlayer2(InputFrame& frame, int32_t control, const GameKeys& keys = DEFAULT_GAME_KEYS);
 
 // 1 when gamepad 0 is available and has any button 0..17 down or its left stick beyond
 // 0.3 on either axis, else 0.

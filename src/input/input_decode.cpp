@@ -52,9 +52,10 @@ void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
 
     frame.devToggle = snap.keyF9Pressed ? 1 : 0;
 
-    // With two players on one keyboard, A and D belong to player 2.
-    frame.left = snap.keyLeftDown || (!twoKeyboard && snap.keyADown);
-    frame.right = snap.keyRightDown || (!twoKeyboard && snap.keyDDown);
+    // With two players on one keyboard, player 2's steering keys (A or Q, D) belong to
+    // player 2; otherwise they steer player 1 too.
+    frame.left = snap.p1LeftDown || (!twoKeyboard && snap.p2LeftDown);
+    frame.right = snap.p1RightDown || (!twoKeyboard && snap.p2RightDown);
 
     // The d-pad and the stick beyond its dead zone steer as well; they add to the
     // keyboard, so a connected pad does not take the arrows away.
@@ -71,8 +72,8 @@ void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
         frame.clickX = snap.mousePosX;
         frame.clickY = snap.mousePosY;
     }
-    frame.firePressed = snap.keySpacePressed || (pad.available && pad.firePressed);
-    frame.fireHeld = snap.keySpaceDown || (pad.available && pad.fireDown);
+    frame.firePressed = snap.p1FirePressed || (pad.available && pad.firePressed);
+    frame.fireHeld = snap.p1FireDown || (pad.available && pad.fireDown);
 
     // A touch that began this frame is a click; one held on clicks no more.
     if (touches > 0 && previousTouches == 0) {
@@ -105,7 +106,7 @@ void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
 
     const int32_t idle = !frame.left && !frame.right && !frame.pause && !frame.firePressed &&
                          !frame.pointerValid && !frame.devToggle && frame.stickX == 0.0f &&
-                         !snap.keySpaceDown && !snap.mouseLeftDown && !mouseMoved && touches == 0 &&
+                         !snap.p1FireDown && !snap.mouseLeftDown && !mouseMoved && touches == 0 &&
                          !DecodeAnyGamepadInput(pad);
     frame.active = idle ? 0 : 1;
 }
@@ -118,10 +119,10 @@ void DecodePlayer2(const InputSnapshot& snap, InputFrame& frame, int32_t control
     frame.p2FirePressed = 0;
     frame.p2FireHeld = 0;
     if (control == 1) {
-        frame.p2Left = snap.keyQDown || snap.keyADown;
-        frame.p2Right = snap.keyDDown ? 1 : 0;
-        frame.p2FirePressed = snap.keyFPressed ? 1 : 0;
-        frame.p2FireHeld = snap.keyFDown ? 1 : 0;
+        frame.p2Left = snap.p2LeftDown ? 1 : 0;
+        frame.p2Right = snap.p2RightDown ? 1 : 0;
+        frame.p2FirePressed = snap.p2FirePressed ? 1 : 0;
+        frame.p2FireHeld = snap.p2FireDown ? 1 : 0;
     } else if (control == 2 && snap.pads[1].available) {
         const GamepadSnapshot& pad = snap.pads[1];
         // The stick gives only the analog value; it does not set p2Left / p2Right.
@@ -148,7 +149,7 @@ void TrackInputDevice(InputDeviceTracker& tracker, const InputSnapshot& snap)
         tracker.device = INPUT_DEVICE_PAD;
         return;
     }
-    if (snap.anyKeyPressed || snap.keyLeftDown || snap.keyRightDown || snap.keySpaceDown) {
+    if (snap.anyKeyPressed || snap.p1LeftDown || snap.p1RightDown || snap.p1FireDown) {
         tracker.device = INPUT_DEVICE_KEYBOARD;
         return;
     }

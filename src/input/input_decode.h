@@ -18,9 +18,10 @@ float PadSpeedFactor(int32_t padSpeed);
 // One gamepad as the sampler sees it; "pressed" means went down this frame.
 struct GamepadSnapshot {
     int32_t available = 0;
-    int32_t leftDown = 0;   // d-pad left (GAMEPAD_BUTTON_LEFT_FACE_LEFT)
-    int32_t rightDown = 0;  // d-pad right (GAMEPAD_BUTTON_LEFT_FACE_RIGHT)
-    int32_t fireDown = 0;   // A (GAMEPAD_BUTTON_RIGHT_FACE_DOWN)
+    // The player's buttons as the settings bind them (the d-pad and A unless changed).
+    int32_t leftDown = 0;
+    int32_t rightDown = 0;
+    int32_t fireDown = 0;
     int32_t firePressed = 0;
     int32_t startPressed = 0;   // START (GAMEPAD_BUTTON_MIDDLE_RIGHT)
     int32_t anyButtonDown = 0;  // any of the buttons 0..17 down
@@ -30,10 +31,12 @@ struct GamepadSnapshot {
 
 // Everything one frame's sampling reads from the devices.
 struct InputSnapshot {
-    int32_t keyLeftDown = 0, keyRightDown = 0;  // arrows
-    int32_t keyADown = 0, keyDDown = 0, keyQDown = 0;
-    int32_t keyFDown = 0, keyFPressed = 0;  // player 2's fire on a shared keyboard
-    int32_t keySpaceDown = 0, keySpacePressed = 0;
+    // The players' keys as the settings bind them (PlayerSettings.keys): player 1's
+    // arrows and Space, player 2's A or Q, D and F unless changed.
+    int32_t p1LeftDown = 0, p1RightDown = 0;
+    int32_t p1FireDown = 0, p1FirePressed = 0;
+    int32_t p2LeftDown = 0, p2RightDown = 0;
+    int32_t p2FireDown = 0, p2FirePressed = 0;  // player 2's fire on a shared keyboard
     int32_t keyPPressed = 0, keyEscapePressed = 0, keyF9Pressed = 0;
     int32_t mouseLeftDown = 0, mouseLeftPressed = 0;
     float mousePosX = 0.0f, mousePosY = 0.0f;  // GetMousePosition, window pixels

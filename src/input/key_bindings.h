@@ -7,15 +7,9 @@
 
 #include <cstdint>  // int32_t
 
+#include "content/game_keys.h"     // GAME_KEYCODE_*, GAME_BUTTON_*: the players' keys
 #include "input/screen_devices.h"  // ScreenDevices, ScreenKeyPressed, ScreenPadPressed
 #include "raylib.h"                // KEY_*, GAMEPAD_BUTTON_*
-
-// The game's fire (and serve) for player 1: the key and gamepad button the sampler
-// reads (input.cpp) and the serve's prompt names.
-constexpr int32_t PLAY_FIRE_KEY = KEY_SPACE;
-constexpr int32_t PLAY_FIRE_BUTTON = GAMEPAD_BUTTON_RIGHT_FACE_DOWN;
-// The name printed on that button of the usual pads.
-constexpr const char* PLAY_FIRE_BUTTON_NAME = "A";
 
 enum ScreenAction : int32_t {
     ACTION_CONFIRM = 0,  // choose, act on the selected row
@@ -108,3 +102,17 @@ inline int32_t ActionPressed(const ScreenDevices& d, int32_t action)
                ? 1
                : 0;
 }
+
+// The players' keys (content/game_keys.h, bound on the settings page and kept in
+// korvane.ini) are named there by raylib's numbers, without the library's header.
+static_assert(GAME_KEYCODE_SPACE == KEY_SPACE && GAME_KEYCODE_A == KEY_A &&
+                  GAME_KEYCODE_D == KEY_D && GAME_KEYCODE_F == KEY_F && GAME_KEYCODE_P == KEY_P &&
+                  GAME_KEYCODE_Q == KEY_Q && GAME_KEYCODE_ESCAPE == KEY_ESCAPE &&
+                  GAME_KEYCODE_RIGHT == KEY_RIGHT && GAME_KEYCODE_LEFT == KEY_LEFT,
+              "the players' key codes are raylib's");
+static_assert(GAME_BUTTON_DPAD_RIGHT == GAMEPAD_BUTTON_LEFT_FACE_RIGHT &&
+                  GAME_BUTTON_DPAD_LEFT == GAMEPAD_BUTTON_LEFT_FACE_LEFT &&
+                  GAME_BUTTON_A == GAMEPAD_BUTTON_RIGHT_FACE_DOWN &&
+                  GAME_BUTTON_START == GAMEPAD_BUTTON_MIDDLE_RIGHT &&
+                  GAME_BUTTON_COUNT == GAMEPAD_BUTTON_RIGHT_THUMB + 1,
+              "the players' gamepad buttons are raylib's");

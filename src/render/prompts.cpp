@@ -5,13 +5,27 @@
 #include <cstdio>   // snprintf
 #include <cstring>  // strstr
 
+#include "content/game_keys.h"   // GameKeyName, GameButtonName, PlayerKeys
 #include "input/input_decode.h"  // InputDevice, INPUT_DEVICE_*
-#include "input/key_bindings.h"  // PLAY_FIRE_KEY, PLAY_FIRE_BUTTON_NAME
 #include "raylib.h"              // DrawRectangleRounded, Color, KEY_*
 #include "render/bitmap_font.h"  // DrawBitmapText, MeasureBitmapText, FONT_GLYPH_HEIGHT
 #include "render/texts.h"        // LocalText, TEXT_PROMPT_*, TEXT_SERVE_*
 
 namespace {
+
+// A key's or button's name in korvane.ini as a prompt writes it: in capitals, '_' as a
+// space (the font has neither small letters nor '_'); "?" for none.
+void WriteBindingName(const char* name, char* out, size_t cap)
+{
+    if (cap == 0) return;
+    if (name == nullptr) name = "?";
+    size_t n = 0;
+    for (; name[n] != '\0' && n + 1 < cap; n++) {
+        const char c = name[n];
+        out[n] = c == '_' ? ' ' : (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
+    }
+    out[n] = '\0';
+}
 
 constexpr Color PROMPT_BACKING = {0, 0, 0, 170};
 constexpr Color PROMPT_COLOUR = {255, 255, 255, 255};
@@ -59,21 +73,24 @@ void KeyNameText(int32_t key, char* out, size_t cap)
     } else if ((key >= KEY_A && key <= KEY_Z) || (key >= KEY_ZERO && key <= KEY_NINE)) {
         snprintf(out, cap, "%c", (char)key);  // raylib's letter and digit codes are ASCII
     } else {
-        snprintf(out, cap, "?");
+        WriteBindingName(GameKeyName(key), out, cap);
     }
 }
 
-void ServePromptText(int32_t device, char* out, size_t cap)
+void ServePromptText(int32_t device, const PlayerKeys& keys, char* out, size_t cap)
 {
     switch (device) {
     case INPUT_DEVICE_TOUCH: FillIn(LocalText(TEXT_SERVE_TAP), "", out, cap); break;
     case INPUT_DEVICE_MOUSE: FillIn(LocalText(TEXT_SERVE_CLICK), "", out, cap); break;
-    case INPUT_DEVICE_PAD:
-        FillIn(LocalText(TEXT_SERVE_PAD), PLAY_FIRE_BUTTON_NAME, out, cap);
+    case INPUT_DEVICE_PAD: {
+        char button[16];
+        WriteBindingName(GameButtonName(keys.buttons[GAME_KEY_FIRE]), button, sizeof button);
+        FillIn(LocalText(TEXT_SERVE_PAD), button, out, cap);
         break;
+    }
     default: {
         char key[32];
-        KeyNameText(PLAY_FIRE_KEY, key, sizeof key);
+        KeyNameText(keys.keys[GAME_KEY_FIRE][0], key, sizeof key);
         FillIn(LocalText(TEXT_SERVE_KEY), key, out, cap);
         break;
     }
@@ -86,9 +103,9 @@ void DrawTitlePrompt(const BitmapFont& font, int32_t device, int32_t frames)
     DrawPromptLine(font, LocalText(TitlePromptText(device)), TITLE_PROMPT_Y);
 }
 
-void DrawServePrompt(const BitmapFont& font, int32_t device)
+void DrawServePrompt(const BitmapFont& font, int32_t device, const PlayerKeys& keys)
 {
     char line[PROMPT_TEXT_MAX];
-    ServePromptText(device, line, sizeof line);
+    ServePromptText(device, keys, line, sizeof line);
     DrawPromptLine(font, line, SERVE_PROMPT_Y);
 }

@@ -8,6 +8,8 @@
 #include <cstddef>  // size_t
 #include <cstdint>  // int32_t
 
+#include "content/game_keys.h"  // PlayerKeys
+
 struct BitmapFont;
 
 constexpr int32_t PROMPT_TEXT_MAX = 96;  // bytes of a prompt, UTF-8, with its terminator
@@ -28,14 +30,15 @@ int32_t TitlePromptText(int32_t device);
 int32_t TitlePromptShown(int32_t frames);
 
 // The name of a key as a prompt writes it: the space bar's in the player's language, a
-// letter or a digit as itself, "?" for any other.
+// letter or a digit as itself, any other key by its name in korvane.ini in capitals
+// ("LEFT", "KP ENTER"), "?" for a key without one.
 void KeyNameText(int32_t key, char* out, size_t cap);
 
 // The serve's prompt for an InputDevice, in the player's language: the keyboard's
-// names the fire key, the pad's its fire button, the mouse's says click, a touch
-// screen's tap.
-void ServePromptText(int32_t device, char* out, size_t cap);
+// names player 1's fire key as bound (its first), the pad's player 1's fire button, the
+// mouse's says click, a touch screen's tap.
+void ServePromptText(int32_t device, const PlayerKeys& keys, char* out, size_t cap);
 
 // The edge: the prompt centred at its place on a dark backing, with the canvas open.
 void DrawTitlePrompt(const BitmapFont& font, int32_t device, int32_t frames);
-void DrawServePrompt(const BitmapFont& font, int32_t device);
+void DrawServePrompt(const BitmapFont& font, int32_t device, const PlayerKeys& keys);

@@ -3,6 +3,8 @@
 // on the menu's pages that opens it.
 #include "screens/controls.h"
 
+#include <initializer_list>  // the steering actions walked in a loop
+
 #include "input/key_bindings.h"  // ScreenAnyKeyPressed, ScreenAnyPadPressed, ScreenKeyPressed
 #include "render/overlays.h"     // DrawPauseButton
 #include "render/texts.h"        // LocalTextIn, CurrentLanguage, Utf8GlyphCount, TEXT_*
@@ -79,22 +81,22 @@ void Add(ControlsLine& l, const ControlsGroup& g)
 }
 
 // A player's line: the steering keys with one word, then fire.
-ControlsLine PlayerLine(const ControlsKeys& keys, int32_t player, int32_t y, int32_t label)
+ControlsLine PlayerLine(const GameKeys& keys, int32_t player, int32_t y, int32_t label)
 {
     ControlsLine l = Line(CONTROLS_KEYS, y, label);
     ControlsGroup move = {{0, 0, 0, 0}, TEXT_CONTROLS_MOVE};
     int32_t n = 0;
-    for (int32_t action = 0; action < 2; action++) {
-        for (int32_t k = 0; k < CONTROLS_KEYS_PER_ACTION; k++) {
-            const int32_t key = keys.keys[player][action][k];
+    for (int32_t action : {GAME_KEY_LEFT, GAME_KEY_RIGHT}) {
+        for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++) {
+            const int32_t key = keys.players[player].keys[action][k];
             if (key != 0 && n < CONTROLS_CAPS_MAX) move.caps[n++] = key;
         }
     }
     Add(l, move);
     ControlsGroup fire = {{0, 0, 0, 0}, TEXT_CONTROLS_FIRE};
     n = 0;
-    for (int32_t k = 0; k < CONTROLS_KEYS_PER_ACTION; k++) {
-        const int32_t key = keys.keys[player][2][k];
+    for (int32_t k = 0; k < GAME_KEYS_PER_ACTION; k++) {
+        const int32_t key = keys.players[player].keys[GAME_KEY_FIRE][k];
         if (key != 0) fire.caps[n++] = key;
     }
     Add(l, fire);
@@ -213,7 +215,7 @@ int32_t ControlsCapWidth(int32_t cap)
     return w > CAP_MIN ? w : CAP_MIN;
 }
 
-void ControlsLines(const ControlsKeys& keys, ControlsLine (&lines)[CONTROLS_LINE_COUNT])
+void ControlsLines(const GameKeys& keys, ControlsLine (&lines)[CONTROLS_LINE_COUNT])
 {
     int32_t n = 0;
     lines[n++] = Line(CONTROLS_HEADING, 40, TEXT_CONTROLS_KEYBOARD);
@@ -258,7 +260,7 @@ int32_t ControlsLineEnd(const ControlsLine& line, int32_t language)
 }
 
 void DrawControlsPage(const BitmapFont& font, int32_t fontLoaded, const Texture2D* background,
-                      const ControlsKeys& keys, int32_t touchPlayer)
+                      const GameKeys& keys, int32_t touchPlayer)
 {
     if (background != nullptr) {
         ClearBackground(Color{0, 0, 0, 255});

@@ -8,22 +8,10 @@
 
 #include <cstdint>  // int32_t
 
+#include "content/game_keys.h"     // GameKeys (both players' keys as bound)
 #include "input/screen_devices.h"  // ScreenDevices
 #include "raylib.h"                // Texture2D
 #include "render/bitmap_font.h"    // BitmapFont
-
-// Each player's keys as the input reads them (raylib key codes): left, right, fire,
-// up to two keys an action (0 ends the list).
-constexpr int32_t CONTROLS_ACTIONS = 3;
-constexpr int32_t CONTROLS_KEYS_PER_ACTION = 2;
-struct ControlsKeys {
-    int32_t keys[2][CONTROLS_ACTIONS][CONTROLS_KEYS_PER_ACTION];
-};
-// The keys input.cpp reads: player 1 the arrows and Space, player 2 A or Q, D and F.
-constexpr ControlsKeys PLAY_KEYS = {{
-    {{KEY_LEFT, 0}, {KEY_RIGHT, 0}, {KEY_SPACE, 0}},
-    {{KEY_A, KEY_Q}, {KEY_D, 0}, {KEY_F, 0}},
-}};
 
 // 1 when the frame's presses leave the page: a key that moves a player on, F1 or
 // Escape, a click or tap, any button of gamepad 0. Modifiers, locks and the other
@@ -71,7 +59,7 @@ constexpr int32_t CONTROLS_TITLE_Y = 8;
 constexpr int32_t CONTROLS_RETURN_Y = 446;
 
 // The page's lines, top to bottom, with the players' keys.
-void ControlsLines(const ControlsKeys& keys, ControlsLine (&lines)[CONTROLS_LINE_COUNT]);
+void ControlsLines(const GameKeys& keys, ControlsLine (&lines)[CONTROLS_LINE_COUNT]);
 // The canvas x at which a line ends in a language.
 int32_t ControlsLineEnd(const ControlsLine& line, int32_t language);
 // Width in pixels of a key cap.
@@ -81,7 +69,7 @@ int32_t ControlsCapWidth(int32_t cap);
 // over what the canvas holds (the frozen playfield), darkened; the title, the lines and
 // how to go back (touchPlayer: by a tap).
 void DrawControlsPage(const BitmapFont& font, int32_t fontLoaded, const Texture2D* background,
-                      const ControlsKeys& keys, int32_t touchPlayer);
+                      const GameKeys& keys, int32_t touchPlayer);
 
 //----------------------------------------------------------------------------------
 // The line on the menu's pages that opens the page

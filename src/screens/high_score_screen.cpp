@@ -436,6 +436,8 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         DrawBitmapText(font, level, heads.level, HIGH_SCORE_HEADS_Y, white);
         DrawBitmapText(font, LocalText(TEXT_HS_COLUMN_NAME), HIGH_SCORE_NAME_X, HIGH_SCORE_HEADS_Y,
                        white);
+        DrawBitmapText(font, LocalText(TEXT_HS_COLUMN_START), HIGH_SCORE_START_X,
+                       HIGH_SCORE_HEADS_Y, white);
     }
 
     const int32_t table = coopScores == 1 ? 1 : 0;
@@ -467,6 +469,7 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
         DrawBitmapText(font, row.place, HIGH_SCORE_PLACE_X, y, ink);
         DrawBitmapText(font, row.score, HIGH_SCORE_SCORE_X, y, ink);
         DrawBitmapText(font, row.level, HIGH_SCORE_LEVEL_X, y, ink);
+        DrawBitmapText(font, row.start, HIGH_SCORE_START_X, y, ink);
         if (!edited) {
             DrawBitmapText(font, row.name, HIGH_SCORE_NAME_X, y, ink);
             continue;

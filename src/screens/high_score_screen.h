@@ -140,6 +140,7 @@ constexpr int32_t HIGH_SCORE_PLACE_X = 140;  // "01"
 constexpr int32_t HIGH_SCORE_SCORE_X = 185;  // "000120"
 constexpr int32_t HIGH_SCORE_LEVEL_X = 290;  // "03"
 constexpr int32_t HIGH_SCORE_NAME_X = 330;   // fifteen characters
+constexpr int32_t HIGH_SCORE_START_X = 570;  // "01": the level the game started at
 constexpr int32_t HIGH_SCORE_TOUCH_Y = 452;  // the touch buttons' top
 
 // x of the column titles for the given widths (pixels): the level title centred over

@@ -2,7 +2,8 @@
 // choice table, and the thin edge that reads the devices and draws the pages.
 #include "screens/main_menu.h"
 
-#include <cmath>  // cosf
+#include <cmath>   // cosf
+#include <cstdio>  // snprintf
 
 #include "audio/sfx_bank.h"        // SFX_OPTIONON
 #include "base/random.h"           // RandomUpTo
@@ -210,6 +211,111 @@ static int32_t ShownPage(const MenuChoices& choices)
                                                                              : choices.page;
 }
 
+//----------------------------------------------------------------------------------
+// The skill page's start level
+//----------------------------------------------------------------------------------
+int32_t MenuStartLevelReached(const MainMenu& menu, const MenuChoices& choices,
+                              const PlayerSettings& settings, int32_t button)
+{
+    const int32_t skill = MenuSkillOfButton(button);
+    if (skill == 0) return 1;
+    int32_t reached = ReachedLevel(settings, choices.world, skill);
+    if (choices.world == 2 && menu.customLevels > 0 && reached > menu.customLevels)
+        reached = menu.customLevels;
+    return reached;
+}
+
+int32_t MenuStartLevelShown(const MainMenu& menu, const MenuChoices& choices,
+                            const PlayerSettings& settings)
+{
+    const int32_t reached = MenuStartLevelReached(menu, choices, settings, menu.startSkillButton);
+    const int32_t level = choices.startLevel;
+    return level < 1 ? 1 : (level > reached ? reached : level);
+}
+
+// The start level stepped by dir within 1 .. the level reached; 1 when it changed.
+static int32_t StepStartLevelBy(const MainMenu& menu, const MenuChoices& choices,
+                                const PlayerSettings& settings, int32_t dir, ScreenTransition& t)
+{
+    const int32_t reached = MenuStartLevelReached(menu, choices, settings, menu.startSkillButton);
+    const int32_t shown = MenuStartLevelShown(menu, choices, settings);
+    int32_t level = shown + dir;
+    level = level < 1 ? 1 : (level > reached ? reached : level);
+    if (level == shown) return 0;
+    ChangeChoices(t, choices).startLevel = level;
+    return 1;
+}
+
+// The skill page's line, before the buttons' own rules: it speaks for the skill button
+// selected last and shows only while that skill has a level reached past the first.
+// Up from the top row focuses it; then left and right step the level, up and down go
+// back to its button, and a confirm starts its skill. A click left or right of its
+// centre steps the level. Returns 1 when the line took the frame.
+static int32_t StepStartLevel(MainMenu& menu, const MenuChoices& choices,
+                              const PlayerSettings& settings, int32_t page, const MenuInput& input,
+                              ScreenTransition& t)
+{
+    if (page != MENU_PAGE_SKILL) {
+        menu.startLevelFocused = 0;
+        return 0;
+    }
+    if (menu.selection >= 0 && menu.selection <= 2 && !menu.startLevelFocused)
+        menu.startSkillButton = menu.selection;
+    if (MenuStartLevelReached(menu, choices, settings, menu.startSkillButton) <= 1) {
+        menu.startLevelFocused = 0;
+        return 0;
+    }
+    const int32_t onLine = input.pointerInside && input.pointerY >= MENU_START_LEVEL_TOP &&
+                           input.pointerY < MENU_START_LEVEL_BOTTOM;
+    if (input.click && onLine) {
+        menu.idleFrames = 0;
+        menu.cursorX = input.pointerX;
+        menu.cursorY = input.pointerY;
+        if (StepStartLevelBy(menu, choices, settings, input.pointerX < 320 ? -1 : +1, t))
+            t.sound = SFX_OPTIONON;
+        return 1;
+    }
+    if (!menu.startLevelFocused) {
+        const int32_t onTopRow = menu.selection == 0 || menu.selection == 1;
+        if (input.up && !input.down && !input.left && !input.right && onTopRow) {
+            menu.startLevelFocused = 1;
+            menu.idleFrames = 0;
+            return 1;
+        }
+        return 0;
+    }
+    // Focused: a pointer that moves onto a button takes the focus back to the buttons.
+    if (input.pointerInside && input.pointerMoved &&
+        MenuButtonAt(input.pointerX, input.pointerY) != -1) {
+        menu.startLevelFocused = 0;
+        return 0;
+    }
+    const int32_t acted = input.left || input.right || input.up || input.down || input.confirm;
+    if (!acted) return 0;  // the idle timer and the volume run as on every page
+    menu.idleFrames = 0;
+    if (input.up || input.down) {
+        menu.startLevelFocused = 0;
+        menu.selection = menu.startSkillButton;
+        const MenuPoint centre = MenuButtonCentre(menu.selection);
+        menu.cursorX = centre.x;
+        menu.cursorY = centre.y;
+        return 1;
+    }
+    if (input.confirm) {
+        menu.startLevelFocused = 0;
+        menu.selection = menu.startSkillButton;
+        menu.chosen = menu.startSkillButton;
+        ChangeChoices(t, choices).startLevel = MenuStartLevelShown(menu, choices, settings);
+        t.sound = SFX_OPTIONON;
+        t.waitForRelease = 1;
+        ApplyMenuChoice(t, t.choices, MENU_PAGE_SKILL, menu.startSkillButton);
+        return 1;
+    }
+    const int32_t dir = (input.right ? 1 : 0) - (input.left ? 1 : 0);
+    if (dir != 0 && StepStartLevelBy(menu, choices, settings, dir, t)) t.sound = SFX_OPTIONON;
+    return 1;
+}
+
 ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
                               const PlayerSettings& settings, RandomState& random,
                               const MenuInput& input)
@@ -260,6 +366,8 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
         t.next = STATE_REPLAY;
         return t;
     }
+
+    if (StepStartLevel(menu, choices, settings, page, input, t)) return t;
 
     // Pointer: moves the cursor only while it lies on the canvas, and only when it
     // moves, is pressed or touches; a pointer at rest leaves the cursor where a key put it.
@@ -516,6 +624,42 @@ static void DrawQuitQuestion(const BitmapFont& font)
     DrawBitmapText(font, hint, 320 - hw / 2, MENU_QUIT_BOX_Y + 44, Color{200, 200, 200, 255});
 }
 
+// The skill page's start level over the page picture, while its skill has one to offer.
+static void DrawStartLevel(const MainMenu& menu, const MenuChoices& choices,
+                           const PlayerSettings& settings)
+{
+    const int32_t reached = MenuStartLevelReached(menu, choices, settings, menu.startSkillButton);
+    if (reached <= 1) return;
+    const int32_t shown = MenuStartLevelShown(menu, choices, settings);
+    char line[96];
+    snprintf(line, sizeof line, "%s: %s %02d",
+             LocalText(MENU_PAGE_LABELS[MENU_PAGE_SKILL - MENU_PAGE_MAIN][menu.startSkillButton]),
+             LocalText(TEXT_MENU_START_LEVEL), (int)shown);
+    const int w = MeasureBitmapText(menu.font, line);
+    const int x = 320 - w / 2;
+    const int y = MENU_START_LEVEL_Y;
+    DrawTextBacking(x - 24, y, w + 48);
+    const Color ink = menu.startLevelFocused ? WHITE : Color{255, 230, 150, 255};
+    if (menu.startLevelFocused) {
+        const Rectangle box = {(float)(x - 30), (float)(y - 4), (float)(w + 60),
+                               (float)(FONT_GLYPH_HEIGHT + 8)};
+        DrawRectangleRoundedLinesEx(box, 0.4f, 6, 2.0f, WHITE);
+    }
+    DrawBitmapText(menu.font, line, x, y, ink);
+    // The arrows say which way the level can still go.
+    const float my = (float)y + 10.0f;
+    if (shown > 1) {
+        const float ax = (float)(x - 14);
+        DrawTriangle(Vector2{ax - 6.0f, my}, Vector2{ax + 6.0f, my + 7.0f},
+                     Vector2{ax + 6.0f, my - 7.0f}, ink);
+    }
+    if (shown < reached) {
+        const float ax = (float)(x + w + 14);
+        DrawTriangle(Vector2{ax + 6.0f, my}, Vector2{ax - 6.0f, my - 7.0f},
+                     Vector2{ax - 6.0f, my + 7.0f}, ink);
+    }
+}
+
 void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const PlayerSettings& settings)
 {
     const MainMenu* menu = &shown;
@@ -540,7 +684,8 @@ void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const Playe
                       (float)MENU_PICTURE_DEST.x, (float)MENU_PICTURE_DEST.y);
         if (menu->noQuit && page == MENU_PAGE_MAIN) DrawEmptyQuitSocket(*menu);
     }
-    if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {
+    const int32_t lineFocused = page == MENU_PAGE_SKILL && menu->startLevelFocused;
+    if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT && !lineFocused) {
         const MenuRect& r = MENU_BUTTONS[menu->selection];
         const int cx = (int)((float)r.x + (float)r.width * 0.5f);
         const int cy = (int)((float)r.y + (float)r.height * 0.5f);
@@ -569,6 +714,7 @@ void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const Playe
             DrawTextBacking(320 - w / 2, MENU_WATCH_LAST_Y, w);
             DrawBitmapText(menu->font, line, 320 - w / 2, MENU_WATCH_LAST_Y, WHITE);
         }
+        if (page == MENU_PAGE_SKILL && !menu->quitAsked) DrawStartLevel(*menu, choices, settings);
         if (menu->quitAsked) {
             DrawQuitQuestion(menu->font);
         } else if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {

@@ -40,6 +40,10 @@ struct MainMenu {
     // nothing, and back on the first page asks nothing.
     int32_t noQuit = 0;
     int32_t openPage = 0;  // the page of the last frame, 0 before the first
+    // The skill page's start level: its line over the picture speaks for the skill button
+    // selected last (0..2), and holds the keys while focused (Up from the top row).
+    int32_t startSkillButton = 1;
+    int32_t startLevelFocused = 0;
 };
 
 // The devices of one menu frame, gathered by UpdateMainMenu.
@@ -147,6 +151,28 @@ constexpr int32_t MENU_QUIT_BOX_HEIGHT = 78;
 // The line that offers the last game's replay on page 1, centred on the canvas; the
 // second player's page's note stands there too.
 constexpr int32_t MENU_WATCH_LAST_Y = 112;
+// The skill page's start level, "<skill>: start at level 05" centred on the canvas at the
+// height of the replay line, an arrow either side while the level can go that way; the
+// text keeps within MENU_START_LEVEL_LEFT of both edges, the arrows and the area a
+// click steps the level in (left or right of the centre) beyond it.
+constexpr int32_t MENU_START_LEVEL_Y = 116;
+constexpr int32_t MENU_START_LEVEL_LEFT = 60;
+constexpr int32_t MENU_START_LEVEL_TOP = 112;  // the click area, to the page picture
+constexpr int32_t MENU_START_LEVEL_BOTTOM = 140;
+
+// The skill (1, 2 or 4) of a button of the skill page, 0 for cancel.
+constexpr int32_t MenuSkillOfButton(int32_t button)
+{
+    return button == 0 ? 1 : (button == 1 ? 2 : (button == 2 ? 4 : 0));
+}
+// The highest level a game of the world and the skill page's button may start at: the
+// level reached (at most the levels of the player's own world).
+int32_t MenuStartLevelReached(const MainMenu& menu, const MenuChoices& choices,
+                              const PlayerSettings& settings, int32_t button);
+// The start level the skill page's line shows for its button: the chosen one, at most
+// the level reached. 1 when the line is not shown.
+int32_t MenuStartLevelShown(const MainMenu& menu, const MenuChoices& choices,
+                            const PlayerSettings& settings);
 
 // The screen's update in STATE_MENU on a picture page: reads the pointer (mouse, or
 // touch 0) beside the frame's keys and gamepad 0, and steps the menu.

@@ -36,4 +36,7 @@ struct MenuChoices {
     int32_t replayRow = -1;           // the game the replay screen opens: a row 0..14 of table
                                       // coopScores, or -1 the last game
     int32_t replayFrom = STATE_MENU;  // the state the replay screen returns to
+    // The level the next game starts at, as the skill page's line sets it; a game starts
+    // at it only up to the level reached in its world and skill (PlayerSettings.reached).
+    int32_t startLevel = 1;
 };

@@ -3,10 +3,12 @@
 // plays the click and draws the page.
 #include "screens/settings.h"
 
-#include <cmath>  // cosf
+#include <cmath>   // cosf
+#include <cstdio>  // snprintf
 
 #include "audio/sfx_bank.h"         // SFX_OPTIONON
 #include "content/settings_file.h"  // SETTINGS_LANGUAGE_AUTOMATIC
+#include "input/input.h"            // InputPadPressed: player 2's pad on the keys page
 #include "input/input_frame.h"      // InputFrame
 #include "render/texts.h"           // LocalText, SetLanguageSetting, TEXT_*
 #include "render/texture_set.h"     // TextureSet
@@ -73,9 +75,16 @@ int32_t StepRow(PlayerSettings& app, int32_t row, int32_t dir, ScreenTransition&
 }
 
 // Enter, Space, A, START or a click on a row's label: the switch switches, the speed
-// and the language go round to their next value, back leaves; a volume does nothing.
-int32_t ActOnRow(PlayerSettings& app, int32_t row, ScreenTransition& out)
+// and the language go round to their next value, back leaves, keys opens its page; a
+// volume does nothing.
+int32_t ActOnRow(PlayerSettings& app, SettingsScreen& screen, int32_t row, ScreenTransition& out)
 {
+    if (row == SETTINGS_ROW_KEYS) {
+        screen.keysOpen = 1;
+        screen.keysWaiting = 0;
+        screen.keysRefusal = KeyBindOutcome{};
+        return 1;
+    }
     if (row == SETTINGS_ROW_BACK) {
         out.next = SETTINGS_LEAVING;
         return 1;
@@ -116,6 +125,23 @@ int32_t SettingsRowAt(int32_t x, int32_t y)
 int32_t SettingsVolumeAt(int32_t x)
 {
     return Clamp((x - SETTINGS_BAR_X + 1) / 2, 0, VOLUME_MAX);
+}
+
+int32_t SettingsRowCanStep(const PlayerSettings& app, int32_t row, int32_t dir)
+{
+    switch (row) {
+    case SETTINGS_ROW_MUSIC:
+        return dir < 0 ? (app.musicVolume > 0 ? 1 : 0) : (app.musicVolume < VOLUME_MAX ? 1 : 0);
+    case SETTINGS_ROW_SFX:
+        return dir < 0 ? (app.sfxVolume > 0 ? 1 : 0) : (app.sfxVolume < VOLUME_MAX ? 1 : 0);
+    case SETTINGS_ROW_PAD_SPEED: {
+        const int32_t v = Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX);
+        return dir < 0 ? (v > PAD_SPEED_MIN ? 1 : 0) : (v < PAD_SPEED_MAX ? 1 : 0);
+    }
+    case SETTINGS_ROW_FULLSCREEN:  // a switch, and the languages go round
+    case SETTINGS_ROW_LANGUAGE: return 1;
+    default: return 0;  // keys and back have no value
+    }
 }
 
 int32_t SettingsValueText(const PlayerSettings& app, int32_t row)
@@ -224,16 +250,157 @@ static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInpu
         if (hovered == -1) return;
         screen.selection = hovered;
         int32_t acted = 0;
-        if (hovered != SETTINGS_ROW_BACK && screen.cursorX >= SETTINGS_VALUE_LEFT) {
+        if (hovered != SETTINGS_ROW_BACK && hovered != SETTINGS_ROW_KEYS &&
+            screen.cursorX >= SETTINGS_VALUE_LEFT) {
             acted = StepRow(app, hovered, screen.cursorX < SETTINGS_VALUE_CENTRE ? -1 : +1, out);
         } else {
-            acted = ActOnRow(app, hovered, out);
+            acted = ActOnRow(app, screen, hovered, out);
         }
         if (acted) out.sound = SFX_OPTIONON;
         return;
     }
-    if (input.confirm && ActOnRow(app, screen.selection, out)) out.sound = SFX_OPTIONON;
+    if (input.confirm && ActOnRow(app, screen, screen.selection, out)) out.sound = SFX_OPTIONON;
     return;
+}
+
+//----------------------------------------------------------------------------------
+// The keys page: rules
+//----------------------------------------------------------------------------------
+int32_t SettingsKeysCellAt(int32_t x, int32_t y, int32_t& row, int32_t& player)
+{
+    row = -1;
+    player = -1;
+    if (x < SETTINGS_ROW_LEFT || x >= SETTINGS_ROW_RIGHT) return 0;
+    for (int32_t r = 0; r < SETTINGS_KEYS_ROW_COUNT; r++) {
+        const int32_t top = SETTINGS_KEYS_ROW_TEXT_Y[r] - 5;
+        if (y < top || y >= top + SETTINGS_ROW_HEIGHT) continue;
+        row = r;
+        if (r == SETTINGS_KEYS_ROW_BACK) return 1;
+        // The label belongs to player 1's column, as the first cell of its row.
+        player = x >= SETTINGS_KEYS_COLUMN_X[1] ? 1 : 0;
+        return 1;
+    }
+    return 0;
+}
+
+void SettingsKeyCapText(int32_t code, int32_t pad, char* out, int32_t size)
+{
+    if (out == nullptr || size <= 0) return;
+    out[0] = '\0';
+    const char* name = pad ? GameButtonName(code) : GameKeyName(code);
+    if (name == nullptr) return;
+    int32_t i = 0;
+    for (; name[i] != '\0' && i < size - 1; i++) out[i] = name[i] == '_' ? ' ' : name[i];
+    out[i] = '\0';
+}
+
+// Leaves the keys page for the settings page, the keys saved at once (a game started
+// next, or a copy of the game that reads the file, has them).
+static void CloseKeysPage(SettingsScreen& screen, ScreenTransition& out)
+{
+    screen.keysOpen = 0;
+    screen.keysWaiting = 0;
+    screen.keysRefusal = KeyBindOutcome{};
+    screen.selection = SETTINGS_ROW_KEYS;
+    out.saveSettings = 1;
+    out.waitForRelease = 1;
+}
+
+// A frame of the wait for the selected cell's key or button.
+static void StepKeysWait(SettingsScreen& screen, const PlayerSettings& settings,
+                         const MenuInput& input, const KeyCapture& capture, ScreenTransition& out)
+{
+    const int32_t pad = SettingsKeysRowIsPad(screen.keysRow);
+    const int32_t action = SettingsKeysRowAction(screen.keysRow);
+    const int32_t player = screen.keysPlayer;
+    // Escape, or a click anywhere, ends the wait; on a keyboard row the pad's B too (on
+    // a pad row B is a button like any other).
+    const int32_t escape = capture.key == KEY_ESCAPE || (!pad && input.back && capture.key == 0);
+    if (escape || input.click) {
+        screen.keysWaiting = 0;
+        screen.keysRefusal = KeyBindOutcome{};
+        return;
+    }
+    const int32_t code = pad ? capture.buttons[player] : capture.key;
+    if (code == 0) return;
+    GameKeys keys = settings.keys;
+    const KeyBindOutcome bound =
+        pad ? BindGameButton(keys, player, action, code) : BindGameKey(keys, player, action, code);
+    screen.keysRefusal = bound;
+    if (bound.result != KEY_BIND_DONE) return;  // said under the table; the cell waits on
+    ChangeSettings(out, settings).keys = keys;
+    screen.keysWaiting = 0;
+    out.sound = SFX_OPTIONON;
+}
+
+ScreenTransition StepSettingsKeys(SettingsScreen& screen, const PlayerSettings& settings,
+                                  const MenuInput& input, const KeyCapture& capture)
+{
+    ScreenTransition out;
+    if (screen.keysRow < 0 || screen.keysRow >= SETTINGS_KEYS_ROW_COUNT) screen.keysRow = 0;
+    if (screen.keysPlayer != 1) screen.keysPlayer = 0;
+    if (screen.keysRow == SETTINGS_KEYS_ROW_BACK) screen.keysWaiting = 0;
+
+    if (screen.keysWaiting) {
+        StepKeysWait(screen, settings, input, capture, out);
+        return out;
+    }
+    if (input.back) {
+        CloseKeysPage(screen, out);
+        return out;
+    }
+
+    // Pointer: selects the cell it moves over.
+    int32_t row = -1, player = -1;
+    int32_t onCell = 0;
+    if (input.pointerInside && (input.pointerMoved || input.click || input.mouseDown)) {
+        screen.cursorX = input.pointerX;
+        screen.cursorY = input.pointerY;
+        screen.cursorShown = 1;
+        onCell = SettingsKeysCellAt(screen.cursorX, screen.cursorY, row, player);
+        if (onCell) {
+            screen.keysRow = row;
+            if (player >= 0) screen.keysPlayer = player;
+        }
+    }
+
+    // Keys: up and down go round the rows, left and right change the player.
+    int32_t moved = 0;
+    if (input.up) {
+        screen.keysRow = (screen.keysRow + SETTINGS_KEYS_ROW_COUNT - 1) % SETTINGS_KEYS_ROW_COUNT;
+        moved = 1;
+    }
+    if (input.down) {
+        screen.keysRow = (screen.keysRow + 1) % SETTINGS_KEYS_ROW_COUNT;
+        moved = 1;
+    }
+    if (input.left || input.right) {
+        screen.keysPlayer = 1 - screen.keysPlayer;
+        moved = 1;
+    }
+    if (moved) {
+        screen.cursorShown = 0;
+        screen.keysRefusal = KeyBindOutcome{};
+    }
+
+    if (input.volumeDown || input.volumeUp) {
+        PlayerSettings& app = ChangeSettings(out, settings);
+        app.musicVolume =
+            Clamp(app.musicVolume + (input.volumeUp - input.volumeDown) * SETTINGS_VOLUME_STEP, 0,
+                  VOLUME_MAX);
+    }
+
+    // A click on a cell, or a confirm: back leaves, a binding's cell waits for its key.
+    const int32_t act = input.click ? onCell : input.confirm;
+    if (!act) return out;
+    out.sound = SFX_OPTIONON;
+    if (screen.keysRow == SETTINGS_KEYS_ROW_BACK) {
+        CloseKeysPage(screen, out);
+        return out;
+    }
+    screen.keysWaiting = 1;
+    screen.keysRefusal = KeyBindOutcome{};
+    return out;
 }
 
 //----------------------------------------------------------------------------------
@@ -258,7 +425,17 @@ ScreenTransition UpdateSettingsScreen(SettingsScreen& screen, const PlayerSettin
                                       const MenuChoices& choices, const ScreenDevices& devices,
                                       const InputFrame& input)
 {
-    return StepSettings(screen, settings, choices, ReadMenuInput(devices, input));
+    const MenuInput menuInput = ReadMenuInput(devices, input);
+    if (!screen.keysOpen) return StepSettings(screen, settings, choices, menuInput);
+    KeyCapture capture;
+    if (devices.keyCount > 0) capture.key = devices.keys[0];
+    for (int32_t b = 1; b < SCREEN_PAD_BUTTONS && capture.buttons[0] == 0; b++) {
+        if (ScreenPadPressed(devices, b)) capture.buttons[0] = b;
+    }
+    for (int32_t b = 1; b < SCREEN_PAD_BUTTONS && capture.buttons[1] == 0; b++) {
+        if (InputPadPressed(1, b)) capture.buttons[1] = b;
+    }
+    return StepSettingsKeys(screen, settings, menuInput, capture);
 }
 
 namespace {
@@ -302,26 +479,154 @@ void DrawVolumeBar(const SettingsScreen& screen, int32_t volume, int32_t y)
     }
 }
 
-// [Q][A] left  [D] right  [F] fire, centred on the canvas.
-void DrawPlayerTwoKeys(const BitmapFont& font)
+// A key cap: the name in a rounded box, 5 pixels of room either side; x is its left.
+// Returns its width.
+int32_t DrawKeyCap(const BitmapFont& font, const char* text, int32_t x, int32_t y, Color ink)
 {
-    const char* words[3] = {LocalText(TEXT_SETTINGS_LEFT), LocalText(TEXT_SETTINGS_RIGHT),
-                            LocalText(TEXT_FIRE)};
-    const char* caps[3] = {"qa", "d", "f"};
-    int32_t x = 320 - SettingsKeysLineWidth(words[0], words[1], words[2]) / 2;
-    const int32_t y = SETTINGS_KEYS_Y;
-    for (int32_t g = 0; g < 3; g++) {
-        for (const char* k = caps[g]; *k != '\0'; k++) {
-            const Rectangle cap = {(float)x, (float)(y - 3), (float)SETTINGS_KEY_CAP, 28.0f};
-            DrawRectangleRounded(cap, 0.3f, 4, KEY_CAP_FILL);
-            DrawRectangleRoundedLinesEx(cap, 0.3f, 4, 1.0f, KEY_CAP_EDGE);
-            DrawBitmapGlyph(font, *k, x + (SETTINGS_KEY_CAP - FONT_ADVANCE) / 2 + 1, y, WHITE);
-            x += SETTINGS_KEY_CAP + (k[1] != '\0' ? 4 : 0);
-        }
-        x += SETTINGS_KEY_WORD_GAP;
-        DrawBitmapText(font, words[g], x, y, LABEL_DIM);
-        x += MeasureBitmapText(font, words[g]) + SETTINGS_KEY_GROUP_GAP;
+    const int32_t w = MeasureBitmapText(font, text) + 2 * SETTINGS_KEY_CAP_PAD;
+    const Rectangle cap = {(float)x, (float)(y - 3), (float)w, 28.0f};
+    DrawRectangleRounded(cap, 0.3f, 4, KEY_CAP_FILL);
+    DrawRectangleRoundedLinesEx(cap, 0.3f, 4, 1.0f, KEY_CAP_EDGE);
+    DrawBitmapText(font, text, x + SETTINGS_KEY_CAP_PAD, y, ink);
+    return w;
+}
+
+// The keyboard (a box of keys) or the pad (a body with a cross and two buttons), 28 x 16
+// pixels, before an action's word.
+void DrawDeviceSign(int32_t pad, int32_t x, int32_t y, Color c)
+{
+    const Rectangle body = {(float)x, (float)(y + 2), 28.0f, 16.0f};
+    DrawRectangleRoundedLinesEx(body, pad ? 0.7f : 0.2f, 6, 1.0f, c);
+    if (pad) {
+        DrawRectangle(x + 5, y + 9, 8, 2, c);
+        DrawRectangle(x + 8, y + 6, 2, 8, c);
+        DrawCircle(x + 19, y + 8, 2.0f, c);
+        DrawCircle(x + 23, y + 12, 2.0f, c);
+        return;
     }
+    for (int32_t k = 0; k < 5; k++) {
+        DrawRectangle(x + 3 + 5 * k, y + 5, 3, 3, c);
+        DrawRectangle(x + 3 + 5 * k, y + 10, 3, 3, c);
+    }
+}
+
+// One cell: the binding's caps centred in the player's column (a second key only when
+// both fit), or a blinking "?" while it waits.
+void DrawKeysCell(const SettingsScreen& screen, const PlayerSettings& app, int32_t row,
+                  int32_t player, int32_t y)
+{
+    const BitmapFont& font = screen.font;
+    const int32_t centre = SETTINGS_KEYS_COLUMN_X[player] + SETTINGS_KEYS_COLUMN_WIDTH / 2;
+    const int32_t waiting =
+        screen.keysWaiting && screen.keysRow == row && screen.keysPlayer == player;
+    if (waiting) {
+        if ((int32_t)(GetTime() * 3.0) % 2 == 0) {
+            const int32_t w = FONT_ADVANCE + 2 * SETTINGS_KEY_CAP_PAD;
+            DrawKeyCap(font, "?", centre - w / 2, y, WHITE);
+        }
+        return;
+    }
+    const PlayerKeys& keys = app.keys.players[player];
+    const int32_t action = SettingsKeysRowAction(row);
+    const int32_t pad = SettingsKeysRowIsPad(row);
+    char names[GAME_KEYS_PER_ACTION][24] = {};
+    int32_t widths[GAME_KEYS_PER_ACTION] = {};
+    int32_t count = 0;
+    for (int32_t k = 0; k < (pad ? 1 : GAME_KEYS_PER_ACTION); k++) {
+        SettingsKeyCapText(pad ? keys.buttons[action] : keys.keys[action][k], pad, names[count],
+                           (int32_t)sizeof names[count]);
+        if (names[count][0] == '\0') continue;
+        widths[count] = MeasureBitmapText(font, names[count]) + 2 * SETTINGS_KEY_CAP_PAD;
+        count++;
+    }
+    if (count == 0) {
+        // An action without a key (its key was given to another in the file).
+        const int32_t w = FONT_ADVANCE + 2 * SETTINGS_KEY_CAP_PAD;
+        DrawKeyCap(font, "-", centre - w / 2, y, LABEL_DIM);
+        return;
+    }
+    if (count == 2 && widths[0] + 4 + widths[1] > SETTINGS_KEYS_COLUMN_WIDTH - 8) count = 1;
+    int32_t total = 0;
+    for (int32_t k = 0; k < count; k++) total += widths[k] + (k > 0 ? 4 : 0);
+    int32_t x = centre - total / 2;
+    for (int32_t k = 0; k < count; k++) x += DrawKeyCap(font, names[k], x, y, WHITE) + 4;
+}
+
+// The line under the table: what the waiting cell wants, or why a key was refused.
+void DrawKeysMessage(const SettingsScreen& screen)
+{
+    const BitmapFont& font = screen.font;
+    const KeyBindOutcome& r = screen.keysRefusal;
+    char line[160];
+    line[0] = '\0';
+    if (r.result == KEY_BIND_TAKEN && r.heldByPlayer >= 0 && r.heldByAction >= 0) {
+        snprintf(line, sizeof line, "%s %s - %s", LocalText(TEXT_KEYS_TAKEN),
+                 LocalText(SettingsKeysPlayerText(r.heldByPlayer)),
+                 LocalText(SettingsKeysActionText(r.heldByAction)));
+    } else if (r.result == KEY_BIND_RESERVED) {
+        snprintf(line, sizeof line, "%s", LocalText(TEXT_KEYS_RESERVED));
+    }
+    const Color refused = {255, 150, 120, 255};
+    if (line[0] != '\0') {
+        DrawCentred(font, line, 320, SETTINGS_KEYS_MESSAGE_Y, refused);
+        return;
+    }
+    if (screen.keysWaiting) {
+        const int32_t pad = SettingsKeysRowIsPad(screen.keysRow);
+        DrawCentred(font, LocalText(pad ? TEXT_KEYS_PRESS_BUTTON : TEXT_KEYS_PRESS_KEY), 320,
+                    SETTINGS_KEYS_MESSAGE_Y, LABEL_DIM);
+    }
+}
+
+// The keys page inside the settings panel: heads, six rows of both players' keys, the
+// message line and back.
+void DrawKeysPage(const SettingsScreen& screen, const PlayerSettings& app, Color glow)
+{
+    const int32_t sel = screen.keysRow;
+    if (sel >= 0 && sel < SETTINGS_KEYS_ROW_COUNT) {
+        // The selected row's bar, and a frame round the selected player's cell.
+        const int32_t top = SETTINGS_KEYS_ROW_TEXT_Y[sel] - 5;
+        const Rectangle bar = {(float)SETTINGS_ROW_LEFT, (float)top,
+                               (float)(SETTINGS_ROW_RIGHT - SETTINGS_ROW_LEFT),
+                               (float)SETTINGS_ROW_HEIGHT};
+        DrawRectangleRounded(bar, 0.35f, 6, glow);
+        if (sel != SETTINGS_KEYS_ROW_BACK) {
+            const Rectangle cell = {(float)SETTINGS_KEYS_COLUMN_X[screen.keysPlayer] + 2.0f,
+                                    (float)top + 1.0f, (float)SETTINGS_KEYS_COLUMN_WIDTH - 4.0f,
+                                    (float)SETTINGS_ROW_HEIGHT - 2.0f};
+            DrawRectangleRoundedLinesEx(cell, 0.35f, 6, 2.0f, Color{230, 245, 255, 255});
+        } else {
+            DrawRectangleRoundedLinesEx(bar, 0.35f, 6, 1.0f, Color{200, 230, 255, 200});
+        }
+    }
+    if (!screen.textsEnabled) return;
+    const BitmapFont& font = screen.font;
+    for (int32_t p = 0; p < GAME_KEY_PLAYERS; p++) {
+        DrawCentred(font, LocalText(SettingsKeysPlayerText(p)),
+                    SETTINGS_KEYS_COLUMN_X[p] + SETTINGS_KEYS_COLUMN_WIDTH / 2,
+                    SETTINGS_KEYS_HEAD_Y, LABEL_DIM);
+    }
+    for (int32_t row = 0; row < SETTINGS_KEYS_ROW_BACK; row++) {
+        const int32_t y = SETTINGS_KEYS_ROW_TEXT_Y[row];
+        const Color c = row == sel ? WHITE : LABEL_DIM;
+        DrawDeviceSign(SettingsKeysRowIsPad(row), SETTINGS_KEYS_ICON_X, y, c);
+        DrawBitmapText(font, LocalText(SettingsKeysActionText(SettingsKeysRowAction(row))),
+                       SETTINGS_KEYS_LABEL_X, y, c);
+        for (int32_t p = 0; p < GAME_KEY_PLAYERS; p++) DrawKeysCell(screen, app, row, p, y);
+    }
+    DrawKeysMessage(screen);
+    DrawCentred(font, LocalText(TEXT_BACK), 320, SETTINGS_KEYS_ROW_TEXT_Y[SETTINGS_KEYS_ROW_BACK],
+                sel == SETTINGS_KEYS_ROW_BACK ? WHITE : LABEL_DIM);
+    DrawCentred(font, LocalText(TEXT_SETTINGS_KEYS), 320, SETTINGS_TITLE_Y, WHITE);
+}
+
+// The menu's cursor, once the pointer moved on the page.
+void DrawSettingsCursor(const SettingsScreen& screen)
+{
+    if (screen.sheets == nullptr || !screen.sheets->menuLoaded || !screen.cursorShown) return;
+    DrawSheetPart(screen.sheets->menu, MENU_CURSOR_SOURCE, (float)(screen.cursorX - 7),
+                  (float)(screen.cursorY - 9), (float)MENU_CURSOR_SOURCE.width,
+                  (float)MENU_CURSOR_SOURCE.height);
 }
 
 }  // namespace
@@ -347,6 +652,11 @@ void DrawSettingsScreen(const SettingsScreen& screen, const PlayerSettings& app)
     // The selected row: a bar that pulses as the menu's ring does.
     const float t = (float)GetTime();
     const unsigned char glow = (unsigned char)(int)((cosf(t * 4.0f) * 0.5f + 0.5f) * 30.0f + 40.0f);
+    if (screen.keysOpen) {
+        DrawKeysPage(screen, app, Color{120, 190, 255, glow});
+        DrawSettingsCursor(screen);
+        return;
+    }
     const int32_t sel = screen.selection;
     if (sel >= 0 && sel < SETTINGS_ROW_COUNT) {
         const Rectangle bar = {(float)SETTINGS_ROW_LEFT, (float)(SETTINGS_ROW_TEXT_Y[sel] - 5),
@@ -366,6 +676,10 @@ void DrawSettingsScreen(const SettingsScreen& screen, const PlayerSettings& app)
                 DrawCentred(font, label, 320, y, c);
                 continue;
             }
+            if (row == SETTINGS_ROW_KEYS) {
+                DrawBitmapText(font, label, SETTINGS_LABEL_X, y, c);
+                continue;
+            }
             DrawBitmapText(font, label, SETTINGS_LABEL_X, y, c);
             if (IsVolumeRow(row)) {
                 DrawVolumeBar(screen, row == SETTINGS_ROW_MUSIC ? app.musicVolume : app.sfxVolume,
@@ -374,19 +688,13 @@ void DrawSettingsScreen(const SettingsScreen& screen, const PlayerSettings& app)
                 DrawCentred(font, LocalText(SettingsValueText(app, row)), SETTINGS_VALUE_CENTRE, y,
                             WHITE);
             }
-            if (row == sel) {
+            // A value at its end has no arrow that way.
+            if (row == sel && SettingsRowCanStep(app, row, -1))
                 DrawArrow(SETTINGS_VALUE_LEFT + SETTINGS_ARROW_HALF, y + 11, -1, WHITE);
+            if (row == sel && SettingsRowCanStep(app, row, +1))
                 DrawArrow(SETTINGS_VALUE_RIGHT - SETTINGS_ARROW_HALF, y + 11, +1, WHITE);
-            }
         }
-        DrawCentred(font, LocalText(TEXT_SETTINGS_PLAYER2_KEYS), 320, SETTINGS_KEYS_TITLE_Y,
-                    LABEL_DIM);
-        DrawPlayerTwoKeys(font);
         DrawCentred(font, LocalText(TEXT_SETTINGS), 320, SETTINGS_TITLE_Y, WHITE);
     }
-    if (menuLoaded && screen.cursorShown) {
-        DrawSheetPart(screen.sheets->menu, MENU_CURSOR_SOURCE, (float)(screen.cursorX - 7),
-                      (float)(screen.cursorY - 9), (float)MENU_CURSOR_SOURCE.width,
-                      (float)MENU_CURSOR_SOURCE.height);
-    }
+    DrawSettingsCursor(screen);
 }

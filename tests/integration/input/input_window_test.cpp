@@ -258,3 +258,50 @@ TEST_F(InputWindow, AClickHeldOverAScreenChangeIsNoClickNorFire)
 }
 
 }  // namespace
+
+namespace {
+
+// The players' keys as the settings page binds them: the frame reads the bound keys and
+// buttons, and no longer the ones they replaced.
+TEST_F(InputWindow, TheBoundKeysAndButtonsAreTheOnesRead)
+{
+    GameKeys keys = DEFAULT_GAME_KEYS;
+    ASSERT_EQ(BindGameKey(keys, 0, GAME_KEY_FIRE, KEY_LEFT_CONTROL).result, KEY_BIND_DONE);
+    ASSERT_EQ(BindGameKey(keys, 1, GAME_KEY_LEFT, KEY_J).result, KEY_BIND_DONE);
+    ASSERT_EQ(BindGameButton(keys, 0, GAME_KEY_FIRE, GAMEPAD_BUTTON_RIGHT_FACE_LEFT).result,
+              KEY_BIND_DONE);
+    InputFrame frame;
+    NextFrame(1);
+    Inject(EVENT_KEY_DOWN, KEY_SPACE);
+    Inject(EVENT_KEY_DOWN, KEY_A);
+    Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+    SampleInput(frame, 3, 1, 1, keys);
+    SamplePlayer2(frame, 1, keys);
+    EXPECT_EQ(frame.firePressed + frame.fireHeld, 0) << "Space and the pad's A fire no more";
+    EXPECT_EQ(frame.p2Left, 0) << "nor A steers player 2";
+    Inject(EVENT_KEY_UP, KEY_SPACE);
+    Inject(EVENT_KEY_UP, KEY_A);
+    Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_RIGHT_FACE_DOWN);
+
+    NextFrame(1);
+    Inject(EVENT_KEY_DOWN, KEY_LEFT_CONTROL);
+    Inject(EVENT_KEY_DOWN, KEY_J);
+    SampleInput(frame, 3, 1, 1, keys);
+    SamplePlayer2(frame, 1, keys);
+    EXPECT_EQ(frame.firePressed, 1);
+    EXPECT_EQ(frame.p2Left, 1);
+    EXPECT_EQ(frame.left, 0) << "with a shared keyboard player 2's keys are his alone";
+    SampleInput(frame, 3, 1, 0, keys);
+    EXPECT_EQ(frame.left, 1) << "otherwise they steer player 1 too";
+    Inject(EVENT_KEY_UP, KEY_LEFT_CONTROL);
+    Inject(EVENT_KEY_UP, KEY_J);
+
+    NextFrame(1);
+    Inject(EVENT_GAMEPAD_BUTTON_DOWN, 0, GAMEPAD_BUTTON_RIGHT_FACE_LEFT);
+    SampleInput(frame, 3, 1, 0, keys);
+    EXPECT_EQ(frame.firePressed, 1) << "the pad's X fires now";
+    Inject(EVENT_GAMEPAD_BUTTON_UP, 0, GAMEPAD_BUTTON_RIGHT_FACE_LEFT);
+    NextFrame(1);
+}
+
+}  // namespace

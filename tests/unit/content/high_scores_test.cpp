@@ -456,3 +456,65 @@ TEST_F(HighScoreFiles, AFileThatIsNotATableIsKeptNeverWrittenOver)
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+
+namespace {
+
+// The level a game started at lives in the level text's two last bytes, which files of
+// the game before it held as spaces: a game from level 1 writes the row as they did,
+// one from further on its start level as two digits there; the place of the level
+// reached (the two bytes an older game shows) is the same either way.
+TEST(HighScores, TheLevelAGameStartedAtKeepsTheLevelTextReadableByOlderGames)
+{
+    struct Case {
+        int32_t level, start;
+        const char* levelText;
+        int32_t readStart;
+        const char* shownStart;
+    } cases[] = {
+        {7, 1, "07  ", 1, "01"},      {12, 5, "1205", 5, "05"}, {80, 80, "8080", 80, "80"},
+        {120, 150, "9999", 99, "99"}, {3, 0, "03  ", 1, "01"},  {3, -4, "03  ", 1, "01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " from " << c.start);
+        HighScoreTables t;
+        ResetHighScores(t);
+        ASSERT_EQ(InsertHighScore(t, 0, "eve", 990, c.level, c.start), 0);
+        EXPECT_EQ(Text(t.rows[0][0].levelText, 4), c.levelText);
+        EXPECT_EQ(HighScoreStartLevel(t.rows[0][0]), c.readStart);
+        HighScoreRowText row;
+        FormatHighScoreRow(t.rows[0][0], 0, row);
+        EXPECT_STREQ(row.start, c.shownStart);
+        EXPECT_EQ(Text(row.level, 2), Text(c.levelText, 2)) << "the level reached as before";
+    }
+    // Bytes an older game or a hand may leave there count as level 1.
+    HighScoreEntry odd = {};
+    memcpy(odd.levelText, "04x7", 4);
+    EXPECT_EQ(HighScoreStartLevel(odd), 1);
+    memcpy(odd.levelText, "0400", 4);
+    EXPECT_EQ(HighScoreStartLevel(odd), 1);
+}
+
+TEST_F(HighScoreFiles, StartLevelsGoRoundTheFileAndTheMergeOfTwoCopies)
+{
+    const std::string path = Path("korvane.scr");
+    HighScoreTables a, b;
+    HighScoreFile fileA, fileB;
+    OpenHighScoreFile(fileA, path.c_str(), a);
+    OpenHighScoreFile(fileB, path.c_str(), b);
+    InsertHighScore(a, 0, "anna", 5000, 9, 6);
+    ASSERT_EQ(SaveHighScoreFile(fileA, a), 0);
+    InsertHighScore(b, 0, "bert", 4000, 3);  // from level 1: an old game's row
+    ASSERT_EQ(SaveHighScoreFile(fileB, b), 0);
+    HighScoreTables disk;
+    HighScoreFile check;
+    ASSERT_EQ(OpenHighScoreFile(check, path.c_str(), disk), DATA_FILE_READ);
+    EXPECT_EQ(HighScoreStartLevel(disk.rows[0][0]), 6);
+    EXPECT_EQ(Text(disk.rows[0][0].levelText, 4), "0906");
+    EXPECT_EQ(HighScoreStartLevel(disk.rows[0][1]), 1);
+    EXPECT_EQ(Text(disk.rows[0][1].levelText, 4), "03  ");
+    // The file is the 960 bytes it always was, and an older game's reader, which takes
+    // the first two bytes of the level text, sees level 09 and 03.
+    EXPECT_EQ(ReadBytes(path).size(), 960u);
+}
+
+}  // namespace

@@ -99,6 +99,10 @@ TEST(SettingsText, ANewFileExplainsItsKeys)
               "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
               "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto, en, fr, "
               "de, es, it or pt\n"
+              "# p1_left .. p2_fire: one or two key names (left, space, a, lctrl, kp_5 ...) "
+              "or none; p1_pad_left .. p2_pad_fire: a pad button (a, b, x, y, dpad_left, lb "
+              "...) or none; "
+              "reached_*: the highest level reached\n"
               "fullscreen = on\npad_speed = 2\nlanguage = it\n");
 }
 

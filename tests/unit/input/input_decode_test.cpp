@@ -62,12 +62,14 @@ TEST(InputDecode, SteeringFireClickAndPauseTable)
     };
     const DecodeCase cases[] = {
         {"nothing", [](InputSnapshot&) {}, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f},
-        {"both arrows", [](InputSnapshot& s) { s.keyLeftDown = s.keyRightDown = 1; }, 1, 0, 1, 1, 0,
+        {"both arrows", [](InputSnapshot& s) { s.p1LeftDown = s.p1RightDown = 1; }, 1, 0, 1, 1, 0,
          0, 0, 0, 1, 0.0f},
-        {"A and D steer player 1", [](InputSnapshot& s) { s.keyADown = s.keyDDown = 1; }, 1, 0, 1,
-         1, 0, 0, 0, 0, 1, 0.0f},
-        {"A and D belong to player 2", [](InputSnapshot& s) { s.keyADown = s.keyDDown = 1; }, 1, 1,
-         0, 0, 0, 0, 0, 0, 0, 0.0f},
+        {"player 2's steering keys steer player 1",
+         [](InputSnapshot& s) { s.p2LeftDown = s.p2RightDown = 1; }, 1, 0, 1, 1, 0, 0, 0, 0, 1,
+         0.0f},
+        {"player 2's steering keys belong to player 2",
+         [](InputSnapshot& s) { s.p2LeftDown = s.p2RightDown = 1; }, 1, 1, 0, 0, 0, 0, 0, 0, 0,
+         0.0f},
         {"stick at -0.3", [&](InputSnapshot& s) { pad0(s).leftX = -0.3f; }, 1, 0, 0, 0, 0, 0, 0, 0,
          1, -0.3f},
         {"stick at -0.31", [&](InputSnapshot& s) { pad0(s).leftX = -0.31f; }, 1, 0, 1, 0, 0, 0, 0,
@@ -81,11 +83,11 @@ TEST(InputDecode, SteeringFireClickAndPauseTable)
         {"d-pad adds to the arrows",
          [&](InputSnapshot& s) {
              pad0(s).rightDown = 1;
-             s.keyLeftDown = 1;
+             s.p1LeftDown = 1;
          },
          1, 0, 1, 1, 0, 0, 0, 0, 1, 0.0f},
-        {"space pressed", [](InputSnapshot& s) { s.keySpacePressed = s.keySpaceDown = 1; }, 0, 0, 0,
-         0, 1, 1, 0, 0, 1, 0.0f},
+        {"space pressed", [](InputSnapshot& s) { s.p1FirePressed = s.p1FireDown = 1; }, 0, 0, 0, 0,
+         1, 1, 0, 0, 1, 0.0f},
         {"pad A pressed",
          [&](InputSnapshot& s) {
              pad0(s).firePressed = pad0(s).fireDown = 1;
@@ -116,8 +118,8 @@ TEST(InputDecode, SteeringFireClickAndPauseTable)
         {"stick Y only", [&](InputSnapshot& s) { pad0(s).leftY = 0.9f; }, 1, 0, 0, 0, 0, 0, 0, 0, 1,
          0.0f},
         {"player 2's keys only",
-         [](InputSnapshot& s) { s.keyQDown = s.keyFDown = s.keyFPressed = 1; }, 1, 1, 0, 0, 0, 0, 0,
-         0, 0, 0.0f},
+         [](InputSnapshot& s) { s.p2LeftDown = s.p2FireDown = s.p2FirePressed = 1; }, 1, 1, 0, 0, 0,
+         0, 0, 0, 0, 0.0f},
     };
     for (const DecodeCase& c : cases) {
         InputSnapshot s = Snap();
@@ -173,14 +175,14 @@ TEST(InputDecode, TheMouseSteersOnlyWhileItMoves)
     s.mouseY = 400;
     s.mousePosX = 640.0f;
     s.mousePosY = 400.0f;
-    s.keyLeftDown = 1;
+    s.p1LeftDown = 1;
     InputFrame still = Decode(s);
     EXPECT_EQ(still.pointerValid, 0);
     EXPECT_EQ(still.left, 1);
 
     s.mouseDeltaX = 0.0f;
     s.mouseDeltaY = -2.0f;  // a vertical move counts too
-    s.keyLeftDown = 0;
+    s.p1LeftDown = 0;
     InputFrame moved = Decode(s);
     EXPECT_EQ(moved.pointerValid, 1);
     EXPECT_NEAR(moved.pointerX, 320.0f, 1e-3f);
@@ -236,9 +238,9 @@ TEST(InputDecode, AHeldTouchClicksOnceAndThePointerFollowsIt)
 TEST(InputDecode, Player2ByControl)
 {
     InputSnapshot s = Snap();
-    s.keyQDown = 1;
-    s.keyDDown = 1;
-    s.keyFPressed = s.keyFDown = 1;
+    s.p2LeftDown = 1;
+    s.p2RightDown = 1;
+    s.p2FirePressed = s.p2FireDown = 1;
     s.pads[1] = GamepadSnapshot{1, 0, 1, 1, 1, 0, 1, -0.8f, 0.0f};
 
     InputFrame f;
@@ -253,10 +255,6 @@ TEST(InputDecode, Player2ByControl)
     EXPECT_EQ(f.p2FirePressed, 1);
     EXPECT_EQ(f.p2FireHeld, 1);
     EXPECT_FLOAT_EQ(f.p2StickX, 0.0f);
-    s.keyQDown = 0;
-    s.keyADown = 1;  // A steers player 2 left as well
-    DecodePlayer2(s, f, 1);
-    EXPECT_EQ(f.p2Left, 1);
 
     // Gamepad 1: the stick gives only p2StickX, never p2Left.
     DecodePlayer2(s, f, 2);
@@ -462,7 +460,8 @@ TEST(InputDevice, TheDeviceUsedLastIsTracked)
         {"nothing", [](InputSnapshot&) {}, INPUT_DEVICE_MOUSE},
         {"a key", [](InputSnapshot& s) { s.anyKeyPressed = 1; }, INPUT_DEVICE_KEYBOARD},
         {"a click", [](InputSnapshot& s) { s.mouseLeftPressed = 1; }, INPUT_DEVICE_MOUSE},
-        {"the arrows held", [](InputSnapshot& s) { s.keyLeftDown = 1; }, INPUT_DEVICE_KEYBOARD},
+        {"the steering keys held", [](InputSnapshot& s) { s.p1LeftDown = 1; },
+         INPUT_DEVICE_KEYBOARD},
         {"a pad button",
          [](InputSnapshot& s) {
              s.pads[0].available = 1;

@@ -12,10 +12,10 @@
 
 namespace {
 
-std::string Serve(int32_t device)
+std::string Serve(int32_t device, const PlayerKeys& keys = DEFAULT_GAME_KEYS.players[0])
 {
     char line[PROMPT_TEXT_MAX];
-    ServePromptText(device, line, sizeof line);
+    ServePromptText(device, keys, line, sizeof line);
     return line;
 }
 
@@ -58,6 +58,15 @@ TEST(Prompts, TheServeNamesTheFireOfTheDeviceUsedLast)
             EXPECT_EQ(Serve(device).find('%'), std::string::npos) << lang << " " << device;
         EXPECT_NE(Serve(INPUT_DEVICE_TOUCH), Serve(INPUT_DEVICE_MOUSE)) << lang;
     }
+    // Keys bound on the settings page are the ones named.
+    InLanguage lang(LANG_ENGLISH);
+    PlayerKeys bound = DEFAULT_GAME_KEYS.players[0];
+    bound.keys[GAME_KEY_FIRE][0] = KEY_X;
+    bound.buttons[GAME_KEY_FIRE] = GameButtonFromName("rb", 2);
+    EXPECT_EQ(Serve(INPUT_DEVICE_KEYBOARD, bound), "press X to serve");
+    EXPECT_EQ(Serve(INPUT_DEVICE_PAD, bound), "pad: press RB to serve");
+    bound.keys[GAME_KEY_FIRE][0] = KEY_RIGHT_CONTROL;
+    EXPECT_EQ(Serve(INPUT_DEVICE_KEYBOARD, bound), "press RCTRL to serve");
 }
 
 TEST(Prompts, KeyNames)
@@ -66,8 +75,10 @@ TEST(Prompts, KeyNames)
     struct Case {
         int32_t key;
         const char* name;
-    } cases[] = {{KEY_SPACE, "space"}, {KEY_F, "F"},     {KEY_Z, "Z"},
-                 {KEY_ZERO, "0"},      {KEY_ENTER, "?"}, {0, "?"}};
+    } cases[] = {{KEY_SPACE, "space"}, {KEY_F, "F"},
+                 {KEY_Z, "Z"},         {KEY_ZERO, "0"},
+                 {KEY_ENTER, "ENTER"}, {KEY_KP_ENTER, "KP ENTER"},
+                 {KEY_LEFT, "LEFT"},   {0, "?"}};
     for (const Case& c : cases) {
         char name[16];
         KeyNameText(c.key, name, sizeof name);

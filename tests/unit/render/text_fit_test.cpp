@@ -13,12 +13,14 @@
 #include "render/overlays.h"  // OVERLAY_X
 #include "render/prompts.h"   // ServePromptText, PROMPT_TEXT_MAX
 #include "render/texts.h"
-#include "screens/controls.h"       // CONTROLS_LEFT, CONTROLS_RIGHT, CONTROLS_ENTRY_X
-#include "screens/editor.h"         // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
-#include "screens/menu_layout.h"    // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
-#include "screens/pause_menu.h"     // PAUSE_PANEL, PAUSE_ANSWER_CENTRE_X, PAUSE_ANSWER_WIDTH
-#include "screens/replay_viewer.h"  // REPLAY_SIGN_X, REPLAY_PLAYFIELD_CENTRE_X
-#include "screens/settings.h"       // the settings page's rows and values
+#include "screens/controls.h"           // CONTROLS_LEFT, CONTROLS_RIGHT, CONTROLS_ENTRY_X
+#include "screens/editor.h"             // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
+#include "screens/high_score_screen.h"  // HIGH_SCORE_START_X
+#include "screens/main_menu.h"          // MENU_START_LEVEL_LEFT
+#include "screens/menu_layout.h"        // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
+#include "screens/pause_menu.h"         // PAUSE_PANEL, PAUSE_ANSWER_CENTRE_X, PAUSE_ANSWER_WIDTH
+#include "screens/replay_viewer.h"      // REPLAY_SIGN_X, REPLAY_PLAYFIELD_CENTRE_X
+#include "screens/settings.h"           // the settings page's rows and values
 
 namespace {
 
@@ -92,6 +94,20 @@ const Place SETTINGS_VALUE = {"settings value", CENTRED_ON_X, SETTINGS_VALUE_CEN
 const Place SETTINGS_LINE = {"settings heading", CENTRED_ON_X, 320, SETTINGS_ROW_LEFT,
                              SETTINGS_ROW_RIGHT};
 
+// The keys page: each player's head centred over the player's column, the actions'
+// words from after the device sign to before player 1's column.
+const Place SETTINGS_KEYS_HEAD_1 = {
+    "player 1 head", CENTRED_ON_X, SETTINGS_KEYS_COLUMN_X[0] + SETTINGS_KEYS_COLUMN_WIDTH / 2,
+    SETTINGS_KEYS_COLUMN_X[0], SETTINGS_KEYS_COLUMN_X[0] + SETTINGS_KEYS_COLUMN_WIDTH};
+const Place SETTINGS_KEYS_HEAD_2 = {
+    "player 2 head", CENTRED_ON_X, SETTINGS_KEYS_COLUMN_X[1] + SETTINGS_KEYS_COLUMN_WIDTH / 2,
+    SETTINGS_KEYS_COLUMN_X[1], SETTINGS_KEYS_COLUMN_X[1] + SETTINGS_KEYS_COLUMN_WIDTH};
+const Place SETTINGS_KEYS_ACTION = {"keys page action", AT_X, SETTINGS_KEYS_LABEL_X, 0,
+                                    SETTINGS_KEYS_COLUMN_X[0] - 4};
+// The high-score column of the start level, after the names, to the canvas's edge.
+const Place HS_START = {"start level column title", AT_X, HIGH_SCORE_START_X, 0,
+                        CANVAS_WIDTH - EDGE};
+
 // The replay screen: the keys centred over the playfield and its walls (x 70 .. 570).
 const Place REPLAY_HINT = {"replay keys line", CENTRED_ON_X, REPLAY_PLAYFIELD_CENTRE_X, 70, 570};
 
@@ -157,7 +173,14 @@ std::vector<TextPlace> ShownTexts()
     for (TextId id : TEXT_SPEED_NAMES) texts.push_back({id, &SETTINGS_VALUE});
     for (const LanguageEntry& language : LANGUAGES)
         texts.push_back({language.name, &SETTINGS_VALUE});
-    texts.push_back({TEXT_SETTINGS_PLAYER2_KEYS, &SETTINGS_LINE});
+    texts.push_back({TEXT_SETTINGS_KEYS, &CENTRED_LINE});  // the keys page's title
+    texts.push_back({TEXT_KEYS_PLAYER_1, &SETTINGS_KEYS_HEAD_1});
+    texts.push_back({TEXT_KEYS_PLAYER_2, &SETTINGS_KEYS_HEAD_2});
+    for (int32_t id : {TEXT_SETTINGS_LEFT, TEXT_SETTINGS_RIGHT, TEXT_FIRE})
+        texts.push_back({id, &SETTINGS_KEYS_ACTION});
+    for (int32_t id : {TEXT_KEYS_PRESS_KEY, TEXT_KEYS_PRESS_BUTTON, TEXT_KEYS_RESERVED})
+        texts.push_back({id, &SETTINGS_LINE});
+    texts.push_back({TEXT_HS_COLUMN_START, &HS_START});
     texts.push_back({SettingsLabelText(SETTINGS_ROW_BACK), &SETTINGS_LINE});
     texts.push_back({TEXT_SETTINGS, &CENTRED_LINE});
     for (int32_t id : {TEXT_REPLAY_MATCH, TEXT_REPLAY_MISMATCH, TEXT_REPLAY_NO_FILE,
@@ -282,21 +305,30 @@ TEST(TextFit, EveryEndingAndDuelLineFitsInEveryLanguage)
         }
 }
 
-// Player 2's keys on the settings page: the key caps and the three words in one line
-// within the row highlight, and the words made of glyphs the font has.
-TEST(TextFit, PlayerTwoKeysOnTheSettingsPageFitInEveryLanguage)
+// The refusal of a taken key, "<taken> <player> - <action>", centred under the keys
+// page's table, for every player and action; and the skill page's start level,
+// "<skill>: <start at level> 80" with its arrows, centred over the page picture.
+TEST(TextFit, ComposedLinesOfTheKeysAndTheStartLevelFitInEveryLanguage)
 {
-    const Place line = {"player 2 keys line", CENTRED_ON_X, 320, SETTINGS_ROW_LEFT,
+    const Place line = {"keys refusal line", CENTRED_ON_X, 320, SETTINGS_ROW_LEFT,
                         SETTINGS_ROW_RIGHT};
-    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang) {
-        const char* left = LocalTextIn(lang, TEXT_SETTINGS_LEFT);
-        const char* right = LocalTextIn(lang, TEXT_SETTINGS_RIGHT);
-        const char* fire = LocalTextIn(lang, TEXT_FIRE);
-        const int32_t width = SettingsKeysLineWidth(left, right, fire);
-        EXPECT_LE(width, line.right - line.left) << "language " << lang;
-        for (const char* word : {left, right, fire})
-            EXPECT_EQ(Misfit(word, line), "") << "language " << lang;
-    }
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang)
+        for (int32_t player = 0; player < 2; ++player)
+            for (int32_t action = 0; action < GAME_KEY_ACTIONS; ++action) {
+                const std::string text = std::string(LocalTextIn(lang, TEXT_KEYS_TAKEN)) + " " +
+                                         LocalTextIn(lang, SettingsKeysPlayerText(player)) + " - " +
+                                         LocalTextIn(lang, SettingsKeysActionText(action));
+                EXPECT_EQ(Misfit(text.c_str(), line), "") << "language " << lang;
+            }
+    const Place strip = {"start level line", CENTRED_ON_X, 320, MENU_START_LEVEL_LEFT,
+                         CANVAS_WIDTH - MENU_START_LEVEL_LEFT};
+    for (int32_t lang = 0; lang < LANGUAGE_COUNT; ++lang)
+        for (int32_t button = 0; button < 3; ++button) {
+            const std::string text =
+                std::string(LocalTextIn(lang, MENU_PAGE_LABELS[MENU_PAGE_SKILL - 1][button])) +
+                ": " + LocalTextIn(lang, TEXT_MENU_START_LEVEL) + " 80";
+            EXPECT_EQ(Misfit(text.c_str(), strip), "") << "language " << lang;
+        }
 }
 
 // The serve's prompt for every device, with the fire key's name filled in, centred over
@@ -310,7 +342,7 @@ TEST(TextFit, TheServePromptFitsThePlayfieldForEveryDeviceAndLanguage)
         for (int32_t device :
              {INPUT_DEVICE_KEYBOARD, INPUT_DEVICE_MOUSE, INPUT_DEVICE_PAD, INPUT_DEVICE_TOUCH}) {
             char line[PROMPT_TEXT_MAX];
-            ServePromptText(device, line, sizeof line);
+            ServePromptText(device, DEFAULT_GAME_KEYS.players[0], line, sizeof line);
             EXPECT_EQ(Misfit(line, playfield), "") << "device " << device << " language " << lang;
         }
     }
@@ -338,14 +370,14 @@ TEST(TextFit, EveryTextOfTheTableHasAPlace)
         ASSERT_LT(t.id, TEXT_COUNT);
         placed[t.id] = 1;
     }
-    // Measured in composed lines: the editor's count, player 2's keys, the replay sign,
-    // the editor's new-level title and refused import, the serve's prompts with the space
-    // bar's name, the duel's labels.
+    // Measured in composed lines: the editor's count, the refusal of a key, the start
+    // level, the replay sign, the editor's new-level title and refused import, the
+    // serve's prompts with the space bar's name, the duel's labels.
     for (int32_t id :
-         {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_SETTINGS_LEFT, TEXT_SETTINGS_RIGHT, TEXT_FIRE,
-          TEXT_REPLAY_SIGN, TEXT_REPLAY_PAUSED, TEXT_EDITOR_LEVEL_TITLE,
-          TEXT_EDITOR_NOT_IMPORTED_AT, TEXT_SERVE_KEY, TEXT_SERVE_PAD, TEXT_SERVE_CLICK,
-          TEXT_SERVE_TAP, TEXT_KEY_SPACE, TEXT_PANEL_PLAYER_1, TEXT_PANEL_PLAYER_2})
+         {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_KEYS_TAKEN, TEXT_MENU_START_LEVEL, TEXT_REPLAY_SIGN,
+          TEXT_REPLAY_PAUSED, TEXT_EDITOR_LEVEL_TITLE, TEXT_EDITOR_NOT_IMPORTED_AT, TEXT_SERVE_KEY,
+          TEXT_SERVE_PAD, TEXT_SERVE_CLICK, TEXT_SERVE_TAP, TEXT_KEY_SPACE, TEXT_PANEL_PLAYER_1,
+          TEXT_PANEL_PLAYER_2})
         placed[id] = 1;
     for (int32_t id = 0; id < TEXT_COUNT; ++id)
         EXPECT_EQ(placed[id], 1) << "text " << id << " (English \"" << LocalTextIn(LANG_ENGLISH, id)

@@ -864,3 +864,80 @@ TEST(MainMenu, TheSecondPlayersPageSaysCoopOrDuel)
                   button == 2 ? TEXT_PAGE_PLAYER2_DUEL : TEXT_PAGE_PLAYER2_COOP);
     }
 }
+
+// The skill page's start level: offered only for a skill with a level reached past the
+// first; Up from the top row focuses it, left and right step it within 1 .. the level
+// reached, a confirm starts its skill at it; a click steps it by the side of its centre.
+TEST(MainMenu, TheSkillPageOffersTheLevelsReachedInItsWorldAndSkill)
+{
+    ProgramRecords app = MenuApp(MENU_PAGE_SKILL);
+    app.choices.world = 1;
+    MainMenu menu;
+    menu.selection = 0;  // easy
+    // Nothing reached: Up goes round the grid as on every page.
+    Step(app, menu, Keys(0, 0, 1, 0));
+    EXPECT_EQ(menu.selection, 2);
+    EXPECT_EQ(menu.startLevelFocused, 0);
+
+    app.settings.reached[1][ReachedSkillIndex(2)] = 4;  // arcade, medium: level 4
+    app.settings.reached[0][ReachedSkillIndex(1)] = 9;  // space, easy: not this world
+    menu.selection = 0;
+    Step(app, menu, Keys(0, 0, 1, 0));
+    EXPECT_EQ(menu.selection, 2) << "easy has nothing reached in this world";
+    menu.selection = 1;
+    Step(app, menu, Keys(0, 0, 1, 0));
+    EXPECT_EQ(menu.startLevelFocused, 1) << "medium has";
+    EXPECT_EQ(menu.startSkillButton, 1);
+    EXPECT_EQ(MenuStartLevelShown(menu, app.choices, app.settings), 1);
+
+    struct Case {
+        MenuInput in;
+        int32_t level;
+    } steps[] = {
+        {Keys(0, 1, 0, 0), 2}, {Key(KEY_D), 3}, {Pad(GAMEPAD_BUTTON_LEFT_FACE_RIGHT), 4},
+        {Keys(0, 1, 0, 0), 4},  // the level reached is the last
+        {Keys(1, 0, 0, 0), 3},
+    };
+    for (const Case& c : steps) {
+        Step(app, menu, c.in);
+        EXPECT_EQ(MenuStartLevelShown(menu, app.choices, app.settings), c.level);
+        EXPECT_EQ(menu.selection, 1) << "the buttons stay as they are";
+        EXPECT_EQ(app.state, STATE_MENU);
+    }
+    const Chosen out = Step(app, menu, Key(KEY_ENTER));
+    EXPECT_EQ(out.button, 1);
+    EXPECT_EQ(app.state, STATE_SERVE);
+    EXPECT_EQ(app.choices.skill, 2);
+    EXPECT_EQ(app.choices.startLevel, 3);
+    EXPECT_EQ(menu.startLevelFocused, 0);
+
+    // Back on the page: Down leaves the line for its button; hard offers no level 3.
+    app = MenuApp(MENU_PAGE_SKILL);
+    app.choices.world = 1;
+    app.choices.startLevel = 3;
+    app.settings.reached[1][ReachedSkillIndex(2)] = 4;
+    app.settings.reached[1][ReachedSkillIndex(4)] = 2;
+    menu.selection = 1;
+    menu.chosen = -1;
+    Step(app, menu, Keys(0, 0, 1, 0));
+    Step(app, menu, Keys(0, 0, 0, 1));
+    EXPECT_EQ(menu.startLevelFocused, 0);
+    EXPECT_EQ(menu.selection, 1);
+    Step(app, menu, Keys(1, 0, 0, 0));
+    Step(app, menu, Keys(0, 0, 0, 1));  // hard, bottom left
+    EXPECT_EQ(menu.selection, 2);
+    Step(app, menu, PointerAt(10, 10));  // the pointer takes the next frame's selection
+    EXPECT_EQ(MenuStartLevelShown(menu, app.choices, app.settings), 2)
+        << "at most the level reached in hard";
+
+    // Clicks on the line: left of the centre one level back, right of it one on.
+    MenuInput left = PointerAt(200, MENU_START_LEVEL_Y + 6);
+    left.click = 1;
+    Step(app, menu, left);
+    EXPECT_EQ(MenuStartLevelShown(menu, app.choices, app.settings), 1);
+    MenuInput right = PointerAt(440, MENU_START_LEVEL_Y + 6);
+    right.click = 1;
+    Step(app, menu, right);
+    EXPECT_EQ(MenuStartLevelShown(menu, app.choices, app.settings), 2);
+    EXPECT_EQ(app.state, STATE_MENU) << "a click on the line starts nothing";
+}

@@ -365,10 +365,9 @@ TEST(ControlsPage, AnyPressLeavesItButModifiersAndOtherFunctionKeys)
 TEST(ControlsPage, ShowsThePlayersKeysAsBound)
 {
     // Keys other than the defaults: the page shows these, in the players' lines.
-    const ControlsKeys keys = {{
-        {{KEY_J, 0}, {KEY_L, KEY_K}, {KEY_ENTER, 0}},
-        {{KEY_Z, 0}, {KEY_C, 0}, {KEY_LEFT_CONTROL, KEY_V}},
-    }};
+    GameKeys keys = DEFAULT_GAME_KEYS;
+    keys.players[0] = {{{KEY_J, 0}, {KEY_L, KEY_K}, {KEY_ENTER, 0}}, {}};
+    keys.players[1] = {{{KEY_Z, 0}, {KEY_C, 0}, {KEY_LEFT_CONTROL, KEY_V}}, {}};
     ControlsLine lines[CONTROLS_LINE_COUNT];
     ControlsLines(keys, lines);
     std::vector<std::vector<int32_t>> found;
@@ -389,7 +388,7 @@ TEST(ControlsPage, ShowsThePlayersKeysAsBound)
 TEST(ControlsPage, EveryLineFitsInEveryLanguageAndTheLinesDoNotMeet)
 {
     ControlsLine lines[CONTROLS_LINE_COUNT];
-    ControlsLines(PLAY_KEYS, lines);
+    ControlsLines(DEFAULT_GAME_KEYS, lines);
     for (int32_t lang = 0; lang < LANGUAGE_COUNT; lang++) {
         int32_t lastY = CONTROLS_TITLE_Y;
         for (const ControlsLine& l : lines) {

@@ -114,7 +114,8 @@ TEST(Settings, KeysAndPadGoRoundTheRows)
     } cases[] = {
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_DOWN), SETTINGS_ROW_MUSIC},
         {SETTINGS_ROW_MUSIC, Key(KEY_S), SETTINGS_ROW_SFX},
-        {SETTINGS_ROW_LANGUAGE, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_ROW_BACK},
+        {SETTINGS_ROW_LANGUAGE, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_ROW_KEYS},
+        {SETTINGS_ROW_KEYS, Key(KEY_DOWN), SETTINGS_ROW_BACK},
         {SETTINGS_ROW_BACK, Key(KEY_DOWN), SETTINGS_ROW_FULLSCREEN},  // round to the top
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_UP), SETTINGS_ROW_BACK},
         {SETTINGS_ROW_SFX, Key(KEY_W), SETTINGS_ROW_MUSIC},
@@ -364,7 +365,8 @@ TEST(Settings, RowsAndBarsUnderThePointer)
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 6),
               SETTINGS_ROW_FULLSCREEN);  // rows touch
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 5), SETTINGS_ROW_MUSIC);
-    EXPECT_EQ(SettingsRowAt(300, SETTINGS_KEYS_Y), -1) << "player 2's keys are shown, not chosen";
+    EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_KEYS] + 30), -1)
+        << "room between the keys and back";
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_BACK] + 26), SETTINGS_ROW_BACK);
     EXPECT_EQ(SettingsVolumeAt(SETTINGS_BAR_X), 0);
     EXPECT_EQ(SettingsVolumeAt(SETTINGS_BAR_X + 1), 1);
@@ -393,4 +395,240 @@ TEST(Settings, AChosenLanguageShowsAtOnceAndAutomaticGoesBackToTheEnvironment)
     unsetenv("LANG");
     SetLanguageSetting(SETTINGS_LANGUAGE_AUTOMATIC);
     EXPECT_EQ(CurrentLanguage(), LANG_ENGLISH);
+}
+
+//----------------------------------------------------------------------------------
+// The keys page
+//----------------------------------------------------------------------------------
+namespace {
+
+// One frame of the keys page with what the edge caught, applied to the records.
+ScreenTransition StepKeys(ProgramRecords& app, SettingsScreen& screen, const MenuInput& in,
+                          KeyCapture capture = {})
+{
+    const ScreenTransition t = StepSettingsKeys(screen, app.settings, in, capture);
+    ApplyTransition(app, t);
+    return t;
+}
+KeyCapture Caught(int key, int pad0 = 0, int pad1 = 0)
+{
+    KeyCapture c;
+    c.key = key;
+    c.buttons[0] = pad0;
+    c.buttons[1] = pad1;
+    return c;
+}
+// A key pressed on the keys page: the menu's snapshot of it and the key caught.
+struct Press {
+    MenuInput in;
+    KeyCapture caught;
+};
+Press KeyPress(int key)
+{
+    return {Key(key), Caught(key)};
+}
+Press PadPress(int pad, int button)
+{
+    Press p;
+    if (pad == 0) p.in = Pad(button);
+    p.caught.buttons[pad] = button;
+    return p;
+}
+
+}  // namespace
+
+TEST(SettingsKeys, TheKeysRowOpensThePageAndBackReturnsToItSaved)
+{
+    ProgramRecords app = SettingsApp();
+    SettingsScreen screen;
+    screen.selection = SETTINGS_ROW_KEYS;
+    EXPECT_EQ(Step(app, screen, Key(KEY_ENTER)).sound, 1);
+    EXPECT_EQ(screen.keysOpen, 1);
+    EXPECT_EQ(app.choices.page, SETTINGS_PAGE);
+    for (const MenuInput& leave : {Key(KEY_ESCAPE), Pad(GAMEPAD_BUTTON_RIGHT_FACE_RIGHT)}) {
+        screen.keysOpen = 1;
+        screen.selection = SETTINGS_ROW_FULLSCREEN;
+        const ScreenTransition t = StepKeys(app, screen, leave);
+        EXPECT_EQ(screen.keysOpen, 0);
+        EXPECT_EQ(screen.selection, SETTINGS_ROW_KEYS);
+        EXPECT_EQ(t.saveSettings, 1);
+        EXPECT_EQ(t.waitForRelease, 1);
+        EXPECT_EQ(app.choices.page, SETTINGS_PAGE) << "the settings page, not the menu";
+    }
+    screen.keysOpen = 1;
+    screen.keysRow = SETTINGS_KEYS_ROW_BACK;
+    EXPECT_EQ(StepKeys(app, screen, Key(KEY_ENTER)).saveSettings, 1);
+    EXPECT_EQ(screen.keysOpen, 0);
+}
+
+TEST(SettingsKeys, KeysAndPadGoRoundTheCells)
+{
+    struct Case {
+        int row, player;
+        MenuInput in;
+        int expectRow, expectPlayer;
+    } cases[] = {
+        {SETTINGS_KEYS_ROW_LEFT, 0, Key(KEY_DOWN), SETTINGS_KEYS_ROW_RIGHT, 0},
+        {SETTINGS_KEYS_ROW_LEFT, 0, Key(KEY_UP), SETTINGS_KEYS_ROW_BACK, 0},
+        {SETTINGS_KEYS_ROW_BACK, 1, Key(KEY_DOWN), SETTINGS_KEYS_ROW_LEFT, 1},
+        {SETTINGS_KEYS_ROW_FIRE, 0, Key(KEY_RIGHT), SETTINGS_KEYS_ROW_FIRE, 1},
+        {SETTINGS_KEYS_ROW_FIRE, 1, Pad(GAMEPAD_BUTTON_LEFT_FACE_LEFT), SETTINGS_KEYS_ROW_FIRE, 0},
+        {SETTINGS_KEYS_ROW_PAD_FIRE, 0, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_KEYS_ROW_BACK,
+         0},
+    };
+    for (const Case& c : cases) {
+        ProgramRecords app = SettingsApp();
+        SettingsScreen screen;
+        screen.keysOpen = 1;
+        screen.keysRow = c.row;
+        screen.keysPlayer = c.player;
+        const ScreenTransition t = StepKeys(app, screen, c.in);
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " player " << c.player);
+        EXPECT_EQ(screen.keysRow, c.expectRow);
+        EXPECT_EQ(screen.keysPlayer, c.expectPlayer);
+        EXPECT_EQ(screen.keysWaiting, 0);
+        EXPECT_EQ(t.saveSettings, 0);
+    }
+}
+
+// A cell waits for its key after a confirm or a click; the key pressed next is bound
+// (a pad row takes the button of that player's own pad), a refused one is said and the
+// cell waits on, Escape ends the wait and nothing changes.
+TEST(SettingsKeys, ACellWaitsForItsKeyAndBindsItOrSaysWhyNot)
+{
+    struct Case {
+        const char* what;
+        int row, player;
+        Press press;
+        int waiting;  // the cell still waits afterwards
+        int refusal;  // KeyBindOutcome.result
+        int heldPlayer, heldAction;
+        int bound;  // the cell's key or button afterwards (-1: unchanged)
+    } cases[] = {
+        {"a free key", SETTINGS_KEYS_ROW_FIRE, 0, KeyPress(KEY_X), 0, KEY_BIND_DONE, -1, -1, KEY_X},
+        {"Enter is a key like any other", SETTINGS_KEYS_ROW_FIRE, 1, KeyPress(KEY_ENTER), 0,
+         KEY_BIND_DONE, -1, -1, KEY_ENTER},
+        {"player 2's left", SETTINGS_KEYS_ROW_FIRE, 0, KeyPress(KEY_Q), 1, KEY_BIND_TAKEN, 1,
+         GAME_KEY_LEFT, -1},
+        {"player 1's fire", SETTINGS_KEYS_ROW_RIGHT, 1, KeyPress(KEY_SPACE), 1, KEY_BIND_TAKEN, 0,
+         GAME_KEY_FIRE, -1},
+        {"P pauses", SETTINGS_KEYS_ROW_LEFT, 0, KeyPress(KEY_P), 1, KEY_BIND_RESERVED, -1, -1, -1},
+        {"Escape cancels", SETTINGS_KEYS_ROW_LEFT, 0, KeyPress(KEY_ESCAPE), 0, KEY_BIND_DONE, -1,
+         -1, -1},
+        {"the pad's B cancels a keyboard row", SETTINGS_KEYS_ROW_LEFT, 0,
+         PadPress(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT), 0, KEY_BIND_DONE, -1, -1, -1},
+        {"a pad button waits on a keyboard row", SETTINGS_KEYS_ROW_LEFT, 0,
+         PadPress(0, GAMEPAD_BUTTON_RIGHT_FACE_LEFT), 1, KEY_BIND_DONE, -1, -1, -1},
+        {"B on a pad row is bound", SETTINGS_KEYS_ROW_PAD_FIRE, 0,
+         PadPress(0, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT), 0, KEY_BIND_DONE, -1, -1,
+         GAMEPAD_BUTTON_RIGHT_FACE_RIGHT},
+        {"player 2's pad row takes gamepad 1", SETTINGS_KEYS_ROW_PAD_FIRE, 1,
+         PadPress(1, GAMEPAD_BUTTON_RIGHT_FACE_UP), 0, KEY_BIND_DONE, -1, -1,
+         GAMEPAD_BUTTON_RIGHT_FACE_UP},
+        {"and not gamepad 0", SETTINGS_KEYS_ROW_PAD_FIRE, 1,
+         PadPress(0, GAMEPAD_BUTTON_RIGHT_FACE_UP), 1, KEY_BIND_DONE, -1, -1, -1},
+        {"the pad's own left", SETTINGS_KEYS_ROW_PAD_FIRE, 0,
+         PadPress(0, GAMEPAD_BUTTON_LEFT_FACE_LEFT), 1, KEY_BIND_TAKEN, 0, GAME_KEY_LEFT, -1},
+        {"START pauses", SETTINGS_KEYS_ROW_PAD_LEFT, 1, PadPress(1, GAMEPAD_BUTTON_MIDDLE_RIGHT), 1,
+         KEY_BIND_RESERVED, -1, -1, -1},
+        {"a key on a pad row", SETTINGS_KEYS_ROW_PAD_LEFT, 0, KeyPress(KEY_X), 1, KEY_BIND_DONE, -1,
+         -1, -1},
+        {"Escape cancels a pad row", SETTINGS_KEYS_ROW_PAD_LEFT, 0, KeyPress(KEY_ESCAPE), 0,
+         KEY_BIND_DONE, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRecords app = SettingsApp();
+        SettingsScreen screen;
+        screen.keysOpen = 1;
+        screen.keysRow = c.row;
+        screen.keysPlayer = c.player;
+        EXPECT_EQ(StepKeys(app, screen, Key(KEY_ENTER)).sound, SFX_OPTIONON);
+        ASSERT_EQ(screen.keysWaiting, 1);
+        const ScreenTransition t = StepKeys(app, screen, c.press.in, c.press.caught);
+        EXPECT_EQ(screen.keysWaiting, c.waiting);
+        EXPECT_EQ(screen.keysRefusal.result, c.refusal);
+        EXPECT_EQ(screen.keysRefusal.heldByPlayer, c.heldPlayer);
+        EXPECT_EQ(screen.keysRefusal.heldByAction, c.heldAction);
+        EXPECT_EQ(screen.keysOpen, 1) << "the wait never leaves the page";
+        EXPECT_EQ(t.saveSettings, 0);
+        const int action = SettingsKeysRowAction(c.row);
+        const PlayerKeys& keys = app.settings.keys.players[c.player];
+        const PlayerKeys& before = DEFAULT_GAME_KEYS.players[c.player];
+        if (SettingsKeysRowIsPad(c.row)) {
+            EXPECT_EQ(keys.buttons[action], c.bound < 0 ? before.buttons[action] : c.bound);
+        } else {
+            EXPECT_EQ(keys.keys[action][0], c.bound < 0 ? before.keys[action][0] : c.bound);
+        }
+        if (c.bound < 0) {
+            EXPECT_TRUE(SameGameKeys(app.settings.keys, DEFAULT_GAME_KEYS));
+        }
+        EXPECT_EQ(t.sound, c.bound >= 0 ? SFX_OPTIONON : SCREEN_NO_SOUND);
+    }
+}
+
+TEST(SettingsKeys, ClicksChooseACellAndMakeItWaitAndClickElsewhereEndsTheWait)
+{
+    ProgramRecords app = SettingsApp();
+    SettingsScreen screen;
+    screen.keysOpen = 1;
+    const int y = SETTINGS_KEYS_ROW_TEXT_Y[SETTINGS_KEYS_ROW_PAD_RIGHT] + 10;
+    StepKeys(app, screen, PointerAt(SETTINGS_KEYS_COLUMN_X[1] + 20, y));
+    EXPECT_EQ(screen.keysRow, SETTINGS_KEYS_ROW_PAD_RIGHT);
+    EXPECT_EQ(screen.keysPlayer, 1);
+    EXPECT_EQ(screen.keysWaiting, 0) << "a pointer moving over a cell only selects it";
+    StepKeys(app, screen, ClickAt(SETTINGS_LABEL_X + 50, SETTINGS_KEYS_ROW_TEXT_Y[0] + 10));
+    EXPECT_EQ(screen.keysRow, SETTINGS_KEYS_ROW_LEFT);
+    EXPECT_EQ(screen.keysPlayer, 0) << "the label is player 1's";
+    EXPECT_EQ(screen.keysWaiting, 1);
+    StepKeys(app, screen, ClickAt(320, SETTINGS_KEYS_ROW_TEXT_Y[SETTINGS_KEYS_ROW_BACK] + 10));
+    EXPECT_EQ(screen.keysWaiting, 0);
+    EXPECT_EQ(screen.keysOpen, 1) << "the click that ends a wait does nothing more";
+    const ScreenTransition t =
+        StepKeys(app, screen, ClickAt(320, SETTINGS_KEYS_ROW_TEXT_Y[SETTINGS_KEYS_ROW_BACK] + 10));
+    EXPECT_EQ(screen.keysOpen, 0);
+    EXPECT_EQ(t.saveSettings, 1);
+    int row = 0, player = 0;
+    EXPECT_EQ(SettingsKeysCellAt(10, y, row, player), 0);
+    EXPECT_EQ(SettingsKeysCellAt(300, SETTINGS_KEYS_MESSAGE_Y + 10, row, player), 0)
+        << "the message line is no cell";
+}
+
+// An arrow is drawn on the side a left or right press would change the value.
+TEST(Settings, AValueAtItsEndHasNoArrowThatWay)
+{
+    struct Case {
+        int row, value, left, right;
+    } cases[] = {
+        {SETTINGS_ROW_PAD_SPEED, 1, 0, 1},  {SETTINGS_ROW_PAD_SPEED, 3, 1, 1},
+        {SETTINGS_ROW_PAD_SPEED, 5, 1, 0},  {SETTINGS_ROW_MUSIC, 0, 0, 1},
+        {SETTINGS_ROW_MUSIC, 64, 1, 0},     {SETTINGS_ROW_SFX, 64, 1, 0},
+        {SETTINGS_ROW_SFX, 20, 1, 1},       {SETTINGS_ROW_LANGUAGE, LANG_PORTUGUESE, 1, 1},
+        {SETTINGS_ROW_FULLSCREEN, 0, 1, 1}, {SETTINGS_ROW_KEYS, 0, 0, 0},
+        {SETTINGS_ROW_BACK, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ProgramRecords app = SettingsApp();
+        int* field = c.row == SETTINGS_ROW_PAD_SPEED  ? &app.settings.padSpeed
+                     : c.row == SETTINGS_ROW_MUSIC    ? &app.settings.musicVolume
+                     : c.row == SETTINGS_ROW_SFX      ? &app.settings.sfxVolume
+                     : c.row == SETTINGS_ROW_LANGUAGE ? &app.settings.language
+                                                      : nullptr;
+        if (field != nullptr) *field = c.value;
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " value " << c.value);
+        EXPECT_EQ(SettingsRowCanStep(app.settings, c.row, -1), c.left);
+        EXPECT_EQ(SettingsRowCanStep(app.settings, c.row, +1), c.right);
+        // And the arrows agree with what the keys do to a value of a range.
+        if (field == nullptr || c.row == SETTINGS_ROW_LANGUAGE) continue;
+        for (int dir : {-1, +1}) {
+            ProgramRecords after = app;
+            SettingsScreen screen;
+            screen.selection = c.row;
+            Step(after, screen, Key(dir < 0 ? KEY_LEFT : KEY_RIGHT));
+            const int changed = after.settings.padSpeed != app.settings.padSpeed ||
+                                after.settings.musicVolume != app.settings.musicVolume ||
+                                after.settings.sfxVolume != app.settings.sfxVolume;
+            EXPECT_EQ(changed, dir < 0 ? c.left : c.right) << "dir " << dir;
+        }
+    }
 }
