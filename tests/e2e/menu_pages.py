@@ -47,3 +47,18 @@ class MenuPages:
             time.sleep(0.2)
         assert got == page and dist < NO_PAGE, "expected menu page %d, saw %d (distance %.1f)" % (page, got, dist)
         return shot
+
+
+def leave_game(g, menu, after=1.0):
+    """Leaves a game from its pause menu: Escape, LEAVE (up from RESUME), its question
+    answered YES. A game that scored goes to the name entry: cancelled, and the table
+    left, the menu's first page shows (menu: a MenuPages of the run's game)."""
+    g.key("Escape", after=0.6)
+    g.key("Up", after=0.2)
+    g.key("Return", after=0.4)
+    g.key("Left", after=0.2)
+    g.key("Return", after=after)
+    page, dist = menu.page(g.canvas_shot())
+    if page != 1 or dist > 25:
+        g.key("Escape", after=0.8)
+        g.key("Escape", after=0.8)

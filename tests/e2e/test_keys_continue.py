@@ -10,7 +10,7 @@ import struct
 import time
 
 import harness
-from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages
+from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, leave_game
 from test_screens import brightness, expect_page, skip_title
 
 ARGS = harness.parse_args()
@@ -128,7 +128,7 @@ def test_a_fire_key_changed_on_the_keys_page_serves_in_the_next_run_and_a_level_
         g.canvas_shot("keys_level2.png")
         assert ok, "X did not serve, or level 2 was not kept: %r" % ini_lines(g)
         time.sleep(0.5)
-        g.key("Escape", after=0.8)     # the serve of level 2: back to the menu
+        leave_game(g, MENU)            # the serve of level 2: back to the menu
         expect_page(g, 1, "keys_menu_after_level2.png")
         # That game's replay is written on a thread of its own: there before the next.
         assert harness.wait_until(lambda: replay_levels(g.run_dir), 5.0), "no replay of level 1"
@@ -146,9 +146,8 @@ def test_a_fire_key_changed_on_the_keys_page_serves_in_the_next_run_and_a_level_
         g.canvas_shot("keys_skill_level2.png")
         g.key("Return", after=1.0)
         g.canvas_shot("keys_started_at_level2.png")
-        g.key("x", after=0.6)          # a serve, then the pause and leave end the game
-        g.key("Escape", after=0.6)
-        g.key("Escape", after=1.0)
+        g.key("x", after=0.6)          # a serve, then the pause menu's leave ends the game
+        leave_game(g, MENU)
         new = lambda: {n: l for n, l in replay_levels(g.run_dir).items() if n not in before}
         ok = harness.wait_until(lambda: new(), 5.0)
         assert ok, "the game left no replay"

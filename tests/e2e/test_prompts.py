@@ -10,7 +10,7 @@ import os
 import time
 
 import harness
-from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages
+from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, leave_game
 
 ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
@@ -211,7 +211,7 @@ def test_a_finished_export_says_where_its_file_went():
         choose(g, 0, 0, 0, 0)  # play, one player, space, easy
         time.sleep(0.5)
         g.key("Right", hold=0.3, after=0.5)  # a game someone played: its replay is kept
-        g.key("Escape", after=1.0)
+        leave_game(g, MENU)
         folder = os.path.join(g.run_dir, "data", "replays")
         assert harness.wait_until(lambda: os.path.isdir(folder) and os.listdir(folder), 5), "no replay"
         assert wait_for(g, lambda s: on_page(s, 1), 3)[0]

@@ -15,27 +15,12 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 import harness
-from menu_pages import MenuPages
+from menu_pages import MenuPages, leave_game
 
 ARGS = harness.parse_args()
 SIMRUN = os.path.join(os.path.dirname(os.path.abspath(ARGS.game_dir)), "tools", "simrun", "korvane_simrun")
 BUTTONS = [(254, 205), (384, 205), (254, 336), (384, 336)]
 MENU = MenuPages(ARGS.game_dir)
-
-
-def leave_game(g, after=1.0):
-    """Leaves the game from its pause menu: Escape, LEAVE (up from RESUME), its question
-    answered YES. A game that scored goes to the name entry: cancelled, and the table
-    left, the menu's first page shows."""
-    g.key("Escape", after=0.6)
-    g.key("Up", after=0.2)
-    g.key("Return", after=0.4)
-    g.key("Left", after=0.2)
-    g.key("Return", after=after)
-    page, dist = MENU.page(g.canvas_shot())
-    if page != 1 or dist > 25:
-        g.key("Escape", after=0.8)
-        g.key("Escape", after=0.8)
 
 
 def to_menu(g):
@@ -78,7 +63,7 @@ def test_abandoned_and_closed_games_replay_to_their_digest():
             g.click(*BUTTONS[b], after=0.5)
         time.sleep(0.5)
         play_a_little(g)
-        leave_game(g)  # the pause menu, LEAVE, YES: the game is over
+        leave_game(g, MENU)  # the pause menu, LEAVE, YES: the game is over
         first = replays(g.run_dir)
         assert len(first) == 1, first
         print(replay_matches(g.run_dir, first[0]))
@@ -161,7 +146,7 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
             g.click(*BUTTONS[b], after=0.5)
         time.sleep(1.0)
         g.canvas_shot("replay_untouched_game.png")
-        leave_game(g, after=1.5)
+        leave_game(g, MENU, after=1.5)
         assert set(replays(g.run_dir)) == before, "a game no one played was kept: %s" % (
             sorted(set(replays(g.run_dir)) - before))
         # A game in which the ship was moved and that was then left at its serve is the
@@ -171,7 +156,7 @@ def test_a_rows_game_is_watched_from_the_table_to_its_verdict():
         time.sleep(0.5)
         g.key("Right", hold=0.3, after=1.0)
         served = g.canvas_shot("replay_last_game_serve.png")  # its last picture, as played
-        leave_game(g)
+        leave_game(g, MENU)
         harness.wait_until(lambda: set(replays(g.run_dir)) - before)
         last_game = sorted(set(replays(g.run_dir)) - before)
         g.canvas_shot("replay_menu_offers_last_game.png")
