@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/relay_client.h"
 #include "net/relay_envelope.h"
 
 namespace asio = boost::asio;
@@ -312,6 +313,76 @@ TEST_F(RelayServer, PairsForwardsDropsCutsOffForgetsAndKeepsServing)
     EXPECT_EQ(Counter(log, "other_room"), 1) << log;
     EXPECT_EQ(Counter(log, "cut_off"), 1) << log;
     EXPECT_GE(Counter(log, "forgotten"), 1) << log;
+}
+
+// The game's own link (relay_client.h) against the server: it opens without waiting,
+// pairs, carries data both ways, and a link closed by its owner is seen as away by the
+// other; an address where no one listens closes with a reason.
+TEST_F(RelayServer, TheGameLinksPairAndCarryData)
+{
+    const std::string url = "ws://127.0.0.1:" + std::to_string(port) + "/relay";
+    RelayLink host, guest;
+    RelayLinkConnect(host, url);
+    RelayLinkConnect(guest, url);
+    auto waitFor = [](RelayLink& link, std::vector<uint8_t>& message) {
+        for (int i = 0; i < 300; i++) {
+            if (RelayLinkReceive(link, message)) return 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    };
+    for (int i = 0; i < 300 && RelayLinkStatus(host) != RELAY_LINK_OPEN; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(RelayLinkStatus(host), RELAY_LINK_OPEN) << RelayLinkReason(host);
+    RelayLinkSend(host, RelayCreateMessage());
+    std::vector<uint8_t> message;
+    ASSERT_TRUE(waitFor(host, message));
+    RelayMessage room;
+    ASSERT_EQ(DecodeRelayMessage(message.data(), message.size(), room), RELAY_DECODE_OK);
+    ASSERT_EQ(room.kind, RELAY_ROOM);
+    // The guest may still be connecting: what it sends before it opens is lost, so it
+    // waits for the open link as the join page does.
+    for (int i = 0; i < 300 && RelayLinkStatus(guest) != RELAY_LINK_OPEN; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    RelayLinkSend(guest, RelayJoinMessage(room.code));
+    ASSERT_TRUE(waitFor(guest, message));  // JOINED
+    ASSERT_TRUE(waitFor(guest, message));  // PAIRED
+    ASSERT_TRUE(waitFor(host, message));   // PAIRED
+    std::vector<uint8_t> payload(RELAY_PAYLOAD_MAX);
+    for (size_t i = 0; i < payload.size(); i++) payload[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> data = RelayDataMessage(room.code, payload.data(), payload.size());
+    for (int i = 0; i < 20; i++) RelayLinkSend(host, data);
+    for (int i = 0; i < 20; i++) {
+        ASSERT_TRUE(waitFor(guest, message)) << i;
+        EXPECT_EQ(message, data) << i;
+    }
+    RelayLinkClose(guest);
+    EXPECT_EQ(RelayLinkStatus(guest), RELAY_LINK_IDLE);
+    ASSERT_TRUE(waitFor(host, message));
+    RelayMessage away;
+    ASSERT_EQ(DecodeRelayMessage(message.data(), message.size(), away), RELAY_DECODE_OK);
+    EXPECT_EQ(away.kind, RELAY_PEER_AWAY);
+    RelayLinkClose(host);
+
+    // Nobody listens on the port of a socket just closed.
+    unsigned short deadPort = 0;
+    {
+        tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        deadPort = probe.local_endpoint().port();
+    }
+    RelayLink lost;
+    RelayLinkConnect(lost, "ws://127.0.0.1:" + std::to_string(deadPort) + "/relay");
+    for (int i = 0; i < 300 && RelayLinkStatus(lost) == RELAY_LINK_CONNECTING; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(RelayLinkStatus(lost), RELAY_LINK_CLOSED);
+    EXPECT_FALSE(RelayLinkReason(lost).empty());
+    RelayLinkClose(lost);
+    RelayLinkConnect(lost, "http://127.0.0.1/relay");
+    EXPECT_EQ(RelayLinkStatus(lost), RELAY_LINK_CLOSED);
+    RelayLinkClose(lost);
 }
 
 }  // namespace
