@@ -34,6 +34,7 @@
 
 #include "game/match.h"          // Match, MatchStart
 #include "input/input_frame.h"   // InputFrame
+#include "net/online_input.h"    // OnlinePlayerInput
 #include "replay/replay_file.h"  // Replay, ReplayStart, ReplayStreamWriter
 
 struct LevelPack;  // content/level_pack.h
@@ -49,29 +50,15 @@ constexpr double ONLINE_PING_SECONDS = 0.5;     // time between pings (0.1 s whi
 // Input delay from the smoothed round trip: 0 frames below DELAY1, 1 below DELAY2, else 2.
 // Up to 100 ms the other's input is at most ~4 frames late, a cheap rollback; beyond it a
 // frame of delay on each side halves the depth of the typical rollback.
-constexpr double ONLINE_DELAY1_RTT = 0.100;  // seconds
-constexpr double ONLINE_DELAY2_RTT = 0.200;  // seconds
-constexpr int32_t ONLINE_MAX_SOUNDS = 16;
+constexpr double ONLINE_DELAY1_RTT = 0.100;                  // seconds
+constexpr double ONLINE_DELAY2_RTT = 0.200;                  // seconds
+constexpr int32_t ONLINE_MAX_SOUNDS = 2 * MAX_FRAME_SOUNDS;  // two frames' when catching up
+constexpr int32_t ONLINE_INPUT_RING = 128;                   // inputs kept by frame, each side's
+constexpr int32_t ONLINE_PAUSE_GUARD_FRAMES = 20;  // a pause holds that long before a press resumes
 
 //----------------------------------------------------------------------------------
 // Types
 //----------------------------------------------------------------------------------
-// One player's input of one frame, as that player's machine sampled it (the player-1
-// fields of its own InputFrame: left, right, stick, pointer, fire, pause, steering speed
-// factor). What the two sides exchange, frame by frame.
-struct OnlinePlayerInput {
-    int32_t left = 0;
-    int32_t right = 0;
-    float stickX = 0.0f;          // -1..1, 0 inside the dead zone
-    float padSpeedFactor = 0.0f;  // the player's own steering speed (PlayerSettings.padSpeed)
-    int32_t pointerValid = 0;
-    float pointerX = 0.0f;  // canvas pixels
-    int32_t firePressed = 0;
-    int32_t fireHeld = 0;
-    int32_t pause = 0;   // pause (or resume) requested this frame
-    int32_t active = 0;  // any input at all this frame
-};
-
 // The player-1 fields of this machine's sampled frame (the developer toggle and clicks
 // stay at home).
 OnlinePlayerInput OwnOnlineInput(const InputFrame& sampled);
@@ -123,7 +110,7 @@ struct SessionStats {
     double roundTrip = 0.0;  // smoothed, seconds (0 before the first pong)
 };
 
-// The whole session, a value (about 560 KB with its ring: keep it static or on the heap).
+// The whole session, a value (about 600 KB with its ring: keep it static or on the heap).
 struct OnlineSession {
     int32_t localSide = 0;  // 0 host (player 1), 1 guest (player 2)
     SessionStatus status = SESSION_CONNECTING;
@@ -131,40 +118,48 @@ struct OnlineSession {
     const LevelPack* worldPacks[2] = {nullptr, nullptr};
     int32_t worldLevelCounts[2] = {0, 0};
     uint64_t rulesDigest = 0;  // OnlineRulesDigest of this build
-    int32_t helloSent = 0;
     int32_t helloReceived = 0;
+    int32_t goodbyeSent = 0;
+    double lastHello = -1.0;  // when the hello was last sent (again every 0.2 s while connecting)
 
     // The simulation: the shown state, and the states before each of the last frames.
     OnlineState current;        // after frame `frame - 1`
     int32_t frame = 0;          // the next frame to simulate
-    int32_t furthestFrame = 0;  // frames ever simulated (sounds only for frames beyond it)
+    int32_t furthestFrame = 0;  // frames ever simulated: sounds only for frames beyond it
+    int32_t rollbackFrom = 0;   // the first frame whose prediction proved wrong (frame: none)
     OnlineState ring[ONLINE_RING_FRAMES];  // ring[f % 30]: the state before frame f
-    // Inputs by frame, in rings of 128 (own: up to frame + delay; other: received).
-    OnlinePlayerInput own[128];
-    OnlinePlayerInput other[128];
-    int32_t ownCount = 0;       // own inputs set (frames 0..ownCount-1)
-    int32_t otherCount = 0;     // the other's inputs received in order
-    int32_t otherAcked = 0;     // own frames the other has acknowledged
-    int32_t predictedFrom = 0;  // first frame simulated with a predicted input (>= otherCount)
-    OnlinePlayerInput carry;    // edges of a sample that a shrinking delay could not place
+    // Inputs by frame f at [f % ONLINE_INPUT_RING]: own up to frame + delay, the other's as
+    // received, the other's the simulation of f used (real or predicted), the combined
+    // InputFrame it ticked with and whether the match ticked at all (not paused or over).
+    OnlinePlayerInput own[ONLINE_INPUT_RING];
+    OnlinePlayerInput other[ONLINE_INPUT_RING];
+    OnlinePlayerInput usedOther[ONLINE_INPUT_RING];
+    InputFrame combined[ONLINE_INPUT_RING];
+    int32_t tickedAt[ONLINE_INPUT_RING] = {};
+    int32_t ownCount = 0;     // own inputs placed (frames 0..ownCount-1)
+    int32_t otherCount = 0;   // the other's inputs received, in order
+    int32_t otherAcked = 0;   // own frames the other has acknowledged
+    OnlinePlayerInput carry;  // presses of display frames that placed no input, for the next
+    int32_t inputDelay = 0;   // frames between a sample and the frame it plays in
 
     // Confirmed frames: both inputs known and the state final.
     int32_t confirmed = 0;          // frames confirmed
-    uint64_t localDigests[4] = {};  // DigestMatch after confirmed frames 60k-1, by k % 4
+    uint64_t localDigests[4] = {};  // by (frame / 60) % 4
     int32_t localDigestFrames[4] = {-1, -1, -1, -1};
-    uint64_t otherDigest = 0;
-    int32_t otherDigestFrame = -1;
+    uint64_t otherDigests[4] = {};
+    int32_t otherDigestFrames[4] = {-1, -1, -1, -1};
     Replay replay;  // the confirmed stream (frames that ticked)
     ReplayStreamWriter replayWriter;
 
     // Timing, all in the caller's seconds.
     double lastHeard = 0.0;
+    int32_t heardAny = 0;
     double lastPing = -1.0;
     uint32_t pingSequence = 0;
-    int32_t otherReportedFrame = 0;  // the other's frame in its last inputs message
-    double otherReportedAt = 0.0;    // when it arrived
-    double advantage = 0.0;          // smoothed frames this side is ahead
-    int32_t sinceSkip = 0;           // display frames since the last sync skip
+    int32_t otherReportedFrame = -1;  // the other's frame in its newest inputs message
+    double otherReportedAt = 0.0;     // when it arrived
+    double advantage = 0.0;           // smoothed frames this side is ahead
+    int32_t sinceSkip = 0;            // display frames since the last sync skip
 
     std::vector<std::vector<uint8_t>> outgoing;  // messages to send, in order
     SessionStats stats;
