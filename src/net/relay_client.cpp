@@ -26,6 +26,8 @@ namespace {
 constexpr auto CONNECT_TIME = std::chrono::seconds(5);  // resolve, TCP and handshake
 constexpr size_t READ_LIMIT = 16 * 1024;  // the relay never sends more than one envelope
 constexpr size_t INBOX_MAX = 1024;        // messages kept for a frame that does not take them
+// A closing link's last messages (the goodbye, the leave) get this long to go out.
+constexpr auto FLUSH_TIME = std::chrono::milliseconds(250);
 }  // namespace
 
 struct RelayLinkImpl {
@@ -46,6 +48,18 @@ struct RelayLinkImpl {
     // The network thread's own.
     std::deque<std::vector<uint8_t>> outbox;
     int32_t open = 0;
+    int32_t closing = 0;  // RelayLinkClose: what is queued goes out, then the socket closes
+
+    // Ends everything on the network thread, at once: the thread's run returns.
+    void Shut()
+    {
+        ErrorCode ignored;
+        connectTimer.cancel();
+        resolver.cancel();
+        ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+        ws.next_layer().close(ignored);
+        io.stop();
+    }
 
     void Fail(const char* what, const ErrorCode& ec)
     {
@@ -128,7 +142,11 @@ struct RelayLinkImpl {
         ws.async_write(asio::buffer(outbox.front()), [this](ErrorCode ec, size_t) {
             if (ec) return Fail("link closed", ec);
             outbox.pop_front();
-            if (!outbox.empty()) WriteNext();
+            if (!outbox.empty()) {
+                WriteNext();
+            } else if (closing) {
+                Shut();
+            }
         });
     }
 };
@@ -188,14 +206,16 @@ void RelayLinkClose(RelayLink& link)
     if (!link.impl) return;
     RelayLinkImpl* impl = link.impl;
     if (impl->thread.joinable()) {
-        // The socket closes on its own thread; stopping the context ends the thread at
-        // once, whatever it was waiting for (the relay sees a dropped link).
+        // The socket closes on its own thread once the messages queued before this call
+        // are written (or FLUSH_TIME has passed); stopping the context then ends the
+        // thread, whatever it was waiting for.
         asio::post(impl->io, [impl] {
-            ErrorCode ignored;
-            impl->connectTimer.cancel();
-            impl->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
-            impl->ws.next_layer().close(ignored);
-            impl->io.stop();
+            impl->closing = 1;
+            if (!impl->open || impl->outbox.empty()) return impl->Shut();
+            impl->connectTimer.expires_after(FLUSH_TIME);
+            impl->connectTimer.async_wait([impl](ErrorCode ec) {
+                if (!ec) impl->Shut();
+            });
         });
         impl->thread.join();
     }

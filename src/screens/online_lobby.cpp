@@ -262,24 +262,26 @@ void Row(const OnlineLobby& lobby, int32_t row, const char* label, const char* v
     const int y = ONLINE_FIRST_ROW_Y + row * ONLINE_ROW_STEP;
     const int selected = lobby.selection == row;
     if (selected) {
-        DrawRectangleRounded(Rectangle{60.0f, (float)(y - 6), 520.0f, 28.0f}, 0.4f, 6,
-                             Color{80, 70, 160, 200});
+        const Rectangle bar = {(float)ONLINE_ROW_LEFT, (float)(y - 6),
+                               (float)(ONLINE_ROW_RIGHT - ONLINE_ROW_LEFT), 28.0f};
+        DrawRectangleRounded(bar, 0.4f, 6, Color{80, 70, 160, 200});
     }
     const Color colour = selected ? WHITE : Color{190, 190, 210, 255};
     if (value == nullptr) {
         Centred(lobby.font, label, y, colour);
         return;
     }
-    DrawBitmapText(lobby.font, label, 80, y, colour);
+    DrawBitmapText(lobby.font, label, ONLINE_LABEL_X, y, colour);
     const int w = MeasureBitmapText(lobby.font, value);
-    DrawBitmapText(lobby.font, "<", 360, y, colour);
-    DrawBitmapText(lobby.font, value, 470 - w / 2, y, colour);
-    DrawBitmapText(lobby.font, ">", 566, y, colour);
+    DrawBitmapText(lobby.font, "<", ONLINE_ARROW_LEFT_X, y, colour);
+    DrawBitmapText(lobby.font, value, ONLINE_VALUE_CENTRE - w / 2, y, colour);
+    DrawBitmapText(lobby.font, ">", ONLINE_ARROW_RIGHT_X, y, colour);
 }
 
 const char* SkillText(int32_t skill)
 {
-    return LocalText(skill == 1 ? TEXT_MENU_EASY : (skill == 4 ? TEXT_MENU_HARD : TEXT_MENU_MEDIUM));
+    return LocalText(skill == 1 ? TEXT_MENU_EASY
+                                : (skill == 4 ? TEXT_MENU_HARD : TEXT_MENU_MEDIUM));
 }
 
 // The code as five boxes: the symbols so far, the pad's wheel symbol in the next box.
@@ -315,7 +317,9 @@ void DrawOnlineLobby(const OnlineLobby& lobby)
     if (lobby.background != nullptr && lobby.background->id != 0) {
         DrawTexture(*lobby.background, 0, 0, WHITE);
     }
-    DrawRectangleRounded(Rectangle{40.0f, 24.0f, 560.0f, 420.0f}, 0.06f, 6, Color{0, 0, 0, 190});
+    const Rectangle panel = {(float)ONLINE_PANEL_LEFT, 24.0f,
+                             (float)(ONLINE_PANEL_RIGHT - ONLINE_PANEL_LEFT), 420.0f};
+    DrawRectangleRounded(panel, 0.06f, 6, Color{0, 0, 0, 190});
     if (!lobby.textsEnabled) return;
     const BitmapFont& f = lobby.font;
     Centred(f, LocalText(TEXT_ONLINE_TITLE), ONLINE_TITLE_Y, WHITE);
@@ -351,10 +355,32 @@ void DrawOnlineLobby(const OnlineLobby& lobby)
                   lobby.typedCount < RELAY_CODE_LENGTH ? lobby.wheel : -1, 170);
         Centred(f, LocalText(TEXT_ONLINE_PAD_HINT), 260, dim);
         break;
-    case ONLINE_PAGE_JOINING:
-        Centred(f, LocalText(TEXT_ONLINE_CONNECTING), 200, WHITE);
-        break;
+    case ONLINE_PAGE_JOINING: Centred(f, LocalText(TEXT_ONLINE_CONNECTING), 200, WHITE); break;
     default: break;
     }
-    if (lobby.message >= 0) Centred(f, LocalText(lobby.message), ONLINE_MESSAGE_Y, Color{255, 170, 150, 255});
+    if (lobby.message >= 0)
+        Centred(f, LocalText(lobby.message), ONLINE_MESSAGE_Y, Color{255, 170, 150, 255});
+}
+
+void DrawOnlineBanner(const OnlineLobby& lobby, const char* line, const char* hint)
+{
+    if (!lobby.textsEnabled) return;
+    const int lw = MeasureBitmapText(lobby.font, line);
+    const int hw = hint != nullptr ? MeasureBitmapText(lobby.font, hint) : 0;
+    const int w = (lw > hw ? lw : hw) + 2 * ONLINE_BANNER_MARGIN;
+    const int h = hint != nullptr ? 80 : 48;
+    const Rectangle box = {(float)(320 - w / 2), (float)(220 - h / 2), (float)w, (float)h};
+    DrawRectangleRounded(box, 0.2f, 6, Color{10, 8, 30, 225});
+    DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, Color{220, 220, 255, 200});
+    Centred(lobby.font, line, (int)box.y + 13, WHITE);
+    if (hint != nullptr) Centred(lobby.font, hint, (int)box.y + 46, Color{190, 190, 210, 255});
+}
+
+void DrawOnlineCorner(const OnlineLobby& lobby, const char* line)
+{
+    if (!lobby.textsEnabled) return;
+    const int w = MeasureBitmapText(lobby.font, line);
+    DrawRectangleRounded(Rectangle{4.0f, 452.0f, (float)(w + 12), 26.0f}, 0.4f, 6,
+                         Color{0, 0, 0, 170});
+    DrawBitmapText(lobby.font, line, ONLINE_CORNER_X, 454, Color{200, 230, 255, 255});
 }

@@ -30,7 +30,12 @@ enum OnlineLobbyPage : int32_t {
     ONLINE_PAGE_JOINING,     // the guest asked, waiting for the relay
 };
 
-enum OnlineChoiceRow : int32_t { ONLINE_ROW_HOST = 0, ONLINE_ROW_JOIN, ONLINE_ROW_BACK, ONLINE_CHOICE_ROWS };
+enum OnlineChoiceRow : int32_t {
+    ONLINE_ROW_HOST = 0,
+    ONLINE_ROW_JOIN,
+    ONLINE_ROW_BACK,
+    ONLINE_CHOICE_ROWS
+};
 enum OnlineHostRow : int32_t {
     HOST_ROW_MODE = 0,
     HOST_ROW_WORLD,
@@ -46,26 +51,26 @@ struct OnlineLobby {
     int32_t textsEnabled = 0;
     const Texture2D* background = nullptr;  // the menu's picture, not owned
     int32_t page = ONLINE_PAGE_CHOICE;
-    int32_t selection = 0;  // the row of the page
-    int32_t duel = 0;       // 0 co-op, 1 duel
-    int32_t world = 0;      // 0 or 1
-    int32_t skill = 2;      // 1, 2 or 4
+    int32_t selection = 0;                   // the row of the page
+    int32_t duel = 0;                        // 0 co-op, 1 duel
+    int32_t world = 0;                       // 0 or 1
+    int32_t skill = 2;                       // 1, 2 or 4
     char typed[RELAY_CODE_LENGTH + 1] = {};  // the join page's symbols so far
     int32_t typedCount = 0;
-    int32_t wheel = 0;          // the pad's symbol, an index into RELAY_CODE_ALPHABET
+    int32_t wheel = 0;  // the pad's symbol, an index into RELAY_CODE_ALPHABET
     char roomCode[RELAY_CODE_LENGTH + 1] = {};  // the host's room, once the relay gave it
-    int32_t message = -1;       // a text id shown under the page (why it came back), -1 none
+    int32_t message = -1;  // a text id shown under the page (why it came back), -1 none
 };
 
 // The devices of one frame as the page reads them.
 struct OnlineLobbyInput {
-    MenuInput menu;            // arrows, confirm, back (MenuKeysFromDevices)
-    int32_t typed[8] = {};     // characters typed this frame
+    MenuInput menu;         // arrows, confirm, back (MenuKeysFromDevices)
+    int32_t typed[8] = {};  // characters typed this frame
     int32_t typedCount = 0;
-    int32_t erase = 0;         // Backspace pressed
-    int32_t padAccept = 0;     // the pad's A or START (the wheel's symbol is taken)
-    int32_t padErase = 0;      // the pad's B
-    int32_t padLeft = 0;       // the pad's d-pad (the wheel's moves come from it alone)
+    int32_t erase = 0;      // Backspace pressed
+    int32_t padAccept = 0;  // the pad's A or START (the wheel's symbol is taken)
+    int32_t padErase = 0;   // the pad's B
+    int32_t padLeft = 0;    // the pad's d-pad (the wheel's moves come from it alone)
     int32_t padRight = 0;
     int32_t padUp = 0;
     int32_t padDown = 0;
@@ -104,8 +109,22 @@ void InitOnlineLobby(OnlineLobby& lobby, const TextureSet& textures, const Textu
 
 // The draw, inside the canvas.
 void DrawOnlineLobby(const OnlineLobby& lobby);
+// Over the online game: a line (and a smaller hint under it, or null) in a box at the
+// middle of the playfield, and this machine's player in the top corner.
+void DrawOnlineBanner(const OnlineLobby& lobby, const char* line, const char* hint);
+void DrawOnlineCorner(const OnlineLobby& lobby, const char* line);
 
-// Layout, canvas pixels.
+// Layout, canvas pixels (shared with the test that checks every language fits).
+constexpr int32_t ONLINE_PANEL_LEFT = 40;  // the dark panel: 40..600, lines centred on it
+constexpr int32_t ONLINE_PANEL_RIGHT = 600;
+constexpr int32_t ONLINE_ROW_LEFT = 60;  // a row's highlight; centred rows stay inside it
+constexpr int32_t ONLINE_ROW_RIGHT = 580;
+constexpr int32_t ONLINE_LABEL_X = 80;         // a value row's label ...
+constexpr int32_t ONLINE_ARROW_LEFT_X = 360;   // ... ends before "<"
+constexpr int32_t ONLINE_ARROW_RIGHT_X = 566;  // ">"
+constexpr int32_t ONLINE_VALUE_CENTRE = 470;   // the value, centred between the arrows
+constexpr int32_t ONLINE_BANNER_MARGIN = 20;   // the banner box over the game: text + 2 x 20
+constexpr int32_t ONLINE_CORNER_X = 10;        // "you: player N", bottom left
 constexpr int32_t ONLINE_TITLE_Y = 40;
 constexpr int32_t ONLINE_FIRST_ROW_Y = 150;
 constexpr int32_t ONLINE_ROW_STEP = 40;
