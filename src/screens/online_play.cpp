@@ -159,6 +159,13 @@ void FlushOnlineGame(OnlineGame& game)
 void StopOnlineGame(OnlineGame& game)
 {
     if (game.session) {
+        // What the link cost, for the log (and the tests that read it).
+        const SessionStats& s = game.session->stats;
+        fprintf(stderr,
+                "ONLINE: session over: frames=%d rollbacks=%d resimulated=%d deepest=%d "
+                "waits=%d skips=%d digests=%d dropped=%d delay=%d rtt_ms=%.1f\n",
+                game.session->frame, s.rollbacks, s.resimulated, s.deepestRollback, s.waits,
+                s.syncSkips, s.digestsCompared, s.dropped, s.inputDelay, s.roundTrip * 1000.0);
         SessionLeave(*game.session);
         FlushOnlineGame(game);
     }

@@ -3,9 +3,12 @@ free port, named to both games by their korvane.ini), one copy of the game hosts
 menu's online page and logs its room code, the other joins by typing that code, both
 games show the same match, each side's ship answers its own keys, and when one window
 closes the other shows that its player has left. Screenshots land in KORVANE_E2E_OUT."""
+import heapq
 import os
 import re
+import socket
 import subprocess
+import threading
 import time
 
 import harness
@@ -40,6 +43,95 @@ def with_server(port):
     return prepare
 
 
+class DelayProxy:
+    """A TCP proxy on 127.0.0.1 that holds every chunk for delay seconds each way (a link
+    of 2 x delay round trip), and can cut every connection it carries (a link lost)."""
+
+    def __init__(self, target_port, delay):
+        self.target_port = target_port
+        self.delay = delay
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(8)
+        self.port = self.listener.getsockname()[1]
+        self.sockets = []
+        self.lock = threading.Lock()
+        self.running = True
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while self.running:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            upstream = socket.create_connection(("127.0.0.1", self.target_port))
+            for sock in (client, upstream):
+                sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            with self.lock:
+                self.sockets += [client, upstream]
+            for a, b in ((client, upstream), (upstream, client)):
+                threading.Thread(target=self._pump, args=(a, b), daemon=True).start()
+
+    def _pump(self, src, dst):
+        due = []  # (time, sequence, bytes)
+        cond = threading.Condition()
+        done = [False]
+
+        def sender():
+            while True:
+                with cond:
+                    while not due and not done[0]:
+                        cond.wait()
+                    if not due:
+                        return
+                    wait = due[0][0] - time.time()
+                    if wait > 0:
+                        cond.wait(wait)
+                        continue
+                    _, _, data = heapq.heappop(due)
+                try:
+                    dst.sendall(data)
+                except OSError:
+                    return
+
+        threading.Thread(target=sender, daemon=True).start()
+        n = 0
+        while True:
+            try:
+                data = src.recv(65536)
+            except OSError:
+                data = b""
+            with cond:
+                if not data:
+                    done[0] = True
+                    cond.notify()
+                    break
+                n += 1
+                heapq.heappush(due, (time.time() + self.delay, n, data))
+                cond.notify()
+        try:
+            dst.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+    def cut(self):
+        """Every connection carried now is reset; new ones are taken as before."""
+        with self.lock:
+            for sock in self.sockets:
+                try:
+                    sock.shutdown(socket.SHUT_RDWR)
+                    sock.close()
+                except OSError:
+                    pass
+            self.sockets = []
+
+    def close(self):
+        self.running = False
+        self.listener.close()
+        self.cut()
+
+
 def to_menu(g):
     g.wait_frames_visible()
     g.wait_canvas_drawn()
@@ -47,6 +139,15 @@ def to_menu(g):
     g.key("x", after=0.6)  # skips the title sequence
     MENU.expect(g, 1, "online_menu.png")
     g.move(5, 5)  # focus follows the pointer; park it off the buttons
+
+
+def whites(img, box):
+    return sum(1 for p in img.crop(box).convert("RGB").getdata() if min(p) >= 250)
+
+
+def high_score_screen(shot):
+    """The table: the place numbers 01..15 in white in the column at x 140, no menu page."""
+    return whites(shot, (140, 80, 170, 440)) > 250 and MENU.page(shot)[1] > 25
 
 
 def log_match(g, pattern, timeout=10.0):
@@ -117,6 +218,31 @@ def same_match(host, guest, name):
     return diff(a, b)
 
 
+def own_ships_answer(host, guest, tag, towards=1, hold=0.8, least=100):
+    """Each side steers its own ship: the guest's key moves player 2's (orange) on both
+    screens and leaves player 1's (blue), then the host's moves player 1's the other way.
+    towards 1: player 2 to the right, player 1 to the left (from the serve); -1 back, for
+    a shorter hold (the ships must not meet: the one on top would hide the other)."""
+    p1, p2 = ships(host)
+    assert p1 is not None and p2 is not None, "both ships on the host's screen"
+    keys = {1: "Right", -1: "Left"}
+    for mover, direction, moving in ((guest, towards, 2), (host, -towards, 1)):
+        mover.keydown(keys[direction])
+        time.sleep(hold)
+        mover.keyup(keys[direction])
+        time.sleep(0.6)
+        for g, who in ((host, "host"), (guest, "guest")):
+            q1, q2 = ships(g, "%s_p%d_moved_%s.png" % (tag, moving, who))
+            assert q1 is not None and q2 is not None, "both ships on the %s's screen" % who
+            went, stayed = ((q2 - p2), (q1 - p1)) if moving == 2 else ((q1 - p1), (q2 - p2))
+            assert went * direction > least, "player %d did not move on the %s's screen: %s" % (
+                moving, who, (p1, p2, q1, q2))
+            assert abs(stayed) < 3, "the other ship moved on the %s's screen: %s" % (
+                who, (p1, p2, q1, q2))
+        p1, p2 = q1, q2
+    assert same_match(host, guest, tag + "_after") < 3.0
+
+
 def test_host_join_play_and_leave():
     server, port = start_server()
     try:
@@ -125,38 +251,56 @@ def test_host_join_play_and_leave():
             host_and_join(host, guest)
             time.sleep(1.0)
             assert same_match(host, guest, "online_start") < 3.0
-
-            # Each side steers its own ship: the guest's Right moves player 2's (orange)
-            # on both screens and leaves player 1's (blue); the host's Left the other way.
-            p1, p2 = ships(host)
-            assert p1 is not None and p2 is not None, "both ships on the host's screen"
-            guest.keydown("Right")
-            time.sleep(0.8)
-            guest.keyup("Right")
-            time.sleep(0.5)
-            for g, who in ((host, "host"), (guest, "guest")):
-                q1, q2 = ships(g, "online_guest_moved_%s.png" % who)
-                assert abs(q1 - p1) < 3, "player 1 moved on the %s's screen: %s -> %s" % (who, p1, q1)
-                assert q2 > p2 + 100, "player 2 did not go right on the %s's screen: %s -> %s" % (who, p2, q2)
-            p1, p2 = q1, q2
-            host.keydown("Left")
-            time.sleep(0.8)
-            host.keyup("Left")
-            time.sleep(0.5)
-            for g, who in ((host, "host"), (guest, "guest")):
-                q1, q2 = ships(g, "online_host_moved_%s.png" % who)
-                assert q1 < p1 - 100, "player 1 did not go left on the %s's screen: %s -> %s" % (who, p1, q1)
-                assert abs(q2 - p2) < 3, "player 2 moved on the %s's screen: %s -> %s" % (who, p2, q2)
-            assert same_match(host, guest, "online_moved") < 3.0
-
+            own_ships_answer(host, guest, "online")
             guest.close()
             assert guest.wait_exit() == 0
             assert log_match(host, r"ONLINE: PLAYER 2 HAS LEFT", timeout=6.0), host.log()[-2000:]
-            time.sleep(0.3)
+            time.sleep(0.6)
             host.canvas_shot("online_left.png")
+            # The scores are kept as after a game over: a key leads to the co-op table.
+            host.key("x")
+            assert harness.wait_until(lambda: high_score_screen(host.canvas_shot("online_table.png")),
+                                      timeout=4.0), "no high-score table after the game"
     finally:
         stop_server(server)
 
 
+def test_late_link_then_lost_and_back():
+    """The guest plays through a link of 80 ms round trip: the same match on both
+    screens and each ship its own player's. Its link is then cut: it comes back within
+    the 3 s, the game goes on (no one has left), and the ships still answer. Then the
+    host's window closes and the guest is told that player 1 has left."""
+    server, port = start_server()
+    proxy = DelayProxy(port, 0.040)
+    try:
+        with harness.Game(ARGS.game_dir, prepare=with_server(port)) as host, \
+                harness.Game(ARGS.game_dir, prepare=with_server(proxy.port)) as guest:
+            host_and_join(host, guest)
+            time.sleep(1.0)
+            assert same_match(host, guest, "late_start") < 3.0
+            own_ships_answer(host, guest, "late")
+
+            proxy.cut()
+            assert log_match(guest, r"ONLINE: link lost", timeout=3.0), guest.log()[-2000:]
+            time.sleep(2.5)
+            for g in (host, guest):
+                assert "HAS LEFT" not in g.log(), g.log()[-2000:]
+            own_ships_answer(host, guest, "back", towards=-1, hold=0.3, least=40)
+
+            host.close()
+            assert host.wait_exit() == 0
+            assert log_match(guest, r"ONLINE: PLAYER 1 HAS LEFT", timeout=6.0), guest.log()[-2000:]
+            time.sleep(0.3)
+            guest.canvas_shot("late_left.png")
+            stats = log_match(guest, r"ONLINE: session over: (.*)")
+            assert stats, guest.log()[-2000:]
+            print("guest through 80 ms:", stats.group(1))
+            rtt = float(re.search(r"rtt_ms=([0-9.]+)", stats.group(1)).group(1))
+            assert 70.0 < rtt < 200.0, "the session measured %.1f ms round trip" % rtt
+    finally:
+        proxy.close()
+        stop_server(server)
+
+
 if __name__ == "__main__":
-    harness.run_cases([test_host_join_play_and_leave])
+    harness.run_cases([test_host_join_play_and_leave, test_late_link_then_lost_and_back])
