@@ -206,8 +206,9 @@ void Data(Relay& relay, RelayClientRecord& client, const RelayMessage& message,
         relay.counters.dropped[RELAY_DROP_OTHER_ROOM]++;
         return;
     }
-    const RelayRoom& room = relay.rooms[client.room];
-    const RelayMember& other = room.members[1 - client.side];
+    const auto found = relay.rooms.find(client.room);
+    if (found == relay.rooms.end()) return;  // a client in a room always finds it
+    const RelayMember& other = found->second.members[1 - client.side];
     if (other.state != MEMBER_PRESENT) {
         relay.counters.dropped[RELAY_DROP_NO_PEER]++;
         return;

@@ -51,6 +51,7 @@ constexpr size_t READ_LIMIT = 16 * 1024;
 constexpr size_t REQUEST_LIMIT = 8 * 1024;  // the HTTP request that opens a link
 constexpr int32_t SEND_QUEUE_MAX = 256;     // messages waiting for a slow reader: then cut off
 constexpr auto HANDSHAKE_TIME = std::chrono::seconds(10);
+constexpr auto IDLE_TIME = std::chrono::seconds(10);
 constexpr auto TICK_TIME = std::chrono::milliseconds(250);
 constexpr double COUNTERS_LOG_SECONDS = 10.0;
 
@@ -98,7 +99,13 @@ public:
     void Start(http::request<http::string_body> request)
     {
         id_ = server_.nextId++;
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        // A link that answers nothing (not even the pings sent at half that time) for
+        // IDLE_TIME is closed, so a machine gone without a word frees its place.
+        websocket::stream_base::timeout timeout;
+        timeout.handshake_timeout = HANDSHAKE_TIME;
+        timeout.idle_timeout = IDLE_TIME;
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
         ws_.read_message_max(READ_LIMIT);
         ws_.binary(true);
         ws_.async_accept(request,
