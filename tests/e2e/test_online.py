@@ -57,6 +57,7 @@ class DelayProxy:
         self.sockets = []
         self.lock = threading.Lock()
         self.running = True
+        self.stalled = False  # True: nothing goes through, the connections stay open
         threading.Thread(target=self._accept, daemon=True).start()
 
     def _accept(self):
@@ -86,6 +87,8 @@ class DelayProxy:
                     if not due:
                         return
                     wait = due[0][0] - time.time()
+                    if self.stalled:
+                        wait = 0.05
                     if wait > 0:
                         cond.wait(wait)
                         continue
@@ -269,7 +272,8 @@ def test_late_link_then_lost_and_back():
     """The guest plays through a link of 80 ms round trip: the same match on both
     screens and each ship its own player's. Its link is then cut: it comes back within
     the 3 s, the game goes on (no one has left), and the ships still answer. Then the
-    host's window closes and the guest is told that player 1 has left."""
+    link stays open but carries nothing: each side waits for the other, and after 3 s
+    of silence tells that the other player has left."""
     server, port = start_server()
     proxy = DelayProxy(port, 0.040)
     try:
@@ -287,9 +291,12 @@ def test_late_link_then_lost_and_back():
                 assert "HAS LEFT" not in g.log(), g.log()[-2000:]
             own_ships_answer(host, guest, "back", towards=-1, hold=0.3, least=40)
 
-            host.close()
-            assert host.wait_exit() == 0
-            assert log_match(guest, r"ONLINE: PLAYER 1 HAS LEFT", timeout=6.0), guest.log()[-2000:]
+            proxy.stalled = True
+            time.sleep(1.6)
+            guest.canvas_shot("late_silent_guest.png")
+            host.canvas_shot("late_silent_host.png")
+            assert log_match(guest, r"ONLINE: PLAYER 1 HAS LEFT", timeout=4.0), guest.log()[-2000:]
+            assert log_match(host, r"ONLINE: PLAYER 2 HAS LEFT", timeout=4.0), host.log()[-2000:]
             time.sleep(0.3)
             guest.canvas_shot("late_left.png")
             stats = log_match(guest, r"ONLINE: session over: (.*)")
