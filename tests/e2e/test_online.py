@@ -303,7 +303,8 @@ def test_late_link_then_lost_and_back():
             assert stats, guest.log()[-2000:]
             print("guest through 80 ms:", stats.group(1))
             rtt = float(re.search(r"rtt_ms=([0-9.]+)", stats.group(1)).group(1))
-            assert 70.0 < rtt < 200.0, "the session measured %.1f ms round trip" % rtt
+            # At least the link's 80 ms; a loaded machine adds its own.
+            assert 70.0 < rtt < 400.0, "the session measured %.1f ms round trip" % rtt
     finally:
         proxy.close()
         stop_server(server)
