@@ -4,8 +4,9 @@
 #include "net/rollback_session.h"
 
 #include <algorithm>  // std::min, std::max
-#include <cmath>      // std::isfinite, std::sin
+#include <cmath>      // std::isfinite
 #include <cstring>    // memcpy
+#include <new>        // placement new
 
 #include "base/game_state.h"         // STATE_*
 #include "content/level_pack.h"      // LevelPack
@@ -21,14 +22,20 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr double CONNECT_PING_SECONDS = 0.1;
 constexpr double HELLO_SECONDS = 0.2;
-constexpr int32_t DELAY_REVIEW_FRAMES = 60;   // the input delay is reviewed that often
-constexpr double DELAY_HYSTERESIS = 0.02;     // seconds below a threshold to lower the delay
-constexpr double SYNC_AHEAD_FRAMES = 1.5;     // ahead by more: wait a display frame
-constexpr double SYNC_BEHIND_FRAMES = 4.0;    // behind by more: two frames in one
-constexpr int32_t SYNC_SKIP_SPACING = 10;     // display frames between two waits at least
+constexpr int32_t DELAY_REVIEW_FRAMES = 60;    // the input delay is reviewed that often
+constexpr double DELAY_HYSTERESIS = 0.02;      // seconds below a threshold to lower the delay
+constexpr double SYNC_AHEAD_FRAMES = 1.5;      // ahead by more: wait a display frame
+constexpr double SYNC_BEHIND_FRAMES = 4.0;     // behind by more: two frames in one
+constexpr int32_t SYNC_SKIP_SPACING = 10;      // display frames between two waits at least
+constexpr double SYNC_FAR_AHEAD_FRAMES = 4.0;  // ahead by more: a wait every other frame
+constexpr int32_t SYNC_SKIP_SPACING_FAR = 2;
 constexpr int32_t RULES_DIGEST_FRAMES = 900;  // the scripted match of OnlineRulesDigest
+constexpr int32_t GOODBYE_COPIES = 3;         // a goodbye survives the loss of two
 
-static_assert(ONLINE_INPUT_RING >= 2 * ONLINE_RING_FRAMES + 2 * NET_MAX_INPUTS / 2,
+// The other's inputs are kept from the oldest frame a rollback reaches to 96 frames ahead
+// of the own; the own from the oldest the other has not acknowledged (the session waits
+// before that outruns the ring).
+static_assert(ONLINE_INPUT_RING >= 2 * ONLINE_RING_FRAMES + 4 && NET_MAX_INPUTS < ONLINE_INPUT_RING,
               "the input rings outlast the state ring and a message's run");
 
 int32_t Slot(int32_t f)
@@ -136,13 +143,14 @@ void QueueHello(OnlineSession& s, double now)
     s.lastHello = now;
 }
 
+// The last word, said a few times: nothing follows it that would repair its loss.
 void QueueGoodbye(OnlineSession& s, int32_t reason)
 {
     if (s.goodbyeSent) return;
     NetMessage m;
     m.kind = NET_GOODBYE;
     m.goodbyeReason = reason;
-    Queue(s, m);
+    for (int32_t i = 0; i < GOODBYE_COPIES; i++) Queue(s, m);
     s.goodbyeSent = 1;
 }
 
@@ -197,8 +205,7 @@ void SetStatus(OnlineSession& s, SessionStatus status)
 void ShowConfirmed(OnlineSession& s)
 {
     if (s.confirmed < s.frame && s.frame - s.confirmed <= ONLINE_RING_FRAMES) {
-        const OnlineState kept = s.ring[s.confirmed % ONLINE_RING_FRAMES];
-        s.current = kept;
+        s.current = s.ring[s.confirmed % ONLINE_RING_FRAMES];
         s.frame = s.confirmed;
     }
 }
@@ -510,7 +517,9 @@ InputFrame OnlineCombinedInput(const OnlinePlayerInput& host, const OnlinePlayer
 //----------------------------------------------------------------------------------
 // The session
 //----------------------------------------------------------------------------------
-uint64_t OnlineRulesDigest()
+// The scripted match of a build's rules, run once per process (the rules do not change
+// while it runs).
+static uint64_t ComputeRulesDigest()
 {
     MatchStart start;
     start.mode = MODE_COOP;
@@ -531,14 +540,21 @@ uint64_t OnlineRulesDigest()
     return h;
 }
 
+uint64_t OnlineRulesDigest()
+{
+    static const uint64_t digest = ComputeRulesDigest();
+    return digest;
+}
+
 void StartOnlineSession(OnlineSession& session, const MatchStart& start, int32_t localSide,
                         double now)
 {
     const LevelPack* packs[2] = {session.worldPacks[0], session.worldPacks[1]};
     const int32_t counts[2] = {session.worldLevelCounts[0], session.worldLevelCounts[1]};
     OnlineSession& s = session;
-    s.outgoing.clear();
-    s = OnlineSession{};
+    // Built afresh in place: the session is too large for a temporary on the stack.
+    s.~OnlineSession();
+    new (&s) OnlineSession();
     s.worldPacks[0] = packs[0];
     s.worldPacks[1] = packs[1];
     s.worldLevelCounts[0] = counts[0];
@@ -582,7 +598,7 @@ void SessionSetWorldPack(OnlineSession& session, int32_t world, const LevelPack*
 void SessionReceive(OnlineSession& session, const uint8_t* bytes, size_t size, double now)
 {
     OnlineSession& s = session;
-    static NetMessage m;  // 3 KB of inputs, kept off the stack; the session is one thread's
+    NetMessage m;
     const int32_t got = DecodeNetMessage(bytes, size, m);
     if (got != NET_DECODE_OK) {
         s.stats.dropped++;
@@ -639,7 +655,10 @@ SessionFrame SessionAdvance(OnlineSession& session, const OnlinePlayerInput& own
     const OnlinePlayerInput sample = CleanOnlineInput(own);
 
     if (s.status == SESSION_CONNECTING) {
-        if (s.helloReceived && s.stats.roundTrip > 0.0) {
+        // The host begins once it has the guest's hello and a round trip; the guest once
+        // the host's first inputs show it began, so that both start within a trip.
+        const int32_t hostBegan = s.localSide == 0 || s.otherReportedFrame >= 0;
+        if (s.helloReceived && s.stats.roundTrip > 0.0 && hostBegan) {
             BeginPlaying(s);
         } else {
             if (now - s.lastHello >= HELLO_SECONDS) QueueHello(s, now);
@@ -690,7 +709,9 @@ SessionFrame SessionAdvance(OnlineSession& session, const OnlinePlayerInput& own
         s.advantage = s.advantage * 0.9 + ahead * 0.1;
         s.sinceSkip++;
         int32_t frames = 1;
-        if (s.advantage > SYNC_AHEAD_FRAMES && s.sinceSkip >= SYNC_SKIP_SPACING) {
+        const int32_t spacing =
+            s.advantage > SYNC_FAR_AHEAD_FRAMES ? SYNC_SKIP_SPACING_FAR : SYNC_SKIP_SPACING;
+        if (s.advantage > SYNC_AHEAD_FRAMES && s.sinceSkip >= spacing) {
             frames = 0;  // wait for the other to catch up
             s.sinceSkip = 0;
             s.advantage -= 1.0;
@@ -700,8 +721,10 @@ SessionFrame SessionAdvance(OnlineSession& session, const OnlinePlayerInput& own
             s.advantage += 1.0;
         }
         for (int32_t i = 0; i < frames; i++) {
-            // No further than the ring can roll back from the first unknown frame.
-            if (s.frame - s.otherCount >= ONLINE_RING_FRAMES) {
+            // No further than the ring can roll back from the first unknown frame, nor
+            // than the own inputs the other has not acknowledged can be kept.
+            if (s.frame - s.otherCount >= ONLINE_RING_FRAMES ||
+                s.ownCount - s.otherAcked >= ONLINE_INPUT_RING - 4) {
                 SetStatus(s, SESSION_WAITING);
                 s.stats.waits++;
                 break;
@@ -742,6 +765,12 @@ const Match& SessionShownMatch(const OnlineSession& session)
     return session.current.match;
 }
 
+const Match& SessionConfirmedMatch(const OnlineSession& session)
+{
+    const int32_t c = session.confirmed;
+    return c >= session.frame ? session.current.match : session.ring[c % ONLINE_RING_FRAMES].match;
+}
+
 int32_t SessionPaused(const OnlineSession& session)
 {
     return session.current.paused;
@@ -751,8 +780,5 @@ void SessionTakeReplay(const OnlineSession& session, Replay& out)
 {
     out = session.replay;
     ReplayStreamWriter writer = session.replayWriter;
-    const int32_t c = session.confirmed;
-    const OnlineState& last =
-        c >= session.frame ? session.current : session.ring[c % ONLINE_RING_FRAMES];
-    CompleteReplay(out, writer, last.match);
+    CompleteReplay(out, writer, SessionConfirmedMatch(session));
 }

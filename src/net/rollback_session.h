@@ -15,17 +15,23 @@
 // match from the same combined input of every frame: the host's input in the player-1
 // fields of the InputFrame, the guest's in the player-2 fields (OnlineCombinedInput).
 // Pause goes through the same stream: a pause pressed on either side pauses both on the
-// same frame, and a pause pressed while paused (after PAUSE_GUARD_FRAMES) resumes both.
+// same frame (in the serve, the play or after a lost life), and a pause or fire pressed
+// on either side while paused (after ONLINE_PAUSE_GUARD_FRAMES) resumes both. Level
+// changes are the match's own tick, the same on both sides; the game over and the ending
+// end the session on the frame both have confirmed.
 //
 // Who calls what:
 //   StartOnlineSession   once, when the online game starts (host: its start; guest: its
 //                        configuration and packs, the host's choices come in the hello)
-//   SessionSetWorldPack  the guest, for each of worlds 0 and 1 (the host picks the world)
+//   SessionSetWorldPack  the guest, for each of worlds 0 and 1 (the host picks the world),
+//                        before or after StartOnlineSession, before the hello arrives
 //   SessionReceive       for every message the relay delivered, before SessionAdvance
 //   SessionAdvance       once per display frame (60 a second), also while waiting
 //   SessionTakeOutgoing  after SessionAdvance, until it returns false
 //   SessionLeave         when this player closes the window or leaves the game
-//   SessionShownMatch    to draw; SessionTakeReplay at the end (or on a desync)
+//   SessionShownMatch    to draw (SessionPaused: with the pause over it)
+//   SessionConfirmedMatch, SessionTakeReplay  at the end: the scores to keep, the replay
+//                        to save (both sides save theirs on a desync, for the bug report)
 #pragma once
 
 #include <cstddef>  // size_t
@@ -81,10 +87,11 @@ enum SessionStatus : int32_t {
 
 // What one display frame did.
 struct SessionFrame {
-    int32_t ticked =
-        0;  // frames the shown match moved this display frame (0, 1, or 2 when catching up)
-    int32_t sounds[ONLINE_MAX_SOUNDS] =
-        {};  // sound effects to play now (never a re-simulated frame's)
+    // Frames the shown match moved this display frame (0, 1, or 2 when catching up).
+    int32_t ticked = 0;
+    // Sound effects to play now: those of frames simulated for the first time, never a
+    // re-simulated frame's (its first simulation's were heard, right or wrong).
+    int32_t sounds[ONLINE_MAX_SOUNDS] = {};
     int32_t soundCount = 0;
     int32_t resimulated = 0;  // frames re-run silently by a rollback in this display frame
     SessionStatus status = SESSION_CONNECTING;
@@ -173,10 +180,11 @@ struct OnlineSession {
 // drift apart refuse each other in the hello.
 uint64_t OnlineRulesDigest();
 
-// Starts the session. start is the match to play on the host (its world, level, skill,
-// mode co-op or duel, configuration, generator, last option, and its world's pack); on
-// the guest only its pack is used (as the pack of start.world) until the host's hello
-// says the rest. localSide: 0 host = player 1, 1 guest = player 2. now: the caller's clock.
+// Starts the session. start is the match to play on the host (its world 0 or 1, level
+// 1..80, skill, mode co-op or duel, configuration, generator, last option, and its
+// world's pack); on the guest only its pack is used (as the pack of start.world) until
+// the host's hello says the rest. localSide: 0 host = player 1, 1 guest = player 2.
+// now: the caller's clock, in seconds (any origin; the same clock for every call).
 void StartOnlineSession(OnlineSession& session, const MatchStart& start, int32_t localSide,
                         double now);
 
@@ -201,6 +209,10 @@ void SessionLeave(OnlineSession& session);
 // The match to draw (the latest frame, predicted where the other's input is not in yet;
 // the last confirmed frame once the session has ended).
 const Match& SessionShownMatch(const OnlineSession& session);
+
+// The match after the last confirmed frame (both inputs known, the same on both sides
+// once they have confirmed as far): the scores to keep when the other side left.
+const Match& SessionConfirmedMatch(const OnlineSession& session);
 
 // 1 while both sides are paused.
 int32_t SessionPaused(const OnlineSession& session);

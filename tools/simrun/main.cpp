@@ -73,7 +73,8 @@ const char* const kHelp =
     "0; a line sets InputFrame fields for those frames, frames not listed get no input.\n"
     "Fields: left right stickX auxAxis padSpeedFactor pointerValid pointerX firePressed\n"
     "fireHeld click clickX clickY pause active devToggle p2Left p2Right p2StickX\n"
-    "p2FirePressed p2FireHeld. active is set by itself when any input is given.\n"
+    "p2FirePressed p2FireHeld p2PadSpeedFactor p2PointerValid p2PointerX (player 2 steered\n"
+    "as an online guest steers it). active is set by itself when any input is given.\n"
     "\n"
     "The same options, script and warm-up always give the same digest.\n";
 
@@ -135,6 +136,9 @@ int32_t SetField(InputFrame& in, const std::string& name, float v)
         {"p2StickX", nullptr, &in.p2StickX},
         {"p2FirePressed", &in.p2FirePressed, nullptr},
         {"p2FireHeld", &in.p2FireHeld, nullptr},
+        {"p2PadSpeedFactor", nullptr, &in.p2PadSpeedFactor},
+        {"p2PointerValid", &in.p2PointerValid, nullptr},
+        {"p2PointerX", nullptr, &in.p2PointerX},
     };
     for (const F& f : table) {
         if (name != f.n) continue;

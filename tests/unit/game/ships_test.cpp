@@ -63,6 +63,44 @@ TEST(Steering, PointerKeysAndPlayerTwo)
     EXPECT_EQ(duo.ships[0].x, 363);
 }
 
+// An online guest steers player 2 as player 1 is steered at home: its keys at its own
+// speed factor, its pointer placing the ship (mirrored when reversed); player 1 and the
+// demo timer are left alone.
+TEST(Steering, PlayerTwoSteeredByAnOnlineGuest)
+{
+    struct Case {
+        const char* what;
+        int32_t reversed;
+        float factor;
+        int32_t right, pointerValid;
+        float pointerX;
+        int32_t wantX;
+    };
+    const Case cases[] = {
+        {"right key: 6 x 2.8 truncated", 0, 2.8f, 1, 0, 0.0f, 203 + 16},
+        {"no factor: the plain speed, as at home", 0, 0.0f, 1, 0, 0.0f, 203 + 6},
+        {"pointer places the middle, keys ignored", 0, 1.4f, 1, 1, 400.0f, 400 - 37},
+        {"pointer mirrored on a reversed ship", 1, 1.4f, 0, 1, 400.0f, 240 - 37},
+        {"pointer far right clamps", 0, 1.4f, 0, 1, 900.0f, -1},
+    };
+    for (const Case& c : cases) {
+        Game duo;
+        MakeGame(duo, 1, 2);
+        duo.ships[1].reversed = c.reversed;
+        duo.demoTimer = 5;
+        InputFrame in;
+        in.p2PadSpeedFactor = c.factor;
+        in.p2Right = c.right;
+        in.p2PointerValid = c.pointerValid;
+        in.p2PointerX = c.pointerX;
+        SteerShips(duo, in);
+        const int32_t want = c.wantX < 0 ? duo.ships[1].maxX : c.wantX;
+        EXPECT_EQ(duo.ships[1].x, want) << c.what;
+        EXPECT_EQ(duo.ships[0].x, 363) << c.what;
+        EXPECT_EQ(duo.demoTimer, 5) << c.what;
+    }
+}
+
 // Under "collision" the other ship's position limits each ship, but never past a wall:
 // ships caught overlapping are pushed apart inside the playfield.
 TEST(Steering, CollisionLimitsStayBetweenTheWalls)

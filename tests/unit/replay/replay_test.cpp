@@ -476,8 +476,8 @@ TEST_F(ReplayGame, AFormatOneReplayPlaysToItsDigestConverted)
     }
 }
 
-// Every replay file the repository keeps (format 1 ones made by the game before, format 2
-// ones by this one) plays to the digest it recorded.
+// Every replay file the repository keeps (format 1 and 2 ones made by the game before,
+// format 3 ones by this one) plays to the digest it recorded.
 TEST_F(ReplayGame, TheKeptReplayFilesPlayToTheirDigests)
 {
     static LevelPack pack;
@@ -507,6 +507,7 @@ TEST_F(ReplayGame, TheKeptReplayFilesPlayToTheirDigests)
     }
     EXPECT_GE(versions[1], 5) << "the format-1 files";
     EXPECT_GE(versions[2], 2) << "the format-2 files";
+    EXPECT_GE(versions[3], 1) << "the format-3 files (player 2 steered as an online guest)";
 }
 
 //----------------------------------------------------------------------------------
