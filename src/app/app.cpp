@@ -871,11 +871,12 @@ static void DrawOnline()
     DrawOnlineLobby(onlineLobby);
 }
 
-// The online game's end: the shown match becomes the game (the game-over screen, the
-// tables and the duel's result read it), the link closes.
+// The online game's end: the match after the last confirmed frame, the same on both
+// sides, becomes the game (the game-over screen, the tables and the duel's result read
+// it), the link closes.
 static void EndOnlineMatch()
 {
-    match = SessionShownMatch(*onlineGame.session);
+    match = SessionConfirmedMatch(*onlineGame.session);
     StopOnlineGame(onlineGame);
     app.gameStarted = 1;
 }
