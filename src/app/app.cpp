@@ -950,8 +950,10 @@ static void DrawOnlinePlay()
     if (session != nullptr && SessionPaused(*session)) DrawPausedOverlay();
     const int32_t side = session != nullptr ? session->localSide : 0;
     if (onlineEndText >= 0) {
-        if (shown.mode == 2) DrawDuelResult(&endingFont, &shown);
-        DrawOnlineBanner(onlineLobby, LocalText(onlineEndText), LocalText(TEXT_ONLINE_LEAVE_HINT));
+        const int32_t duel = shown.mode == 2 ? 1 : 0;
+        if (duel) DrawDuelResult(&endingFont, &shown);
+        DrawOnlineBanner(onlineLobby, LocalText(onlineEndText), LocalText(TEXT_ONLINE_LEAVE_HINT),
+                         duel ? ONLINE_BANNER_UNDER_RESULT_Y : ONLINE_BANNER_Y);
     } else if (onlineStatus == SESSION_CONNECTING) {
         DrawOnlineBanner(onlineLobby, LocalText(TEXT_ONLINE_CONNECTING), nullptr);
     } else if (onlineStatus == SESSION_WAITING || onlineStatus == SESSION_PEER_SILENT) {

@@ -362,14 +362,14 @@ void DrawOnlineLobby(const OnlineLobby& lobby)
         Centred(f, LocalText(lobby.message), ONLINE_MESSAGE_Y, Color{255, 170, 150, 255});
 }
 
-void DrawOnlineBanner(const OnlineLobby& lobby, const char* line, const char* hint)
+void DrawOnlineBanner(const OnlineLobby& lobby, const char* line, const char* hint, int32_t centreY)
 {
     if (!lobby.textsEnabled) return;
     const int lw = MeasureBitmapText(lobby.font, line);
     const int hw = hint != nullptr ? MeasureBitmapText(lobby.font, hint) : 0;
     const int w = (lw > hw ? lw : hw) + 2 * ONLINE_BANNER_MARGIN;
     const int h = hint != nullptr ? 80 : 48;
-    const Rectangle box = {(float)(320 - w / 2), (float)(220 - h / 2), (float)w, (float)h};
+    const Rectangle box = {(float)(320 - w / 2), (float)(centreY - h / 2), (float)w, (float)h};
     DrawRectangleRounded(box, 0.2f, 6, Color{10, 8, 30, 225});
     DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, Color{220, 220, 255, 200});
     Centred(lobby.font, line, (int)box.y + 13, WHITE);

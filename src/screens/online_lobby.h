@@ -109,9 +109,13 @@ void InitOnlineLobby(OnlineLobby& lobby, const TextureSet& textures, const Textu
 
 // The draw, inside the canvas.
 void DrawOnlineLobby(const OnlineLobby& lobby);
-// Over the online game: a line (and a smaller hint under it, or null) in a box at the
-// middle of the playfield, and this machine's player in the top corner.
-void DrawOnlineBanner(const OnlineLobby& lobby, const char* line, const char* hint);
+// Over the online game: a line (and a smaller hint under it, or null) in a box centred
+// at centreY (the middle of the playfield, or lower, under a duel's result), and this
+// machine's player in the bottom corner.
+constexpr int32_t ONLINE_BANNER_Y = 220;
+constexpr int32_t ONLINE_BANNER_UNDER_RESULT_Y = 350;
+void DrawOnlineBanner(const OnlineLobby& lobby, const char* line, const char* hint,
+                      int32_t centreY = ONLINE_BANNER_Y);
 void DrawOnlineCorner(const OnlineLobby& lobby, const char* line);
 
 // Layout, canvas pixels (shared with the test that checks every language fits).

@@ -12,6 +12,8 @@ import threading
 import time
 
 import harness
+from PIL import ImageStat
+
 from menu_pages import MenuPages, diff
 
 ARGS = harness.parse_args()
@@ -184,14 +186,17 @@ def ships(g, name=None):
     return ship_x(shot, "blue"), ship_x(shot, "orange")
 
 
-def host_and_join(host, guest):
-    """The host's online page: HOST, then START with its choices (co-op, world 0); the
-    guest's: JOIN, the code typed. Returns the code."""
+def host_and_join(host, guest, duel_arcade=False):
+    """The host's online page: HOST, then START with its choices (co-op, world 0; or a
+    duel in the arcade world); the guest's: JOIN, the code typed. Returns the code."""
     to_menu(host)
     to_menu(guest)
     host.key("o", after=0.4)
     host.canvas_shot("online_page.png")
     host.key("Return", after=0.3)  # HOST
+    if duel_arcade:
+        for key in ("Up", "Up", "Up", "Right", "Down", "Right", "Down", "Down"):
+            host.key(key, after=0.1)  # the game: duel; the world: arcade; back to START
     host.canvas_shot("online_host.png")
     host.key("Return", after=0.3)  # START
     m = log_match(host, r"ONLINE: room code ([A-Z2-9]{5})")
@@ -210,6 +215,12 @@ def host_and_join(host, guest):
     assert log_match(host, r"ONLINE: paired .* as player 1"), host.log()[-2000:]
     assert log_match(guest, r"ONLINE: paired .* as player 2"), guest.log()[-2000:]
     return code
+
+
+def arcade_world(shot):
+    """The arcade world's outer panels are dark red, the space world's grey-blue."""
+    r, g, b = ImageStat.Stat(shot.convert("RGB").crop((0, 50, 70, 400))).mean
+    return r > b + 8
 
 
 def same_match(host, guest, name):
@@ -254,6 +265,7 @@ def test_host_join_play_and_leave():
             host_and_join(host, guest)
             time.sleep(1.0)
             assert same_match(host, guest, "online_start") < 3.0
+            assert not arcade_world(guest.canvas_shot()), "the guest does not play world 0"
             own_ships_answer(host, guest, "online")
             guest.close()
             assert guest.wait_exit() == 0
@@ -310,5 +322,30 @@ def test_late_link_then_lost_and_back():
         stop_server(server)
 
 
+def test_the_hosts_duel_in_the_arcade_world():
+    """The host's choices reach the guest: a duel in the arcade world shows the same on
+    both screens, unlike the co-op's space world; when the guest leaves, the host sees the
+    duel's result under the message, and a key leads to the menu (a duel keeps no table)."""
+    server, port = start_server()
+    try:
+        with harness.Game(ARGS.game_dir, prepare=with_server(port)) as host, \
+                harness.Game(ARGS.game_dir, prepare=with_server(port)) as guest:
+            host_and_join(host, guest, duel_arcade=True)
+            time.sleep(1.0)
+            assert same_match(host, guest, "duel_start") < 3.0
+            for g in (host, guest):
+                assert arcade_world(g.canvas_shot()), "the host's world is not played"
+            guest.close()
+            assert guest.wait_exit() == 0
+            assert log_match(host, r"ONLINE: PLAYER 2 HAS LEFT", timeout=6.0), host.log()[-2000:]
+            time.sleep(0.6)
+            host.canvas_shot("duel_left.png")
+            host.key("x", after=0.6)
+            MENU.expect(host, 1, "duel_menu.png")
+    finally:
+        stop_server(server)
+
+
 if __name__ == "__main__":
-    harness.run_cases([test_host_join_play_and_leave, test_late_link_then_lost_and_back])
+    harness.run_cases([test_host_join_play_and_leave, test_late_link_then_lost_and_back,
+                       test_the_hosts_duel_in_the_arcade_world])
