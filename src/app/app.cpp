@@ -850,7 +850,7 @@ static ScreenTransition UpdateOnline()
         return t;
     }
     const OnlineLobbyOutcome o =
-        StepOnlineLobby(onlineLobby, app.choices, ReadOnlineLobbyInput(devices));
+        StepOnlineLobby(onlineLobby, app.choices, ReadOnlineLobbyInput(devices, input));
     switch (o.request) {
     case ONLINE_REQUEST_HOST:
         OnlineConnect(onlineGame, OnlineServer(), 1, RelayCode{}, OnlineMatchStart());

@@ -182,7 +182,16 @@ OnlineLobbyOutcome StepOnlineLobby(OnlineLobby& lobby, const MenuChoices& choice
     if (lobby.page == ONLINE_PAGE_HOST && (m.left || m.right)) {
         StepHostValue(lobby, m.right - m.left);
     }
-    if (!m.confirm) return o;
+    // The pointer: moving over a row selects it, a click acts on the row under it.
+    const int32_t pointed = m.pointerInside ? OnlineRowAt(m.pointerX, m.pointerY, rows) : -1;
+    if (pointed >= 0 && (m.pointerMoved || m.click)) lobby.selection = pointed;
+    if (m.click && pointed >= 0 && lobby.page == ONLINE_PAGE_HOST && pointed < HOST_ROW_START) {
+        Chosen(o);
+        StepHostValue(
+            lobby, m.pointerX < ONLINE_VALUE_CENTRE && m.pointerX >= ONLINE_ARROW_LEFT_X ? -1 : 1);
+        return o;
+    }
+    if (!(m.confirm || (m.click && pointed >= 0))) return o;
 
     if (lobby.page == ONLINE_PAGE_CHOICE) {
         Chosen(o);
@@ -221,7 +230,29 @@ OnlineLobbyOutcome StepOnlineLobby(OnlineLobby& lobby, const MenuChoices& choice
 //----------------------------------------------------------------------------------
 // Edge and drawing
 //----------------------------------------------------------------------------------
-OnlineLobbyInput ReadOnlineLobbyInput(const ScreenDevices& d)
+int32_t OnlineRowAt(int32_t x, int32_t y, int32_t rowCount)
+{
+    if (x < ONLINE_ROW_LEFT || x >= ONLINE_ROW_RIGHT) return -1;
+    for (int32_t row = 0; row < rowCount; row++) {
+        const int32_t top = ONLINE_FIRST_ROW_Y + row * ONLINE_ROW_STEP - ONLINE_ROW_ABOVE;
+        if (y >= top && y < top + ONLINE_ROW_HEIGHT) return row;
+    }
+    return -1;
+}
+
+OnlineLobbyInput ReadOnlineLobbyInput(const ScreenDevices& d, const InputFrame& frame)
+{
+    OnlineLobbyInput in = OnlineLobbyKeys(d);
+    const MenuInput pointer = ReadMenuInput(d, frame);
+    in.menu.pointerInside = pointer.pointerInside;
+    in.menu.pointerMoved = pointer.pointerMoved;
+    in.menu.pointerX = pointer.pointerX;
+    in.menu.pointerY = pointer.pointerY;
+    in.menu.click = pointer.click;
+    return in;
+}
+
+OnlineLobbyInput OnlineLobbyKeys(const ScreenDevices& d)
 {
     OnlineLobbyInput in;
     in.menu = MenuKeysFromDevices(d);
@@ -262,8 +293,9 @@ void Row(const OnlineLobby& lobby, int32_t row, const char* label, const char* v
     const int y = ONLINE_FIRST_ROW_Y + row * ONLINE_ROW_STEP;
     const int selected = lobby.selection == row;
     if (selected) {
-        const Rectangle bar = {(float)ONLINE_ROW_LEFT, (float)(y - 6),
-                               (float)(ONLINE_ROW_RIGHT - ONLINE_ROW_LEFT), 28.0f};
+        const Rectangle bar = {(float)ONLINE_ROW_LEFT, (float)(y - ONLINE_ROW_ABOVE),
+                               (float)(ONLINE_ROW_RIGHT - ONLINE_ROW_LEFT),
+                               (float)ONLINE_ROW_HEIGHT};
         DrawRectangleRounded(bar, 0.4f, 6, Color{80, 70, 160, 200});
     }
     const Color colour = selected ? WHITE : Color{190, 190, 210, 255};

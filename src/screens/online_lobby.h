@@ -101,8 +101,15 @@ void OnlineLobbyFail(OnlineLobby& lobby, int32_t textId);
 // The page as a new visit finds it (the first page, the code typed so far cleared).
 void ResetOnlineLobby(OnlineLobby& lobby);
 
-// The snapshot from the frame's devices (the edge; no pointer on these pages).
-OnlineLobbyInput ReadOnlineLobbyInput(const ScreenDevices& devices);
+// The keys, characters and pad buttons of the snapshot from the frame's devices (pure).
+OnlineLobbyInput OnlineLobbyKeys(const ScreenDevices& devices);
+// The edge: those and the pointer (mouse, or touch 0) as the menu reads it; on the rows
+// of the first page and the host's, a pointer that moves selects the row under it and a
+// click acts on it (on a value row, left of the value's centre steps it back).
+OnlineLobbyInput ReadOnlineLobbyInput(const ScreenDevices& devices, const InputFrame& frame);
+
+// The row whose highlight holds the canvas point, or -1 (rows of rowCount).
+int32_t OnlineRowAt(int32_t x, int32_t y, int32_t rowCount);
 
 // Start-up, after the main menu (whose background it shows).
 void InitOnlineLobby(OnlineLobby& lobby, const TextureSet& textures, const Texture2D& background);
@@ -132,4 +139,6 @@ constexpr int32_t ONLINE_CORNER_X = 10;        // "you: player N", bottom left
 constexpr int32_t ONLINE_TITLE_Y = 40;
 constexpr int32_t ONLINE_FIRST_ROW_Y = 150;
 constexpr int32_t ONLINE_ROW_STEP = 40;
+constexpr int32_t ONLINE_ROW_ABOVE = 6;  // a row's highlight starts above its text
+constexpr int32_t ONLINE_ROW_HEIGHT = 28;
 constexpr int32_t ONLINE_MESSAGE_Y = 400;

@@ -62,7 +62,7 @@ struct LobbyRun {
     void Play(const std::vector<Frame>& frames)
     {
         for (const Frame& f : frames) {
-            last = StepOnlineLobby(lobby, choices, ReadOnlineLobbyInput(Devices(f)));
+            last = StepOnlineLobby(lobby, choices, OnlineLobbyKeys(Devices(f)));
             if (last.request != ONLINE_REQUEST_NONE) requests.push_back(last);
         }
     }
@@ -197,6 +197,65 @@ TEST(OnlineLobby, TheHostsChoicesAndItsRequest)
     EXPECT_EQ(r.requests[1].request, ONLINE_REQUEST_CANCEL);
     EXPECT_EQ(r.lobby.page, ONLINE_PAGE_HOST);
     EXPECT_EQ(r.lobby.roomCode[0], 0);
+}
+
+// A click at a canvas point (as the edge fills the pointer fields).
+OnlineLobbyInput Click(int32_t x, int32_t y)
+{
+    OnlineLobbyInput in;
+    in.menu.pointerInside = 1;
+    in.menu.pointerMoved = 1;
+    in.menu.click = 1;
+    in.menu.pointerX = x;
+    in.menu.pointerY = y;
+    return in;
+}
+
+int32_t RowY(int32_t row)
+{
+    return ONLINE_FIRST_ROW_Y + row * ONLINE_ROW_STEP + 4;
+}
+
+TEST(OnlineLobby, ThePointerOnTheRows)
+{
+    OnlineLobby lobby;
+    ResetOnlineLobby(lobby);
+    const MenuChoices choices;
+    // Between two rows nothing is hit; on JOIN a click opens the join page.
+    EXPECT_EQ(OnlineRowAt(320, RowY(0) + ONLINE_ROW_HEIGHT, ONLINE_CHOICE_ROWS), -1);
+    EXPECT_EQ(OnlineRowAt(ONLINE_ROW_LEFT - 1, RowY(1), ONLINE_CHOICE_ROWS), -1);
+    StepOnlineLobby(lobby, choices, Click(320, RowY(ONLINE_ROW_JOIN)));
+    EXPECT_EQ(lobby.page, ONLINE_PAGE_JOIN);
+    ResetOnlineLobby(lobby);
+    StepOnlineLobby(lobby, choices, Click(320, RowY(ONLINE_ROW_HOST)));
+    ASSERT_EQ(lobby.page, ONLINE_PAGE_HOST);
+    struct Case {
+        const char* what;
+        int32_t x, row;
+        int32_t duel, world, skill;
+    } cases[] = {
+        {"the game's value, right half: a duel", ONLINE_VALUE_CENTRE + 20, HOST_ROW_MODE, 1, 0, 2},
+        {"the world's label: a step on", ONLINE_LABEL_X + 5, HOST_ROW_WORLD, 1, 1, 2},
+        {"the skill's value, left half: a step back", ONLINE_VALUE_CENTRE - 20, HOST_ROW_SKILL, 1,
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        const OnlineLobbyOutcome o = StepOnlineLobby(lobby, choices, Click(c.x, RowY(c.row)));
+        EXPECT_EQ(o.request, ONLINE_REQUEST_NONE) << c.what;
+        EXPECT_EQ(lobby.selection, c.row) << c.what;
+        EXPECT_EQ(lobby.duel, c.duel) << c.what;
+        EXPECT_EQ(lobby.world, c.world) << c.what;
+        EXPECT_EQ(lobby.skill, c.skill) << c.what;
+    }
+    // A pointer that only rests does not take the row a key chose.
+    OnlineLobbyInput resting = Click(320, RowY(HOST_ROW_BACK));
+    resting.menu.click = 0;
+    resting.menu.pointerMoved = 0;
+    StepOnlineLobby(lobby, choices, resting);
+    EXPECT_EQ(lobby.selection, HOST_ROW_SKILL);
+    const OnlineLobbyOutcome start =
+        StepOnlineLobby(lobby, choices, Click(320, RowY(HOST_ROW_START)));
+    EXPECT_EQ(start.request, ONLINE_REQUEST_HOST);
 }
 
 TEST(OnlineLobby, FailuresAndTheWayOut)
