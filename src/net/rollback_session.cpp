@@ -112,9 +112,16 @@ int32_t OnlineFrame(OnlineState& s, const InputFrame& in)
 
 void Queue(OnlineSession& s, const NetMessage& m)
 {
-    std::vector<uint8_t> bytes;
-    EncodeNetMessage(m, bytes);
-    s.outgoing.push_back(std::move(bytes));
+    EncodeNetMessage(m, s.scratch);
+    if (s.outgoingCount == ONLINE_OUTGOING_SLOTS) {
+        s.outgoingFirst = (s.outgoingFirst + 1) % ONLINE_OUTGOING_SLOTS;
+        s.outgoingCount--;
+        s.stats.outgoingDropped++;
+    }
+    const int32_t slot = (s.outgoingFirst + s.outgoingCount) % ONLINE_OUTGOING_SLOTS;
+    memcpy(s.outgoing[slot], s.scratch.data(), s.scratch.size());
+    s.outgoingSize[slot] = (uint16_t)s.scratch.size();
+    s.outgoingCount++;
 }
 
 uint64_t PackSum(const LevelPack* pack)
@@ -215,6 +222,7 @@ void CompareDigests(OnlineSession& s, int32_t k)
     if (s.localDigestFrames[k] < 0 || s.localDigestFrames[k] != s.otherDigestFrames[k]) return;
     s.stats.digestsCompared++;
     if (s.localDigests[k] != s.otherDigests[k] && !SessionOver(s.status)) {
+        s.desyncFrame = s.localDigestFrames[k];
         SetStatus(s, SESSION_DESYNC);
         QueueGoodbye(s, NET_BYE_DESYNC);
     }
@@ -571,6 +579,7 @@ void StartOnlineSession(OnlineSession& session, const MatchStart& start, int32_t
         }
     }
     s.rulesDigest = OnlineRulesDigest();
+    s.scratch.reserve(NET_MESSAGE_MAX);
     s.lastHeard = now;
     ReplayStart& rs = s.replay.start;
     rs.world = s.start.world;
@@ -746,9 +755,12 @@ SessionFrame SessionAdvance(OnlineSession& session, const OnlinePlayerInput& own
 
 bool SessionTakeOutgoing(OnlineSession& session, std::vector<uint8_t>& message)
 {
-    if (session.outgoing.empty()) return false;
-    message = std::move(session.outgoing.front());
-    session.outgoing.erase(session.outgoing.begin());
+    OnlineSession& s = session;
+    if (s.outgoingCount == 0) return false;
+    const uint8_t* bytes = s.outgoing[s.outgoingFirst];
+    message.assign(bytes, bytes + s.outgoingSize[s.outgoingFirst]);
+    s.outgoingFirst = (s.outgoingFirst + 1) % ONLINE_OUTGOING_SLOTS;
+    s.outgoingCount--;
     return true;
 }
 

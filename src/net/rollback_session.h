@@ -40,6 +40,7 @@
 
 #include "game/match.h"          // Match, MatchStart
 #include "input/input_frame.h"   // InputFrame
+#include "net/net_messages.h"    // NET_MESSAGE_MAX
 #include "net/online_input.h"    // OnlinePlayerInput
 #include "replay/replay_file.h"  // Replay, ReplayStart, ReplayStreamWriter
 
@@ -60,6 +61,7 @@ constexpr double ONLINE_DELAY1_RTT = 0.100;                  // seconds
 constexpr double ONLINE_DELAY2_RTT = 0.200;                  // seconds
 constexpr int32_t ONLINE_MAX_SOUNDS = 2 * MAX_FRAME_SOUNDS;  // two frames' when catching up
 constexpr int32_t ONLINE_INPUT_RING = 128;                   // inputs kept by frame, each side's
+constexpr int32_t ONLINE_OUTGOING_SLOTS = 32;                // messages waiting to be sent at most
 constexpr int32_t ONLINE_PAUSE_GUARD_FRAMES = 20;  // a pause holds that long before a press resumes
 
 //----------------------------------------------------------------------------------
@@ -78,7 +80,8 @@ enum SessionStatus : int32_t {
     SESSION_PLAYING,
     SESSION_WAITING,      // the other side is too far behind (30 frames): this side waits
     SESSION_PEER_SILENT,  // nothing heard for a while, < 3 s: the game holds, resumes if it comes back
-    SESSION_PEER_LEFT,     // the other side left, closed or was silent 3 s
+    SESSION_PEER_LEFT,     // the other side left, closed or was silent 3 s (the other player:
+                           // player 2 on the host, player 1 on the guest)
     SESSION_DESYNC,        // a confirmed frame's digests differ
     SESSION_GAME_OVER,     // the match reached game over (or the ending) on a confirmed frame
     SESSION_INCOMPATIBLE,  // the other side runs another build (rules, message version or pack)
@@ -113,8 +116,9 @@ struct SessionStats {
     int32_t waits = 0;            // display frames waited (too far ahead)
     int32_t syncSkips = 0;        // display frames skipped by the time synchronisation
     int32_t digestsCompared = 0;
-    int32_t inputDelay = 0;  // the delay in force (frames)
-    double roundTrip = 0.0;  // smoothed, seconds (0 before the first pong)
+    int32_t outgoingDropped = 0;  // messages dropped because the caller did not take them
+    int32_t inputDelay = 0;       // the delay in force (frames)
+    double roundTrip = 0.0;       // smoothed, seconds (0 before the first pong)
 };
 
 // The whole session, a value (about 600 KB with its ring: keep it static or on the heap).
@@ -153,6 +157,7 @@ struct OnlineSession {
     int32_t confirmed = 0;          // frames confirmed
     uint64_t localDigests[4] = {};  // by (frame / 60) % 4
     int32_t localDigestFrames[4] = {-1, -1, -1, -1};
+    int32_t desyncFrame = -1;  // the confirmed frame whose digests differed (-1: none seen here)
     uint64_t otherDigests[4] = {};
     int32_t otherDigestFrames[4] = {-1, -1, -1, -1};
     Replay replay;  // the confirmed stream (frames that ticked)
@@ -168,7 +173,13 @@ struct OnlineSession {
     double advantage = 0.0;           // smoothed frames this side is ahead
     int32_t sinceSkip = 0;            // display frames since the last sync skip
 
-    std::vector<std::vector<uint8_t>> outgoing;  // messages to send, in order
+    // Messages to send, in order: a ring of whole messages (no allocation a frame); when
+    // the caller does not take them the oldest go first (stats.outgoingDropped).
+    uint8_t outgoing[ONLINE_OUTGOING_SLOTS][NET_MESSAGE_MAX] = {};
+    uint16_t outgoingSize[ONLINE_OUTGOING_SLOTS] = {};
+    int32_t outgoingFirst = 0;
+    int32_t outgoingCount = 0;
+    std::vector<uint8_t> scratch;  // the message being written (its capacity kept)
     SessionStats stats;
 };
 

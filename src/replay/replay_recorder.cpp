@@ -34,7 +34,7 @@ int32_t ReplayFrameIsPlay(const InputFrame& in)
 {
     return (in.active || in.left || in.right || in.stickX != 0.0f || in.pointerValid ||
             in.firePressed || in.fireHeld || in.click || in.p2Left || in.p2Right ||
-            in.p2StickX != 0.0f || in.p2FirePressed || in.p2FireHeld)
+            in.p2StickX != 0.0f || in.p2FirePressed || in.p2FireHeld || in.p2PointerValid)
                ? 1
                : 0;
 }

@@ -607,6 +607,12 @@ TEST(RollbackSession, ATamperedStateEndsBothSidesWithADesyncAndBothReplays)
     p.Run(200);
     EXPECT_EQ(p.S(0).status, SESSION_DESYNC);
     EXPECT_EQ(p.S(1).status, SESSION_DESYNC);
+    // The first check after the change found it (on at least one side; the other may
+    // have heard the goodbye first).
+    const int32_t found = std::max(p.S(0).desyncFrame, p.S(1).desyncFrame);
+    EXPECT_GT(found, 150);
+    EXPECT_LE(found, 150 + 2 * ONLINE_DIGEST_INTERVAL);
+    EXPECT_EQ(found % ONLINE_DIGEST_INTERVAL, 0);
     for (int32_t i = 0; i < 2; i++) {
         Replay r;
         SessionTakeReplay(p.S(i), r);
@@ -711,4 +717,37 @@ TEST(RollbackSession, MessagesThatDoNotParseAreDroppedAndCounted)
     EXPECT_EQ(s.stats.dropped, 3);
     p.Run(60);
     EXPECT_EQ(s.status, SESSION_PLAYING);
+}
+
+TEST(RollbackSession, MessagesNotTakenKeepTheNewestInOrder)
+{
+    // A caller that sends nothing for a while: the oldest messages give way, the newest
+    // are all there and in order (the last inputs message carries every unacknowledged
+    // input anyway).
+    Pair p;
+    p.start = CoopStart();
+    p.Link(1, 0.0, 0, 0.0);
+    p.Run(60);
+    OnlineSession& s = p.S(0);
+    for (int32_t k = 0; k < 50; k++) (void)SessionAdvance(s, Nothing(0), (p.tick + k) * FRAME);
+    EXPECT_GT(s.stats.outgoingDropped, 0);
+    std::vector<uint8_t> m;
+    int32_t taken = 0, lastSenderFrame = -1;
+    uint32_t lastPing = 0;
+    static NetMessage msg;
+    while (SessionTakeOutgoing(s, m)) {
+        ASSERT_EQ(DecodeNetMessage(m.data(), m.size(), msg), NET_DECODE_OK);
+        if (msg.kind == NET_INPUTS) {
+            EXPECT_GE(msg.inputs.senderFrame, lastSenderFrame);
+            lastSenderFrame = msg.inputs.senderFrame;
+        }
+        if (msg.kind == NET_PING) {
+            EXPECT_GT(msg.ping.sequence, lastPing);
+            lastPing = msg.ping.sequence;
+        }
+        taken++;
+    }
+    EXPECT_EQ(lastPing, s.pingSequence) << "the newest ping is kept";
+    EXPECT_EQ(taken, ONLINE_OUTGOING_SLOTS);
+    EXPECT_EQ(lastSenderFrame, s.frame);
 }

@@ -513,6 +513,36 @@ TEST_F(ReplayGame, TheKeptReplayFilesPlayToTheirDigests)
 //----------------------------------------------------------------------------------
 // The replay folder
 //----------------------------------------------------------------------------------
+// A tick counts as play when a player did something: any key, button, stick or pointer
+// of either player (an online guest's pointer included); the steering speeds alone, which
+// every frame carries, do not.
+TEST(ReplayRecorder, AFrameIsPlayWhenAPlayerDidSomething)
+{
+    struct Case {
+        const char* what;
+        void (*set)(InputFrame&);
+        int32_t play;
+    };
+    const Case cases[] = {
+        {"nothing but the speeds",
+         [](InputFrame& in) {
+             in.padSpeedFactor = 1.4f;
+             in.p2PadSpeedFactor = 2.0f;
+         },
+         0},
+        {"player 1's pointer", [](InputFrame& in) { in.pointerValid = 1; }, 1},
+        {"player 1's fire held", [](InputFrame& in) { in.fireHeld = 1; }, 1},
+        {"player 2's stick", [](InputFrame& in) { in.p2StickX = -0.5f; }, 1},
+        {"player 2's pointer (an online guest's)", [](InputFrame& in) { in.p2PointerValid = 1; },
+         1},
+    };
+    for (const Case& c : cases) {
+        InputFrame in;
+        c.set(in);
+        EXPECT_EQ(ReplayFrameIsPlay(in), c.play) << c.what;
+    }
+}
+
 TEST(ReplayStore, NamesAreMadeAndReadBackExactly)
 {
     EXPECT_EQ(ReplayFileName(42, -1, 0), "000042.kvr");
