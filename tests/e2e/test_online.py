@@ -324,8 +324,10 @@ def test_late_link_then_lost_and_back():
 
 def test_the_hosts_duel_in_the_arcade_world():
     """The host's choices reach the guest: a duel in the arcade world shows the same on
-    both screens, unlike the co-op's space world; when the guest leaves, the host sees the
-    duel's result under the message, and a key leads to the menu (a duel keeps no table)."""
+    both screens, unlike the co-op's space world. The guest's Escape pauses both games; a
+    second Escape in the pause takes the guest to the menu, and the host sees the duel's
+    result under the message that player 2 has left; a key leads it to the menu (a duel
+    keeps no table)."""
     server, port = start_server()
     try:
         with harness.Game(ARGS.game_dir, prepare=with_server(port)) as host, \
@@ -335,8 +337,16 @@ def test_the_hosts_duel_in_the_arcade_world():
             assert same_match(host, guest, "duel_start") < 3.0
             for g in (host, guest):
                 assert arcade_world(g.canvas_shot()), "the host's world is not played"
-            guest.close()
-            assert guest.wait_exit() == 0
+            panel_line = (230, 440, 420, 472)  # where "game paused" is written
+            before = host.canvas_shot().crop(panel_line)
+            guest.key("Escape", after=0.8)
+            paused_host = host.canvas_shot("duel_paused_host.png")
+            assert diff(before, paused_host.crop(panel_line)) > 10, "the host shows no pause"
+            paused_guest = guest.canvas_shot("duel_paused_guest.png")
+            assert diff(paused_host.crop((0, 0, 640, 440)), paused_guest.crop((0, 0, 640, 440))) < 3.0
+            time.sleep(0.5)
+            guest.key("Escape", after=0.6)
+            MENU.expect(guest, 1, "duel_guest_menu.png")
             assert log_match(host, r"ONLINE: PLAYER 2 HAS LEFT", timeout=6.0), host.log()[-2000:]
             time.sleep(0.6)
             host.canvas_shot("duel_left.png")
