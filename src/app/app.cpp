@@ -1207,7 +1207,10 @@ void UpdateFrame()
     // 2-4. Volumes, the track of this state, and the music stream's feed.
     SetSfxVolume(&sfxBank, app.settings.sfxVolume);
     ApplyMusicVolume(&music, app.settings.musicVolume, &lastMusicVolume);
-    SelectMusicForState(app.state, PlayedChoices().world, &music);
+    // An online game plays the host's world, whatever the menu chose.
+    const int32_t musicWorld =
+        (app.state == STATE_ONLINE_PLAY && onlineWorld >= 0) ? onlineWorld : PlayedChoices().world;
+    SelectMusicForState(app.state, musicWorld, &music);
     UpdateMusic(&music);
 
     // 5-6. Input of player 1 and the shared fields, then player 2, then the presses the
