@@ -132,8 +132,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneSaveFiles()
     SaveKorvaneFiles();
 }
 
+// The page's address may name the relay of online play (?server=ws://HOST:PORT/relay),
+// as the desktop's --server does; without it korvane.ini's line or the default serves.
+static void TakeServerFromPage()
+{
+    static char url[1024];
+    const int found = EM_ASM_INT(
+        {
+            var s = new URLSearchParams(location.search).get('server');
+            if (!s) return 0;
+            stringToUTF8(s, $0, $1);
+            return 1;
+        },
+        url, (int)sizeof url);
+    if (found) SetOnlineServer(url);
+}
+
 int main()
 {
+    TakeServerFromPage();
     StartUpKorvane();
     // The page sizes the canvas's box and owns fullscreen (its game area, the canvas
     // letterboxed in it). raylib's web backend would answer both events by resizing the

@@ -192,6 +192,7 @@ MenuInput MenuKeysFromDevices(const ScreenDevices& d)
     in.anyPress = (ScreenAnyKeyPressed(d) || ScreenAnyPadPressed(d)) ? 1 : 0;
     // The key alone, as the line under the page's header says (R).
     in.watchLast = ActionLetterPressed(d, ACTION_WATCH);
+    in.online = ActionPressed(d, ACTION_ONLINE);
     return in;
 }
 
@@ -367,6 +368,17 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
         return t;
     }
 
+    // O, the pad's SELECT or a click on its line on the first page: the online page.
+    const int32_t onlineClicked = input.click && input.pointerInside &&
+                                  input.pointerY >= MENU_ONLINE_BAND_TOP &&
+                                  input.pointerY < MENU_ONLINE_BAND_BOTTOM;
+    if (page == MENU_PAGE_MAIN && (input.online || onlineClicked)) {
+        menu.idleFrames = 0;
+        t.next = STATE_ONLINE;
+        t.sound = SFX_OPTIONON;
+        t.waitForRelease = 1;
+        return t;
+    }
     if (StepStartLevel(menu, choices, settings, page, input, t)) return t;
 
     // Pointer: moves the cursor only while it lies on the canvas, and only when it
@@ -715,6 +727,13 @@ void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const Playe
             DrawBitmapText(menu->font, line, 320 - w / 2, MENU_WATCH_LAST_Y, WHITE);
         }
         if (page == MENU_PAGE_SKILL && !menu->quitAsked) DrawStartLevel(*menu, choices, settings);
+        if (page == MENU_PAGE_MAIN && !menu->quitAsked) {
+            const char* online = LocalText(TEXT_ONLINE_ENTRY);
+            const int w = MeasureBitmapText(menu->font, online);
+            DrawTextBacking(320 - w / 2, MENU_ONLINE_Y, w);
+            DrawBitmapText(menu->font, online, 320 - w / 2, MENU_ONLINE_Y,
+                           Color{200, 230, 255, 255});
+        }
         if (menu->quitAsked) {
             DrawQuitQuestion(menu->font);
         } else if (menu->selection >= 0 && menu->selection < MENU_BUTTON_COUNT) {

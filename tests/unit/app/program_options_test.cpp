@@ -65,6 +65,26 @@ TEST(ProgramOptions, TheFewOptionsAndTheirMistakes)
     EXPECT_NE(std::string(ProgramHelpText()).find("\n  --compact "), std::string::npos);
 }
 
+TEST(ProgramOptions, TheRelaysAddress)
+{
+    struct {
+        std::vector<const char*> args;
+        int32_t action;
+        const char* server;
+    } cases[] = {
+        {{"--server", "ws://127.0.0.1:5000/relay"}, PROGRAM_PLAY, "ws://127.0.0.1:5000/relay"},
+        {{}, PROGRAM_PLAY, ""},
+        {{"--server"}, PROGRAM_BAD_OPTION, ""},
+        {{"--server", "--help"}, PROGRAM_BAD_OPTION, ""},
+    };
+    for (const auto& c : cases) {
+        const ProgramOptions o = Parse(c.args);
+        EXPECT_EQ(o.action, c.action) << o.error;
+        EXPECT_EQ(o.server, c.server);
+    }
+    EXPECT_NE(std::string(ProgramHelpText()).find("--server URL"), std::string::npos);
+}
+
 TEST(ProgramOptions, ExportImagesAndTheProgressLine)
 {
     EXPECT_EQ(ExportImageCount(0), 0);
