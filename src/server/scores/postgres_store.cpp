@@ -60,6 +60,9 @@ public:
             lengths[k] = (int)texts[k].size();
             formats[k] = p.type == SQL_BLOB ? 1 : 0;
         }
+        // A connection lost (the database restarted) is made again before the statement;
+        // the statement that met the loss failed, and its caller answered so.
+        if (PQstatus(pg_) == CONNECTION_BAD) PQreset(pg_);
         const std::string text = Numbered(sql);
         PGresult* res = PQexecParams(pg_, text.c_str(), (int)params.size(), nullptr, values.data(),
                                      lengths.data(), formats.data(), 0);

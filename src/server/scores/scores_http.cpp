@@ -409,7 +409,7 @@ ScoresAnswer Levels(ScoresFront& front, const ScoresRequest& req, const Target& 
         if (!front.store->ListLevels(order, offset, rows)) return StoreFailed();
         json out = json::array();
         for (const LevelRow& l : rows) out.push_back(LevelJson(l, 0));
-        return Json(200, json{{"levels", out}});
+        return Json(200, out);  // a bare array, newest (or most played, best rated) first
     }
     const int64_t id = ParseId(seg[3]);
     if (id == 0) return Error(404, "not-found", "There is no such level.");

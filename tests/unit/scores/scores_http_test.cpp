@@ -278,10 +278,10 @@ TEST_F(ScoresApi, SharedLevelsAreTheirAuthorsAndRankedOnTheirOwnTable)
         CallJson("POST", rating, Signed("POST", rating, {{"stars", 6}}, pk2, sk2), 400)["error"],
         "bad-request");
     const json list = CallJson("GET", "/api/v1/levels?order=rated", "", 200);
-    ASSERT_EQ(list["levels"].size(), 2u);
-    EXPECT_EQ(list["levels"][0]["id"], id);
-    EXPECT_EQ(list["levels"][0]["ratings"], 1);
-    EXPECT_EQ(list["levels"][0]["rating"], 4.0);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], id);
+    EXPECT_EQ(list[0]["ratings"], 1);
+    EXPECT_EQ(list[0]["rating"], 4.0);
 
     // A game played on it: a one-level world 2 with a table of its own.
     SharedLevel shared;
