@@ -3,6 +3,7 @@
 // Parameters go as text ($1, $2, ... numbered from the store's "?"), blobs as binary;
 // results come back as text, bytea decoded from its hex form.
 #include <libpq-fe.h>  // PQconnectdb, PQexecParams, ...
+#include <poll.h>      // poll
 
 #include <cstdlib>  // strtoll
 
@@ -118,8 +119,39 @@ public:
         (void)Exec("ROLLBACK", {}, nullptr, ignored);
     }
 
+    void WaitForUploads(int32_t millis) override
+    {
+        std::string error;
+        if (!listening_) listening_ = Exec("LISTEN korvane_uploads", {}, nullptr, error);
+        if (listening_ && Drained()) return;  // word came while this thread was busy
+        pollfd p{PQsocket(pg_), POLLIN, 0};
+        if (p.fd < 0 || poll(&p, 1, millis) <= 0) return;
+        (void)Drained();
+    }
+
+    int32_t NotifyUploads(std::string& error) override
+    {
+        return Exec("NOTIFY korvane_uploads", {}, nullptr, error);
+    }
+
 private:
+    // Reads what the socket holds; 1 when a notification was among it.
+    int32_t Drained()
+    {
+        if (!PQconsumeInput(pg_)) {
+            listening_ = 0;  // the connection is gone: listen again once it is back
+            return 0;
+        }
+        int32_t any = 0;
+        while (PGnotify* n = PQnotifies(pg_)) {
+            any = 1;
+            PQfreemem(n);
+        }
+        return any;
+    }
+
     PGconn* pg_;
+    int32_t listening_ = 0;
 };
 
 // libpq's notices (such as "relation already exists, skipping") stay out of the log.

@@ -166,15 +166,23 @@ int32_t ScoreStore::Write(const std::string& sql, const std::vector<SqlValue>& p
 
 int64_t ScoreStore::AddUpload(const NewUpload& u, std::string& error)
 {
+    SqlConnection& c = *conn_;
+    if (!c.Begin(error)) return 0;
     std::vector<SqlRow> rows;
-    const int32_t ok = Write(
-        "INSERT INTO uploads (created, address, name, world, skill, mode, level_id, status,"
-        " lease_until, code, reason, score, level, replay)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, 'queued', 0, '', '', 0, 0, ?) RETURNING id",
-        {SqlInt(u.now), SqlText(u.address), SqlText(u.name), SqlInt(u.world), SqlInt(u.skill),
-         SqlInt(u.mode), SqlInt(u.levelId), SqlBlob(u.replay)},
-        &rows, error);
-    if (!ok || rows.empty()) return 0;
+    const int32_t ok =
+        c.Exec(
+            "INSERT INTO uploads (created, address, name, world, skill, mode, level_id, status,"
+            " lease_until, code, reason, score, level, replay)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, 'queued', 0, '', '', 0, 0, ?) RETURNING id",
+            {SqlInt(u.now), SqlText(u.address), SqlText(u.name), SqlInt(u.world), SqlInt(u.skill),
+             SqlInt(u.mode), SqlInt(u.levelId), SqlBlob(u.replay)},
+            &rows, error) &&
+        !rows.empty() && c.NotifyUploads(error);
+    if (!ok) {
+        c.Rollback();
+        return 0;
+    }
+    if (!c.Commit(error)) return 0;
     return rows[0][0].i;
 }
 

@@ -57,6 +57,13 @@ public:
     virtual int32_t Begin(std::string& error) = 0;
     virtual int32_t Commit(std::string& error) = 0;
     virtual void Rollback() = 0;
+    // Waits up to millis for word that an upload was queued (PostgreSQL: a NOTIFY on the
+    // channel, listened to from the first call on); SQLite has no such word and sleeps.
+    // Either way the caller then looks at the queue itself: a wake-up is only a hint.
+    virtual void WaitForUploads(int32_t millis) = 0;
+    // Tells the waiting verifiers that an upload was queued (in the caller's transaction:
+    // PostgreSQL delivers it at the commit). Nothing on SQLite.
+    virtual int32_t NotifyUploads(std::string& error) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Null with error set

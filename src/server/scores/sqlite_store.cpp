@@ -5,6 +5,9 @@
 // may share the file; a writer waits for the other (busy timeout) instead of failing.
 #include <sqlite3.h>  // sqlite3_*
 
+#include <chrono>  // milliseconds
+#include <thread>  // std::this_thread::sleep_for
+
 #include "server/scores/sql_connection.h"
 
 namespace {
@@ -93,6 +96,12 @@ public:
         std::string ignored;
         (void)Plain("ROLLBACK", ignored);
     }
+
+    void WaitForUploads(int32_t millis) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+    }
+    int32_t NotifyUploads(std::string&) override { return 1; }
 
     int32_t Plain(const char* sql, std::string& error)
     {

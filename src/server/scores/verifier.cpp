@@ -5,7 +5,6 @@
 #include <cstdio>  // fprintf
 #include <ctime>   // time
 #include <memory>  // std::unique_ptr
-#include <thread>  // std::this_thread::sleep_for
 
 #include "server/scores/score_store.h"   // ScoreStore
 #include "server/scores/shared_level.h"  // ReadSharedLevel, ChecksumHex
@@ -65,10 +64,14 @@ int32_t RunVerifier(const VerifierOptions& options, const KnownPacks& packs,
         std::fprintf(stderr, "verifier: cannot open the database: %s\n", error.c_str());
         return 1;
     }
+    // PostgreSQL wakes a waiting verifier itself: it looks on its own only for rows
+    // whose verifier died (their lease ran out), which may wait a little longer.
+    const int32_t idle = store->Connection().Dialect() == SQL_POSTGRES ? 10 * options.idleMillis
+                                                                       : options.idleMillis;
     while (!stop) {
         const int32_t did = VerifyNextUpload(*store, packs, (int64_t)std::time(nullptr),
                                              options.leaseSeconds, counters);
-        if (did <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.idleMillis));
+        if (did <= 0) store->Connection().WaitForUploads(idle);
     }
     return 0;
 }

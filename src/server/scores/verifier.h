@@ -13,7 +13,9 @@
 struct VerifierOptions {
     std::string database;       // the store's URL
     int64_t leaseSeconds = 30;  // a taken row is another's after this long
-    int32_t idleMillis = 50;    // the sleep when the queue is empty
+    // The wait when the queue is empty: SQLite sleeps that long, PostgreSQL wakes at once
+    // on an upload's NOTIFY (and looks anyway after that long: a lost word costs no more).
+    int32_t idleMillis = 50;
 };
 
 struct VerifierCounters {

@@ -1,7 +1,7 @@
 // scores_server_test.cpp — the built korvane_server's scores with real processes and
 // real databases: a server killed with SIGKILL in the middle of a stream of uploads
 // loses none it acknowledged and, started again, verifies the rest of its queue; the
-// store's checks on a real PostgreSQL; and two fronts and two verifiers on one
+// store's checks on a real PostgreSQL and its verifiers woken by NOTIFY; and two fronts and two verifiers on one
 // PostgreSQL, one of each killed mid-load, every acknowledged upload ranked once.
 #include <gtest/gtest.h>
 
@@ -153,6 +153,24 @@ TEST(ScoresPostgres, TheStoreChecksPassOnARealServer)
     Postgres pg;
     ASSERT_TRUE(pg.Start(tmp.path())) << "see " << pg.log;
     store_checks::CheckStore(pg.url);
+
+    // A waiting verifier is woken by an upload's commit, long before its wait is over.
+    std::string error;
+    std::unique_ptr<ScoreStore> waiter = ScoreStore::Open(pg.url, error);
+    std::unique_ptr<ScoreStore> front = ScoreStore::Open(pg.url, error);
+    ASSERT_TRUE(waiter && front) << error;
+    waiter->Connection().WaitForUploads(1);  // listening from here on
+    const auto started = std::chrono::steady_clock::now();
+    std::thread upload([&front] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        store_checks::Add(*front, 0, 2, 0, 0, "wake", store_checks::NOW);
+    });
+    waiter->Connection().WaitForUploads(20000);
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    upload.join();
+    EXPECT_GE(waited, 0.25);
+    EXPECT_LT(waited, 5.0) << "the NOTIFY did not wake the waiting verifier";
     pg.Stop();
 }
 
