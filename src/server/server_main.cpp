@@ -315,7 +315,12 @@ private:
         response_.version(version);
         response_.result(static_cast<unsigned>(status));
         response_.set(http::field::content_type, type);
-        response_.set(http::field::cache_control, "no-store");
+        response_.set(http::field::cache_control, "no-cache");
+        // The web build's threads need cross-origin isolation, given by the page's own
+        // answer; the API and the replays it fetches are of the same origin.
+        response_.set("Cross-Origin-Opener-Policy", "same-origin");
+        response_.set("Cross-Origin-Embedder-Policy", "require-corp");
+        response_.set("Cross-Origin-Resource-Policy", "same-origin");
         response_.keep_alive(false);
         response_.body() = body;
         response_.prepare_payload();
@@ -359,7 +364,7 @@ void Tick(Server& server, asio::steady_timer& timer)
         const double now = Now();
         RelayTick(server.relay, now, out);
         Dispatch(server, out);
-        if (now - server.lastCountersAt >= COUNTERS_LOG_SECONDS) {
+        if (server.relayOn && now - server.lastCountersAt >= COUNTERS_LOG_SECONDS) {
             server.lastCountersAt = now;
             LogCounters(server, 0);
         }

@@ -20,6 +20,8 @@ namespace {
 
 constexpr size_t JSON_BODY_MAX = 64 * 1024;   // a level's body; larger is refused
 constexpr int64_t ID_MAX = (int64_t)1 << 53;  // what a JSON reader keeps exactly
+// A web build file is read whole into its answer; the largest (the asset packs) are tens of MiB.
+constexpr off_t WEB_FILE_MAX = (off_t)256 << 20;
 
 ScoresAnswer Json(int32_t status, const json& body)
 {
@@ -495,7 +497,7 @@ ScoresAnswer WebFile(ScoresFront& front, const std::string& path)
         file[root.size()] != '/')
         return missing;
     struct stat st;
-    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (64 << 20))
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > WEB_FILE_MAX)
         return missing;
     std::ifstream in(file, std::ios::binary);
     if (!in) return missing;
