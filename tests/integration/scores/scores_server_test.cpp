@@ -1,6 +1,7 @@
 // scores_server_test.cpp — the built korvane_server's scores with real processes and
 // real databases: a server killed with SIGKILL in the middle of a stream of uploads
-// loses none it acknowledged and, started again, verifies the rest of its queue; the
+// loses none it acknowledged and, started again, verifies the rest of its queue; an
+// oversized body refused at the socket, and the page and the API over real sockets; the
 // store's checks on a real PostgreSQL and its verifiers woken by NOTIFY; and two fronts and two verifiers on one
 // PostgreSQL, one of each killed mid-load, every acknowledged upload ranked once.
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ using nlohmann::json;
 
 namespace {
 
-// A few different games to upload (about six minutes each, some 7 ms of a verifier's
-// time: the queue grows under the stream), with the score each reaches.
+// A few different games to upload (up to 20000 frames; three of the four end sooner by a
+// game over: some 2 ms of a verifier's time on average, so the queue grows under the
+// stream), with the score each reaches.
 struct Games {
     std::vector<std::string> bytes;
     std::vector<int32_t> scores;
@@ -137,11 +139,55 @@ TEST(ScoresServer, SigkillLosesNoAcknowledgedUploadAndARestartFinishesTheQueue)
     Server again;
     ASSERT_TRUE(again.Start(args, tmp.Path("server.log")));
     const int64_t left = QueueLength(again.port);
+    const auto drain = std::chrono::steady_clock::now();
     WaitUntilQueueEmpty(again.port, 60);
+    const double drained =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - drain).count();
     CheckEveryAckRankedOnce(again.port, acked);
     EXPECT_EQ(again.Stop(), 0);
-    std::fprintf(stderr, "%zu uploads acknowledged before the kill, %lld left in the queue\n",
-                 acked.game.size(), (long long)left);
+    std::fprintf(stderr,
+                 "%zu uploads acknowledged before the kill, %lld left in the queue, verified "
+                 "after the restart by one verifier thread in %.2f s\n",
+                 acked.game.size(), (long long)left, drained);
+}
+
+TEST(ScoresServer, TheFrontRefusesAnOversizedBodyAndServesThePageAndTheApi)
+{
+    TempDir tmp("korvane-front");
+    Server server;
+    ASSERT_TRUE(server.Start({"--port", "0", "--data", tmp.Path("data"), "--packs",
+                              scores_fixture::PacksFolder(), "--verifiers", "1"},
+                             tmp.Path("server.log")));
+    ASSERT_GT(server.port, 0);
+    // Over the limit: refused by the session before the body is read whole, and counted.
+    HttpResult r = Http(server.port, "POST", "/api/v1/scores?name=ann",
+                        std::string(UPLOAD_MAX_BYTES + 1, 'K'));
+    EXPECT_EQ(r.status, 413);
+    EXPECT_EQ(json::parse(r.body, nullptr, false)["error"], "too-large");
+    r = Http(server.port, "GET", "/api/v1/stats");
+    EXPECT_EQ(json::parse(r.body, nullptr, false)["refusals"]["too-large"], 1) << r.body;
+    // A game up and verified through the sockets, then on the page.
+    const std::string game = SomeGames().bytes[0];
+    r = Http(server.port, "POST", "/api/v1/scores?name=%3Cann%3E", game);
+    ASSERT_EQ(r.status, 422) << "a name outside the font";
+    r = Http(server.port, "POST", "/api/v1/scores?name=ann", game);
+    ASSERT_EQ(r.status, 202) << r.body;
+    const int64_t id = json::parse(r.body, nullptr, false)["id"].get<int64_t>();
+    WaitUntilQueueEmpty(server.port, 30);
+    r = Http(server.port, "GET", "/api/v1/scores/" + std::to_string(id));
+    EXPECT_EQ(json::parse(r.body, nullptr, false)["rank"], 1) << r.body;
+    r = Http(server.port, "GET", "/");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find("replay=/api/v1/replays/" + std::to_string(id)), std::string::npos);
+    r = Http(server.port, "GET", "/api/v1/replays/" + std::to_string(id));
+    EXPECT_EQ(r.body, game);
+    EXPECT_EQ(server.Stop(), 0);
+
+    // The relay alone answers no scores.
+    Server relay;
+    ASSERT_TRUE(relay.Start({"--port", "0", "--role", "relay"}, tmp.Path("relay.log")));
+    EXPECT_EQ(Http(relay.port, "GET", "/api/v1/stats").status, 404);
+    EXPECT_EQ(relay.Stop(), 0);
 }
 
 TEST(ScoresPostgres, TheStoreChecksPassOnARealServer)
