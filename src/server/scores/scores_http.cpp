@@ -416,6 +416,8 @@ ScoresAnswer Levels(ScoresFront& front, const ScoresRequest& req, const Target& 
     const int64_t id = ParseId(seg[3]);
     if (id == 0) return Error(404, "not-found", "There is no such level.");
     if (seg.size() == 5 && seg[4] == "rating" && m == "POST") {
+        if (!RateLimitAllows(front.levelWrites, req.address, now, front.options.uploadsPerHour))
+            return Error(429, "rate-limited", "Too many changes sent from here in the last hour.");
         Signed s = ReadSigned(front, req, t.path, now);
         if (!s.ok) return s.refusal;
         const auto stars = s.body.find("stars");
@@ -446,6 +448,8 @@ ScoresAnswer Levels(ScoresFront& front, const ScoresRequest& req, const Target& 
     }
     if (m == "PUT") return WriteLevel(front, req, t.path, id, now);
     if (m == "DELETE") {
+        if (!RateLimitAllows(front.levelWrites, req.address, now, front.options.uploadsPerHour))
+            return Error(429, "rate-limited", "Too many changes sent from here in the last hour.");
         Signed s = ReadSigned(front, req, t.path, now);
         if (!s.ok) return s.refusal;
         std::string error;

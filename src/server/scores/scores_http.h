@@ -9,8 +9,9 @@
 // except a web build file, resolved under the web root (no "..", no symlink out of it,
 // a regular file only).
 //
-// The upload limit per address is a table in this front's memory: enough for one
-// front; several fronts behind one address each count their own.
+// The limits per address (uploads of games; the shared levels' writes, ratings and
+// removals together) are tables in this front's memory: enough for one front; several
+// fronts each count their own, so N fronts let an address send N times as much.
 #pragma once
 
 #include <cstdint>        // int32_t, int64_t
