@@ -197,7 +197,7 @@ TEST(ScoresPostgres, TheStoreChecksPassOnARealServer)
                         "postgresql package): the PostgreSQL store is not tested";
     TempDir tmp("korvane-pg");
     Postgres pg;
-    ASSERT_TRUE(pg.Start(tmp.path())) << "see " << pg.log;
+    ASSERT_TRUE(pg.Start(tmp.path())) << pg.LogText();
     store_checks::CheckStore(pg.url);
 
     // A waiting verifier is woken by an upload's commit, long before its wait is over.
@@ -227,7 +227,7 @@ TEST(ScoresPostgres, TwoFrontsAndTwoVerifiersLoseNothingWhenOneOfEachIsKilled)
                         "postgresql package): the scale test does not run";
     TempDir tmp("korvane-scale");
     Postgres pg;
-    ASSERT_TRUE(pg.Start(tmp.path())) << "see " << pg.log;
+    ASSERT_TRUE(pg.Start(tmp.path())) << pg.LogText();
     (void)SomeGames();
     const std::vector<std::string> common = {"--database",     pg.url,
                                              "--packs",        scores_fixture::PacksFolder(),

@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -164,9 +166,10 @@ inline int Run(const std::vector<std::string>& argv, const std::string& log, int
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A private PostgreSQL: Debian's binaries, a cluster in folder (which the caller
-// removes), on a free port of 127.0.0.1. PostgreSQL refuses to run as root: then the
-// cluster belongs to nobody (65534).
+// A private PostgreSQL: Debian's binaries, a cluster in a folder of its own under /tmp
+// (removed by Stop), on a free port of 127.0.0.1. PostgreSQL refuses to run as root:
+// then the cluster belongs to nobody (65534), whence /tmp (every user can reach it,
+// whatever $TMPDIR says).
 struct Postgres {
     std::string bin, folder, url, log;
     int uid = -1;
@@ -183,23 +186,27 @@ struct Postgres {
         return "";
     }
 
-    bool Start(const std::string& dir)
+    // logDir receives postgres.log (initdb's and pg_ctl's output); the server's own log
+    // is server.log in the cluster's folder, which its user can write.
+    bool Start(const std::string& logDir)
     {
         bin = FindBin();
         if (bin.empty()) return false;
-        folder = dir;
-        log = dir + "/postgres.log";
+        char pattern[] = "/tmp/korvane-pg-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return false;
+        folder = pattern;
+        log = logDir + "/postgres.log";
         if (geteuid() == 0) {
             uid = 65534;
-            if (chown(dir.c_str(), (uid_t)uid, (gid_t)uid) != 0) return false;
+            if (chown(folder.c_str(), (uid_t)uid, (gid_t)uid) != 0) return false;
         }
         const int port = FreePort();
-        if (Run({bin + "/initdb", "-D", dir + "/db", "-A", "trust", "-U", "korvane", "--no-sync",
+        if (Run({bin + "/initdb", "-D", folder + "/db", "-A", "trust", "-U", "korvane", "--no-sync",
                  "-E", "UTF8"},
                 log, uid) != 0)
             return false;
-        if (Run({bin + "/pg_ctl", "-D", dir + "/db", "-l", dir + "/server.log", "-w", "-o",
-                 "-p " + std::to_string(port) + " -k " + dir +
+        if (Run({bin + "/pg_ctl", "-D", folder + "/db", "-l", folder + "/server.log", "-w", "-o",
+                 "-p " + std::to_string(port) + " -k " + folder +
                      " -c listen_addresses=127.0.0.1 -c max_connections=50",
                  "start"},
                 log, uid) != 0)
@@ -211,9 +218,30 @@ struct Postgres {
 
     void Stop()
     {
-        if (!running) return;
-        Run({bin + "/pg_ctl", "-D", folder + "/db", "-m", "fast", "-w", "stop"}, log, uid);
-        running = false;
+        if (running) {
+            Run({bin + "/pg_ctl", "-D", folder + "/db", "-m", "fast", "-w", "stop"}, log, uid);
+            running = false;
+        }
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+            folder.clear();
+        }
+    }
+
+    // What initdb and pg_ctl said (for a failed start's message).
+    std::string LogText() const
+    {
+        std::string text;
+        for (const std::string& path : {log, folder + "/server.log"}) {
+            if (FILE* f = std::fopen(path.c_str(), "r")) {
+                char buf[4096];
+                size_t n;
+                while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+                std::fclose(f);
+            }
+        }
+        return text;
     }
 
     ~Postgres() { Stop(); }
