@@ -14,7 +14,7 @@
 // changed. SIGTERM or SIGINT stops it cleanly: the listener closes, every link is
 // closed, and the last counters are logged.
 #include <sodium.h>    // sodium_init
-#include <sys/stat.h>  // mkdir
+#include <sys/stat.h>  // mkdir, umask
 #include <unistd.h>    // readlink
 
 #include <atomic>                       // std::atomic
@@ -531,6 +531,8 @@ int main(int argc, char** argv)
                          options.packs.c_str());
             return 1;
         }
+        // The database keeps the uploaders' addresses: its files are the server's alone.
+        umask(077);
         if (options.database.rfind("sqlite:", 0) == 0 && !MakeFolders(options.data)) {
             std::fprintf(stderr, "korvane_server: cannot make the data folder %s\n",
                          options.data.c_str());
