@@ -76,8 +76,9 @@ protected:
             const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(log, 2);
             close(out[0]);
+            // The relay alone: the scores roles would open a database in the home folder.
             execl(KORVANE_SERVER_BIN, KORVANE_SERVER_BIN, "--address", "127.0.0.1", "--port", "0",
-                  static_cast<char*>(nullptr));
+                  "--role", "relay", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
