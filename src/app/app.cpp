@@ -229,7 +229,7 @@ static void Present()
     EndTextureMode();
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
-    PresentCanvas(canvas);
+    PresentCanvas(canvas, app.settings.wholePixels);
     EndDrawing();
 }
 
@@ -542,6 +542,7 @@ static void SaveSettings()
     s.fullscreen = app.settings.fullscreen;
     s.padSpeed = app.settings.padSpeed;
     s.language = app.settings.language;
+    s.wholePixels = app.settings.wholePixels;
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
     if (!SaveSettingsFile(settingsPath, s, settingsFile)) SettingsNotSaved(settingsPath);
     if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
@@ -854,7 +855,7 @@ static ScreenTransition UpdateCredits()
 static void DrawCredits()
 {
     OpenCanvas();
-    DrawCreditsScreen(intro);
+    DrawCreditsScreen(intro, textures.fontLoaded ? &canvas.hudFont : nullptr);
 }
 
 // STATE_ENDING: the finale and the closing text (the duel's result after a duel),
@@ -909,7 +910,7 @@ static ScreenTransition UpdateTitle()
 static void DrawTitle()
 {
     OpenCanvas();
-    DrawTitleSequence(title);
+    DrawTitleSequence(title, textures.fontLoaded ? &canvas.hudFont : nullptr);
 }
 
 // One screen: its enter (the first frame it is shown, before its update), update,
@@ -1057,6 +1058,7 @@ void UpdateFrame()
     const MenuChoices& played = PlayedChoices();
     const int32_t players = testPlay ? 1 : played.players;
     const int32_t twoKeyboard = (players > 1 && played.player2Control == 1) ? 1 : 0;
+    SetPointerWholePixels(app.settings.wholePixels);
     SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard);
     if (players > 1) {
         SamplePlayer2(input,
@@ -1247,6 +1249,7 @@ int32_t StartUpKorvane()
     InitApp(app);
     app.settings.padSpeed = settings.padSpeed;
     app.settings.language = settings.language;
+    app.settings.wholePixels = settings.wholePixels;
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
     // frames and the other music tracks follow in the title's frames (UpdateFrame).

@@ -13,4 +13,5 @@ struct PlayerSettings {
     int32_t padSpeed = 3;      // steering speed setting 1..5
     int32_t language = -1;     // -1 the environment's, else 0..5
     int32_t fullscreen = 0;    // 1 while the window is in borderless fullscreen
+    int32_t wholePixels = 0;   // 1: the canvas shown only at whole multiples, with borders
 };

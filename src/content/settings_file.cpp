@@ -14,16 +14,19 @@
 //----------------------------------------------------------------------------------
 namespace {
 
-constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {"fullscreen", "pad_speed", "language"};
+constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {"fullscreen", "pad_speed", "language",
+                                                       "whole_pixels"};
 constexpr const char* LANGUAGE_AUTO = "auto";
 // The words a hand-written fullscreen line may use, each followed by its value.
 constexpr const char* SWITCH_WORDS[] = {"on", "1", "yes", "true", "off", "0", "no", "false"};
 constexpr int32_t SWITCH_WORD_COUNT = 8;  // the first half means 1
 // The first lines of a new file; the second one ends with the language codes, "auto,
-// en, fr, ... or pt" (AppendNewFileHeader).
+// en, fr, ... or pt" (AppendNewFileHeader), and a last line for the scaling.
 constexpr const char* NEW_FILE_HEADER =
     "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
     "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto";
+constexpr const char* NEW_FILE_HEADER_END =
+    "# whole_pixels: on shows the picture at whole multiples only, with borders\n";
 
 //----------------------------------------------------------------------------------
 // Lines
@@ -96,6 +99,7 @@ int32_t ParseValue(int32_t key, const char* p, size_t n)
 {
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN:
+    case SETTINGS_KEY_WHOLE_PIXELS:
         for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
             if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
         }
@@ -117,6 +121,7 @@ void StoreValue(UserSettings& s, int32_t key, int32_t value)
     if (key == SETTINGS_KEY_FULLSCREEN) s.fullscreen = value;
     if (key == SETTINGS_KEY_PAD_SPEED) s.padSpeed = value;
     if (key == SETTINGS_KEY_LANGUAGE) s.language = value;
+    if (key == SETTINGS_KEY_WHOLE_PIXELS) s.wholePixels = value;
 }
 
 // The value a save writes for a key; out-of-range settings are written as the default.
@@ -125,6 +130,7 @@ const char* ValueText(const UserSettings& s, int32_t key)
     static constexpr const char* SPEEDS[] = {"1", "2", "3", "4", "5"};
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
+    case SETTINGS_KEY_WHOLE_PIXELS: return s.wholePixels ? "on" : "off";
     case SETTINGS_KEY_PAD_SPEED:
         return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
     case SETTINGS_KEY_LANGUAGE:
@@ -175,7 +181,8 @@ int32_t AppendNewFileHeader(char* out, size_t cap, size_t* len)
         ok = Append(out, cap, len, between, strlen(between)) &&
              Append(out, cap, len, LANGUAGES[l].code, strlen(LANGUAGES[l].code));
     }
-    return ok && Append(out, cap, len, "\n", 1);
+    return ok && Append(out, cap, len, "\n", 1) &&
+           Append(out, cap, len, NEW_FILE_HEADER_END, strlen(NEW_FILE_HEADER_END));
 }
 
 int32_t AppendKeyLine(char* out, size_t cap, size_t* len, const UserSettings& s, int32_t key)
@@ -301,6 +308,7 @@ UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
     if (mine.fullscreen != loaded.fullscreen) out.fullscreen = mine.fullscreen;
     if (mine.padSpeed != loaded.padSpeed) out.padSpeed = mine.padSpeed;
     if (mine.language != loaded.language) out.language = mine.language;
+    if (mine.wholePixels != loaded.wholePixels) out.wholePixels = mine.wholePixels;
     return out;
 }
 

@@ -8,6 +8,8 @@
 
 // Touch-point count of the previous frame, so a held touch clicks only once.
 static int32_t previousTouches = 0;
+// The player's whole-pixel setting, so that the pointer maps as the canvas is shown.
+static int32_t wholePixelsShown = 0;
 // The inputs held over from the last screen change.
 static PressGuard pressGuard;
 
@@ -145,6 +147,7 @@ static void ReadInputSnapshot(InputSnapshot& snap)
     }
     snap.windowWidth = GetScreenWidth();
     snap.windowHeight = GetScreenHeight();
+    snap.wholePixels = wholePixelsShown;
     ReadGamepad(0, snap.pads[0]);
     ReadGamepad(1, snap.pads[1]);
 }
@@ -175,10 +178,20 @@ int32_t AnyGamepadInput()
     return DecodeAnyGamepadInput(pad);
 }
 
+void SetPointerWholePixels(int32_t wholePixelsOnly)
+{
+    wholePixelsShown = wholePixelsOnly ? 1 : 0;
+}
+
+int32_t PointerWholePixels()
+{
+    return wholePixelsShown;
+}
+
 Vector2 WindowToCanvas(Vector2 windowPos)
 {
-    CanvasPoint p =
-        WindowToCanvasPoint(windowPos.x, windowPos.y, GetScreenWidth(), GetScreenHeight());
+    CanvasPoint p = WindowToCanvasPoint(windowPos.x, windowPos.y, GetScreenWidth(),
+                                        GetScreenHeight(), wholePixelsShown);
     return Vector2{p.x, p.y};
 }
 
@@ -194,8 +207,8 @@ ScreenPresses ReadScreenPresses(const InputFrame& frame)
     p.enter = (InputKeyPressed(KEY_ENTER) || InputKeyPressed(KEY_KP_ENTER)) ? 1 : 0;
     p.click = frame.click;
     if (p.click) {
-        const CanvasPoint c =
-            WindowToCanvasPoint(frame.clickX, frame.clickY, GetScreenWidth(), GetScreenHeight());
+        const CanvasPoint c = WindowToCanvasPoint(frame.clickX, frame.clickY, GetScreenWidth(),
+                                                  GetScreenHeight(), wholePixelsShown);
         p.clickX = c.x;
         p.clickY = c.y;
     }

@@ -1,6 +1,7 @@
 // settings.h — the settings page of the main menu (MENU_PAGE_SETTINGS, in STATE_MENU):
 // borderless fullscreen, the music and effect volumes, the steering speed
-// of keys and pad, the language (the environment's, or one of the language table), and the keys
+// of keys and pad, the language (the environment's, or one of the language table), whole
+// pixels only (the picture at whole multiples, with borders), and the keys
 // of player 2 on a shared keyboard, shown. Reached from "settings" on page 1 and left
 // back to it. Keys, mouse and pad work as on every menu page: up and down choose a row,
 // left and right change its value, Enter, Space, A or START act on it, Escape or B go
@@ -30,13 +31,14 @@ constexpr int32_t SETTINGS_PAGE = MENU_PAGE_SETTINGS;
 constexpr int32_t SETTINGS_BACK_PAGE = MENU_PAGE_MAIN;
 constexpr int32_t SETTINGS_VOLUME_STEP = MENU_VOLUME_STEP;  // one left/right press
 
-// The rows, top to bottom; player 2's keys are shown between LANGUAGE and BACK.
+// The rows, top to bottom; player 2's keys are shown between WHOLE_PIXELS and BACK.
 enum SettingsRow : int32_t {
     SETTINGS_ROW_FULLSCREEN = 0,
     SETTINGS_ROW_MUSIC,
     SETTINGS_ROW_SFX,
     SETTINGS_ROW_PAD_SPEED,
     SETTINGS_ROW_LANGUAGE,
+    SETTINGS_ROW_WHOLE_PIXELS,  // a switch, as fullscreen: the canvas at whole multiples only
     SETTINGS_ROW_BACK,
     SETTINGS_ROW_COUNT,
 };
@@ -58,16 +60,18 @@ struct SettingsScreen {
 //----------------------------------------------------------------------------------
 // Layout, canvas pixels (shared with the tests that check every language fits)
 //----------------------------------------------------------------------------------
-// The dark panel.
+// The dark panel; it ends above the page's name badge of the background (y 432 .. 449),
+// on which the title is written.
 constexpr int32_t SETTINGS_PANEL_X = 20;
 constexpr int32_t SETTINGS_PANEL_Y = 122;
 constexpr int32_t SETTINGS_PANEL_WIDTH = 600;
-constexpr int32_t SETTINGS_PANEL_HEIGHT = 316;
+constexpr int32_t SETTINGS_PANEL_HEIGHT = 302;
+constexpr int32_t SETTINGS_BADGE_TOP = 432;
 // A row's highlight and hit area.
 constexpr int32_t SETTINGS_ROW_LEFT = 24;
 constexpr int32_t SETTINGS_ROW_RIGHT = 616;
 constexpr int32_t SETTINGS_ROW_HEIGHT = 32;  // from 5 pixels above its text
-constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230, 262, 398};
+constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230, 262, 294, 390};
 static_assert(sizeof(SETTINGS_ROW_TEXT_Y) / sizeof(SETTINGS_ROW_TEXT_Y[0]) == SETTINGS_ROW_COUNT,
               "one y a row");
 constexpr int32_t SETTINGS_LABEL_X = 36;  // labels start here, end 4 pixels before the values
@@ -79,8 +83,8 @@ constexpr int32_t SETTINGS_ARROW_HALF = 6;    // an arrow is 12 pixels wide, ins
 constexpr int32_t SETTINGS_VALUE_ROOM = 184;  // between the arrows: 12 glyphs
 constexpr int32_t SETTINGS_BAR_X = 448;       // volume bar: 2 pixels a step, 0..64, centred
 constexpr int32_t SETTINGS_BAR_WIDTH = 128;
-constexpr int32_t SETTINGS_KEYS_TITLE_Y = 304;  // "player 2 on the keyboard"
-constexpr int32_t SETTINGS_KEYS_Y = 340;        // the key caps and their actions
+constexpr int32_t SETTINGS_KEYS_TITLE_Y = 326;  // "player 2 on the keyboard"
+constexpr int32_t SETTINGS_KEYS_Y = 354;        // the key caps and their actions
 constexpr int32_t SETTINGS_KEY_CAP = 24;        // a key cap is 24 pixels wide, 4 apart
 constexpr int32_t SETTINGS_KEY_WORD_GAP = 8;    // from the last cap to its word
 constexpr int32_t SETTINGS_KEY_GROUP_GAP = 28;  // between the three groups
@@ -108,6 +112,7 @@ constexpr int32_t SettingsLabelText(int32_t row)
     case SETTINGS_ROW_SFX: return TEXT_SFX;
     case SETTINGS_ROW_PAD_SPEED: return TEXT_PAD_SPEED;
     case SETTINGS_ROW_LANGUAGE: return TEXT_SETTINGS_LANGUAGE;
+    case SETTINGS_ROW_WHOLE_PIXELS: return TEXT_SETTINGS_WHOLE_PIXELS;
     case SETTINGS_ROW_BACK: return TEXT_BACK;
     default: return -1;
     }

@@ -76,11 +76,11 @@ struct Shown {
     Image window;
 };
 
-Shown PresentAndRead(const Canvas& canvas)
+Shown PresentAndRead(Canvas& canvas)
 {
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
-    PresentCanvas(canvas);
+    PresentCanvas(canvas, 0);
     EndDrawing();  // flushes; the buffers are swapped by the frame loop, not here
     Shown shown;
     shown.window = LoadImageFromScreen();
@@ -196,7 +196,7 @@ protected:
         title.alpha = alpha;
         title.loaded = 1;
         BeginTextureMode(canvas.target);
-        DrawTitleSequence(title);
+        DrawTitleSequence(title, nullptr);
         EndTextureMode();
     }
 

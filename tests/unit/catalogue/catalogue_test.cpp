@@ -174,7 +174,7 @@ TEST(LanguageTable, DrivesTheSettingsFileTheEnvironmentAndTheLanguageNames)
         EXPECT_NE(written.find(std::string("\nlanguage = ") + c.code + "\n"), std::string::npos)
             << written;
         UserSettings back;
-        ASSERT_EQ(ReadSettingsText(text, n, back), 3);
+        ASSERT_EQ(ReadSettingsText(text, n, back), SETTINGS_KEY_COUNT);
         EXPECT_EQ(back.language, c.language);
 
         const std::string lang = std::string(c.code) + "_XX.UTF-8";

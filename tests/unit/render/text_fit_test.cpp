@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "content/option_catalogue.h"  // OPTION_CATALOGUE: the option names on the panel
+#include "game/game.h"                 // PLAYFIELD_LEFT, PLAYFIELD_RIGHT: the walls
 #include "render/bitmap_font.h"
 #include "render/closing_texts.h"
 #include "render/overlays.h"  // OVERLAY_X
 #include "render/texts.h"
+#include "screens/credit_pages.h"   // CREDIT_PAGES and where their words go
 #include "screens/editor.h"         // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
 #include "screens/menu_layout.h"    // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
 #include "screens/replay_viewer.h"  // REPLAY_SIGN_X, REPLAY_PLAYFIELD_CENTRE_X
@@ -31,6 +33,7 @@ struct Place {
     Placing placing;
     int32_t x;
     int32_t left, right;  // the text must lie within [left, right), canvas pixels
+    int32_t scale = 1;    // glyphs drawn this many times their size
 };
 
 // Where each group of texts is drawn today.
@@ -73,8 +76,19 @@ const Place SETTINGS_VALUE = {"settings value", CENTRED_ON_X, SETTINGS_VALUE_CEN
 const Place SETTINGS_LINE = {"settings heading", CENTRED_ON_X, 320, SETTINGS_ROW_LEFT,
                              SETTINGS_ROW_RIGHT};
 
-// The replay screen: the keys centred over the playfield and its walls (x 70 .. 570).
-const Place REPLAY_HINT = {"replay keys line", CENTRED_ON_X, REPLAY_PLAYFIELD_CENTRE_X, 70, 570};
+// The replay screen: the keys centred over the playfield, each line with its backing
+// between the walls.
+const Place REPLAY_HINT = {"replay keys line (with its backing, between the walls)", CENTRED_ON_X,
+                           REPLAY_PLAYFIELD_CENTRE_X, PLAYFIELD_LEFT + REPLAY_BACKING_MARGIN,
+                           PLAYFIELD_RIGHT - REPLAY_BACKING_MARGIN};
+// The credits pages' words, inside the panel of every picture; the headings and the
+// intro's word at twice the size.
+const Place CREDIT_HEADING = {"credits page heading", CENTRED_ON_X,      320,
+                              CREDIT_TEXT_LEFT,       CREDIT_TEXT_RIGHT, CREDIT_HEADING_SCALE};
+const Place CREDIT_LINE = {"credits page line", CENTRED_ON_X, 320, CREDIT_TEXT_LEFT,
+                           CREDIT_TEXT_RIGHT};
+const Place INTRO_WORD = {"the intro's word",  CENTRED_ON_X,    320, EDGE,
+                          CANVAS_WIDTH - EDGE, INTRO_WORD_SCALE};
 
 struct TextPlace {
     int32_t id;
@@ -122,7 +136,16 @@ std::vector<TextPlace> ShownTexts()
     for (int32_t id : {TEXT_REPLAY_MATCH, TEXT_REPLAY_MISMATCH, TEXT_REPLAY_NO_FILE,
                        TEXT_REPLAY_DAMAGED, TEXT_REPLAY_VERSION, TEXT_REPLAY_OTHER_PACK})
         texts.push_back({id, &CENTRED_LINE});
-    texts.push_back({TEXT_REPLAY_HINT, &REPLAY_HINT});
+    for (int32_t id : REPLAY_HINT_LINES) texts.push_back({id, &REPLAY_HINT});
+    // The title sequence's lines under the name and under the logo, the credits pages.
+    texts.push_back({TEXT_TITLE_TAGLINE, &CENTRED_LINE});
+    texts.push_back({TEXT_LOGO_TAGLINE, &CENTRED_LINE});
+    texts.push_back({TEXT_MENU_CREDITS, &INTRO_WORD});
+    for (const CreditPage& page : CREDIT_PAGES) {
+        texts.push_back({page.heading, &CREDIT_HEADING});
+        for (int32_t id : page.lines)
+            if (id != CREDIT_LINE_BLANK) texts.push_back({id, &CREDIT_LINE});
+    }
     texts.push_back({TEXT_REPLAY_WATCH_ROW, &CENTRED_LINE});
     // The notices about the player's files, each line centred at the top of the canvas.
     for (int32_t id :
@@ -138,7 +161,7 @@ std::vector<TextPlace> ShownTexts()
 std::string Misfit(const char* text, const Place& place)
 {
     BitmapFont font;  // measuring needs no sheet
-    const int32_t width = MeasureBitmapText(font, text);
+    const int32_t width = MeasureBitmapText(font, text) * place.scale;
     int32_t x = place.x;
     if (place.placing == CENTRED_ON_X) x = place.x - width / 2;
     if (place.placing == KEPT_BETWEEN) x = place.left;  // the best the drawing code can do
@@ -242,6 +265,8 @@ TEST(TextFit, MisfitsAreCaught)
     EXPECT_NE(Misfit("niv", HS_LEVEL), "");        // 335 > 330
     EXPECT_NE(Misfit("don't", CENTRED_LINE), "");  // the apostrophe is a gap
     EXPECT_NE(Misfit("Å", CENTRED_LINE), "");
+    EXPECT_EQ(Misfit("eighteen glyphs...", CREDIT_HEADING), "");   // 540 at twice the size
+    EXPECT_NE(Misfit("nineteen glyphs....", CREDIT_HEADING), "");  // 570 > 560
 }
 
 }  // namespace
@@ -256,4 +281,25 @@ TEST(TextFit, TheReplaySignAndItsStateFitInEveryLanguage)
                                  LocalTextIn(lang, TEXT_REPLAY_PAUSED);
         EXPECT_EQ(Misfit(line.c_str(), sign), "") << "language " << lang;
     }
+}
+
+// The settings page: its rows, player 2's keys and "back" lie inside the panel, and the
+// panel ends above the background's name badge, on which the page's title is written.
+TEST(TextFit, TheSettingsPanelHoldsItsRowsAndLeavesTheNameBadgeFree)
+{
+    const int32_t panelBottom = SETTINGS_PANEL_Y + SETTINGS_PANEL_HEIGHT;
+    EXPECT_LT(panelBottom + 2, SETTINGS_BADGE_TOP) << "the panel's frame reaches the badge";
+    EXPECT_GE(SETTINGS_TITLE_Y, SETTINGS_BADGE_TOP) << "the title is off its badge";
+    for (int32_t row = 0; row < SETTINGS_ROW_COUNT; ++row) {
+        const int32_t top = SETTINGS_ROW_TEXT_Y[row] - 5;
+        EXPECT_GE(top, SETTINGS_PANEL_Y) << "row " << row;
+        EXPECT_LE(top + SETTINGS_ROW_HEIGHT, panelBottom) << "row " << row;
+        if (row > 0) {
+            EXPECT_GE(top, SETTINGS_ROW_TEXT_Y[row - 1] - 5 + SETTINGS_ROW_HEIGHT);
+        }
+    }
+    // Player 2's keys between the last value row and "back", clear of both highlights.
+    EXPECT_GE(SETTINGS_KEYS_TITLE_Y,
+              SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_BACK - 1] - 5 + SETTINGS_ROW_HEIGHT);
+    EXPECT_LE(SETTINGS_KEYS_Y + 25, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_BACK] - 5);
 }
