@@ -29,6 +29,7 @@ public:
     void SetUp() override
     {
         SetTraceLogLevel(LOG_WARNING);
+        SetConfigFlags(FLAG_WINDOW_RESIZABLE);         // canvas_scale_test.cpp resizes it, and back
         InitWindow(640, 480, "korvane canvas tests");  // scale 1: window pixel = canvas pixel
         ASSERT_TRUE(IsWindowReady());
     }
