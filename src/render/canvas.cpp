@@ -3,7 +3,7 @@
 
 #include "raylib.h"              // LoadRenderTexture, DrawTexturePro, GetScreenWidth
 #include "render/texture_set.h"  // TextureSet (font sheet for the panel font)
-#include "rlgl.h"                // rlDrawRenderBatchActive, rlDisableColorBlend, rlEnableColorBlend
+#include "rlgl.h"                // rlDrawRenderBatchActive, rlDisableColorBlend, rlViewport, rlOrtho
 
 LetterboxRect ComputeLetterbox(int windowWidth, int windowHeight)
 {
@@ -48,6 +48,19 @@ static const RenderTexture2D* ScaledTarget(Canvas& canvas, int32_t k)
     return canvas.scaled.id != 0 ? &canvas.scaled : nullptr;
 }
 
+// The window's whole drawing buffer as the viewport, window pixels with the origin at
+// the top left. EndTextureMode restores the size the window had when it opened, and the
+// browser's backend keeps that one when the page resizes the buffer (main_web.cpp).
+static void UseWindowViewport(int width, int height)
+{
+    rlViewport(0, 0, width, height);
+    rlMatrixMode(RL_PROJECTION);
+    rlLoadIdentity();
+    rlOrtho(0.0, (double)width, (double)height, 0.0, 0.0, 1.0);
+    rlMatrixMode(RL_MODELVIEW);
+    rlLoadIdentity();
+}
+
 void PresentCanvas(Canvas& canvas, int32_t wholePixelsOnly)
 {
     const CanvasFit fit = ChooseCanvasFit(GetScreenWidth(), GetScreenHeight(), wholePixelsOnly);
@@ -62,6 +75,7 @@ void PresentCanvas(Canvas& canvas, int32_t wholePixelsOnly)
     // be darkened a second time; copied without blending, the window shows the colours
     // the GIF recorder reads back. Blending stays on for everything else drawn.
     rlDrawRenderBatchActive();
+    UseWindowViewport(GetScreenWidth(), GetScreenHeight());
     rlDisableColorBlend();
     // Sharp bilinear: whole pixels first (nearest, from the point-filtered canvas), then
     // that picture smoothly to the fitted size. At a multiple of 1 the canvas itself is
@@ -75,6 +89,7 @@ void PresentCanvas(Canvas& canvas, int32_t wholePixelsOnly)
                        Rectangle{0.0f, 0.0f, CANVAS_WIDTH * k, CANVAS_HEIGHT * k},
                        Vector2{0.0f, 0.0f}, 0.0f, Color{255, 255, 255, 255});
         EndTextureMode();
+        UseWindowViewport(GetScreenWidth(), GetScreenHeight());
         shown = &scaled->texture;
         source = Rectangle{0.0f, 0.0f, CANVAS_WIDTH * k, -CANVAS_HEIGHT * k};
     }
