@@ -3,7 +3,7 @@
 
 #include "raylib.h"              // LoadRenderTexture, DrawTexturePro, GetScreenWidth
 #include "render/texture_set.h"  // TextureSet (font sheet for the panel font)
-#include "rlgl.h"  // rlDrawRenderBatchActive, rlDisableColorBlend, rlViewport, rlOrtho
+#include "rlgl.h"                // rlViewport, rlOrtho, rlDisableColorBlend
 
 LetterboxRect ComputeLetterbox(int windowWidth, int windowHeight)
 {
