@@ -259,7 +259,7 @@ static void Present()
     EndTextureMode();
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
-    PresentCanvas(canvas);
+    PresentCanvas(canvas, app.settings.wholePixels);
     EndDrawing();
 }
 
@@ -673,6 +673,7 @@ static void SaveSettings()
     s.language = app.settings.language;
     s.keys = app.settings.keys;
     memcpy(s.reached, app.settings.reached, sizeof s.reached);
+    s.wholePixels = app.settings.wholePixels;
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
     if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
         SettingsNotSaved(settingsPath);
@@ -1189,7 +1190,7 @@ static ScreenTransition UpdateCredits()
 static void DrawCredits()
 {
     OpenCanvas();
-    DrawCreditsScreen(intro);
+    DrawCreditsScreen(intro, textures.fontLoaded ? &canvas.hudFont : nullptr);
 }
 
 // STATE_ENDING: the finale and the closing text (the duel's result after a duel),
@@ -1244,7 +1245,7 @@ static ScreenTransition UpdateTitle()
 static void DrawTitle()
 {
     OpenCanvas();
-    DrawTitleSequence(title);
+    DrawTitleSequence(title, textures.fontLoaded ? &canvas.hudFont : nullptr);
     // What skips it, blinking over every picture ("tap" on a touch screen).
     if (title.loaded && title.stage < 3 && textures.fontLoaded)
         DrawTitlePrompt(canvas.hudFont, LastInputDevice(), title.frames);
@@ -1403,6 +1404,7 @@ void UpdateFrame()
     const MenuChoices& played = PlayedChoices();
     const int32_t players = testPlay ? 1 : played.players;
     const int32_t twoKeyboard = (players > 1 && played.player2Control == 1) ? 1 : 0;
+    SetPointerWholePixels(app.settings.wholePixels);
     SampleInput(input, app.settings.padSpeed, gameplay, twoKeyboard, app.settings.keys);
     if (players > 1) {
         // The computer's moves are the match tick's.
@@ -1606,6 +1608,7 @@ int32_t StartUpKorvane()
     app.settings.language = settings.language;
     app.settings.keys = settings.keys;
     memcpy(app.settings.reached, settings.reached, sizeof app.settings.reached);
+    app.settings.wholePixels = settings.wholePixels;
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
     // frames and the other music tracks follow in the title's frames (UpdateFrame).

@@ -21,7 +21,7 @@
 #include "audio/music_player.h"  // SetMusicFilesGate, MusicTrackForState
 #include "base/game_state.h"     // STATE_CREDITS, STATE_ENDING
 #include "input/input.h"         // AssumeInputDevice, INPUT_DEVICE_TOUCH
-#include "raylib.h"              // PollInputEvents, SwapScreenBuffer, SetMasterVolume
+#include "raylib.h"  // PollInputEvents, SwapScreenBuffer, SetMasterVolume, SetWindowSize
 
 namespace {
 
@@ -54,8 +54,22 @@ int32_t WebMusicFilesReady()
     });
 }
 
+// The page sizes the canvas's box in whole device pixels (web/index.html); the drawing
+// buffer follows it, so the game's presentation scales the 640 x 480 canvas into the
+// screen's own pixels (whole multiples, or sharp bilinear: render/canvas.h) and the
+// browser shows them as they are.
+void FollowCanvasBox()
+{
+    const int32_t w =
+        EM_ASM_INT({ return Module.korvaneCanvasPixels ? Module.korvaneCanvasPixels(0) : 0; });
+    const int32_t h =
+        EM_ASM_INT({ return Module.korvaneCanvasPixels ? Module.korvaneCanvasPixels(1) : 0; });
+    if (w > 0 && h > 0 && (w != GetScreenWidth() || h != GetScreenHeight())) SetWindowSize(w, h);
+}
+
 void WebFrame()
 {
+    FollowCanvasBox();
     const int32_t steps = AdvanceFrameClock(frameClock, emscripten_get_now());
     for (int32_t i = 0; i < steps; i++) {
         PollInputEvents();

@@ -140,7 +140,7 @@ void RunStep(StartUpLoads& loads, const Step& step)
     Image image = step.item >= 0 ? TakeImage(loads, step.item) : Image{};
     switch (step.kind) {
     case STEP_SLOT: FillTextureSetSlot(*loads.to.textures, step.index, image); break;
-    case STEP_CREDIT: AddCreditPicture(*loads.to.credits, image); break;
+    case STEP_CREDIT: AddCreditPicture(*loads.to.credits, image, step.index); break;
     case STEP_INTRO: PrepareCreditsIntro(*loads.to.credits, &image); break;
     case STEP_FINALE: PrepareEndingScreen(*loads.to.ending, &image); break;
     case STEP_HIGH_SCORES: InitHighScoreScreen(*loads.to.highScores, *loads.to.textures); break;

@@ -27,6 +27,7 @@ struct PlayerSettings {
     int32_t padSpeed = 3;      // steering speed setting 1..5
     int32_t language = -1;     // -1 the environment's, else 0..5
     int32_t fullscreen = 0;    // 1 while the window is in borderless fullscreen
+    int32_t wholePixels = 0;   // 1: the canvas shown only at whole multiples, with borders
     // The players' keys and pad buttons (the settings page sets them, the sampling of
     // every frame reads them) and the highest level reached in each world and skill
     // (the skill page offers the levels up to it).

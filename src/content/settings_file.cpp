@@ -18,6 +18,7 @@ constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {
     "fullscreen",
     "pad_speed",
     "language",
+    "whole_pixels",
     "p1_left",
     "p1_right",
     "p1_fire",
@@ -77,7 +78,7 @@ constexpr const char* LANGUAGE_AUTO = "auto";
 constexpr const char* SWITCH_WORDS[] = {"on", "1", "yes", "true", "off", "0", "no", "false"};
 constexpr int32_t SWITCH_WORD_COUNT = 8;  // the first half means 1
 // The first lines of a new file; the second one ends with the language codes, "auto,
-// en, fr, ... or pt" (AppendNewFileHeader).
+// en, fr, ... or pt" (AppendNewFileHeader), and a last line for the scaling.
 constexpr const char* NEW_FILE_HEADER =
     "# Korvane settings, one key = value a line; other lines are kept as they are.\n"
     "# fullscreen: on or off; pad_speed: 1 (slow) to 5 (fast); language: auto";
@@ -86,6 +87,8 @@ constexpr const char* NEW_FILE_KEYS_LINE =
     "# p1_left .. p2_fire: one or two key names (left, space, a, lctrl, kp_5 ...) or none; "
     "p1_pad_left .. p2_pad_fire: a pad button (a, b, x, y, dpad_left, lb ...) or none; "
     "reached_*: the highest level reached\n";
+constexpr const char* NEW_FILE_HEADER_END =
+    "# whole_pixels: on shows the picture at whole multiples only, with borders\n";
 
 //----------------------------------------------------------------------------------
 // Lines
@@ -203,9 +206,11 @@ int32_t ParseValue(int32_t key, const char* p, size_t n, UserSettings& s)
     }
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN:
+    case SETTINGS_KEY_WHOLE_PIXELS:
         for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
             if (!SameWord(p, n, SWITCH_WORDS[w])) continue;
-            s.fullscreen = w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
+            (key == SETTINGS_KEY_FULLSCREEN ? s.fullscreen : s.wholePixels) =
+                w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
             return 1;
         }
         return 0;
@@ -261,6 +266,7 @@ const char* ValueText(const UserSettings& s, int32_t key, char* room, size_t roo
     }
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
+    case SETTINGS_KEY_WHOLE_PIXELS: return s.wholePixels ? "on" : "off";
     case SETTINGS_KEY_PAD_SPEED:
         return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
     case SETTINGS_KEY_LANGUAGE:
@@ -270,7 +276,7 @@ const char* ValueText(const UserSettings& s, int32_t key, char* room, size_t roo
     }
 }
 
-// 1 when a save adds the key's line to a text that lacks it: the first three always,
+// 1 when a save adds the key's line to a text that lacks it: the first four always,
 // a binding or a level reached only when it is not the default.
 int32_t AddedWhenMissing(const UserSettings& s, int32_t key)
 {
@@ -324,7 +330,8 @@ int32_t AppendNewFileHeader(char* out, size_t cap, size_t* len)
              Append(out, cap, len, LANGUAGES[l].code, strlen(LANGUAGES[l].code));
     }
     return ok && Append(out, cap, len, "\n", 1) &&
-           Append(out, cap, len, NEW_FILE_KEYS_LINE, strlen(NEW_FILE_KEYS_LINE));
+           Append(out, cap, len, NEW_FILE_KEYS_LINE, strlen(NEW_FILE_KEYS_LINE)) &&
+           Append(out, cap, len, NEW_FILE_HEADER_END, strlen(NEW_FILE_HEADER_END));
 }
 
 int32_t AppendKeyLine(char* out, size_t cap, size_t* len, const UserSettings& s, int32_t key)
@@ -451,6 +458,7 @@ UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
     if (mine.fullscreen != loaded.fullscreen) out.fullscreen = mine.fullscreen;
     if (mine.padSpeed != loaded.padSpeed) out.padSpeed = mine.padSpeed;
     if (mine.language != loaded.language) out.language = mine.language;
+    if (mine.wholePixels != loaded.wholePixels) out.wholePixels = mine.wholePixels;
     // A key this copy bound wins over the other copy's use of it.
     for (int32_t p = 0; p < GAME_KEY_PLAYERS; p++) {
         for (int32_t a = 0; a < GAME_KEY_ACTIONS; a++) {

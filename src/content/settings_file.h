@@ -1,5 +1,5 @@
 // settings_file.h — the player's settings kept in "korvane.ini" in the data folder:
-// borderless fullscreen, the steering speed and the language. The file is a text of
+// borderless fullscreen, the steering speed, the language and whole-pixel scaling. The file is a text of
 // "key = value" lines that a player may also edit by hand; a save rewrites only the
 // lines of the keys below and adds the missing ones, so comments, blank lines and keys
 // of other versions stay as they were. The volumes stay in korvane.usr.
@@ -25,6 +25,7 @@ struct UserSettings {
     int32_t padSpeed = 3;    // steering speed setting 1..5 (PlayerSettings.padSpeed)
     int32_t language =
         SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
+    int32_t wholePixels = 0;          // 1: the picture only at whole multiples, with borders
     // The players' keys and the levels reached: lines of their own, written once they
     // differ from these defaults.
     GameKeys keys = DEFAULT_GAME_KEYS;
@@ -37,6 +38,7 @@ enum SettingsKey : int32_t {
     SETTINGS_KEY_FULLSCREEN = 0,  // fullscreen = on | off (also 1 0 yes no true false)
     SETTINGS_KEY_PAD_SPEED,       // pad_speed = 1 .. 5
     SETTINGS_KEY_LANGUAGE,        // language = auto | a code of the language table (en, fr, ...)
+    SETTINGS_KEY_WHOLE_PIXELS,    // whole_pixels = on | off (the words of fullscreen)
     // The players' keys: p1_left = left ... p2_pad_fire = a; one or two key names
     // (game_keys.h) for a key, one button name for a pad button. Unknown names are
     // ignored; a line without a known one leaves the binding as it was.

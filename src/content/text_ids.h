@@ -275,6 +275,46 @@ enum TextId : int32_t {
     TEXT_ONLINE_YOU_P1,        // a corner line: which player this machine steers
     TEXT_ONLINE_YOU_P2,
     TEXT_ONLINE_LEAVE_HINT,  // under a message that ends the game
+    // Texts that fit and read right: the replay keys' second and third lines, the title
+    // card's and the publisher's lines, the credits pages (each a heading, then its
+    // lines: CREDITS_PAGES in screens/credit_pages.h) and the whole-pixel setting.
+    TEXT_REPLAY_HINT_SPEED,  // the speed and the GIF export, under TEXT_REPLAY_HINT
+    TEXT_REPLAY_HINT_BACK,   // the way back, under them
+    TEXT_TITLE_TAGLINE,      // under the name on the title picture
+    TEXT_LOGO_TAGLINE,       // under the publisher's logo
+    TEXT_CREDITS_GAME,
+    TEXT_CREDITS_GAME_1,
+    TEXT_CREDITS_GAME_2,
+    TEXT_CREDITS_GAME_3,
+    TEXT_CREDITS_GAME_4,
+    TEXT_CREDITS_SOUND,
+    TEXT_CREDITS_SOUND_1,
+    TEXT_CREDITS_SOUND_2,
+    TEXT_CREDITS_SOUND_3,
+    TEXT_CREDITS_SOUND_4,
+    TEXT_CREDITS_PICTURES,
+    TEXT_CREDITS_PICTURES_1,
+    TEXT_CREDITS_PICTURES_2,
+    TEXT_CREDITS_PICTURES_3,
+    TEXT_CREDITS_PICTURES_4,
+    TEXT_CREDITS_CODE,
+    TEXT_CREDITS_CODE_1,
+    TEXT_CREDITS_CODE_2,
+    TEXT_CREDITS_CODE_3,
+    TEXT_CREDITS_CODE_4,
+    TEXT_CREDITS_POWERED,
+    TEXT_CREDITS_POWERED_1,
+    TEXT_CREDITS_POWERED_2,
+    TEXT_CREDITS_POWERED_3,
+    TEXT_CREDITS_POWERED_4,
+    TEXT_CREDITS_POWERED_5,
+    TEXT_CREDITS_THANKS,
+    TEXT_CREDITS_THANKS_1,
+    TEXT_CREDITS_THANKS_2,
+    TEXT_CREDITS_THANKS_3,
+    TEXT_CREDITS_THANKS_4,
+    TEXT_CREDITS_THANKS_5,
+    TEXT_SETTINGS_WHOLE_PIXELS,  // the label of the whole-pixel scaling row
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

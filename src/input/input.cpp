@@ -8,6 +8,8 @@
 
 // Touch-point count of the previous frame, so a held touch clicks only once.
 static int32_t previousTouches = 0;
+// The player's whole-pixel setting, so that the pointer maps as the canvas is shown.
+static int32_t wholePixelsShown = 0;
 // The inputs held over from the last screen change.
 static PressGuard pressGuard;
 // The device player 1 used last, for the prompts (never the game's).
@@ -175,6 +177,7 @@ static void ReadInputSnapshot(const GameKeys& keys, InputSnapshot& snap)
     for (int key = 1; key < GUARD_KEY_CODES && !snap.anyKeyPressed; key++) {
         if (KeyMovesOn(key) && InputKeyPressed(key)) snap.anyKeyPressed = 1;
     }
+    snap.wholePixels = wholePixelsShown;
     ReadGamepad(0, keys, snap.pads[0]);
     ReadGamepad(1, keys, snap.pads[1]);
 }
@@ -213,10 +216,20 @@ int32_t AnyGamepadInput()
     return DecodeAnyGamepadInput(pad);
 }
 
+void SetPointerWholePixels(int32_t wholePixelsOnly)
+{
+    wholePixelsShown = wholePixelsOnly ? 1 : 0;
+}
+
+int32_t PointerWholePixels()
+{
+    return wholePixelsShown;
+}
+
 Vector2 WindowToCanvas(Vector2 windowPos)
 {
-    CanvasPoint p =
-        WindowToCanvasPoint(windowPos.x, windowPos.y, GetScreenWidth(), GetScreenHeight());
+    CanvasPoint p = WindowToCanvasPoint(windowPos.x, windowPos.y, GetScreenWidth(),
+                                        GetScreenHeight(), wholePixelsShown);
     return Vector2{p.x, p.y};
 }
 
@@ -232,8 +245,8 @@ ScreenPresses ReadScreenPresses(const InputFrame& frame)
     p.enter = (InputKeyPressed(KEY_ENTER) || InputKeyPressed(KEY_KP_ENTER)) ? 1 : 0;
     p.click = frame.click;
     if (p.click) {
-        const CanvasPoint c =
-            WindowToCanvasPoint(frame.clickX, frame.clickY, GetScreenWidth(), GetScreenHeight());
+        const CanvasPoint c = WindowToCanvasPoint(frame.clickX, frame.clickY, GetScreenWidth(),
+                                                  GetScreenHeight(), wholePixelsShown);
         p.clickX = c.x;
         p.clickY = c.y;
     }

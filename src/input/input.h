@@ -37,6 +37,10 @@ int32_t AnyGamepadInput();
 // Maps a window position to canvas pixels for the current window size: the inverse of
 // the letterboxed presentation of the canvas. Not rounded; may lie outside 640 x 480.
 Vector2 WindowToCanvas(Vector2 windowPos);
+// The player's whole-pixel setting (PlayerSettings.wholePixels): pointer positions map
+// through the canvas as the presentation shows it. The dispatcher sets it every frame.
+void SetPointerWholePixels(int32_t wholePixelsOnly);
+int32_t PointerWholePixels();
 
 // One press, one screen (press_guard.h). The dispatcher calls WaitForRelease when the
 // screen changes, and the main menu after a choice: every key and button down at that

@@ -1,6 +1,8 @@
 // input_decode.cpp — the pure rules from a device snapshot to the InputFrame.
 #include "input/input_decode.h"
 
+#include "base/canvas_fit.h"  // ChooseCanvasFit: the presentation this inverts
+
 float PadSpeedFactor(int32_t padSpeed)
 {
     if (padSpeed < 1 || padSpeed > 5) padSpeed = 3;
@@ -8,12 +10,18 @@ float PadSpeedFactor(int32_t padSpeed)
 }
 
 CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidth,
-                                int32_t windowHeight)
+                                int32_t windowHeight, int32_t wholePixelsOnly)
 {
     // A zero-sized (minimised) window would give a scale of 0 and a division by it.
     if (windowWidth <= 0 || windowHeight <= 0) {
         windowWidth = 640;
         windowHeight = 480;
+    }
+    const CanvasFit fit = ChooseCanvasFit(windowWidth, windowHeight, wholePixelsOnly);
+    if (wholePixelsOnly && !fit.smooth) {  // the whole multiple, its borders in whole pixels
+        const float k = static_cast<float>(fit.wholeScale);
+        return CanvasPoint{(windowX - static_cast<float>(fit.x)) / k,
+                           (windowY - static_cast<float>(fit.y)) / k};
     }
     float w = static_cast<float>(windowWidth);
     float h = static_cast<float>(windowHeight);
@@ -91,13 +99,14 @@ void DecodeInput(const InputSnapshot& snap, InputFrame& frame, int32_t padSpeed,
     // The pointer steers only while it moves, so a mouse left at rest does not hold
     // the ship against the keyboard or the pad.
     if (touches > 0) {
-        frame.pointerX =
-            WindowToCanvasPoint(snap.touchX, snap.touchY, snap.windowWidth, snap.windowHeight).x;
+        frame.pointerX = WindowToCanvasPoint(snap.touchX, snap.touchY, snap.windowWidth,
+                                             snap.windowHeight, snap.wholePixels)
+                             .x;
         frame.pointerValid = 1;
     } else if (mouseMoved) {
         frame.pointerX =
             WindowToCanvasPoint(static_cast<float>(snap.mouseX), static_cast<float>(snap.mouseY),
-                                snap.windowWidth, snap.windowHeight)
+                                snap.windowWidth, snap.windowHeight, snap.wholePixels)
                 .x;
         frame.pointerValid = 1;
     }

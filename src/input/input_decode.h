@@ -45,6 +45,7 @@ struct InputSnapshot {
     int32_t touchCount = 0;
     float touchX = 0.0f, touchY = 0.0f;         // touch point 0, window pixels
     int32_t windowWidth = 0, windowHeight = 0;  // GetScreenWidth / GetScreenHeight
+    int32_t wholePixels = 0;                    // the canvas shown at whole multiples only
     GamepadSnapshot pads[2];                    // gamepads 0 and 1
     int32_t anyKeyPressed = 0;                  // a key that moves a player on went down
 };
@@ -56,9 +57,11 @@ struct CanvasPoint {
 
 // Window position -> canvas pixels in a window of the given size (the inverse of the
 // letterbox: scale min(W / 640, H / 480), canvas centred). A window of zero size maps
-// as if it were 640 x 480.
+// as if it were 640 x 480. With wholePixelsOnly (the player's setting) a window that
+// shows the canvas at a whole multiple with borders (ChooseCanvasFit) maps through
+// that multiple and its borders.
 CanvasPoint WindowToCanvasPoint(float windowX, float windowY, int32_t windowWidth,
-                                int32_t windowHeight);
+                                int32_t windowHeight, int32_t wholePixelsOnly = 0);
 
 // 1 when a stick's position is beyond the dead zone (0.3) on either axis.
 int32_t StickMoved(float x, float y);

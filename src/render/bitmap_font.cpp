@@ -74,6 +74,29 @@ void DrawBitmapCodePoint(const BitmapFont& font, uint32_t codePoint, int x, int 
     DrawGlyphIndex(font, FontGlyphIndexOfCodePoint(codePoint), x, y, tint);
 }
 
+void DrawBitmapTextScaled(const BitmapFont& font, const char* text, int x, int y, int scale,
+                          Color tint)
+{
+    if (scale <= 1) {
+        DrawBitmapText(font, text, x, y, tint);
+        return;
+    }
+    if (font.sheet == nullptr || text == nullptr || text[0] == '\0') return;
+    for (const char* p = text; *p != '\0';) {
+        int32_t length = 1;
+        const int32_t index = FontGlyphIndexOfCodePoint(DecodeUtf8(p, &length));
+        if (index >= 0) {
+            const SpriteRect r = sprites::GlyphRect(index);
+            DrawTexturePro(
+                *font.sheet, Rectangle{(float)r.x, (float)r.y, (float)r.w, (float)r.h},
+                Rectangle{(float)x, (float)y, (float)(r.w * scale), (float)(r.h * scale)},
+                Vector2{0.0f, 0.0f}, 0.0f, tint);
+        }
+        x += font.advance * scale;
+        p += length;
+    }
+}
+
 int32_t MeasureBitmapText(const BitmapFont& font, const char* text)
 {
     if (text == nullptr) return 0;

@@ -50,5 +50,10 @@ void DrawBitmapGlyph(const BitmapFont& font, char c, int x, int y, Color tint);
 // Draws one code point exactly as DrawBitmapText draws it.
 void DrawBitmapCodePoint(const BitmapFont& font, uint32_t codePoint, int x, int y, Color tint);
 
+// As DrawBitmapText, each glyph drawn scale times its size (a whole number, so that
+// the glyphs' pixels stay square): headings of the credits and the intro's word.
+void DrawBitmapTextScaled(const BitmapFont& font, const char* text, int x, int y, int scale,
+                          Color tint);
+
 // Width in pixels: number of code points x advance; 0 for a null text.
 int32_t MeasureBitmapText(const BitmapFont& font, const char* text);

@@ -7,12 +7,13 @@
 #include <cstdio>   // snprintf, fopen, fread
 #include <cstring>  // memcmp
 
-#include "base/canvas_size.h"    // CANVAS_WIDTH, CANVAS_HEIGHT
-#include "base/game_state.h"     // STATE_MENU
-#include "game/game.h"           // Game: lives and scores of a duel
-#include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
-#include "render/texts.h"        // CurrentLanguage, DecodeUtf8
-#include "render/texture_set.h"  // TextureSet
+#include "base/canvas_size.h"      // CANVAS_WIDTH, CANVAS_HEIGHT
+#include "base/game_state.h"       // STATE_MENU
+#include "game/game.h"             // Game: lives and scores of a duel
+#include "input/input_decode.h"    // ScreenPresses, AnyMoveOnPress
+#include "render/texts.h"          // CurrentLanguage, DecodeUtf8
+#include "render/texture_set.h"    // TextureSet
+#include "screens/credit_pages.h"  // DrawCreditPageWords, DrawIntroWord, IntroWordAlpha
 
 //----------------------------------------------------------------------------------
 // FrameAnimation
@@ -217,6 +218,8 @@ void CloseFrameAnimation(FrameAnimation& anim)
 // Credits
 //----------------------------------------------------------------------------------
 
+static_assert(CREDIT_PICTURE_COUNT == CREDIT_PAGE_COUNT, "the words of one page a picture");
+
 static constexpr const char* CREDIT_FILES[CREDIT_PICTURE_COUNT] = {
     "assets/credits/credit_b.png", "assets/credits/credit_m.png", "assets/credits/credit_g.png",
     "assets/credits/credit_c.png", "assets/credits/credit_w.png", "assets/credits/credit_e.png",
@@ -237,11 +240,14 @@ void BeginCreditsScreen(CreditsScreen& credits)
     credits.loaded = 1;
 }
 
-void AddCreditPicture(CreditsScreen& credits, Image& image)
+void AddCreditPicture(CreditsScreen& credits, Image& image, int32_t page)
 {
     if (image.data != nullptr && credits.creditCount < CREDIT_PICTURE_COUNT) {
         const Texture2D t = LoadTextureFromImage(image);
-        if (t.id != 0) credits.credits[credits.creditCount++] = t;
+        if (t.id != 0) {
+            credits.creditPage[credits.creditCount] = page;
+            credits.credits[credits.creditCount++] = t;
+        }
     }
     if (image.data != nullptr) UnloadImage(image);
     image = Image{};
@@ -255,9 +261,9 @@ void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame)
 void SetUpCreditsScreen(CreditsScreen& credits)
 {
     BeginCreditsScreen(credits);
-    for (const char* file : CREDIT_FILES) {
-        Image image = LoadImage(file);
-        AddCreditPicture(credits, image);
+    for (int32_t page = 0; page < CREDIT_PICTURE_COUNT; page++) {
+        Image image = LoadImage(CREDIT_FILES[page]);
+        AddCreditPicture(credits, image, page);
     }
 }
 
@@ -364,7 +370,7 @@ ScreenTransition UpdateCreditsScreen(CreditsScreen& credits, const MenuChoices& 
     return t;
 }
 
-void DrawCreditsScreen(const CreditsScreen& shown)
+void DrawCreditsScreen(const CreditsScreen& shown, const BitmapFont* font)
 {
     const CreditsScreen* credits = &shown;
     if (!credits->loaded) return;
@@ -376,6 +382,8 @@ void DrawCreditsScreen(const CreditsScreen& shown)
         i = i < 0 ? 0 : (i > intro.count - 1 ? intro.count - 1 : i);
         const Texture2D* t = FrameAnimationFrame(intro, i);
         if (t != nullptr) DrawTexture(*t, (640 - t->width) / 2, (480 - t->height) / 2, WHITE);
+        const int32_t wordAlpha = IntroWordAlpha(i);
+        if (font != nullptr && wordAlpha > 0) DrawIntroWord(*font, (unsigned char)wordAlpha);
         return;
     }
     if (credits->creditIndex < 0 || credits->creditIndex >= credits->creditCount) return;
@@ -389,6 +397,7 @@ void DrawCreditsScreen(const CreditsScreen& shown)
         Rectangle{(640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f,
                   (float)t.width * s, (float)t.height * s},
         Vector2{0.0f, 0.0f}, 0.0f, Color{255, 255, 255, a});
+    if (font != nullptr) DrawCreditPageWords(*font, credits->creditPage[credits->creditIndex], a);
 }
 
 //----------------------------------------------------------------------------------

@@ -93,8 +93,9 @@ void CloseFrameAnimation(FrameAnimation& anim);
 
 // One process-wide instance, set up at start-up.
 struct CreditsScreen {
-    FrameAnimation intro;                          // assets/intro, played on each visit
-    Texture2D credits[CREDIT_PICTURE_COUNT] = {};  // the credit pictures that loaded, no gaps
+    FrameAnimation intro;                           // assets/intro, played on each visit
+    Texture2D credits[CREDIT_PICTURE_COUNT] = {};   // the credit pictures that loaded, no gaps
+    int32_t creditPage[CREDIT_PICTURE_COUNT] = {};  // the page (file number) of each, for its words
     int32_t creditCount = 0;
     int32_t creditIndex = 0;  // picture of the slideshow shown
     int32_t frames = 0;       // frames in the stage or picture
@@ -128,7 +129,7 @@ void SetUpCreditsScreen(CreditsScreen& credits);
 // (a picture whose data is null did not load and leaves no gap), then the intro's
 // first frame (PrepareFrameAnimation).
 void BeginCreditsScreen(CreditsScreen& credits);
-void AddCreditPicture(CreditsScreen& credits, Image& image);
+void AddCreditPicture(CreditsScreen& credits, Image& image, int32_t page);
 void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame);
 // The credit picture files in the order the slideshow shows them.
 const char* CreditPictureFile(int32_t i);
@@ -145,7 +146,8 @@ ScreenTransition StepCreditsScreen(CreditsScreen& credits, const MenuChoices& ch
 // leaves.
 ScreenTransition UpdateCreditsScreen(CreditsScreen& credits, const MenuChoices& choices,
                                      const ScreenPresses& presses);
-void DrawCreditsScreen(const CreditsScreen& credits);
+// font: the words of the pages and the intro's word (null without the font sheet).
+void DrawCreditsScreen(const CreditsScreen& credits, const BitmapFont* font);
 
 // After start-up: the finale's files checked and its first frame on the card
 // (PrepareFrameAnimation), so that the ending starts without a wait.

@@ -731,7 +731,8 @@ static EditorInput ReadEditorInput(const ScreenDevices& devices, int32_t click)
     const Vector2 delta = GetMouseDelta();
     in.pointerMoved = (delta.x != 0.0f || delta.y != 0.0f) ? 1 : 0;
     float cx = 0.0f, cy = 0.0f;
-    in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy);
+    in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy,
+                                           PointerWholePixels());
     in.pointerX = static_cast<int32_t>(cx);
     in.pointerY = static_cast<int32_t>(cy);
     in.leftDown = InputMouseDown(MOUSE_BUTTON_LEFT);

@@ -8,6 +8,7 @@
 #include "base/game_state.h"      // STATE_SERVE, STATE_MENU, STATE_REPLAY
 #include "content/file_io.h"      // WriteFailureReason
 #include "content/high_scores.h"  // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
+#include "input/input.h"          // WindowToCanvas
 #include "input/input_frame.h"    // InputFrame
 #include "input/key_bindings.h"   // ActionKeyPressed, ActionButtonPressed, ACTION_*
 #include "render/sprite_rects.h"  // EXTRA_GLYPH_CODE_POINTS
@@ -365,13 +366,11 @@ static HighScoreInput ReadHighScoreInput(const ScreenDevices& devices, const Inp
     HighScoreInput in = HighScoreKeysFromDevices(devices);
     in.click = frame.click;
     if (frame.click) {
-        const float w = (float)GetScreenWidth();
-        const float h = (float)GetScreenHeight();
-        const float sx = w / 640.0f, sy = h / 480.0f;
-        const float scale = sx < sy ? sx : sy;
-        if (scale > 0.0f) {
-            in.clickX = (frame.clickX - (w - 640.0f * scale) * 0.5f) / scale;
-            in.clickY = (frame.clickY - (h - 480.0f * scale) * 0.5f) / scale;
+        if (GetScreenWidth() > 0 && GetScreenHeight() > 0) {
+            // Through the canvas as it is shown (the whole-pixel setting included).
+            const Vector2 c = WindowToCanvas(Vector2{frame.clickX, frame.clickY});
+            in.clickX = c.x;
+            in.clickY = c.y;
         } else {
             in.clickX = -1.0f;
             in.clickY = -1.0f;

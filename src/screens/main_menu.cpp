@@ -6,9 +6,10 @@
 #include <cstdio>  // snprintf
 
 #include "audio/sfx_bank.h"        // SFX_OPTIONON
+#include "base/canvas_fit.h"       // ChooseCanvasFit
 #include "base/random.h"           // RandomUpTo
 #include "content/level_pack.h"    // CountLevels
-#include "input/input.h"           // InputMouseDown
+#include "input/input.h"           // InputMouseDown, PointerWholePixels
 #include "input/input_frame.h"     // InputFrame
 #include "input/key_bindings.h"    // ActionPressed, ACTION_*
 #include "levels/custom_levels.h"  // CUSTOM_WORLD
@@ -21,8 +22,14 @@
 //----------------------------------------------------------------------------------
 
 int32_t MenuPointerToCanvas(float windowX, float windowY, int32_t width, int32_t height,
-                            float& canvasX, float& canvasY)
+                            float& canvasX, float& canvasY, int32_t wholePixelsOnly)
 {
+    const CanvasFit fit = ChooseCanvasFit(width, height, wholePixelsOnly);
+    if (wholePixelsOnly && !fit.smooth && fit.wholeScale >= 1) {  // whole multiple, borders
+        canvasX = ((float)(int32_t)windowX - (float)fit.x) / (float)fit.wholeScale;
+        canvasY = ((float)(int32_t)windowY - (float)fit.y) / (float)fit.wholeScale;
+        return (canvasX >= 0.0f && canvasX < 640.0f && canvasY >= 0.0f && canvasY < 480.0f) ? 1 : 0;
+    }
     const float w = (float)width;
     const float h = (float)height;
     const float sx = w / 640.0f;
@@ -568,7 +575,8 @@ MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame)
     const Vector2 delta = GetMouseDelta();
     in.pointerMoved = (touches > 0 || delta.x != 0.0f || delta.y != 0.0f) ? 1 : 0;
     float cx = 0.0f, cy = 0.0f;
-    in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy);
+    in.pointerInside = MenuPointerToCanvas(p.x, p.y, GetScreenWidth(), GetScreenHeight(), cx, cy,
+                                           PointerWholePixels());
     in.pointerX = (int32_t)cx;
     in.pointerY = (int32_t)cy;
     in.mouseDown = InputMouseDown(MOUSE_BUTTON_LEFT);  // not while held over from the last screen

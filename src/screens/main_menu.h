@@ -82,9 +82,10 @@ MenuInput ReadMenuInput(const ScreenDevices& devices, const InputFrame& frame);
 
 // Maps a window position (pixels, truncated first) into the 640 x 480 canvas
 // letterboxed in a window of width x height. Returns 1 when it lands on the canvas;
-// canvasX/canvasY receive the unrounded position either way.
+// canvasX/canvasY receive the unrounded position either way. wholePixelsOnly: the
+// player's setting, with which the canvas may be shown at a whole multiple with borders.
 int32_t MenuPointerToCanvas(float windowX, float windowY, int32_t width, int32_t height,
-                            float& canvasX, float& canvasY);
+                            float& canvasX, float& canvasY, int32_t wholePixelsOnly = 0);
 
 // The first button whose rectangle contains the canvas point, or -1.
 int32_t MenuButtonAt(int32_t x, int32_t y);

@@ -102,7 +102,8 @@ static void DrawBackedLine(const BitmapFont& font, const char* text, int y, Colo
 {
     const int w = MeasureBitmapText(font, text);
     const int x = REPLAY_PLAYFIELD_CENTRE_X - w / 2;
-    DrawRectangle(x - 6, y - 3, w + 12, FONT_GLYPH_HEIGHT + 6, Color{0, 0, 0, 170});
+    DrawRectangle(x - REPLAY_BACKING_MARGIN, y - 3, w + 2 * REPLAY_BACKING_MARGIN,
+                  FONT_GLYPH_HEIGHT + 6, Color{0, 0, 0, 170});
     DrawBitmapText(font, text, x, y, colour);
 }
 
@@ -151,6 +152,9 @@ void DrawReplayViewer(const ReplayViewer& v, const BitmapFont& font)
                       v.digestMatches ? MATCH_COLOUR : SIGN_COLOUR);
         return;
     }
-    if (v.paused || v.frames < REPLAY_HINT_FRAMES)
-        DrawBackedLine(font, LocalText(TEXT_REPLAY_HINT), REPLAY_HINT_Y, DIM_COLOUR);
+    if (v.paused || v.frames < REPLAY_HINT_FRAMES) {
+        for (int32_t i = 0; i < REPLAY_HINT_LINE_COUNT; i++)
+            DrawBackedLine(font, LocalText(REPLAY_HINT_LINES[i]),
+                           REPLAY_HINT_Y + REPLAY_HINT_LINE_STEP * i, DIM_COLOUR);
+    }
 }

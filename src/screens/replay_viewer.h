@@ -12,6 +12,7 @@
 
 #include <cstdint>  // int32_t
 
+#include "content/text_ids.h"      // TEXT_REPLAY_HINT*
 #include "input/screen_devices.h"  // ScreenDevices
 #include "render/bitmap_font.h"    // BitmapFont
 
@@ -73,11 +74,19 @@ int32_t ReplayRefusalText(int32_t refusal);
 
 // Where the drawing puts the screen's texts (canvas pixels), shared with the test that
 // checks every language fits: the sign and the speed under the panel's top line, the
-// keys under them (for the first seconds and while paused), the verdict or the refusal
-// in a box at mid-height. The bricks start lower (y 95).
+// keys under them in REPLAY_HINT_LINE_COUNT lines (for the first seconds and while
+// paused), each on its backing between the playfield's walls, the verdict or the
+// refusal in a box at mid-height.
 constexpr int32_t REPLAY_SIGN_X = 120;  // just inside the left wall
 constexpr int32_t REPLAY_SIGN_Y = 32;
 constexpr int32_t REPLAY_HINT_Y = 62;
+constexpr int32_t REPLAY_HINT_LINE_STEP = 28;
+constexpr int32_t REPLAY_HINT_LINE_COUNT = 3;
+// Pause and single frames; speed and the GIF export; the way back.
+constexpr int32_t REPLAY_HINT_LINES[REPLAY_HINT_LINE_COUNT] = {
+    TEXT_REPLAY_HINT, TEXT_REPLAY_HINT_SPEED, TEXT_REPLAY_HINT_BACK};
+// A backed line's backing reaches this far beyond its text on either side.
+constexpr int32_t REPLAY_BACKING_MARGIN = 6;
 constexpr int32_t REPLAY_HINT_FRAMES = 300;  // the keys show for 5 s, and while paused
 constexpr int32_t REPLAY_BOX_Y = 200;
 constexpr int32_t REPLAY_BOX_HEIGHT = 78;

@@ -38,6 +38,13 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// Whole pixels only: a switch either way, applied by the presentation from the next frame.
+int32_t StepWholePixels(PlayerSettings& app)
+{
+    app.wholePixels = app.wholePixels ? 0 : 1;
+    return 1;
+}
+
 // The value row steps by dir (-1 or +1): volumes by SETTINGS_VOLUME_STEP and the
 // steering speed within their ranges, the language round its seven settings, the
 // fullscreen switch either way. Returns 1 when something changed.
@@ -45,6 +52,7 @@ int32_t StepRow(PlayerSettings& app, int32_t row, int32_t dir, ScreenTransition&
 {
     switch (row) {
     case SETTINGS_ROW_FULLSCREEN: out.toggleFullscreen = 1; return 1;
+    case SETTINGS_ROW_WHOLE_PIXELS: return StepWholePixels(app);
     case SETTINGS_ROW_MUSIC: {
         const int32_t v = Clamp(app.musicVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
         const int32_t changed = v != app.musicVolume;
@@ -148,6 +156,7 @@ int32_t SettingsValueText(const PlayerSettings& app, int32_t row)
 {
     switch (row) {
     case SETTINGS_ROW_FULLSCREEN: return app.fullscreen ? TEXT_ON : TEXT_OFF;
+    case SETTINGS_ROW_WHOLE_PIXELS: return app.wholePixels ? TEXT_ON : TEXT_OFF;
     case SETTINGS_ROW_PAD_SPEED:
         return TEXT_SPEED_NAMES[Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1];
     case SETTINGS_ROW_LANGUAGE:

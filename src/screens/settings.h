@@ -1,7 +1,8 @@
 // settings.h — the settings page of the main menu (MENU_PAGE_SETTINGS, in STATE_MENU):
 // borderless fullscreen, the music and effect volumes, the ship's steering speed, the
-// language (the environment's, or one of the language table), and the keys page, on
-// which both players' keys and pad buttons are shown and changed. Reached from "settings" on page 1 and left
+// language (the environment's, or one of the language table), whole pixels only (the
+// picture at whole multiples, with borders), and the keys page, on which both players'
+// keys and pad buttons are shown and changed. Reached from "settings" on page 1 and left
 // back to it. Keys, mouse and pad work as on every menu page: up and down choose a row,
 // left and right change its value, Enter, Space, A or START act on it, Escape or B go
 // back, -/+ or the shoulders set the music volume; the pointer selects the row it moves
@@ -38,7 +39,8 @@ enum SettingsRow : int32_t {
     SETTINGS_ROW_SFX,
     SETTINGS_ROW_PAD_SPEED,
     SETTINGS_ROW_LANGUAGE,
-    SETTINGS_ROW_KEYS,  // opens the keys page
+    SETTINGS_ROW_WHOLE_PIXELS,  // a switch, as fullscreen: the canvas at whole multiples only
+    SETTINGS_ROW_KEYS,          // opens the keys page
     SETTINGS_ROW_BACK,
     SETTINGS_ROW_COUNT,
 };
@@ -95,16 +97,19 @@ struct KeyCapture {
 //----------------------------------------------------------------------------------
 // Layout, canvas pixels (shared with the tests that check every language fits)
 //----------------------------------------------------------------------------------
-// The dark panel.
+// The dark panel; it ends above the page's name badge of the background (y 432 .. 449),
+// on which the title is written.
 constexpr int32_t SETTINGS_PANEL_X = 20;
 constexpr int32_t SETTINGS_PANEL_Y = 122;
 constexpr int32_t SETTINGS_PANEL_WIDTH = 600;
-constexpr int32_t SETTINGS_PANEL_HEIGHT = 316;
+constexpr int32_t SETTINGS_PANEL_HEIGHT = 302;
+constexpr int32_t SETTINGS_BADGE_TOP = 432;
 // A row's highlight and hit area.
 constexpr int32_t SETTINGS_ROW_LEFT = 24;
 constexpr int32_t SETTINGS_ROW_RIGHT = 616;
 constexpr int32_t SETTINGS_ROW_HEIGHT = 32;  // from 5 pixels above its text
-constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230, 262, 304, 398};
+constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230,
+                                                             262, 294, 326, 390};
 static_assert(sizeof(SETTINGS_ROW_TEXT_Y) / sizeof(SETTINGS_ROW_TEXT_Y[0]) == SETTINGS_ROW_COUNT,
               "one y a row");
 constexpr int32_t SETTINGS_LABEL_X = 36;  // labels start here, end 4 pixels before the values
@@ -122,7 +127,7 @@ constexpr int32_t SETTINGS_TITLE_Y = 446;  // the page title, centred, as on the
 // drawn as a cap of its name, 5 pixels of room either side of the glyphs.
 constexpr int32_t SETTINGS_KEYS_HEAD_Y = 134;
 constexpr int32_t SETTINGS_KEYS_ROW_TEXT_Y[SETTINGS_KEYS_ROW_COUNT] = {166, 198, 230, 262,
-                                                                       294, 326, 398};
+                                                                       294, 326, 390};
 constexpr int32_t SETTINGS_KEYS_MESSAGE_Y = 362;
 constexpr int32_t SETTINGS_KEYS_ICON_X = 36;   // the keyboard or pad sign before the action
 constexpr int32_t SETTINGS_KEYS_LABEL_X = 72;  // the action's word
@@ -143,6 +148,7 @@ constexpr int32_t SettingsLabelText(int32_t row)
     case SETTINGS_ROW_SFX: return TEXT_SFX;
     case SETTINGS_ROW_PAD_SPEED: return TEXT_PAD_SPEED;
     case SETTINGS_ROW_LANGUAGE: return TEXT_SETTINGS_LANGUAGE;
+    case SETTINGS_ROW_WHOLE_PIXELS: return TEXT_SETTINGS_WHOLE_PIXELS;
     case SETTINGS_ROW_KEYS: return TEXT_SETTINGS_KEYS;
     case SETTINGS_ROW_BACK: return TEXT_BACK;
     default: return -1;

@@ -4,9 +4,11 @@
 
 #include <initializer_list>  // the three images released in one loop
 
-#include "base/game_state.h"     // STATE_MENU
-#include "input/input_decode.h"  // ScreenPresses, AnyMoveOnPress
-#include "render/texture_set.h"  // LoadLogoTexture
+#include "base/game_state.h"       // STATE_MENU
+#include "input/input_decode.h"    // ScreenPresses, AnyMoveOnPress
+#include "render/texts.h"          // LocalText, TEXT_LOGO_TAGLINE
+#include "render/texture_set.h"    // LoadLogoTexture
+#include "screens/credit_pages.h"  // DrawTitleTagline, DrawCreditPageWords
 
 int32_t TitleFade(int32_t n, float& alpha)
 {
@@ -152,7 +154,7 @@ static void DrawFaded(const Texture2D& t, float x, float y, float s, unsigned ch
                    0.0f, Color{255, 255, 255, a});
 }
 
-void DrawTitleSequence(const TitleSequence& sequence)
+void DrawTitleSequence(const TitleSequence& sequence, const BitmapFont* font)
 {
     const TitleSequence* title = &sequence;
     if (!title->loaded) return;
@@ -165,14 +167,23 @@ void DrawTitleSequence(const TitleSequence& sequence)
         const float s = sx < sy ? sx : sy;
         DrawFaded(t, (640.0f - (float)t.width * s) * 0.5f, (480.0f - (float)t.height * s) * 0.5f, s,
                   a);
+        // The words are the game's, in the player's language, over the picture.
+        if (font == nullptr) return;
+        if (title->stage == 0) {
+            DrawTitleTagline(*font, a);
+        } else {
+            DrawCreditPageWords(*font, TITLE_CREDIT_PAGE, a);
+        }
     } else if (title->stage == 2 && title->logo.id != 0) {
         const Texture2D& t = title->logo;
         const float s = t.width > 320 ? 320.0f / (float)t.width : 1.0f;
         const float x = (640.0f - (float)t.width * s) * 0.5f;
         const float y = (480.0f - (float)t.height * s) * 0.5f - 30.0f;
         DrawFaded(t, x, y, s, a);
-        const int w = MeasureText(PUBLISHER_WEB_ADDRESS, 16);
-        DrawText(PUBLISHER_WEB_ADDRESS, (640 - w) / 2, (int)(y + (float)t.height * s + 20.0f), 16,
-                 Color{180, 180, 200, a});
+        // The publisher's line under the logo, in the game's font and the player's language.
+        if (font == nullptr) return;
+        const char* line = LocalText(TEXT_LOGO_TAGLINE);
+        DrawBitmapText(*font, line, (640 - MeasureBitmapText(*font, line)) / 2,
+                       (int)(y + (float)t.height * s) + LOGO_TAGLINE_GAP, Color{180, 180, 200, a});
     }
 }

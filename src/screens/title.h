@@ -5,13 +5,16 @@
 #include <cstdint>  // int32_t
 
 #include "raylib.h"                     // Texture2D, Image
+#include "render/bitmap_font.h"         // BitmapFont
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
 struct ScreenPresses;
 
 constexpr int32_t TITLE_SKIP_GUARD_FRAMES = 10;  // first frames of a stage that ignore skips
-// Address written under the publisher logo.
-constexpr const char* PUBLISHER_WEB_ADDRESS = "www.mavoki.example.org";
+// Pixels from the logo's bottom to the top of the publisher's line under it.
+constexpr int32_t LOGO_TAGLINE_GAP = 14;
+// The credits page whose picture is the sequence's second (TITLE_CREDIT_FILE).
+constexpr int32_t TITLE_CREDIT_PAGE = 0;
 
 // One process-wide instance, set up on the first frame of STATE_TITLE.
 struct TitleSequence {
@@ -46,8 +49,9 @@ void UnloadTitleSequence(TitleSequence& title);
 ScreenTransition StepTitleSequence(TitleSequence& title, const MenuChoices& choices, int32_t skip);
 
 // The screen's steps in STATE_TITLE. Enter loads the pictures on the first visit (when
-// start-up has not made them already); the draw is inside the canvas.
+// start-up has not made them already); the draw is inside the canvas, the words over
+// the pictures with font (null when the font sheet did not load: the pictures alone).
 void EnterTitleSequence(TitleSequence& title);
 ScreenTransition UpdateTitleSequence(TitleSequence& title, const MenuChoices& choices,
                                      const ScreenPresses& presses);
-void DrawTitleSequence(const TitleSequence& title);
+void DrawTitleSequence(const TitleSequence& title, const BitmapFont* font);

@@ -2,7 +2,7 @@
 a private Xvfb screen, drives it with real X input (held keys and buttons), reads
 the window geometry, takes screenshots and closes the window as a user does.
 
-    with harness.Game(game_dir, screen=(1280, 1024)) as g:
+    with harness.Game(game_dir) as g:
         g.wait_frames_visible()
         g.key("Return")
         shot = g.canvas_shot("menu.png")
@@ -96,8 +96,15 @@ def letterbox(w, h):
     return s, (w - dw) // 2, (h - dh) // 2, dw, dh
 
 
+# The screen of a case that names none: the game fits its window to it at exactly twice
+# the canvas (1280 x 960 with the margins kept), so the canvas is shown with whole pixels
+# and a screenshot gives the canvas's own colours back. A window of another size shows it
+# smoothly (sharp bilinear); the cases about that choose their screens.
+DEFAULT_SCREEN = (1312, 1056)
+
+
 class Game:
-    def __init__(self, game_dir, screen=(1280, 1024), pulse=False, prepare=None,
+    def __init__(self, game_dir, screen=DEFAULT_SCREEN, pulse=False, prepare=None,
                  env=None, keep_data=True, copy_dir=None):
         self.game_dir = os.path.abspath(game_dir)
         self.screen = screen

@@ -104,10 +104,7 @@ bool MakeIntroFrame(const std::string& assets, int frame)
     }
     const float flash = Clamp01(1.0f - fabsf(t - 2.2f) * 4.0f);
     if (flash > 0.0f) Glow(r, 320.0f, 200.0f, 420, MakeRgba(180, 200, 255), 0.6f * flash, 1.5f);
-    const float sub = Smooth((t - 2.2f) * 2.5f);
-    if (sub > 0.0f)
-        DrawBlockTextCentred(r, 290, "CREDITS", 4, WithAlpha(MakeRgba(255, 255, 255), sub),
-                             WithAlpha(MakeRgba(140, 180, 255), sub));
+    // From 2.2 s the game writes "credits" under the word, in the player's language.
     return WritePng(r, FramePath(assets, "intro", frame).c_str(), 1);
 }
 

@@ -113,15 +113,15 @@ bool MakeTitlePicture(const std::string& assets)
     DrawBlockTextCentred(r, 112, "KORVANE", 12, MakeRgba(0, 0, 0, 150), MakeRgba(0, 0, 0, 150));
     DrawBlockText(r, (640 - BlockTextWidth("KORVANE", 12)) / 2 - 3, 112 - 42 - 4, "KORVANE", 12,
                   MakeRgba(255, 255, 255), MakeRgba(110, 160, 255), 3, MakeRgba(14, 16, 60));
-    DrawBlockTextCentred(r, 180, "BREAK THE WALL OF THE WORLDS", 2, MakeRgba(220, 230, 255),
-                         MakeRgba(150, 180, 255));
+    // The line under the name is the game's, written in the player's language.
     return WritePng(r, (assets + "/title/media.png").c_str(), 1);
 }
 
 bool MakePublisherLogo(const std::string& assets)
 {
     // Drawn dark on transparent; the game turns the dark pixels white. The orange
-    // spark is not dark and keeps its colour.
+    // spark is not dark and keeps its colour. The publisher's line under it is the
+    // game's, written in the player's language.
     Raster r(320, 120, MakeRgba(0, 0, 0, 0));
     const Rgba ink = MakeRgba(24, 22, 34);
     // The mark: two overlapping peaks in a ring.
@@ -131,7 +131,6 @@ bool MakePublisherLogo(const std::string& assets)
     FillDisc(r, 70.0f, 28.0f, 6.0f, MakeRgba(255, 140, 40));
     DrawBlockText(r, 102, 34, "MAVOKI", 6, ink, ink);
     FillRect(r, 102, 84, BlockTextWidth("MAVOKI", 6), 4, ink);
-    DrawBlockText(r, 104, 94, "GAMES FOR CURIOUS PEOPLE", 1, ink, ink);
     return WritePng(r, (assets + "/mavoki/Logo_Eng.png").c_str(), 0);
 }
 
@@ -141,53 +140,15 @@ struct CreditPage {
     const char* file;
     int width, height;
     Rgba accent;
-    const char* heading;
-    const char* lines[7];
 };
 
-// The real makers: this project and the tools and libraries it is built with.
+// The backdrop and panel of each page; the words (the real makers: this project and
+// the tools and libraries it is built with) are the game's, written over the panel in
+// the player's language (src/screens/credit_pages.h).
 const CreditPage CREDIT_PAGES[6] = {
-    {"credit_b",
-     640,
-     480,
-     MakeRgba(90, 140, 255),
-     "KORVANE",
-     {"A BRICK BREAKER", "WRITTEN BY THE KORVANE DEVELOPERS", "", "EVERY PICTURE, SOUND AND LEVEL",
-      "MADE BY OUR OWN TOOLS", "", ""}},
-    {"credit_m",
-     560,
-     420,
-     MakeRgba(230, 90, 200),
-     "MUSIC AND SOUND",
-     {"COMPOSED AND SYNTHESISED IN CODE", "BY THE KORVANE SOUND GENERATOR", "",
-      "OGG VORBIS ENCODING", "LIBVORBIS AND LIBOGG - XIPH.ORG", "", ""}},
-    {"credit_g",
-     640,
-     480,
-     MakeRgba(80, 220, 140),
-     "GRAPHICS",
-     {"DRAWN BY CODE, PIXEL BY PIXEL", "KORVANE ART AND SCREEN GENERATORS", "", "IMAGE WRITING",
-      "RAYLIB AND STB", "", ""}},
-    {"credit_c",
-     520,
-     390,
-     MakeRgba(255, 190, 70),
-     "CODE",
-     {"C++20 ON RAYLIB", "BUILT WITH GCC AND CMAKE", "", "TESTED WITH GOOGLETEST",
-      "UNDER XVFB AND MESA", "", ""}},
-    {"credit_w",
-     640,
-     480,
-     MakeRgba(90, 210, 230),
-     "POWERED BY",
-     {"RAYLIB", "AND ITS CONTRIBUTORS", "", "GLFW", "MESA - OPENGL", "STB IMAGE LIBRARIES", ""}},
-    {"credit_e",
-     600,
-     450,
-     MakeRgba(255, 110, 110),
-     "THANKS",
-     {"DEBIAN AND ITS DEVELOPERS", "THE GNU PROJECT", "THE FREE SOFTWARE COMMUNITY", "", "AND YOU",
-      "FOR PLAYING", ""}},
+    {"credit_b", 640, 480, MakeRgba(90, 140, 255)}, {"credit_m", 560, 420, MakeRgba(230, 90, 200)},
+    {"credit_g", 640, 480, MakeRgba(80, 220, 140)}, {"credit_c", 520, 390, MakeRgba(255, 190, 70)},
+    {"credit_w", 640, 480, MakeRgba(90, 210, 230)}, {"credit_e", 600, 450, MakeRgba(255, 110, 110)},
 };
 
 }  // namespace
@@ -202,22 +163,9 @@ bool MakeCreditPicture(const std::string& assets, int k)
     FillRoundRect(r, m, m, (float)p.width - 2 * m, (float)p.height - 2 * m, 16,
                   MakeRgba(4, 6, 20, 190));
     StrokeRoundRect(r, m, m, (float)p.width - 2 * m, (float)p.height - 2 * m, 16, 2, p.accent);
-    const int headCell = p.width >= 600 ? 6 : 5;
+    // A glow behind where the game writes the heading.
     Glow(r, (float)p.width * 0.5f, (float)p.height * 0.22f, (float)p.width * 0.45f, p.accent,
          0.25f);
-    DrawBlockTextCentred(r, (int)((float)p.height * 0.22f), p.heading, headCell,
-                         MakeRgba(255, 255, 255), Mix(p.accent, MakeRgba(255, 255, 255), 0.3f), 2,
-                         MakeRgba(6, 8, 30));
-    int y = (int)((float)p.height * 0.22f) + 7 * headCell / 2 + 30;
-    for (const char* line : p.lines) {
-        if (line == nullptr) break;
-        if (line[0] != '\0') {
-            const int cell = BlockTextWidth(line, 2) <= p.width - 80 ? 2 : 1;
-            DrawBlockTextCentred(r, y + 7, line, cell, MakeRgba(230, 236, 255),
-                                 Mix(p.accent, MakeRgba(255, 255, 255), 0.5f));
-        }
-        y += 26;
-    }
     // Four bricks as a signature under the text.
     for (int b = 0; b < 4; b++)
         Brick(r, (float)p.width * 0.5f - 66 + 34.0f * (float)b, (float)p.height - m - 34, 30, 14,

@@ -776,6 +776,12 @@ class Run:
                                       " return r.width === 1024 ? [r.left, r.top, r.width, r.height] : null; })()", 3)
             check(wide and abs(wide[0] - 171) <= 1 and wide[1] == 0 and wide[3] == 768,
                   "the canvas in a 1366 x 768 window: %r, not 1024 x 768 at (171, 0)" % (wide,))
+            # The game draws into the screen's own pixels (it scales the picture itself,
+            # sharp bilinear at 1.6), so the drawing buffer is the box's size.
+            buffer = self.page.wait_for("(() => { const c = document.getElementById('canvas');"
+                                        " return c.width === 1024 && c.height === 768 ? [c.width, c.height] : null; })()", 3)
+            check(buffer, "the canvas's drawing buffer is %r, not the box's 1024 x 768" % (
+                self.page.eval("[document.getElementById('canvas').width, document.getElementById('canvas').height]"),))
             time.sleep(0.2)
             png = self.page.screenshot()
             with open(os.path.join(self.out, "menu_1366x768.png"), "wb") as f:

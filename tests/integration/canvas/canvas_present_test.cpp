@@ -29,6 +29,7 @@ public:
     void SetUp() override
     {
         SetTraceLogLevel(LOG_WARNING);
+        SetConfigFlags(FLAG_WINDOW_RESIZABLE);         // canvas_scale_test.cpp resizes it, and back
         InitWindow(640, 480, "korvane canvas tests");  // scale 1: window pixel = canvas pixel
         ASSERT_TRUE(IsWindowReady());
     }
@@ -76,11 +77,11 @@ struct Shown {
     Image window;
 };
 
-Shown PresentAndRead(const Canvas& canvas)
+Shown PresentAndRead(Canvas& canvas)
 {
     BeginDrawing();
     ClearBackground(Color{0, 0, 0, 255});
-    PresentCanvas(canvas);
+    PresentCanvas(canvas, 0);
     EndDrawing();  // flushes; the buffers are swapped by the frame loop, not here
     Shown shown;
     shown.window = LoadImageFromScreen();
@@ -196,7 +197,7 @@ protected:
         title.alpha = alpha;
         title.loaded = 1;
         BeginTextureMode(canvas.target);
-        DrawTitleSequence(title);
+        DrawTitleSequence(title, nullptr);
         EndTextureMode();
     }
 

@@ -206,7 +206,7 @@ TEST_F(ScreensWindow, TheStreamedIntroShowsTheFilePictureDueAtEveryFrameNumberCe
             ASSERT_EQ(credits.stage, 0) << n;
             ASSERT_EQ(credits.intro.current, FrameDueAt(n)) << n;
             BeginTextureMode(canvas);
-            DrawCreditsScreen(credits);
+            DrawCreditsScreen(credits, nullptr);
             EndTextureMode();
             Image shown = CanvasPixels(canvas);
             Image expected = FilePixels(dir, FrameDueAt(n) + 1);

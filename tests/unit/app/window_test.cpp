@@ -60,3 +60,56 @@ TEST(Letterbox, CanvasInWindowsOfEveryShape)
         EXPECT_NEAR(r.scale, c.scale, 1e-5f);
     }
 }
+
+// How the canvas is shown: whole multiples where the window is one, else the largest
+// whole multiple scaled smoothly to the fitted size (or, with whole pixels only, kept
+// with borders); windows smaller than the canvas are reduced smoothly either way.
+TEST(CanvasFit, WholeMultiplesAndSharpBilinearInWindowsOfEverySize)
+{
+    struct Case {
+        int w, h, wholeOnly;
+        int k, smooth, x, y, dw, dh;
+    };
+    const Case cases[] = {
+        {640, 480, 0, 1, 0, 0, 0, 640, 480},      // the canvas itself
+        {1280, 960, 0, 2, 0, 0, 0, 1280, 960},    // the window fitted on 1920 x 1080
+        {1280, 960, 1, 2, 0, 0, 0, 1280, 960},    // already whole: the setting changes nothing
+        {896, 672, 0, 1, 1, 0, 0, 896, 672},      // fitted on a 1366 x 768 monitor: 1.4
+        {896, 672, 1, 1, 0, 128, 96, 640, 480},   // ... whole pixels only: 1 with borders
+        {1366, 768, 0, 1, 1, 171, 0, 1024, 768},  // fullscreen 1366 x 768: 1.6
+        {1366, 768, 1, 1, 0, 363, 144, 640, 480},
+        {1024, 768, 0, 1, 1, 0, 0, 1024, 768},    // browser game area: 1.6
+        {1440, 1080, 0, 2, 1, 0, 0, 1440, 1080},  // browser game area: 2.25
+        {1440, 1080, 1, 2, 0, 80, 60, 1280, 960},
+        {1920, 1080, 0, 2, 1, 240, 0, 1440, 1080},  // fullscreen 1920 x 1080: 2.25
+        {1920, 1080, 1, 2, 0, 320, 60, 1280, 960},
+        {3840, 2160, 0, 4, 1, 480, 0, 2880, 2160},  // fullscreen 3840 x 2160: 4.5
+        {3840, 2160, 1, 4, 0, 640, 120, 2560, 1920},
+        {2560, 1920, 1, 4, 0, 0, 0, 2560, 1920},   // the 3840 x 2160 monitor's window
+        {1280, 800, 0, 1, 1, 107, 0, 1066, 800},   // 1.6667
+        {1279, 959, 1, 1, 0, 319, 239, 640, 480},  // one pixel short of 2
+        {639, 479, 0, 1, 1, 0, 0, 638, 479},       // smaller than the canvas: reduced
+        {639, 479, 1, 1, 1, 0, 0, 638, 479},       // ... whatever the setting
+        {320, 240, 1, 1, 1, 0, 0, 320, 240},
+        {640, 200, 0, 1, 1, 187, 0, 266, 200},
+        {0, 0, 1, 1, 1, 0, 0, 0, 0},  // minimised
+    };
+    for (const Case& c : cases) {
+        const CanvasFit f = ChooseCanvasFit(c.w, c.h, c.wholeOnly);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " whole only " << c.wholeOnly);
+        EXPECT_EQ(f.wholeScale, c.k);
+        EXPECT_EQ(f.smooth, c.smooth);
+        EXPECT_EQ(f.x, c.x);
+        EXPECT_EQ(f.y, c.y);
+        EXPECT_EQ(f.width, c.dw);
+        EXPECT_EQ(f.height, c.dh);
+        // Smooth or not, the picture is never larger than the window, nor a whole
+        // multiple shown larger than the window allows.
+        EXPECT_LE(f.x + f.width, c.w > 0 ? c.w : 0);
+        EXPECT_LE(f.y + f.height, c.h > 0 ? c.h : 0);
+        if (!f.smooth) {
+            EXPECT_EQ(f.width, c.k * 640);
+            EXPECT_EQ(f.height, c.k * 480);
+        }
+    }
+}

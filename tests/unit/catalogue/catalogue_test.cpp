@@ -174,7 +174,8 @@ TEST(LanguageTable, DrivesTheSettingsFileTheEnvironmentAndTheLanguageNames)
         EXPECT_NE(written.find(std::string("\nlanguage = ") + c.code + "\n"), std::string::npos)
             << written;
         UserSettings back;
-        ASSERT_EQ(ReadSettingsText(text, n, back), 3);
+        ASSERT_EQ(ReadSettingsText(text, n, back), 4)
+            << "fullscreen, pad_speed, language, whole_pixels";
         EXPECT_EQ(back.language, c.language);
 
         const std::string lang = std::string(c.code) + "_XX.UTF-8";

@@ -103,7 +103,8 @@ TEST(SettingsText, ANewFileExplainsItsKeys)
               "or none; p1_pad_left .. p2_pad_fire: a pad button (a, b, x, y, dpad_left, lb "
               "...) or none; "
               "reached_*: the highest level reached\n"
-              "fullscreen = on\npad_speed = 2\nlanguage = it\n");
+              "# whole_pixels: on shows the picture at whole multiples only, with borders\n"
+              "fullscreen = on\npad_speed = 2\nlanguage = it\nwhole_pixels = off\n");
 }
 
 TEST(SettingsText, ASaveRewritesOnlyTheLinesOfItsKeys)
@@ -117,16 +118,17 @@ TEST(SettingsText, ASaveRewritesOnlyTheLinesOfItsKeys)
          "# mine\r\n\r\n[window]\r\nFULLSCREEN=yes   # big\r\nwidth = 1920\r\n  language=fr "
          ";x\r\npad_speed = 2",
          "# mine\r\n\r\n[window]\r\nfullscreen = off   # big\r\nwidth = 1920\r\nlanguage = de "
-         ";x\r\npad_speed = 5"},
+         ";x\r\npad_speed = 5\nwhole_pixels = off\n"},
         {"missing keys added after a last line without its newline", "volume_hint = 3",
-         "volume_hint = 3\nfullscreen = off\npad_speed = 5\nlanguage = de\n"},
+         "volume_hint = 3\nfullscreen = off\npad_speed = 5\nlanguage = de\nwhole_pixels = off\n"},
         {"every line of a key rewritten, also one whose value was not valid",
          "language = xx\nfullscreen = on\nlanguage = en\npad_speed = 9\n",
-         "language = de\nfullscreen = off\nlanguage = de\npad_speed = 5\n"},
+         "language = de\nfullscreen = off\nlanguage = de\npad_speed = 5\nwhole_pixels = off\n"},
         {"bytes that are no text copied as they are",
          std::string("\xff\xfe\0x\n", 5) + "fullscreen = 1\n" + std::string("pad_speed\0=1\n", 13),
          std::string("\xff\xfe\0x\n", 5) + "fullscreen = off\n" +
-             std::string("pad_speed\0=1\n", 13) + "pad_speed = 5\nlanguage = de\n"},
+             std::string("pad_speed\0=1\n", 13) +
+             "pad_speed = 5\nlanguage = de\nwhole_pixels = off\n"},
     };
     const UserSettings s = Settings(0, 5, 2);
     for (const Case& c : cases) {
@@ -141,10 +143,40 @@ TEST(SettingsText, ASaveRewritesOnlyTheLinesOfItsKeys)
 TEST(SettingsText, SettingsOutOfRangeAreWrittenAsTheDefaultsAndATooSmallRoomWritesNothing)
 {
     EXPECT_EQ(Write("pad_speed = 1\nlanguage = de\n", Settings(7, 0, 9)),
-              "pad_speed = 3\nlanguage = auto\nfullscreen = on\n");
+              "pad_speed = 3\nlanguage = auto\nfullscreen = on\nwhole_pixels = off\n");
     char out[16];
     const std::string old = "fullscreen = on\n";
     EXPECT_EQ(WriteSettingsText(old.data(), old.size(), UserSettings{}, out, sizeof out), 0u);
+}
+
+// The whole-pixel switch reads the fullscreen words, keeps its value on a word it does
+// not know, is written as on or off and merges as the other keys do.
+TEST(SettingsText, TheWholePixelSwitchReadsWritesAndMerges)
+{
+    struct Case {
+        const char* text;
+        int32_t wholePixels;
+    } cases[] = {
+        {"whole_pixels = on\n", 1},    {"WHOLE_PIXELS=Yes # sharp\n", 1},
+        {"whole_pixels = 0\n", 0},     {"whole_pixels = on\nwhole_pixels = false\n", 0},
+        {"whole_pixels = maybe\n", 1},  // kept from the settings read before
+    };
+    for (const Case& c : cases) {
+        UserSettings s;
+        s.wholePixels = 1;
+        ReadSettingsText(c.text, strlen(c.text), s);
+        EXPECT_EQ(s.wholePixels, c.wholePixels) << c.text;
+    }
+    UserSettings on;
+    on.wholePixels = 1;
+    EXPECT_NE(Write("", on).find("\nwhole_pixels = on\n"), std::string::npos);
+    EXPECT_EQ(Write("whole_pixels = off # mine\n", on).substr(0, 26),
+              "whole_pixels = on # mine\nf");
+    UserSettings disk;
+    disk.padSpeed = 5;
+    const UserSettings merged = MergeSettings(UserSettings{}, on, disk);
+    EXPECT_EQ(merged.wholePixels, 1) << "this copy's change";
+    EXPECT_EQ(merged.padSpeed, 5) << "another copy's change kept";
 }
 
 class SettingsFileOnDisk : public ScratchDir {};
@@ -176,7 +208,8 @@ TEST_F(SettingsFileOnDisk, MissingThenSavedThenReadBackKeepingAPlayersLines)
     EXPECT_EQ(SaveSettingsFile(path.c_str(), next, file), 1);
     bytes = ReadBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-              "# my settings\nlanguage = fr\nshader = crt\nfullscreen = off\npad_speed = 1\n");
+              "# my settings\nlanguage = fr\nshader = crt\nfullscreen = off\npad_speed = 1\n"
+              "whole_pixels = off\n");
 
     // Saving what the file already holds does not replace it.
     const ino_t before = Inode(path);

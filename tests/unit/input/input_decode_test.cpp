@@ -502,3 +502,34 @@ TEST(InputDevice, TheDeviceUsedLastIsTracked)
     TrackInputDevice(t, moved);
     EXPECT_EQ(t.device, INPUT_DEVICE_MOUSE);
 }
+
+// With whole pixels only, a window that is no whole multiple shows the canvas at the
+// largest one with borders: the pointer maps through that multiple and its corner;
+// where the picture is smooth (or whole anyway) the setting changes nothing.
+TEST(InputDecode, WindowToCanvasFollowsTheWholePixelSetting)
+{
+    struct Case {
+        int32_t w, h;
+        float wx, wy, cx, cy;
+    } cases[] = {
+        {1366, 768, 363.0f, 144.0f, 0.0f, 0.0f},  // 1 x, corner at (363, 144)
+        {1366, 768, 683.0f, 384.0f, 320.0f, 240.0f},
+        {1920, 1080, 320.0f, 60.0f, 0.0f, 0.0f},  // 2 x, corner at (320, 60)
+        {1920, 1080, 1599.0f, 1019.0f, 639.5f, 479.5f},
+        {3840, 2160, 1920.0f, 1080.0f, 320.0f, 240.0f},  // 4 x
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.wx << "," << c.wy);
+        const CanvasPoint p = WindowToCanvasPoint(c.wx, c.wy, c.w, c.h, 1);
+        EXPECT_NEAR(p.x, c.cx, 1e-3f);
+        EXPECT_NEAR(p.y, c.cy, 1e-3f);
+    }
+    for (int32_t whole : {0, 1}) {  // already whole, and too small for any multiple
+        const CanvasPoint a = WindowToCanvasPoint(100.0f, 50.0f, 1280, 960, whole);
+        EXPECT_NEAR(a.x, 50.0f, 1e-3f);
+        const CanvasPoint b = WindowToCanvasPoint(100.0f, 50.0f, 320, 240, whole);
+        EXPECT_NEAR(b.x, 200.0f, 1e-3f);
+    }
+    // Without the setting, the smooth picture fills the fitted size: 1.6 at 1366 x 768.
+    EXPECT_NEAR(WindowToCanvasPoint(171.0f + 160.0f, 0.0f, 1366, 768, 0).x, 100.0f, 0.5f);
+}

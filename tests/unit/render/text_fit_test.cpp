@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/option_catalogue.h"  // OPTION_CATALOGUE: the option names on the panel
+#include "game/game.h"                 // PLAYFIELD_LEFT, PLAYFIELD_RIGHT: the walls
 #include "input/input_decode.h"        // INPUT_DEVICE_*
 #include "render/bitmap_font.h"
 #include "render/closing_texts.h"
@@ -14,6 +15,7 @@
 #include "render/prompts.h"   // ServePromptText, PROMPT_TEXT_MAX
 #include "render/texts.h"
 #include "screens/controls.h"           // CONTROLS_LEFT, CONTROLS_RIGHT, CONTROLS_ENTRY_X
+#include "screens/credit_pages.h"       // CREDIT_PAGES and where their words go
 #include "screens/editor.h"             // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
 #include "screens/high_score_screen.h"  // HIGH_SCORE_START_X
 #include "screens/main_menu.h"          // MENU_START_LEVEL_LEFT
@@ -38,6 +40,7 @@ struct Place {
     Placing placing;
     int32_t x;
     int32_t left, right;  // the text must lie within [left, right), canvas pixels
+    int32_t scale = 1;    // glyphs drawn this many times their size
 };
 
 // Where each group of texts is drawn today.
@@ -109,8 +112,19 @@ const Place SETTINGS_KEYS_ACTION = {"keys page action", AT_X, SETTINGS_KEYS_LABE
 const Place HS_START = {"start level column title", AT_X, HIGH_SCORE_START_X, 0,
                         CANVAS_WIDTH - EDGE};
 
-// The replay screen: the keys centred over the playfield and its walls (x 70 .. 570).
-const Place REPLAY_HINT = {"replay keys line", CENTRED_ON_X, REPLAY_PLAYFIELD_CENTRE_X, 70, 570};
+// The replay screen: the keys centred over the playfield, each line with its backing
+// between the walls.
+const Place REPLAY_HINT = {"replay keys line (with its backing, between the walls)", CENTRED_ON_X,
+                           REPLAY_PLAYFIELD_CENTRE_X, PLAYFIELD_LEFT + REPLAY_BACKING_MARGIN,
+                           PLAYFIELD_RIGHT - REPLAY_BACKING_MARGIN};
+// The credits pages' words, inside the panel of every picture; the headings and the
+// intro's word at twice the size.
+const Place CREDIT_HEADING = {"credits page heading", CENTRED_ON_X,      320,
+                              CREDIT_TEXT_LEFT,       CREDIT_TEXT_RIGHT, CREDIT_HEADING_SCALE};
+const Place CREDIT_LINE = {"credits page line", CENTRED_ON_X, 320, CREDIT_TEXT_LEFT,
+                           CREDIT_TEXT_RIGHT};
+const Place INTRO_WORD = {"the intro's word",  CENTRED_ON_X,    320, EDGE,
+                          CANVAS_WIDTH - EDGE, INTRO_WORD_SCALE};
 
 // The pause menu: its lines centred in its panel, the answers in their boxes. The
 // controls page: headings and sentences from its left margin, the words after the key
@@ -201,7 +215,16 @@ std::vector<TextPlace> ShownTexts()
     for (int32_t id : {TEXT_REPLAY_MATCH, TEXT_REPLAY_MISMATCH, TEXT_REPLAY_NO_FILE,
                        TEXT_REPLAY_DAMAGED, TEXT_REPLAY_VERSION, TEXT_REPLAY_OTHER_PACK})
         texts.push_back({id, &CENTRED_LINE});
-    texts.push_back({TEXT_REPLAY_HINT, &REPLAY_HINT});
+    for (int32_t id : REPLAY_HINT_LINES) texts.push_back({id, &REPLAY_HINT});
+    // The title sequence's lines under the name and under the logo, the credits pages.
+    texts.push_back({TEXT_TITLE_TAGLINE, &CENTRED_LINE});
+    texts.push_back({TEXT_LOGO_TAGLINE, &CENTRED_LINE});
+    texts.push_back({TEXT_MENU_CREDITS, &INTRO_WORD});
+    for (const CreditPage& page : CREDIT_PAGES) {
+        texts.push_back({page.heading, &CREDIT_HEADING});
+        for (int32_t id : page.lines)
+            if (id != CREDIT_LINE_BLANK) texts.push_back({id, &CREDIT_LINE});
+    }
     texts.push_back({TEXT_REPLAY_WATCH_ROW, &CENTRED_LINE});
     // The notices about the player's files, each line centred at the top of the canvas.
     for (int32_t id :
@@ -261,7 +284,7 @@ std::vector<TextPlace> ShownTexts()
 std::string Misfit(const char* text, const Place& place)
 {
     BitmapFont font;  // measuring needs no sheet
-    const int32_t width = MeasureBitmapText(font, text);
+    const int32_t width = MeasureBitmapText(font, text) * place.scale;
     int32_t x = place.x;
     if (place.placing == CENTRED_ON_X) x = place.x - width / 2;
     if (place.placing == KEPT_BETWEEN) x = place.left;  // the best the drawing code can do
@@ -430,6 +453,8 @@ TEST(TextFit, MisfitsAreCaught)
     EXPECT_NE(Misfit("niv", HS_LEVEL), "");        // 335 > 330
     EXPECT_NE(Misfit("don't", CENTRED_LINE), "");  // the apostrophe is a gap
     EXPECT_NE(Misfit("Å", CENTRED_LINE), "");
+    EXPECT_EQ(Misfit("eighteen glyphs...", CREDIT_HEADING), "");   // 540 at twice the size
+    EXPECT_NE(Misfit("nineteen glyphs....", CREDIT_HEADING), "");  // 570 > 560
 }
 
 }  // namespace
@@ -444,4 +469,32 @@ TEST(TextFit, TheReplaySignAndItsStateFitInEveryLanguage)
                                  LocalTextIn(lang, TEXT_REPLAY_PAUSED);
         EXPECT_EQ(Misfit(line.c_str(), sign), "") << "language " << lang;
     }
+}
+
+// The settings page: its rows and "back", and the keys page's, lie inside the panel, and the
+// panel ends above the background's name badge, on which the page's title is written.
+TEST(TextFit, TheSettingsPanelHoldsItsRowsAndLeavesTheNameBadgeFree)
+{
+    const int32_t panelBottom = SETTINGS_PANEL_Y + SETTINGS_PANEL_HEIGHT;
+    EXPECT_LT(panelBottom + 2, SETTINGS_BADGE_TOP) << "the panel's frame reaches the badge";
+    EXPECT_GE(SETTINGS_TITLE_Y, SETTINGS_BADGE_TOP) << "the title is off its badge";
+    for (int32_t row = 0; row < SETTINGS_ROW_COUNT; ++row) {
+        const int32_t top = SETTINGS_ROW_TEXT_Y[row] - 5;
+        EXPECT_GE(top, SETTINGS_PANEL_Y) << "row " << row;
+        EXPECT_LE(top + SETTINGS_ROW_HEIGHT, panelBottom) << "row " << row;
+        if (row > 0) {
+            EXPECT_GE(top, SETTINGS_ROW_TEXT_Y[row - 1] - 5 + SETTINGS_ROW_HEIGHT);
+        }
+    }
+    // The keys page's rows in the same panel, its message line between the last row of
+    // keys and "back".
+    for (int32_t row = 0; row < SETTINGS_KEYS_ROW_COUNT; ++row) {
+        const int32_t top = SETTINGS_KEYS_ROW_TEXT_Y[row] - 5;
+        EXPECT_GE(top, SETTINGS_KEYS_HEAD_Y + FONT_GLYPH_HEIGHT) << "keys row " << row;
+        EXPECT_LE(top + SETTINGS_ROW_HEIGHT, panelBottom) << "keys row " << row;
+    }
+    EXPECT_GE(SETTINGS_KEYS_MESSAGE_Y,
+              SETTINGS_KEYS_ROW_TEXT_Y[SETTINGS_KEYS_ROW_COUNT - 2] - 5 + SETTINGS_ROW_HEIGHT);
+    EXPECT_LE(SETTINGS_KEYS_MESSAGE_Y + FONT_GLYPH_HEIGHT,
+              SETTINGS_KEYS_ROW_TEXT_Y[SETTINGS_KEYS_ROW_COUNT - 1] - 5);
 }

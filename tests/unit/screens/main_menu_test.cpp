@@ -941,3 +941,17 @@ TEST(MainMenu, TheSkillPageOffersTheLevelsReachedInItsWorldAndSkill)
     EXPECT_EQ(MenuStartLevelShown(menu, app.choices, app.settings), 2);
     EXPECT_EQ(app.state, STATE_MENU) << "a click on the line starts nothing";
 }
+
+// The menu's pointer follows the whole-pixel setting as the game's pointer does: at
+// 1920 x 1080 the canvas is shown twice its size with its corner at (320, 60).
+TEST(MainMenu, PointerMapsThroughWholePixelBorders)
+{
+    float x = 0.0f, y = 0.0f;
+    EXPECT_EQ(MenuPointerToCanvas(320.0f, 60.0f, 1920, 1080, x, y, 1), 1);
+    EXPECT_NEAR(x, 0.0f, 1e-3f);
+    EXPECT_NEAR(y, 0.0f, 1e-3f);
+    EXPECT_EQ(MenuPointerToCanvas(1599.0f, 1019.0f, 1920, 1080, x, y, 1), 1);
+    EXPECT_NEAR(x, 639.5f, 1e-3f);
+    EXPECT_EQ(MenuPointerToCanvas(300.0f, 500.0f, 1920, 1080, x, y, 1), 0) << "on the border";
+    EXPECT_EQ(MenuPointerToCanvas(300.0f, 500.0f, 1920, 1080, x, y, 0), 1) << "smooth: fitted";
+}

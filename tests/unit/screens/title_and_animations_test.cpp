@@ -12,6 +12,7 @@
 #include "program_records.h"
 #include "render/texts.h"
 #include "screens/animations.h"
+#include "screens/credit_pages.h"  // CREDIT_PAGES, IntroWordAlpha
 #include "screens/title.h"
 
 namespace {
@@ -400,4 +401,21 @@ TEST(DuelResultText, WinnerLineNamesPlayerOneOrTwoInTheLanguage)
         DuelResultLine(c.language, c.line, c.result, line);
         EXPECT_STREQ(line, c.text) << c.language << "/" << c.line << "/" << c.result;
     }
+}
+
+// The intro's word fades in with the picture's own timing: nothing before 2.2 s (frame
+// 26.4 at 12 a second), full from 2.6 s (frame 31.2), eased in between, and it stays.
+TEST(CreditPages, TheIntroWordFadesInOverTheIntrosLastSecond)
+{
+    struct Case {
+        int32_t frame, least, most;
+    } cases[] = {
+        {0, 0, 0},      {26, 0, 0},     {27, 1, 40},    {29, 100, 160},
+        {31, 240, 254}, {32, 255, 255}, {35, 255, 255}, {-5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GE(IntroWordAlpha(c.frame), c.least) << "frame " << c.frame;
+        EXPECT_LE(IntroWordAlpha(c.frame), c.most) << "frame " << c.frame;
+    }
+    for (int32_t f = 1; f < 36; f++) EXPECT_GE(IntroWordAlpha(f), IntroWordAlpha(f - 1));
 }
