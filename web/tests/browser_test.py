@@ -1195,8 +1195,9 @@ class Run:
     def case_no_quit(self):
         # The browser's menu has no quit (a page cannot close itself: the program would
         # end and leave the page frozen). The first page's fourth button is an empty
-        # socket, dim beside the lit ones; a click on it or Enter there does nothing, and
-        # Escape on the first page asks nothing.
+        # socket, dim beside the lit ones; a click on it does nothing (the focus never
+        # rests on an empty button, so Enter cannot choose it), and Escape on the first
+        # page asks nothing.
         if not self.page.wait_for("Module.korvane.state === %d" % STATE_MENU, 5):
             self.reload_to_title("title_for_no_quit.png")
             self.to_menu("menu_for_no_quit.png")
@@ -1210,16 +1211,15 @@ class Run:
         # Buttons 1 and 2, selected neither before nor after: another page has other icons.
         others = lambda s: browser.Image.joined([s.crop(BUTTONS[1]), s.crop(BUTTONS[2])])
         self.click(*centre(BUTTONS[3]), after=1.0)
-        self.page.key("Enter", after=1.0)
         after = self.shot("menu_no_quit_chosen.png")
         check(self.game_state() == STATE_MENU, "the fourth button left the menu (state %d)" % self.game_state())
         check(others(after).diff(others(menu)) < 1, "the fourth button turned the page")
         check(self.page.eval("Module.korvane.steps") > steps + 60, "the game stopped after the fourth button")
         ended = self.page.eval("document.getElementById('loading').style.display")
         check(ended != "block", "the page says the game has ended")
-        # Escape: no question box over the picture (its left half: the ring of the
-        # selected fourth button shimmers on the right).
-        box = (189, MENU_QUIT_BOX_Y, 320, MENU_QUIT_BOX_Y + MENU_QUIT_BOX_H)
+        # Escape: no question box over the picture (its right half: the ring of the
+        # selected first button shimmers on the left).
+        box = (320, MENU_QUIT_BOX_Y, 451, MENU_QUIT_BOX_Y + MENU_QUIT_BOX_H)
         self.page.key("Escape", after=0.8)
         asked = self.shot("menu_no_quit_escape.png")
         d = asked.crop(box).diff(after.crop(box))
@@ -1227,7 +1227,7 @@ class Run:
         self.page.key("Escape", after=0.8)
         check(self.game_state() == STATE_MENU and self.page.eval("Module.korvane.steps") > steps + 120,
               "a second Escape ended the game")
-        return "socket %.0f beside buttons of %.0f..%.0f; click, Enter and Escape left the menu as it was" % (
+        return "socket %.0f beside buttons of %.0f..%.0f; a click and Escape left the menu as it was" % (
             socket, min(lit), max(lit))
 
     def case_mute(self):

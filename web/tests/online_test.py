@@ -23,7 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-import chromium  # noqa: E402
+import browser as driver  # noqa: E402
 import harness  # noqa: E402
 from PIL import Image  # noqa: E402
 
@@ -61,11 +61,8 @@ def start_site(site):
 def page_canvas(page, name, out):
     """The page's canvas scaled back to 640 x 480, as a PIL image (saved under out)."""
     import io
-    import base64
     x, y, w, h = page.eval(CANVAS_BOX)
-    shot = page.call("Page.captureScreenshot", {"format": "png", "clip": {
-        "x": x, "y": y, "width": w, "height": h, "scale": 1}})
-    img = Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+    img = Image.open(io.BytesIO(page.screenshot(clip=(x, y, w, h)))).convert("RGB")
     img = img.resize((640, 480), Image.NEAREST)
     img.save(os.path.join(out, name))
     return img
@@ -86,7 +83,7 @@ def main():
     relay, port = start_relay(os.path.dirname(os.path.abspath(args.game_dir)))
     site, url = start_site(args.build_dir)
     profile = tempfile.mkdtemp(prefix="korvane-online-browser-")
-    browser = chromium.Browser(profile, size=(1280, 960))
+    browser = driver.Browser(profile, size=(1280, 960))
     passed = False
     try:
         with harness.Game(args.game_dir, prepare=online.with_server(port)) as host:
@@ -132,7 +129,7 @@ def main():
                 (q1, q2, r1, r2),)
 
             # The page goes: its link closes, and within 3 s the host is told.
-            page.call("Page.navigate", {"url": "about:blank"})
+            page.navigate("about:blank")
             assert online.log_match(host, r"ONLINE: PLAYER 2 HAS LEFT", timeout=8.0), \
                 host.log()[-2000:]
             time.sleep(0.3)
