@@ -17,6 +17,7 @@ struct GifRecorder {
     int32_t recording = 0;              // 1 while a recording runs
     int32_t frameCount = 0;             // images written to the current file
     int32_t phase = 0;                  // flips every frame; a frame is captured when it becomes 1
+    int32_t imagesGiven = 0;            // images handed to the writer since the start (delays)
     const char* folder = nullptr;       // folder of the files; null or "": the current folder
     int32_t noFolder = 0;               // 1: no folder may hold recordings; F12 only says so
     char fileName[1024] = {};           // folder and name of the current or last file
@@ -59,6 +60,11 @@ void ToggleGifRecording(GifRecorder& recorder);
 // them to the file in capture order (or appends them at once without one). The main
 // thread never waits for the card here unless every buffer of the ring is taken.
 void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget);
+
+// The delay of the next image handed to the writer, in hundredths of a second, and counts
+// it: a capture every second frame of 60 is 30 images a second, so the delays go 3, 3, 4
+// (ExportImageDelay) and a recording plays in the time it took. A start counts from 0.
+int32_t NextGifImageDelay(GifRecorder& recorder);
 
 // Called once at shutdown before anything is saved: closes a running recording, silently,
 // after the images still on the card or queued are written; ends the background writer
