@@ -450,7 +450,96 @@ void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay)
             memmove(m.ws.indices + size_t(r) * size_t(width),
                     m.ws.indices + size_t(top + r) * size_t(m.width) + size_t(left), size_t(width));
     }
-    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr);
+    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr, 1);
+}
+
+// A compact image whose pixels to send hold at most 255 colours gets them exactly, in a
+// colour table of just those (entry 0 stays transparent): the table in the order the
+// colours come, looked up through a small open-addressed hash of R, G, B << 8 | entry.
+constexpr int EXACT_SLOTS = 1024;  // a power of two, four times the entries at most
+
+struct ExactColours {
+    uint32_t slot[EXACT_SLOTS];
+    uint8_t table[256 * 3];
+    int entries;  // colours in the table, entry 0 included
+};
+
+inline uint32_t ExactSlot(uint32_t rgb)
+{
+    return (rgb * 0x9E3779B1u) >> (32 - 10);
+}
+static_assert(EXACT_SLOTS == 1 << 10);
+
+// The colours of list[0 .. count); 0 when more than 255.
+int FindExactColours(ExactColours& c, const uint32_t* list, int count)
+{
+    memset(c.slot, 0, sizeof(c.slot));
+    memset(c.table, 0, 3);
+    c.entries = 1;
+    uint32_t lastRgb = 0xFFFFFFFFu;
+    for (int k = 0; k < count; k++) {
+        const uint32_t rgb = list[k];
+        if (rgb == lastRgb) continue;
+        lastRgb = rgb;
+        uint32_t at = ExactSlot(rgb);
+        while (c.slot[at] != 0 && (c.slot[at] >> 8) != rgb) at = (at + 1) & (EXACT_SLOTS - 1);
+        if (c.slot[at] != 0) continue;
+        if (c.entries == 256) return 0;
+        c.slot[at] = rgb << 8 | uint32_t(c.entries);
+        c.table[c.entries * 3] = uint8_t(rgb);
+        c.table[c.entries * 3 + 1] = uint8_t(rgb >> 8);
+        c.table[c.entries * 3 + 2] = uint8_t(rgb >> 16);
+        c.entries++;
+    }
+    return 1;
+}
+
+inline uint32_t ExactEntry(const ExactColours& c, uint32_t rgb)
+{
+    uint32_t at = ExactSlot(rgb);
+    while ((c.slot[at] >> 8) != rgb) at = (at + 1) & (EXACT_SLOTS - 1);
+    return c.slot[at] & 0xFF;
+}
+
+// Writes a compact image in its exact colours: the rectangle around the pixels sent (all
+// of a first image), the others in it transparent; lastImage takes the colours sent.
+void WriteExactRectangle(GifWorkspace& ws, FILE* file, const ExactColours& c, const uint8_t* pixels,
+                         uint8_t* last, int width, int height, int count, int previous, int delay)
+{
+    int left = 0, top = 0, w = width, h = height;
+    const int32_t* changed = ws.changed;
+    if (previous) {
+        // Positions grow: the first and the last give the rows (read-back rows, the
+        // picture's bottom row first).
+        const int lowRow = changed[0] / width;
+        const int highRow = changed[count - 1] / width;
+        int x0 = width, x1 = 0;
+        for (int k = 0; k < count; k++) {
+            const int x = changed[k] % width;
+            x0 = x < x0 ? x : x0;
+            x1 = x > x1 ? x : x1;
+        }
+        left = x0;
+        top = height - 1 - highRow;
+        w = x1 - x0 + 1;
+        h = highRow - lowRow + 1;
+    }
+    memset(ws.indices, 0, size_t(w) * size_t(h));
+    uint32_t lastRgb = 0xFFFFFFFFu, entry = 0;
+    for (int k = 0; k < count; k++) {
+        const int i = previous ? changed[k] : k;
+        const uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
+        if (rgb != lastRgb) {
+            entry = ExactEntry(c, rgb);
+            lastRgb = rgb;
+        }
+        Store32(last + size_t(i) * 4, rgb | entry << 24);
+        const int y = i / width, x = i - y * width;
+        ws.indices[size_t(height - 1 - y - top) * size_t(w) + size_t(x - left)] = uint8_t(entry);
+    }
+    int bits = 1;
+    while ((1 << bits) < c.entries) bits++;
+    gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr, 1);
 }
 
 // Adds a delay to the last image written, in its graphic control extension, and goes
@@ -533,6 +622,20 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
         }
     } else if (source) {
         memcpy(recorder.lastSource, pixels, size_t(n) * 4);
+    }
+
+    // A compact image with few colours to send: exactly those, in a table of their size.
+    if (compact && count > 0) {
+        ExactColours exact;  // FindExactColours sets what it reads
+        if (FindExactColours(exact, ws.list, count)) {
+            recorder.imagesInFile++;
+            const long at = ftell(recorder.file);
+            recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
+            recorder.lastDelay = delay;
+            WriteExactRectangle(ws, recorder.file, exact, pixels, last, width, height, count,
+                                previous, delay);
+            return 1;
+        }
     }
 
     // 2. The palette tree. Unassigned nodes and entries are zero in every image.

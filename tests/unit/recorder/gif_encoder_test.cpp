@@ -887,7 +887,7 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
     size_t pos = GIF_HEADER_SIZE;
     for (size_t b = 0; b < written.size(); b++) {
         SCOPED_TRACE("block " + std::to_string(b));
-        ASSERT_LT(pos + 19 + 768, file.size());
+        ASSERT_LT(pos + 19, file.size());
         ASSERT_EQ(file[pos], 0x21);
         auto u16 = [&](size_t o) { return int(file[pos + o]) | int(file[pos + o + 1]) << 8; };
         const Rect want = written[b] == 6 ? Rect{0, 0, 1, 1} : moved(written[b]);
@@ -899,11 +899,19 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
         EXPECT_EQ(u16(15), want.height);
         std::vector<uint8_t> data;
         int shortBlocks = 0;
-        const long end = JoinSubBlocks(file, pos + 18 + 768 + 1, data, &shortBlocks);
+        // A colour table of 2^bits entries, and a code size that its indices fit.
+        ASSERT_TRUE(file[pos + 17] & 0x80);
+        const int bits = (file[pos + 17] & 7) + 1;
+        const size_t table = size_t(3) << bits;
+        ASSERT_LT(pos + 19 + table, file.size());
+        const int minBits = file[pos + 18 + table];
+        EXPECT_EQ(minBits, bits < 2 ? 2 : bits);
+        const long end = JoinSubBlocks(file, pos + 18 + table + 1, data, &shortBlocks);
         ASSERT_GT(end, 0);
         std::vector<uint8_t> symbols;
         std::string fault;
-        EXPECT_TRUE(StrictLzwDecode(data, symbols, fault)) << fault;
+        EXPECT_TRUE(StrictLzwDecode(data, symbols, fault, minBits)) << fault;
+        for (const uint8_t v : symbols) ASSERT_LT(v, 1 << bits);
         EXPECT_EQ(symbols.size(), size_t(want.width) * size_t(want.height));
         pos = size_t(end) + 1;
     }
