@@ -47,6 +47,24 @@ constexpr uint8_t FILE_HEADER[GIF_HEADER_SIZE] = {
     0,
 };
 
+// A compact file's header: the same with a global table of 256 entries (8-bit resolution)
+// in place of the two, black until images use them.
+constexpr int GLOBAL_TABLE_AT = 13;  // file offset of the global table
+constexpr int COMPACT_HEADER_SIZE = GIF_HEADER_SIZE - 6 + 768;
+
+}  // namespace
+
+// The global table of a compact file: the colours in the order images first used them
+// (entry 0 transparent black), and a spare image block to weigh it against a local table.
+struct GifGlobalColours {
+    uint32_t slot[1024];  // open-addressed hash of R, G, B << 8 | entry, 0 free
+    uint8_t table[256 * 3];
+    int entries;     // entries in use, entry 0 included
+    uint8_t* spare;  // OUT_CAPACITY bytes
+};
+
+namespace {
+
 inline uint32_t Load32(const uint8_t* p)
 {
     uint32_t v;
@@ -135,7 +153,32 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file)
     __atomic_store_n(&recorder.writeFailed, 0, __ATOMIC_RELEASE);
     recorder.writeError = 0;
     recorder.wholeEnd = 0;
-    fwrite(FILE_HEADER, 1, sizeof(FILE_HEADER), file);
+    recorder.global = nullptr;
+    // A compact file gets its global table where the stream can go back to fill it in.
+    const long start = recorder.compact ? ftell(file) : -1;
+    if (start >= 0 && fseek(file, start, SEEK_SET) == 0) {
+        GifGlobalColours* global = static_cast<GifGlobalColours*>(malloc(sizeof(GifGlobalColours)));
+        uint8_t* spare = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
+        if (global && spare) {
+            memset(global, 0, sizeof(GifGlobalColours));
+            global->entries = 1;
+            global->spare = spare;
+            recorder.global = global;
+        } else {
+            free(global);
+            free(spare);
+        }
+    }
+    if (recorder.global) {
+        uint8_t header[COMPACT_HEADER_SIZE] = {};
+        memcpy(header, FILE_HEADER, GLOBAL_TABLE_AT);
+        header[10] = 0xF7;  // global table, 8-bit resolution, 256 entries
+        memcpy(header + GLOBAL_TABLE_AT + 768, FILE_HEADER + GLOBAL_TABLE_AT + 6,
+               GIF_HEADER_SIZE - GLOBAL_TABLE_AT - 6);
+        fwrite(header, 1, sizeof(header), file);
+    } else {
+        fwrite(FILE_HEADER, 1, sizeof(FILE_HEADER), file);
+    }
     NoteGifWrite(recorder);
     return 1;
 }
@@ -182,6 +225,9 @@ void EndGifFile(GifRecorder& recorder)
     recorder.lastImage = nullptr;
     free(recorder.lastSource);
     recorder.lastSource = nullptr;
+    if (recorder.global) free(recorder.global->spare);
+    free(recorder.global);
+    recorder.global = nullptr;
     recorder.lastDelayAt = -1;
     FreeGifWorkspace(recorder.workspace);
     recorder.workspace = nullptr;
@@ -503,8 +549,9 @@ inline uint32_t ExactEntry(const ExactColours& c, uint32_t rgb)
 
 // Writes a compact image in its exact colours: the rectangle around the pixels sent (all
 // of a first image), the others in it transparent; lastImage takes the colours sent.
-void WriteExactRectangle(GifWorkspace& ws, FILE* file, const ExactColours& c, const uint8_t* pixels,
-                         uint8_t* last, int width, int height, int count, int previous, int delay)
+void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
+                         const ExactColours& c, const uint8_t* pixels, uint8_t* last, int width,
+                         int height, int count, int previous, int delay)
 {
     int left = 0, top = 0, w = width, h = height;
     const int32_t* changed = ws.changed;
@@ -539,7 +586,64 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, const ExactColours& c, co
     }
     int bits = 1;
     while ((1 << bits) < c.entries) bits++;
-    gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr, 1);
+    if (!global) {
+        gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr,
+                             1);
+        return;
+    }
+    const size_t local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table,
+                                              c.entries, bits, nullptr, 1);
+    // The same indices in the global table, when it holds the colours or has room for them:
+    // no table of its own, but codes as wide as the highest entry used. The smaller goes.
+    uint8_t remap[256] = {};
+    int entries = global->entries, highest = 0;
+    for (int e = 1; e < c.entries; e++) {
+        const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
+        uint32_t at = ExactSlot(rgb);
+        while (global->slot[at] != 0 && (global->slot[at] >> 8) != rgb)
+            at = (at + 1) & (EXACT_SLOTS - 1);
+        int g = global->slot[at] != 0 ? int(global->slot[at] & 0xFF) : entries++;
+        if (g > 255) break;
+        remap[e] = uint8_t(g);
+        highest = g > highest ? g : highest;
+    }
+    if (entries > 256) {
+        fwrite(ws.out, 1, local, file);
+        return;
+    }
+    int globalBits = 1;
+    while ((1 << globalBits) <= highest) globalBits++;
+    const size_t n = size_t(w) * size_t(h);
+    for (size_t i = 0; i < n; i++) ws.indices[i] = remap[ws.indices[i]];
+    const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
+                                               0, globalBits, nullptr, 1);
+    if (shared >= local) {
+        fwrite(ws.out, 1, local, file);
+        return;
+    }
+    // The new entries, in the header first, then the image that uses them.
+    const int first = global->entries;
+    for (int e = 1; e < c.entries; e++) {
+        if (remap[e] < first) continue;
+        const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
+        uint32_t at = ExactSlot(rgb);
+        while (global->slot[at] != 0) at = (at + 1) & (EXACT_SLOTS - 1);
+        global->slot[at] = rgb << 8 | remap[e];
+        memcpy(global->table + size_t(remap[e]) * 3, c.table + e * 3, 3);
+    }
+    global->entries = entries;
+    if (entries > first) {
+        const long end = ftell(file);
+        if (end < 0 || fseek(file, GLOBAL_TABLE_AT + first * 3, SEEK_SET) != 0) {
+            // Cannot go back after all: this file keeps its tables local from now on.
+            global->entries = 256;
+            fwrite(ws.out, 1, local, file);
+            return;
+        }
+        fwrite(global->table + first * 3, 1, size_t(entries - first) * 3, file);
+        fseek(file, end, SEEK_SET);
+    }
+    fwrite(global->spare, 1, shared, file);
 }
 
 // Adds a delay to the last image written, in its graphic control extension, and goes
@@ -632,8 +736,8 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
             const long at = ftell(recorder.file);
             recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
             recorder.lastDelay = delay;
-            WriteExactRectangle(ws, recorder.file, exact, pixels, last, width, height, count,
-                                previous, delay);
+            WriteExactRectangle(ws, recorder.file, recorder.global, exact, pixels, last, width,
+                                height, count, previous, delay);
             return 1;
         }
     }

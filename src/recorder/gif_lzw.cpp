@@ -219,7 +219,16 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
                      int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
                      int32_t bits, const SymbolFeed* feed, int32_t shortest)
 {
-    uint8_t* p = ws.out;
+    const size_t size = BuildImageBlock(ws, ws.out, left, top, width, height, delay, table, entries,
+                                        bits, feed, shortest);
+    fwrite(ws.out, 1, size, file);
+}
+
+size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top, int32_t width,
+                       int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
+                       int32_t bits, const SymbolFeed* feed, int32_t shortest)
+{
+    uint8_t* p = out;
     // Graphic control extension: leave the image in place, index 0 transparent.
     *p++ = 0x21;
     *p++ = 0xF9;
@@ -229,16 +238,20 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
     *p++ = 0;
     *p++ = 0;
     // Image descriptor with a local colour table of 2^bits entries (those past `entries`
-    // black).
+    // black), or none: the file's global table.
     *p++ = 0x2C;
     p = Put16(p, left);
     p = Put16(p, top);
     p = Put16(p, width);
     p = Put16(p, height);
-    *p++ = uint8_t(0x80 + bits - 1);
-    memcpy(p, table, size_t(entries) * 3);
-    memset(p + size_t(entries) * 3, 0, size_t((1 << bits) - entries) * 3);
-    p += size_t(3) << bits;
+    if (table) {
+        *p++ = uint8_t(0x80 + bits - 1);
+        memcpy(p, table, size_t(entries) * 3);
+        memset(p + size_t(entries) * 3, 0, size_t((1 << bits) - entries) * 3);
+        p += size_t(3) << bits;
+    } else {
+        *p++ = 0;
+    }
     // The code size: at least 2, as decoders require.
     const int minBits = bits < 2 ? 2 : bits;
     *p++ = uint8_t(minBits);
@@ -257,7 +270,7 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
         p += chunk;
     }
     *p++ = 0;
-    fwrite(ws.out, 1, size_t(p - ws.out), file);
+    return size_t(p - out);
 }
 
 }  // namespace gif

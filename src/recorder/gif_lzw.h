@@ -29,5 +29,10 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
 void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
                      int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
                      int32_t bits, const SymbolFeed* feed, int32_t shortest);
+// The same block into `out` (OUT_CAPACITY bytes), not written; returns its size. table =
+// null: no colour table of its own (the file's global one), the indices below 2^bits.
+size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top, int32_t width,
+                       int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
+                       int32_t bits, const SymbolFeed* feed, int32_t shortest);
 
 }  // namespace gif

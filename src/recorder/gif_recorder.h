@@ -5,10 +5,11 @@
 #include <cstdint>  // int32_t, uint8_t
 #include <cstdio>   // FILE
 
-struct RenderTexture;  // raylib's render texture (RenderTexture2D); only the edge code reads it
-struct GifWorkspace;   // scratch buffers of the encoder, see gif_encoder.h
-struct GifWriter;      // the thread that writes captured images, see gif_writer.h
-struct GifReadback;    // the ring of buffers the canvas is read back into, see gif_readback.h
+struct RenderTexture;     // raylib's render texture (RenderTexture2D); only the edge code reads it
+struct GifWorkspace;      // scratch buffers of the encoder, see gif_encoder.h
+struct GifWriter;         // the thread that writes captured images, see gif_writer.h
+struct GifReadback;       // the ring of buffers the canvas is read back into, see gif_readback.h
+struct GifGlobalColours;  // a compact file's global colour table, see gif_encoder.cpp
 
 constexpr int GIF_MAX_FRAMES = 900;  // written images after which a recording stops itself
 
@@ -33,6 +34,9 @@ struct GifRecorder {
     uint8_t* lastSource = nullptr;  // 640 x 480 R, G, B, A pixels of the previous image as given
     long lastDelayAt = -1;          // file offset of the last image's delay, -1 none
     int32_t lastDelay = 0;          // that delay, hundredths of a second
+    // A compact file on a stream that seeks has a global table of 256 entries in its
+    // header, filled in as images use them (set by StartGifFile); null otherwise.
+    GifGlobalColours* global = nullptr;
     // Images the file holds: a compact file's unchanged image only lengthens the one
     // before it, so this can be fewer than the images given (written by the writer).
     int32_t imagesInFile = 0;

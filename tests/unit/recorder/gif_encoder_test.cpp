@@ -884,7 +884,11 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
     std::vector<size_t> written;
     for (size_t k = 0; k < steps.size(); k++)
         if (steps[k].written) written.push_back(k);
-    size_t pos = GIF_HEADER_SIZE;
+    // The header: a global table of 256 entries, filled in as images use them.
+    ASSERT_GT(file.size(), size_t(GIF_HEADER_SIZE - 6 + 768));
+    EXPECT_EQ(file[10], 0xF7);
+    size_t pos = GIF_HEADER_SIZE - 6 + 768;
+    int globalImages = 0;
     for (size_t b = 0; b < written.size(); b++) {
         SCOPED_TRACE("block " + std::to_string(b));
         ASSERT_LT(pos + 19, file.size());
@@ -899,12 +903,14 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
         EXPECT_EQ(u16(15), want.height);
         std::vector<uint8_t> data;
         int shortBlocks = 0;
-        // A colour table of 2^bits entries, and a code size that its indices fit.
-        ASSERT_TRUE(file[pos + 17] & 0x80);
-        const int bits = (file[pos + 17] & 7) + 1;
-        const size_t table = size_t(3) << bits;
+        // A colour table of 2^bits entries and a code size that its indices fit, or the
+        // global table and a code size of its own.
+        const bool local = file[pos + 17] & 0x80;
+        globalImages += local ? 0 : 1;
+        const size_t table = local ? size_t(3) << ((file[pos + 17] & 7) + 1) : 0;
         ASSERT_LT(pos + 19 + table, file.size());
         const int minBits = file[pos + 18 + table];
+        const int bits = local ? (file[pos + 17] & 7) + 1 : minBits;
         EXPECT_EQ(minBits, bits < 2 ? 2 : bits);
         const long end = JoinSubBlocks(file, pos + 18 + table + 1, data, &shortBlocks);
         ASSERT_GT(end, 0);
@@ -916,6 +922,7 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
         pos = size_t(end) + 1;
     }
     EXPECT_EQ(pos + 1, file.size());
+    EXPECT_GT(globalImages, 0);
     EXPECT_EQ(moved(3).width * moved(3).height, 1);  // the lone pixel alone
     EXPECT_EQ(moved(3).top, 379);
 
