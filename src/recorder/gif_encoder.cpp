@@ -6,11 +6,12 @@
 
 #include <unistd.h>  // ftruncate: a failed file cut back to its last whole image
 
-#include <atomic>   // tasks finished, for the coder
-#include <bit>      // std::endian
-#include <cerrno>   // errno, EIO
-#include <cstdlib>  // malloc, free
-#include <cstring>  // memcpy, memset
+#include <algorithm>  // std::partial_sort: the most frequent colours
+#include <atomic>     // tasks finished, for the coder
+#include <bit>        // std::endian
+#include <cerrno>     // errno, EIO
+#include <cstdlib>    // malloc, free
+#include <cstring>    // memcpy, memset
 
 #include "recorder/gif_colour_map.h"    // MappingPalette, CachedNearest
 #include "recorder/gif_cpu.h"           // CpuRelax, the compare of four pixels at a time
@@ -51,6 +52,9 @@ constexpr uint8_t FILE_HEADER[GIF_HEADER_SIZE] = {
 // in place of the two, black until images use them.
 constexpr int GLOBAL_TABLE_AT = 13;  // file offset of the global table
 constexpr int COMPACT_HEADER_SIZE = GIF_HEADER_SIZE - 6 + 768;
+// Bytes a new global entry must save in the image that takes it (a figure from the
+// benchmark's sequences: fewer fills the table with passing colours, more leaves it empty).
+constexpr int GLOBAL_ENTRY_BYTES = 4;
 
 }  // namespace
 
@@ -508,6 +512,10 @@ struct ExactColours {
     uint32_t slot[EXACT_SLOTS];
     uint8_t table[256 * 3];
     int entries;  // colours in the table, entry 0 included
+    // The lookup of every colour sent: slot itself, or for an image of more colours than
+    // entries (FindFrequentColours) a larger hash in the workspace's scratch.
+    const uint32_t* lookup;
+    uint32_t lookupShift, lookupMask;
 };
 
 inline uint32_t ExactSlot(uint32_t rgb)
@@ -519,6 +527,9 @@ static_assert(EXACT_SLOTS == 1 << 10);
 // The colours of list[0 .. count); 0 when more than 255.
 int FindExactColours(ExactColours& c, const uint32_t* list, int count)
 {
+    c.lookup = c.slot;
+    c.lookupShift = 32 - 10;
+    c.lookupMask = EXACT_SLOTS - 1;
     memset(c.slot, 0, sizeof(c.slot));
     memset(c.table, 0, 3);
     c.entries = 1;
@@ -542,9 +553,83 @@ int FindExactColours(ExactColours& c, const uint32_t* list, int count)
 
 inline uint32_t ExactEntry(const ExactColours& c, uint32_t rgb)
 {
-    uint32_t at = ExactSlot(rgb);
-    while ((c.slot[at] >> 8) != rgb) at = (at + 1) & (EXACT_SLOTS - 1);
-    return c.slot[at] & 0xFF;
+    uint32_t at = (rgb * 0x9E3779B1u) >> c.lookupShift;
+    while ((c.lookup[at] >> 8) != rgb) at = (at + 1) & c.lookupMask;
+    return c.lookup[at] & 0xFF;
+}
+
+// An image of more than 255 colours but at most FREQUENT_MAX_COLOURS (the first picture of
+// a level, say): the 255 colours the most pixels have, exactly, and every other colour the
+// nearest of them, so that the error falls on the few pixels of rare colours (edges,
+// blends) rather than spread over the picture as a split of the colour cube spreads it.
+// `scratch` holds 2 * FREQUENT_SLOTS words. 0 when the image has more colours.
+constexpr int FREQUENT_SLOTS = 16384;  // a power of two
+constexpr int FREQUENT_MAX_COLOURS = 4096;
+static_assert(FREQUENT_SLOTS == 1 << 14);
+
+int FindFrequentColours(ExactColours& c, uint32_t* scratch, const uint32_t* list, int count)
+{
+    uint32_t* keys = scratch;  // R, G, B << 8 | 1, 0 free; then R, G, B << 8 | entry
+    uint32_t* counts = scratch + FREQUENT_SLOTS;
+    memset(keys, 0, sizeof(uint32_t) * FREQUENT_SLOTS);
+    int colours = 0;
+    uint32_t lastRgb = 0xFFFFFFFFu, lastAt = 0;
+    for (int k = 0; k < count; k++) {
+        const uint32_t rgb = list[k];
+        if (rgb != lastRgb) {
+            uint32_t at = (rgb * 0x9E3779B1u) >> (32 - 14);
+            while (keys[at] != 0 && (keys[at] >> 8) != rgb) at = (at + 1) & (FREQUENT_SLOTS - 1);
+            if (keys[at] == 0) {
+                if (++colours > FREQUENT_MAX_COLOURS) return 0;
+                keys[at] = rgb << 8 | 1;
+                counts[at] = 0;
+            }
+            lastRgb = rgb;
+            lastAt = at;
+        }
+        counts[lastAt]++;
+    }
+    // The slots in use, the most pixels first (equal counts: the lower slot first, so the
+    // choice is the same on every run).
+    int32_t order[FREQUENT_MAX_COLOURS];
+    int n = 0;
+    for (int at = 0; at < FREQUENT_SLOTS; at++)
+        if (keys[at] != 0) order[n++] = at;
+    const int kept = n < 255 ? n : 255;
+    std::partial_sort(order, order + kept, order + n, [counts](int32_t a, int32_t b) {
+        return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+    });
+    memset(c.table, 0, 3);
+    c.entries = 1 + kept;
+    for (int e = 1; e <= kept; e++) {
+        const uint32_t rgb = keys[order[e - 1]] >> 8;
+        c.table[e * 3] = uint8_t(rgb);
+        c.table[e * 3 + 1] = uint8_t(rgb >> 8);
+        c.table[e * 3 + 2] = uint8_t(rgb >> 16);
+    }
+    for (int k = 0; k < n; k++) {
+        const uint32_t rgb = keys[order[k]] >> 8;
+        uint32_t entry = uint32_t(k + 1);
+        if (k >= kept) {
+            // The nearest entry, by the sum of squared differences (the first of equals).
+            const int r = int(rgb & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb >> 16);
+            int best = 1 << 30;
+            for (int e = 1; e <= kept; e++) {
+                const int dr = r - c.table[e * 3], dg = g - c.table[e * 3 + 1],
+                          db = b - c.table[e * 3 + 2];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < best) {
+                    best = d;
+                    entry = uint32_t(e);
+                }
+            }
+        }
+        keys[order[k]] = rgb << 8 | entry;
+    }
+    c.lookup = keys;
+    c.lookupShift = 32 - 14;
+    c.lookupMask = FREQUENT_SLOTS - 1;
+    return 1;
 }
 
 // Writes a compact image in its exact colours: the rectangle around the pixels sent (all
@@ -572,15 +657,18 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
         h = highRow - lowRow + 1;
     }
     memset(ws.indices, 0, size_t(w) * size_t(h));
-    uint32_t lastRgb = 0xFFFFFFFFu, entry = 0;
+    uint32_t lastRgb = 0xFFFFFFFFu, entry = 0, shownPixel = 0;
     for (int k = 0; k < count; k++) {
         const int i = previous ? changed[k] : k;
         const uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
         if (rgb != lastRgb) {
             entry = ExactEntry(c, rgb);
+            shownPixel =
+                GifPackRgb(c.table[entry * 3], c.table[entry * 3 + 1], c.table[entry * 3 + 2]) |
+                entry << 24;
             lastRgb = rgb;
         }
-        Store32(last + size_t(i) * 4, rgb | entry << 24);
+        Store32(last + size_t(i) * 4, shownPixel);
         const int y = i / width, x = i - y * width;
         ws.indices[size_t(height - 1 - y - top) * size_t(w) + size_t(x - left)] = uint8_t(entry);
     }
@@ -617,7 +705,8 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     for (size_t i = 0; i < n; i++) ws.indices[i] = remap[ws.indices[i]];
     const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
                                                0, globalBits, nullptr, 1);
-    if (shared >= local) {
+    // An entry taken now is one the images after it cannot have: it has to earn a few bytes.
+    if (shared + size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries)) >= local) {
         fwrite(ws.out, 1, local, file);
         return;
     }
@@ -731,13 +820,16 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
     // A compact image with few colours to send: exactly those, in a table of their size.
     if (compact && count > 0) {
         ExactColours exact;  // FindExactColours sets what it reads
-        if (FindExactColours(exact, ws.list, count)) {
+        const int fits = FindExactColours(exact, ws.list, count);
+        if (fits || FindFrequentColours(exact, ws.queue, ws.list, count)) {
             recorder.imagesInFile++;
             const long at = ftell(recorder.file);
             recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
             recorder.lastDelay = delay;
-            WriteExactRectangle(ws, recorder.file, recorder.global, exact, pixels, last, width,
-                                height, count, previous, delay);
+            // A table of the most frequent colours stays local: the global entries are
+            // worth more to the small images after it.
+            WriteExactRectangle(ws, recorder.file, fits ? recorder.global : nullptr, exact, pixels,
+                                last, width, height, count, previous, delay);
             return 1;
         }
     }

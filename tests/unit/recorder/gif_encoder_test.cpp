@@ -983,3 +983,68 @@ TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten)
         path + "' " + std::to_string(written);
     EXPECT_EQ(system(pillow.c_str()), 0) << "Pillow does not read " << written << " images";
 }
+
+// A compact file's colours: a picture of 300 colours keeps its 255 commonest exactly and
+// shows each rare one as the nearest of those; an image after it of up to 255 colours sends
+// them exactly, in a table or in the file's global one. The decoders show what lastImage
+// says; where the source has 255 colours or fewer that is the source itself.
+TEST(WriteCompactGifFrame, CommonColoursExactlyAndFewColoursExactly)
+{
+    const int W = GIF_WIDTH, H = GIF_HEIGHT;
+    const size_t bytes = size_t(GIF_MAX_PIXELS) * 4;
+    auto put = [](std::vector<uint8_t>& px, int i, int r, int g, int b) {
+        px[size_t(i) * 4] = uint8_t(r), px[size_t(i) * 4 + 1] = uint8_t(g);
+        px[size_t(i) * 4 + 2] = uint8_t(b), px[size_t(i) * 4 + 3] = 255;
+    };
+    // 255 common colours in bands of 1200 pixels (the last one twice as long), and in it
+    // 45 rare ones of 1 pixel each, each 2 from a common one in red.
+    std::vector<uint8_t> first(bytes);
+    for (int i = 0; i < W * H; i++) {
+        const int c = std::min(i / 1200, 254);
+        put(first, i, 4 + c / 2, (c * 37) & 255, c);
+    }
+    for (int k = 0; k < 45; k++) {
+        const int c = k * 5;
+        put(first, 255 * 1200 + k, 4 + c / 2 + 2, (c * 37) & 255, c);
+    }
+    // Then a block of 200 new colours, and then one of 20 colours seen before.
+    std::vector<uint8_t> second = first;
+    for (int i = 0; i < 200 * 40; i++)
+        put(second, 100 * W + 50 + (i / 40) * W + i % 40, 250, i / 40, 7);
+    std::vector<uint8_t> third = second;
+    for (int i = 0; i < 20; i++) put(third, 300 * W + 10 + i, 250, i, 7);
+
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string path = tmp.Path("colours.gif");
+    GifRecorder rec;
+    rec.compact = 1;
+    ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+    std::vector<uint8_t> shown;
+    int k = 0;
+    for (const std::vector<uint8_t>* px : {&first, &second, &third}) {
+        SCOPED_TRACE("image " + std::to_string(k));
+        ASSERT_EQ(WriteCompactGifFrame(rec, px->data(), W, H, 3 + k, 8), 1);
+        size_t wrong = 0, rare = 0;
+        for (int i = 0; i < W * H; i++) {
+            const uint8_t* s = &(*px)[size_t(i) * 4];
+            const uint8_t* l = &rec.lastImage[size_t(i) * 4];
+            if (i >= 255 * 1200 && i < 255 * 1200 + 45) {
+                // A rare colour: shown as the common colour 2 below it in red.
+                rare += (l[0] == s[0] - 2 && l[1] == s[1] && l[2] == s[2]) ? 1 : 0;
+                continue;
+            }
+            wrong += memcmp(s, l, 3) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(rare, 45u);
+        AppendShown(shown, rec.lastImage);
+        k++;
+    }
+    EndGifFile(rec);
+    const std::vector<uint8_t> file = ReadFile(path);
+    EXPECT_EQ(file[10], 0xF7);  // a global table, which the last image could use
+    WriteBytes(tmp.Path("colours.rgb"), shown);
+    WriteBytes(tmp.Path("delays.txt"), std::vector<uint8_t>{'3', ' ', '4', ' ', '5'});
+    EXPECT_EQ(RunChecker(path, tmp.Path("colours.rgb"), 3, W, H, tmp.Path("delays.txt")), 0);
+}
