@@ -632,6 +632,25 @@ int FindFrequentColours(ExactColours& c, uint32_t* scratch, const uint32_t* list
     return 1;
 }
 
+// The global entry nearest a colour, by the sum of squared differences, if within
+// NEAR_GLOBAL_LIMIT (about 8 a channel); else 0.
+constexpr int NEAR_GLOBAL_LIMIT = 192;
+int NearestGlobalEntry(const GifGlobalColours& global, uint32_t rgb)
+{
+    const int r = int(rgb & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb >> 16);
+    int best = NEAR_GLOBAL_LIMIT + 1, entry = 0;
+    for (int e = 1; e < global.entries; e++) {
+        const int dr = r - global.table[e * 3], dg = g - global.table[e * 3 + 1],
+                  db = b - global.table[e * 3 + 2];
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best) {
+            best = d;
+            entry = e;
+        }
+    }
+    return entry;
+}
+
 // Writes a compact image in its exact colours: the rectangle around the pixels sent (all
 // of a first image), the others in it transparent; lastImage takes the colours sent.
 void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
@@ -684,14 +703,28 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     // The same indices in the global table, when it holds the colours or has room for them:
     // no table of its own, but codes as wide as the highest entry used. The smaller goes.
     uint8_t remap[256] = {};
-    int entries = global->entries, highest = 0;
+    uint8_t nearest[256] = {};  // 1: the colour of entry e shown as a global entry near it
+    int entries = global->entries, highest = 0, approximate = 0;
     for (int e = 1; e < c.entries; e++) {
         const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
         uint32_t at = ExactSlot(rgb);
         while (global->slot[at] != 0 && (global->slot[at] >> 8) != rgb)
             at = (at + 1) & (EXACT_SLOTS - 1);
-        int g = global->slot[at] != 0 ? int(global->slot[at] & 0xFF) : entries++;
-        if (g > 255) break;
+        int g = 0;
+        if (global->slot[at] != 0) {
+            g = int(global->slot[at] & 0xFF);
+        } else if (entries < 256) {
+            g = entries++;
+        } else {
+            // The table is full: a colour close to one of its entries is shown as that.
+            g = NearestGlobalEntry(*global, rgb);
+            if (g == 0) {
+                entries = 257;
+                break;
+            }
+            nearest[e] = 1;
+            approximate = 1;
+        }
         remap[e] = uint8_t(g);
         highest = g > highest ? g : highest;
     }
@@ -709,6 +742,16 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     if (shared + size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries)) >= local) {
         fwrite(ws.out, 1, local, file);
         return;
+    }
+    // What the picture shows where a colour was only near a global entry.
+    if (approximate) {
+        for (int k = 0; k < count; k++) {
+            const int i = previous ? changed[k] : k;
+            const uint32_t e = last[size_t(i) * 4 + 3];
+            if (!nearest[e]) continue;
+            const uint8_t* g = global->table + size_t(remap[e]) * 3;
+            Store32(last + size_t(i) * 4, GifPackRgb(g[0], g[1], g[2]) | e << 24);
+        }
     }
     // The new entries, in the header first, then the image that uses them.
     const int first = global->entries;
