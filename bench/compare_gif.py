@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""compare_gif.py — our GIF writer side by side with ffmpeg's GIF encoder (palettegen +
-paletteuse) on the same frames, and gifsicle -O3 applied to our own files: the recorder's
-bytes (what F12 and the default export write) and the export's --compact file.
+"""compare_gif.py — our GIF writer side by side with ffmpeg's GIF encoder (palettegen
+stats_mode=diff + paletteuse diff_mode=rectangle) on the same frames, and gifsicle -O3
+applied to our own files: the recorder's bytes (what F12 and the export's --exact write)
+and the compact file (what the export writes by default).
 
 usage: bench/compare_gif.py [--synthetic] BUILD_DIR [WORK_DIR]
 
@@ -13,8 +14,10 @@ sequence the time per frame and the size of every file, and the ratios: the live
 recorder's file and each outside tool's divided by the compact one. The compact files are
 read back by Pillow, ffmpeg and gifsicle: the decoders must agree picture for picture, and
 the delays must add up to the frames' real time (n frames: n * 10 / 3 hundredths, rounded
-down); a disagreement is listed under the table. Figures only; nothing here fails on a
-number.
+down); a disagreement is listed under the table. Each file's distance from the source: the
+mean absolute difference per channel (0..255) between every source frame and the GIF's
+picture shown at that frame's start time (frame k starts at k * 10 // 3 hundredths).
+Figures only; nothing here fails on a number.
 """
 import os
 import shutil
@@ -23,6 +26,7 @@ import sys
 import tempfile
 import time
 
+import numpy as np
 from PIL import Image
 
 
@@ -41,6 +45,31 @@ def gifsicle_o3(src, dst, problems, name):
         problems.append("%s: gifsicle -O3 %s: %s" % (name, os.path.basename(src), error))
         return ms, None
     return ms, os.path.getsize(dst)
+
+
+def distance(raw, path):
+    """Mean absolute difference per channel between the source frames (raw RGBA, top row
+    first, 30 a second) and the pictures the GIF shows at their start times."""
+    src = np.memmap(raw, dtype=np.uint8, mode="r").reshape(-1, 480, 640, 4)
+    im = Image.open(path)
+    starts, t = [], 0
+    for k in range(im.n_frames):
+        im.seek(k)
+        starts.append(t)
+        t += im.info.get("duration", 0) // 10
+    total, shown, picture = 0.0, -1, None
+    for k in range(len(src)):
+        at = k * 10 // 3
+        j = max(shown, 0)
+        while j + 1 < len(starts) and starts[j + 1] <= at:
+            j += 1
+        if j != shown:
+            # Pillow composites as it seeks; going forward only, each image once.
+            im.seek(j)
+            picture = np.asarray(im.convert("RGB"), dtype=np.int16)
+            shown = j
+        total += float(np.abs(src[k, :, :, :3].astype(np.int16) - picture).mean())
+    return total / len(src)
 
 
 def check_compact(path, frames):
@@ -111,7 +140,8 @@ def main():
         ff = os.path.join(work, name + "_ffmpeg.gif")
         ff_ms, _ = timed(["ffmpeg", "-y", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgba",
                           "-s", "640x480", "-r", "30", "-i", raw, "-filter_complex",
-                          "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse", ff])
+                          "[0:v]split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=diff_mode=rectangle",
+                          ff])
         o3_ms, o3_size = gifsicle_o3(live, os.path.join(work, name + "_gifsicle_O3.gif"), problems, name)
         o3c_ms, o3c_size = gifsicle_o3(compact, os.path.join(work, name + "_compact_gifsicle_O3.gif"), problems,
                                        name)
@@ -119,9 +149,10 @@ def main():
         if fault:
             problems.append("%s: compact file: %s" % (name, fault))
         images = Image.open(compact).n_frames
+        mad = {key: distance(raw, path) for key, path in (("live", live), ("cmp", compact), ("ff", ff))}
         rows.append(dict(name=name, frames=frames, images=images, ms=ms, size=os.path.getsize(live),
                          cms=compact_ms, csize=os.path.getsize(compact), ff_ms=ff_ms, ff_size=os.path.getsize(ff),
-                         o3_ms=o3_ms, o3_size=o3_size, o3c_ms=o3c_ms, o3c_size=o3c_size))
+                         o3_ms=o3_ms, o3_size=o3_size, o3c_ms=o3c_ms, o3c_size=o3c_size, mad=mad))
         os.remove(raw)
 
     def kib(size):
@@ -140,10 +171,21 @@ def main():
             r["name"], f, r["images"], r["ms"] / f, kib(r["size"]), ratio(r["size"], c), r["cms"] / f, kib(c),
             r["ff_ms"] / f, kib(r["ff_size"]), ratio(r["ff_size"], c), r["o3_ms"] / f, kib(r["o3_size"]),
             ratio(r["o3_size"], c), r["o3c_ms"] / f, kib(r["o3c_size"]), ratio(r["o3c_size"], c)))
-    print("\n(live: the recorder's bytes, 3 hundredths an image; cmp: the export's --compact, images\n"
+    print("\nbytes, and the distance from the source (mean absolute difference per channel, 0..255)\n")
+    print("%-11s %10s %10s %10s %10s %10s | %8s %8s %8s | %s" % (
+        "seq", "live", "compact", "ffmpeg", "O3 live", "O3 cmp", "d live", "d cmp", "d ff", "compact at most"))
+    for r in rows:
+        best = min(v for v in (r["ff_size"], r["o3_size"], r["o3c_size"]) if v is not None)
+        verdict = "yes" if r["csize"] <= best else "no, %+d bytes" % (r["csize"] - best)
+        print("%-11s %10d %10d %10d %10s %10s | %8.3f %8.3f %8.3f | %s" % (
+            r["name"], r["size"], r["csize"], r["ff_size"], r["o3_size"], r["o3c_size"], r["mad"]["live"],
+            r["mad"]["cmp"], r["mad"]["ff"], verdict))
+    print("\n(live: the recorder's bytes, as F12 and --exact write them; cmp: the compact file, images\n"
           " only where something moved, delays in real time; ff: ffmpeg palettegen + paletteuse on\n"
           " the raw frames; O3 / O3c: gifsicle -O3 of the live / compact file. Times are the\n"
-          " encoders' own (ours in-process; the tools' whole runs); files in %s)" % work)
+          " encoders' own (ours in-process, one core for the compact file; the tools' whole\n"
+          " runs); 'compact at most': no larger than the smallest of ffmpeg's and both O3 files;\n"
+          " files in %s)" % work)
     for p in problems:
         print(p)
 

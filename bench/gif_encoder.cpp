@@ -526,11 +526,15 @@ int ExportOne(const std::string& dir, const std::string& name, const Frames& fra
         for (int y = H - 1; y >= 0; y--) fwrite(&fr[size_t(y) * row], 1, row, f);
     fclose(f);
 
+    // One core for both files, the times comparable with an outside tool's on one.
+    SetGifHelperThreads(0);
     std::string gif = dir + "/" + name + ".gif";
     GifRecorder rec;
     if (!StartGifFile(rec, fopen(gif.c_str(), "wb"))) return 1;
     auto t0 = std::chrono::steady_clock::now();
-    for (const auto& fr : frames) WriteGifFrame(rec, fr.data(), W, H, GIF_FRAME_DELAY, GIF_DEPTH);
+    // The recorder's delays, as F12 writes them: real time at 30 images a second.
+    for (size_t k = 0; k < frames.size(); k++)
+        WriteGifFrame(rec, frames[k].data(), W, H, ExportImageDelay(int32_t(k)), GIF_DEPTH);
     double ms = Ms(std::chrono::steady_clock::now() - t0);
     EndGifFile(rec);
 
@@ -544,6 +548,7 @@ int ExportOne(const std::string& dir, const std::string& name, const Frames& fra
         WriteCompactGifFrame(crec, frames[k].data(), W, H, ExportImageDelay(int32_t(k)), GIF_DEPTH);
     double compactMs = Ms(std::chrono::steady_clock::now() - t0);
     EndGifFile(crec);
+    SetGifHelperThreads(-1);
     printf("%s %d %.3f %.3f\n", name.c_str(), int(frames.size()), ms, compactMs);
     fflush(stdout);
     return 0;

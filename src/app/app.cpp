@@ -854,8 +854,9 @@ static void StepReplayExport()
              (int)(percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
 }
 #else
-// Here by this program run again as korvane --export-gif (its progress bar goes to the
-// terminal); StepReplayExport reaps it when it ends and shows "GIF" until then.
+// Here by this program run again as korvane --export-gif, which writes the compact file
+// by default as the page does (its progress bar goes to the terminal); StepReplayExport
+// reaps it when it ends and shows "GIF" until then.
 extern char** environ;
 static void StartReplayExport()
 {

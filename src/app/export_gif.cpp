@@ -2,7 +2,7 @@
 // the replay screen steps it, silent, drawn into the canvas by the playfield code with
 // the overlays of play, and every second frame read back and queued to the recorder's
 // writer thread, which codes it with the recorder's encoder while the next frames draw
-// (with --compact: compactly, each image with its share of real time as its delay).
+// (compactly unless --exact; each image with its share of real time as its delay).
 #include "app/export_gif.h"
 
 #include <sys/stat.h>  // stat (the size of the file written)
@@ -135,7 +135,8 @@ int32_t StepGifExport(GifExport& x, TextureSet& textures, int32_t maxImages)
         Image image = LoadImageFromTexture(x.canvas.target.texture);
         if (image.data == nullptr) continue;
         uint8_t* pixels = static_cast<uint8_t*>(image.data);
-        const int32_t delay = x.recorder.compact ? ExportImageDelay(x.images) : GIF_FRAME_DELAY;
+        // Real time in either form, as the F12 recorder has it: 3, 3, 4 hundredths.
+        const int32_t delay = ExportImageDelay(x.images);
         if (x.writer) {
             QueueGifImage(*x.writer, x.recorder, pixels, delay, ReleasePixels, nullptr);
         } else if (x.recorder.compact) {

@@ -21,7 +21,8 @@ struct GifWriter;   // recorder/gif_writer.h
 struct TextureSet;  // render/texture_set.h
 
 // Writes the GIF; returns the exit status (0 written; 1 refused or not written). compact = 1
-// codes it with WriteCompactGifFrame and ExportImageDelay's delays.
+// (the default) codes it with WriteCompactGifFrame, 0 (--exact) with WriteGifFrame as the
+// F12 recorder does; ExportImageDelay's delays either way.
 int RunGifExport(const char* replayPath, const char* gifPath, int32_t compact);
 
 // One export under way: the replay's match (its sounds unplayed) and pack, its own canvas, the file's recorder and

@@ -22,11 +22,17 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
         o.error = why;
         return o;
     };
+    int32_t compactGiven = 0, exactGiven = 0;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (strcmp(a, "--compact") == 0) {
-            if (o.compact) return bad("--compact given twice");
-            o.compact = 1;
+            if (compactGiven) return bad("--compact given twice");
+            compactGiven = 1;
+            continue;
+        }
+        if (strcmp(a, "--exact") == 0) {
+            if (exactGiven) return bad("--exact given twice");
+            exactGiven = 1;
             continue;
         }
         if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
@@ -49,7 +55,11 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
         }
         return bad(std::string("unknown option or argument: ") + a);
     }
-    if (o.compact && o.action != PROGRAM_EXPORT_GIF) return bad("--compact goes with --export-gif");
+    if (compactGiven && o.action != PROGRAM_EXPORT_GIF)
+        return bad("--compact goes with --export-gif");
+    if (exactGiven && o.action != PROGRAM_EXPORT_GIF) return bad("--exact goes with --export-gif");
+    if (compactGiven && exactGiven) return bad("--compact and --exact exclude each other");
+    o.compact = exactGiven ? 0 : 1;
     if (o.action == PROGRAM_EXPORT_GIF && o.gifPath.empty())
         o.gifPath = DefaultGifPath(o.replayPath);
     return o;
@@ -57,7 +67,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
 
 const char* ProgramHelpText()
 {
-    return "Usage: korvane [--help] [--server URL] [--export-gif REPLAY [OUT.gif] [--compact]]\n"
+    return "Usage: korvane [--help] [--server URL] [--export-gif REPLAY [OUT.gif] [--exact]]\n"
            "\n"
            "Without an option the game starts.\n"
            "\n"
@@ -76,12 +86,14 @@ const char* ProgramHelpText()
            "                              Exit status 0 when written, 1 when the replay is\n"
            "                              refused or the file cannot be written, 2 for a bad\n"
            "                              option.\n"
-           "  --compact                   with --export-gif: a far smaller file that plays in\n"
-           "                              real time (30 images a second, delays of 3, 3, 4\n"
-           "                              hundredths...): each image sends only what moved\n"
-           "                              since the image before it, in the rectangle around\n"
-           "                              it, and an image where nothing moved only lengthens\n"
-           "                              the one before.\n"
-           "                              Without it the bytes are those the in-game recorder\n"
-           "                              writes (3 hundredths an image, as the game records).\n";
+           "  --exact                     with --export-gif: the bytes the in-game recorder\n"
+           "                              writes, every image whole against the one before\n"
+           "                              (a larger file). Without it the file is compact: each\n"
+           "                              image sends only what moved since the image before\n"
+           "                              it, in the rectangle around it, with a colour table\n"
+           "                              as large as the colours it uses; an image where\n"
+           "                              nothing moved only lengthens the one before. Both\n"
+           "                              play in real time (30 images a second, delays of 3,\n"
+           "                              3, 4 hundredths...). --compact, the default, is\n"
+           "                              still taken.\n";
 }

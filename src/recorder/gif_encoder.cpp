@@ -6,11 +6,12 @@
 
 #include <unistd.h>  // ftruncate: a failed file cut back to its last whole image
 
-#include <atomic>   // tasks finished, for the coder
-#include <bit>      // std::endian
-#include <cerrno>   // errno, EIO
-#include <cstdlib>  // malloc, free
-#include <cstring>  // memcpy, memset
+#include <algorithm>  // std::partial_sort: the most frequent colours
+#include <atomic>     // tasks finished, for the coder
+#include <bit>        // std::endian
+#include <cerrno>     // errno, EIO
+#include <cstdlib>    // malloc, free
+#include <cstring>    // memcpy, memset
 
 #include "recorder/gif_colour_map.h"    // MappingPalette, CachedNearest
 #include "recorder/gif_cpu.h"           // CpuRelax, the compare of four pixels at a time
@@ -46,6 +47,27 @@ constexpr uint8_t FILE_HEADER[GIF_HEADER_SIZE] = {
     '2',  '.',  '0', 3,   1,   0,   0,  // looping sub-block: repeat for ever
     0,
 };
+
+// A compact file's header: the same with a global table of 256 entries (8-bit resolution)
+// in place of the two, black until images use them.
+constexpr int GLOBAL_TABLE_AT = 13;  // file offset of the global table
+constexpr int COMPACT_HEADER_SIZE = GIF_HEADER_SIZE - 6 + 768;
+// Bytes a new global entry must save in the image that takes it (a figure from the
+// benchmark's sequences: fewer fills the table with passing colours, more leaves it empty).
+constexpr int GLOBAL_ENTRY_BYTES = 4;
+
+}  // namespace
+
+// The global table of a compact file: the colours in the order images first used them
+// (entry 0 transparent black), and a spare image block to weigh it against a local table.
+struct GifGlobalColours {
+    uint32_t slot[1024];  // open-addressed hash of R, G, B << 8 | entry, 0 free
+    uint8_t table[256 * 3];
+    int entries;     // entries in use, entry 0 included
+    uint8_t* spare;  // OUT_CAPACITY bytes
+};
+
+namespace {
 
 inline uint32_t Load32(const uint8_t* p)
 {
@@ -135,7 +157,32 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file)
     __atomic_store_n(&recorder.writeFailed, 0, __ATOMIC_RELEASE);
     recorder.writeError = 0;
     recorder.wholeEnd = 0;
-    fwrite(FILE_HEADER, 1, sizeof(FILE_HEADER), file);
+    recorder.global = nullptr;
+    // A compact file gets its global table where the stream can go back to fill it in.
+    const long start = recorder.compact ? ftell(file) : -1;
+    if (start >= 0 && fseek(file, start, SEEK_SET) == 0) {
+        GifGlobalColours* global = static_cast<GifGlobalColours*>(malloc(sizeof(GifGlobalColours)));
+        uint8_t* spare = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
+        if (global && spare) {
+            memset(global, 0, sizeof(GifGlobalColours));
+            global->entries = 1;
+            global->spare = spare;
+            recorder.global = global;
+        } else {
+            free(global);
+            free(spare);
+        }
+    }
+    if (recorder.global) {
+        uint8_t header[COMPACT_HEADER_SIZE] = {};
+        memcpy(header, FILE_HEADER, GLOBAL_TABLE_AT);
+        header[10] = 0xF7;  // global table, 8-bit resolution, 256 entries
+        memcpy(header + GLOBAL_TABLE_AT + 768, FILE_HEADER + GLOBAL_TABLE_AT + 6,
+               GIF_HEADER_SIZE - GLOBAL_TABLE_AT - 6);
+        fwrite(header, 1, sizeof(header), file);
+    } else {
+        fwrite(FILE_HEADER, 1, sizeof(FILE_HEADER), file);
+    }
     NoteGifWrite(recorder);
     return 1;
 }
@@ -182,6 +229,9 @@ void EndGifFile(GifRecorder& recorder)
     recorder.lastImage = nullptr;
     free(recorder.lastSource);
     recorder.lastSource = nullptr;
+    if (recorder.global) free(recorder.global->spare);
+    free(recorder.global);
+    recorder.global = nullptr;
     recorder.lastDelayAt = -1;
     FreeGifWorkspace(recorder.workspace);
     recorder.workspace = nullptr;
@@ -450,7 +500,282 @@ void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay)
             memmove(m.ws.indices + size_t(r) * size_t(width),
                     m.ws.indices + size_t(top + r) * size_t(m.width) + size_t(left), size_t(width));
     }
-    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr);
+    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr, 1);
+}
+
+// A compact image whose pixels to send hold at most 255 colours gets them exactly, in a
+// colour table of just those (entry 0 stays transparent): the table in the order the
+// colours come, looked up through a small open-addressed hash of R, G, B << 8 | entry.
+constexpr int EXACT_SLOTS = 1024;  // a power of two, four times the entries at most
+
+struct ExactColours {
+    uint32_t slot[EXACT_SLOTS];
+    uint8_t table[256 * 3];
+    int entries;  // colours in the table, entry 0 included
+    // The lookup of every colour sent: slot itself, or for an image of more colours than
+    // entries (FindFrequentColours) a larger hash in the workspace's scratch.
+    const uint32_t* lookup;
+    uint32_t lookupShift, lookupMask;
+};
+
+inline uint32_t ExactSlot(uint32_t rgb)
+{
+    return (rgb * 0x9E3779B1u) >> (32 - 10);
+}
+static_assert(EXACT_SLOTS == 1 << 10);
+
+// The colours of list[0 .. count); 0 when more than 255.
+int FindExactColours(ExactColours& c, const uint32_t* list, int count)
+{
+    c.lookup = c.slot;
+    c.lookupShift = 32 - 10;
+    c.lookupMask = EXACT_SLOTS - 1;
+    memset(c.slot, 0, sizeof(c.slot));
+    memset(c.table, 0, 3);
+    c.entries = 1;
+    uint32_t lastRgb = 0xFFFFFFFFu;
+    for (int k = 0; k < count; k++) {
+        const uint32_t rgb = list[k];
+        if (rgb == lastRgb) continue;
+        lastRgb = rgb;
+        uint32_t at = ExactSlot(rgb);
+        while (c.slot[at] != 0 && (c.slot[at] >> 8) != rgb) at = (at + 1) & (EXACT_SLOTS - 1);
+        if (c.slot[at] != 0) continue;
+        if (c.entries == 256) return 0;
+        c.slot[at] = rgb << 8 | uint32_t(c.entries);
+        c.table[c.entries * 3] = uint8_t(rgb);
+        c.table[c.entries * 3 + 1] = uint8_t(rgb >> 8);
+        c.table[c.entries * 3 + 2] = uint8_t(rgb >> 16);
+        c.entries++;
+    }
+    return 1;
+}
+
+inline uint32_t ExactEntry(const ExactColours& c, uint32_t rgb)
+{
+    uint32_t at = (rgb * 0x9E3779B1u) >> c.lookupShift;
+    while ((c.lookup[at] >> 8) != rgb) at = (at + 1) & c.lookupMask;
+    return c.lookup[at] & 0xFF;
+}
+
+// An image of more than 255 colours but at most FREQUENT_MAX_COLOURS (the first picture of
+// a level, say): the 255 colours the most pixels have, exactly, and every other colour the
+// nearest of them, so that the error falls on the few pixels of rare colours (edges,
+// blends) rather than spread over the picture as a split of the colour cube spreads it.
+// `scratch` holds 2 * FREQUENT_SLOTS words. 0 when the image has more colours.
+constexpr int FREQUENT_SLOTS = 16384;  // a power of two
+constexpr int FREQUENT_MAX_COLOURS = 4096;
+static_assert(FREQUENT_SLOTS == 1 << 14);
+
+int FindFrequentColours(ExactColours& c, uint32_t* scratch, const uint32_t* list, int count)
+{
+    uint32_t* keys = scratch;  // R, G, B << 8 | 1, 0 free; then R, G, B << 8 | entry
+    uint32_t* counts = scratch + FREQUENT_SLOTS;
+    memset(keys, 0, sizeof(uint32_t) * FREQUENT_SLOTS);
+    int colours = 0;
+    uint32_t lastRgb = 0xFFFFFFFFu, lastAt = 0;
+    for (int k = 0; k < count; k++) {
+        const uint32_t rgb = list[k];
+        if (rgb != lastRgb) {
+            uint32_t at = (rgb * 0x9E3779B1u) >> (32 - 14);
+            while (keys[at] != 0 && (keys[at] >> 8) != rgb) at = (at + 1) & (FREQUENT_SLOTS - 1);
+            if (keys[at] == 0) {
+                if (++colours > FREQUENT_MAX_COLOURS) return 0;
+                keys[at] = rgb << 8 | 1;
+                counts[at] = 0;
+            }
+            lastRgb = rgb;
+            lastAt = at;
+        }
+        counts[lastAt]++;
+    }
+    // The slots in use, the most pixels first (equal counts: the lower slot first, so the
+    // choice is the same on every run).
+    int32_t order[FREQUENT_MAX_COLOURS];
+    int n = 0;
+    for (int at = 0; at < FREQUENT_SLOTS; at++)
+        if (keys[at] != 0) order[n++] = at;
+    const int kept = n < 255 ? n : 255;
+    std::partial_sort(order, order + kept, order + n, [counts](int32_t a, int32_t b) {
+        return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+    });
+    memset(c.table, 0, 3);
+    c.entries = 1 + kept;
+    for (int e = 1; e <= kept; e++) {
+        const uint32_t rgb = keys[order[e - 1]] >> 8;
+        c.table[e * 3] = uint8_t(rgb);
+        c.table[e * 3 + 1] = uint8_t(rgb >> 8);
+        c.table[e * 3 + 2] = uint8_t(rgb >> 16);
+    }
+    for (int k = 0; k < n; k++) {
+        const uint32_t rgb = keys[order[k]] >> 8;
+        uint32_t entry = uint32_t(k + 1);
+        if (k >= kept) {
+            // The nearest entry, by the sum of squared differences (the first of equals).
+            const int r = int(rgb & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb >> 16);
+            int best = 1 << 30;
+            for (int e = 1; e <= kept; e++) {
+                const int dr = r - c.table[e * 3], dg = g - c.table[e * 3 + 1],
+                          db = b - c.table[e * 3 + 2];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < best) {
+                    best = d;
+                    entry = uint32_t(e);
+                }
+            }
+        }
+        keys[order[k]] = rgb << 8 | entry;
+    }
+    c.lookup = keys;
+    c.lookupShift = 32 - 14;
+    c.lookupMask = FREQUENT_SLOTS - 1;
+    return 1;
+}
+
+// The global entry nearest a colour, by the sum of squared differences, if within
+// NEAR_GLOBAL_LIMIT (about 8 a channel); else 0.
+constexpr int NEAR_GLOBAL_LIMIT = 192;
+int NearestGlobalEntry(const GifGlobalColours& global, uint32_t rgb)
+{
+    const int r = int(rgb & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb >> 16);
+    int best = NEAR_GLOBAL_LIMIT + 1, entry = 0;
+    for (int e = 1; e < global.entries; e++) {
+        const int dr = r - global.table[e * 3], dg = g - global.table[e * 3 + 1],
+                  db = b - global.table[e * 3 + 2];
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best) {
+            best = d;
+            entry = e;
+        }
+    }
+    return entry;
+}
+
+// Writes a compact image in its exact colours: the rectangle around the pixels sent (all
+// of a first image), the others in it transparent; lastImage takes the colours sent.
+void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
+                         const ExactColours& c, const uint8_t* pixels, uint8_t* last, int width,
+                         int height, int count, int previous, int delay)
+{
+    int left = 0, top = 0, w = width, h = height;
+    const int32_t* changed = ws.changed;
+    if (previous) {
+        // Positions grow: the first and the last give the rows (read-back rows, the
+        // picture's bottom row first).
+        const int lowRow = changed[0] / width;
+        const int highRow = changed[count - 1] / width;
+        int x0 = width, x1 = 0;
+        for (int k = 0; k < count; k++) {
+            const int x = changed[k] % width;
+            x0 = x < x0 ? x : x0;
+            x1 = x > x1 ? x : x1;
+        }
+        left = x0;
+        top = height - 1 - highRow;
+        w = x1 - x0 + 1;
+        h = highRow - lowRow + 1;
+    }
+    memset(ws.indices, 0, size_t(w) * size_t(h));
+    uint32_t lastRgb = 0xFFFFFFFFu, entry = 0, shownPixel = 0;
+    for (int k = 0; k < count; k++) {
+        const int i = previous ? changed[k] : k;
+        const uint32_t rgb = Load32(pixels + size_t(i) * 4) & 0x00FFFFFF;
+        if (rgb != lastRgb) {
+            entry = ExactEntry(c, rgb);
+            shownPixel =
+                GifPackRgb(c.table[entry * 3], c.table[entry * 3 + 1], c.table[entry * 3 + 2]) |
+                entry << 24;
+            lastRgb = rgb;
+        }
+        Store32(last + size_t(i) * 4, shownPixel);
+        const int y = i / width, x = i - y * width;
+        ws.indices[size_t(height - 1 - y - top) * size_t(w) + size_t(x - left)] = uint8_t(entry);
+    }
+    int bits = 1;
+    while ((1 << bits) < c.entries) bits++;
+    if (!global) {
+        gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr,
+                             1);
+        return;
+    }
+    const size_t local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table,
+                                              c.entries, bits, nullptr, 1);
+    // The same indices in the global table, when it holds the colours or has room for them:
+    // no table of its own, but codes as wide as the highest entry used. The smaller goes.
+    uint8_t remap[256] = {};
+    uint8_t nearest[256] = {};  // 1: the colour of entry e shown as a global entry near it
+    int entries = global->entries, highest = 0, approximate = 0;
+    for (int e = 1; e < c.entries; e++) {
+        const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
+        uint32_t at = ExactSlot(rgb);
+        while (global->slot[at] != 0 && (global->slot[at] >> 8) != rgb)
+            at = (at + 1) & (EXACT_SLOTS - 1);
+        int g = 0;
+        if (global->slot[at] != 0) {
+            g = int(global->slot[at] & 0xFF);
+        } else if (entries < 256) {
+            g = entries++;
+        } else {
+            // The table is full: a colour close to one of its entries is shown as that.
+            g = NearestGlobalEntry(*global, rgb);
+            if (g == 0) {
+                entries = 257;
+                break;
+            }
+            nearest[e] = 1;
+            approximate = 1;
+        }
+        remap[e] = uint8_t(g);
+        highest = g > highest ? g : highest;
+    }
+    if (entries > 256) {
+        fwrite(ws.out, 1, local, file);
+        return;
+    }
+    int globalBits = 1;
+    while ((1 << globalBits) <= highest) globalBits++;
+    const size_t n = size_t(w) * size_t(h);
+    for (size_t i = 0; i < n; i++) ws.indices[i] = remap[ws.indices[i]];
+    const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
+                                               0, globalBits, nullptr, 1);
+    // An entry taken now is one the images after it cannot have: it has to earn a few bytes.
+    if (shared + size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries)) >= local) {
+        fwrite(ws.out, 1, local, file);
+        return;
+    }
+    // What the picture shows where a colour was only near a global entry.
+    if (approximate) {
+        for (int k = 0; k < count; k++) {
+            const int i = previous ? changed[k] : k;
+            const uint32_t e = last[size_t(i) * 4 + 3];
+            if (!nearest[e]) continue;
+            const uint8_t* g = global->table + size_t(remap[e]) * 3;
+            Store32(last + size_t(i) * 4, GifPackRgb(g[0], g[1], g[2]) | e << 24);
+        }
+    }
+    // The new entries, in the header first, then the image that uses them.
+    const int first = global->entries;
+    for (int e = 1; e < c.entries; e++) {
+        if (remap[e] < first) continue;
+        const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
+        uint32_t at = ExactSlot(rgb);
+        while (global->slot[at] != 0) at = (at + 1) & (EXACT_SLOTS - 1);
+        global->slot[at] = rgb << 8 | remap[e];
+        memcpy(global->table + size_t(remap[e]) * 3, c.table + e * 3, 3);
+    }
+    global->entries = entries;
+    if (entries > first) {
+        const long end = ftell(file);
+        if (end < 0 || fseek(file, GLOBAL_TABLE_AT + first * 3, SEEK_SET) != 0) {
+            // Cannot go back after all: this file keeps its tables local from now on.
+            global->entries = 256;
+            fwrite(ws.out, 1, local, file);
+            return;
+        }
+        fwrite(global->table + first * 3, 1, size_t(entries - first) * 3, file);
+        fseek(file, end, SEEK_SET);
+    }
+    fwrite(global->spare, 1, shared, file);
 }
 
 // Adds a delay to the last image written, in its graphic control extension, and goes
@@ -533,6 +858,23 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
         }
     } else if (source) {
         memcpy(recorder.lastSource, pixels, size_t(n) * 4);
+    }
+
+    // A compact image with few colours to send: exactly those, in a table of their size.
+    if (compact && count > 0) {
+        ExactColours exact;  // FindExactColours sets what it reads
+        const int fits = FindExactColours(exact, ws.list, count);
+        if (fits || FindFrequentColours(exact, ws.queue, ws.list, count)) {
+            recorder.imagesInFile++;
+            const long at = ftell(recorder.file);
+            recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
+            recorder.lastDelay = delay;
+            // A table of the most frequent colours stays local: the global entries are
+            // worth more to the small images after it.
+            WriteExactRectangle(ws, recorder.file, fits ? recorder.global : nullptr, exact, pixels,
+                                last, width, height, count, previous, delay);
+            return 1;
+        }
     }
 
     // 2. The palette tree. Unassigned nodes and entries are zero in every image.

@@ -14,10 +14,11 @@ constexpr int GIF_MAX_PIXELS = GIF_WIDTH * GIF_HEIGHT;  // largest image the buf
 constexpr int GIF_DEPTH = 8;                            // bits per palette index
 constexpr int GIF_FRAME_DELAY = 3;                      // hundredths of a second per image
 
-// A compact export's delay of image k (0 first), in hundredths of a second: images come 30
+// The delay of image k of a file (0 first), in hundredths of a second: images come 30
 // a second, so image k starts at k * 10 / 3 hundredths, rounded down, and lasts until the
 // next one starts (3, 3, 4, 3, 3, 4, ...; n images last n * 10 / 3 hundredths, rounded down).
-// The replay export (app/export_gif) and the encoder's benchmark use it.
+// The replay export (app/export_gif), the F12 recorder (NextGifImageDelay) and the
+// encoder's benchmark use it.
 constexpr int32_t ExportImageDelay(int32_t image)
 {
     const int64_t k = image;

@@ -60,14 +60,19 @@ inline int RunEnd(const uint8_t* s, int from, int n)
 
 // LZW of n symbols into raw bytes; returns their number. With a feed, the symbols are read
 // only as far as it tells they are ready; the codes are the same.
+// minBits is the code size of the block (symbols below 1 << minBits; 8 for a full colour
+// table): the clear code is 1 << minBits, the end code the one after, codes start one bit
+// wider.
 size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
-                 const gif::SymbolFeed* feed)
+                 const gif::SymbolFeed* feed, int minBits)
 {
+    const int clearCode = 1 << minBits;
+    const int endCode = clearCode + 1;
     BitWriter bw = {out, 0, 0, 0};
     uint32_t* dict = ws.dict;
     memset(dict, 0, sizeof(ws.dict));
-    int width = 9;
-    int last = GIF_LZW_END;
+    int width = minBits + 1;
+    int last = endCode;
 
     auto resetRuns = [&ws]() {
         for (int s = 0; s < 256; s++) {
@@ -80,14 +85,14 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
         ws.runLength[s] = 1;
         ws.symbolOf[s] = uint8_t(s);
     }
-    ws.runLength[GIF_LZW_CLEAR] = 0;
-    ws.runLength[GIF_LZW_END] = 0;
+    ws.runLength[clearCode] = 0;
+    ws.runLength[endCode] = 0;
     resetRuns();
 
-    PutCode(bw, GIF_LZW_CLEAR, width);
+    PutCode(bw, uint32_t(clearCode), width);
     if (n <= 0) {
-        PutCode(bw, GIF_LZW_CLEAR, width);
-        PutCode(bw, GIF_LZW_END, 9);
+        PutCode(bw, uint32_t(clearCode), width);
+        PutCode(bw, uint32_t(endCode), minBits + 1);
         FlushBits(bw);
         return bw.size;
     }
@@ -138,9 +143,9 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
         }
         if (last >= (1 << width)) width++;
         if (last == GIF_LZW_LAST_CODE) {
-            PutCode(bw, GIF_LZW_CLEAR, width);
-            width = 9;
-            last = GIF_LZW_END;
+            PutCode(bw, uint32_t(clearCode), width);
+            width = minBits + 1;
+            last = endCode;
             memset(dict, 0, sizeof(ws.dict));
             resetRuns();
         }
@@ -152,9 +157,35 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
     // a clear) and widens its codes if that one needs another bit, so the closing clear goes
     // out at the width the decoder then reads. (Written at the old width, a strict decoder
     // reads the clear and part of the end code as one code beyond its table.)
-    if (last > GIF_LZW_END && last + 1 >= (1 << width)) width++;
-    PutCode(bw, GIF_LZW_CLEAR, width);
-    PutCode(bw, GIF_LZW_END, 9);
+    if (last > endCode && last + 1 >= (1 << width)) width++;
+    PutCode(bw, uint32_t(clearCode), width);
+    PutCode(bw, uint32_t(endCode), minBits + 1);
+    FlushBits(bw);
+    return bw.size;
+}
+
+// The same symbols one code each, a clear before the codes would widen: minBits + 1 bits a
+// symbol, for images the dictionary does not shorten (noise), where LZW's 12-bit codes
+// come out longer than that.
+size_t EncodeUncompressed(const uint8_t* sym, int n, uint8_t* out, int minBits)
+{
+    const int clearCode = 1 << minBits;
+    const int endCode = clearCode + 1;
+    const int width = minBits + 1;
+    BitWriter bw = {out, 0, 0, 0};
+    PutCode(bw, uint32_t(clearCode), width);
+    int last = endCode;
+    for (int i = 0; i < n; i++) {
+        PutCode(bw, sym[i], width);
+        last++;
+        // The decoder's table would need another bit for the next code: start it over.
+        if (last + 1 >= (1 << width) && i + 1 < n) {
+            PutCode(bw, uint32_t(clearCode), width);
+            last = endCode;
+        }
+    }
+    PutCode(bw, uint32_t(clearCode), width);
+    PutCode(bw, uint32_t(endCode), width);
     FlushBits(bw);
     return bw.size;
 }
@@ -171,9 +202,33 @@ inline uint8_t* Put16(uint8_t* p, int value)
 namespace gif {
 
 void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
-                     int32_t height, int32_t delay, const PaletteTree& tree, const SymbolFeed* feed)
+                     int32_t height, int32_t delay, const PaletteTree& tree, const SymbolFeed* feed,
+                     int32_t shortest)
 {
-    uint8_t* p = ws.out;
+    uint8_t table[256 * 3];
+    for (int e = 0; e < 256; e++) {
+        table[e * 3] = e ? tree.r[e] : 0;
+        table[e * 3 + 1] = e ? tree.g[e] : 0;
+        table[e * 3 + 2] = e ? tree.b[e] : 0;
+    }
+    WriteImageBlock(ws, file, left, top, width, height, delay, table, 1 << tree.depth, tree.depth,
+                    feed, shortest);
+}
+
+void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
+                     int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
+                     int32_t bits, const SymbolFeed* feed, int32_t shortest)
+{
+    const size_t size = BuildImageBlock(ws, ws.out, left, top, width, height, delay, table, entries,
+                                        bits, feed, shortest);
+    fwrite(ws.out, 1, size, file);
+}
+
+size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top, int32_t width,
+                       int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
+                       int32_t bits, const SymbolFeed* feed, int32_t shortest)
+{
+    uint8_t* p = out;
     // Graphic control extension: leave the image in place, index 0 transparent.
     *p++ = 0x21;
     *p++ = 0xF9;
@@ -182,25 +237,30 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
     p = Put16(p, delay);
     *p++ = 0;
     *p++ = 0;
-    // Image descriptor with a local colour table of 2^depth entries.
+    // Image descriptor with a local colour table of 2^bits entries (those past `entries`
+    // black), or none: the file's global table.
     *p++ = 0x2C;
     p = Put16(p, left);
     p = Put16(p, top);
     p = Put16(p, width);
     p = Put16(p, height);
-    *p++ = uint8_t(0x80 + tree.depth - 1);
-    *p++ = 0;
-    *p++ = 0;
-    *p++ = 0;
-    for (int e = 1; e < 256; e++) {
-        *p++ = tree.r[e];
-        *p++ = tree.g[e];
-        *p++ = tree.b[e];
+    if (table) {
+        *p++ = uint8_t(0x80 + bits - 1);
+        memcpy(p, table, size_t(entries) * 3);
+        memset(p + size_t(entries) * 3, 0, size_t((1 << bits) - entries) * 3);
+        p += size_t(3) << bits;
+    } else {
+        *p++ = 0;
     }
-    *p++ = uint8_t(tree.depth);
+    // The code size: at least 2, as decoders require.
+    const int minBits = bits < 2 ? 2 : bits;
+    *p++ = uint8_t(minBits);
 
     int n = width * height;
-    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw, feed);
+    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw, feed, minBits);
+    // Longer than a code a symbol: one code a symbol instead.
+    if (shortest && length > (size_t(n) * size_t(minBits + 1) + 7) / 8 + 4)
+        length = EncodeUncompressed(ws.indices, n, ws.lzw, minBits);
 
     // Sub-blocks of at most 255 bytes, each after its length byte.
     for (size_t at = 0; at < length; at += 255) {
@@ -210,7 +270,7 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
         p += chunk;
     }
     *p++ = 0;
-    fwrite(ws.out, 1, size_t(p - ws.out), file);
+    return size_t(p - out);
 }
 
 }  // namespace gif

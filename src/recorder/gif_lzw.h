@@ -21,7 +21,18 @@ struct SymbolFeed {
 // (feed null), or still being written while the coder reads them (it reads no symbol
 // before the feed tells it is ready; the codes are the same).
 void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
-                     int32_t height, int32_t delay, const PaletteTree& tree,
-                     const SymbolFeed* feed);
+                     int32_t height, int32_t delay, const PaletteTree& tree, const SymbolFeed* feed,
+                     int32_t shortest = 0);
+// The same with a colour table of its own: `entries` colours (R, G, B bytes; entry 0 the
+// transparent one) in a table of 2^bits (1 to 8), the indices below 2^bits. shortest = 1
+// codes the indices one code each when LZW comes out longer than that (a compact file).
+void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
+                     int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
+                     int32_t bits, const SymbolFeed* feed, int32_t shortest);
+// The same block into `out` (OUT_CAPACITY bytes), not written; returns its size. table =
+// null: no colour table of its own (the file's global one), the indices below 2^bits.
+size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top, int32_t width,
+                       int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
+                       int32_t bits, const SymbolFeed* feed, int32_t shortest);
 
 }  // namespace gif

@@ -10,7 +10,7 @@
 
 #include "content/file_io.h"        // CreateFileWithFreeName
 #include "raylib.h"                 // TraceLog
-#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame
+#include "recorder/gif_encoder.h"   // StartGifFile, EndGifFile, WriteGifFrame, ExportImageDelay
 #include "recorder/gif_readback.h"  // NewGifReadback, StartGifReadback, TakeGifReadback, ...
 #include "recorder/gif_writer.h"    // NewGifWriter, QueueGifImage, DrainGifWriter, FreeGifWriter
 
@@ -31,12 +31,12 @@ void HandOverReadbacks(GifRecorder& recorder, int32_t wait)
     for (;;) {
         const GifReadbackImage image = TakeGifReadback(readback, wait);
         if (!image.pixels) break;
+        const int32_t delay = NextGifImageDelay(recorder);
         if (recorder.writer) {
-            QueueGifImage(*recorder.writer, recorder, image.pixels, GIF_FRAME_DELAY,
-                          ReleaseGifReadback, image.slot);
+            QueueGifImage(*recorder.writer, recorder, image.pixels, delay, ReleaseGifReadback,
+                          image.slot);
         } else {
-            WriteGifFrame(recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, GIF_FRAME_DELAY,
-                          GIF_DEPTH);
+            WriteGifFrame(recorder, image.pixels, GIF_WIDTH, GIF_HEIGHT, delay, GIF_DEPTH);
             ReleaseGifReadback(image.slot, image.pixels);
         }
     }
@@ -158,6 +158,7 @@ void ToggleGifRecording(GifRecorder& recorder)
     }
     recorder.recording = 1;
     recorder.frameCount = 0;
+    recorder.imagesGiven = 0;
     recorder.phase = 0;
     TraceLog(LOG_INFO, "GIF: recording → %s", recorder.fileName);
 }
@@ -181,6 +182,11 @@ void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget)
     const double took = Seconds() - start;
     fprintf(log, "%s %.1f\n", recorder.frameCount != captures ? "c" : "-", took * 1e6);
     fflush(log);
+}
+
+int32_t NextGifImageDelay(GifRecorder& recorder)
+{
+    return ExportImageDelay(recorder.imagesGiven++);
 }
 
 void FinishGifRecording(GifRecorder& recorder)

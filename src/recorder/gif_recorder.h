@@ -5,10 +5,11 @@
 #include <cstdint>  // int32_t, uint8_t
 #include <cstdio>   // FILE
 
-struct RenderTexture;  // raylib's render texture (RenderTexture2D); only the edge code reads it
-struct GifWorkspace;   // scratch buffers of the encoder, see gif_encoder.h
-struct GifWriter;      // the thread that writes captured images, see gif_writer.h
-struct GifReadback;    // the ring of buffers the canvas is read back into, see gif_readback.h
+struct RenderTexture;     // raylib's render texture (RenderTexture2D); only the edge code reads it
+struct GifWorkspace;      // scratch buffers of the encoder, see gif_encoder.h
+struct GifWriter;         // the thread that writes captured images, see gif_writer.h
+struct GifReadback;       // the ring of buffers the canvas is read back into, see gif_readback.h
+struct GifGlobalColours;  // a compact file's global colour table, see gif_encoder.cpp
 
 constexpr int GIF_MAX_FRAMES = 900;  // written images after which a recording stops itself
 
@@ -17,6 +18,7 @@ struct GifRecorder {
     int32_t recording = 0;              // 1 while a recording runs
     int32_t frameCount = 0;             // images written to the current file
     int32_t phase = 0;                  // flips every frame; a frame is captured when it becomes 1
+    int32_t imagesGiven = 0;            // images handed to the writer since the start (delays)
     const char* folder = nullptr;       // folder of the files; null or "": the current folder
     int32_t noFolder = 0;               // 1: no folder may hold recordings; F12 only says so
     char fileName[1024] = {};           // folder and name of the current or last file
@@ -32,6 +34,9 @@ struct GifRecorder {
     uint8_t* lastSource = nullptr;  // 640 x 480 R, G, B, A pixels of the previous image as given
     long lastDelayAt = -1;          // file offset of the last image's delay, -1 none
     int32_t lastDelay = 0;          // that delay, hundredths of a second
+    // A compact file on a stream that seeks has a global table of 256 entries in its
+    // header, filled in as images use them (set by StartGifFile); null otherwise.
+    GifGlobalColours* global = nullptr;
     // Images the file holds: a compact file's unchanged image only lengthens the one
     // before it, so this can be fewer than the images given (written by the writer).
     int32_t imagesInFile = 0;
@@ -59,6 +64,11 @@ void ToggleGifRecording(GifRecorder& recorder);
 // them to the file in capture order (or appends them at once without one). The main
 // thread never waits for the card here unless every buffer of the ring is taken.
 void CaptureGifFrame(GifRecorder& recorder, const RenderTexture& canvasTarget);
+
+// The delay of the next image handed to the writer, in hundredths of a second, and counts
+// it: a capture every second frame of 60 is 30 images a second, so the delays go 3, 3, 4
+// (ExportImageDelay) and a recording plays in the time it took. A start counts from 0.
+int32_t NextGifImageDelay(GifRecorder& recorder);
 
 // Called once at shutdown before anything is saved: closes a running recording, silently,
 // after the images still on the card or queued are written; ends the background writer

@@ -51,7 +51,7 @@ def complete(path):
 
 def decoded_frames(path):
     """Number of frames both outside decoders read (they must agree)."""
-    out = subprocess.run(["/usr/bin/python3", CHECK, path], capture_output=True, text=True)
+    out = subprocess.run(["/usr/bin/python3", CHECK, "--real-time", path], capture_output=True, text=True)
     assert out.returncode == 0, out.stderr
     return int(out.stdout.strip())
 

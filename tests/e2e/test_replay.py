@@ -203,10 +203,11 @@ def export(g, replay, gif, *options):
 
 
 def export_checks(g, replay):
-    """The row's game into a GIF: every second of its frames an image, each decoded."""
+    """The row's game into a GIF (--exact: the recorder's bytes): every second of its frames
+    an image, each decoded."""
     steps = int(re.search(r" frames (\d+) ", replay_matches(g.run_dir, os.path.basename(replay))).group(1))
     gif = os.path.join(g.tmp, "row.gif")
-    out = export(g, replay, gif)
+    out = export(g, replay, gif, "--exact")
     assert out.returncode == 0, (out.stdout, out.stderr)
     last = out.stdout.strip().splitlines()[-1]
     images = (steps + 1) // 2
@@ -258,11 +259,16 @@ def same_picture_as_played(g, replay, shot):
 
 
 def compact_checks(g, replay, exact, images):
-    """--compact: no larger than the recorder's bytes, images only where something moved,
-    their delays adding up to real time (30 images a second), read alike by all three."""
+    """The compact file (the default; --compact names it): no larger than the recorder's
+    bytes, images only where something moved, their delays adding up to real time (30 images
+    a second), read alike by all three."""
     gif = os.path.join(g.tmp, "row_compact.gif")
     out = export(g, replay, gif, "--compact")
     assert out.returncode == 0, (out.stdout, out.stderr)
+    default = os.path.join(g.tmp, "row_default.gif")
+    out_default = export(g, replay, default)
+    assert out_default.returncode == 0, (out_default.stdout, out_default.stderr)
+    assert open(default, "rb").read() == open(gif, "rb").read(), "the default export is not the compact file"
     assert os.path.getsize(gif) <= os.path.getsize(exact), (os.path.getsize(gif), os.path.getsize(exact))
     im = Image.open(gif)
     assert im.size == (640, 480)

@@ -4,14 +4,16 @@ ffmpeg, whose composited frames are compared with the pictures the encoder says 
 and gifsicle, the strictest of them about the LZW stream (a code beyond the table, data
 left over), which must read every image without an error or a warning.
 
-usage: gif_check.py [--delays DELAYS] GIF [EXPECTED_RGB FRAMES [BOX_W BOX_H]]
+usage: gif_check.py [--delays DELAYS | --real-time] GIF [EXPECTED_RGB FRAMES [BOX_W BOX_H]]
 
 EXPECTED_RGB holds FRAMES pictures of BOX_W x BOX_H (default 640 x 480) RGB bytes, top row
 first; only the top-left box of each decoded 640 x 480 frame is compared. Without an
 expected file only the structure is checked (decodes, size, loop, delay) and the frame
 count is printed. Every image must last 3 hundredths of a second, as the recorder writes
 them, or with --delays the hundredths listed in the file DELAYS (whitespace between them),
-one for each image in order (a compact export). Exit status 0 when everything matches.
+one for each image in order (a compact export), or with --real-time the share of real
+time of image k at 30 a second, (k + 1) * 10 // 3 - k * 10 // 3 (3, 3, 4, ...: what
+F12 writes). Exit status 0 when everything matches.
 """
 import subprocess
 import sys
@@ -52,7 +54,10 @@ def pillow_frames(path, delays):
     frames = []
     for k in range(im.n_frames):
         im.seek(k)
-        want = 10 * (delays[k] if delays and k < len(delays) else 3)
+        if delays == "real-time":
+            want = 10 * ((k + 1) * 10 // 3 - k * 10 // 3)
+        else:
+            want = 10 * (delays[k] if delays and k < len(delays) else 3)
         if im.info.get("duration") != want:
             fail("Pillow: frame %d lasts %r ms, want %d" % (k, im.info.get("duration"), want))
         frames.append(im.convert("RGB").tobytes())
@@ -74,6 +79,8 @@ def ffmpeg_frames(path, delays):
                             "-show_entries", "packet=duration", "-of", "csv=p=0", path],
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     durations = [line.strip() for line in probe.stdout.split() if line.strip()]
+    if delays == "real-time":
+        delays = [(k + 1) * 10 // 3 - k * 10 // 3 for k in range(len(durations))]
     if delays:
         if durations != [str(d) for d in delays]:
             fail("ffprobe: packet durations %s..., want %s... (1/100 s)" % (durations[:12], delays[:12]))
@@ -96,7 +103,10 @@ def gifsicle_check(path):
 def main():
     args = sys.argv[1:]
     delays = None
-    if args[:1] == ["--delays"] and len(args) > 1:
+    if args[:1] == ["--real-time"]:
+        delays = "real-time"
+        args = args[1:]
+    elif args[:1] == ["--delays"] and len(args) > 1:
         with open(args[1]) as f:
             delays = [int(d) for d in f.read().split()]
         args = args[2:]
@@ -107,7 +117,7 @@ def main():
     gifsicle_check(path)
     pil = pillow_frames(path, delays)
     ff, packets = ffmpeg_frames(path, delays)
-    if delays is not None and len(delays) != len(pil):
+    if isinstance(delays, list) and len(delays) != len(pil):
         fail("%d images decoded, %d delays listed" % (len(pil), len(delays)))
     if len(ff) != len(pil) or packets != len(pil):
         fail("frame counts differ: Pillow %d, ffmpeg %d frames / %d packets" % (len(pil), len(ff), packets))

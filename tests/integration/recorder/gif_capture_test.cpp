@@ -13,6 +13,7 @@
 
 #include "../../unit/temp_dir.h"    // TempDir
 #include "raylib.h"                 // InitWindow, LoadRenderTexture, drawing
+#include "recorder/gif_encoder.h"   // WriteGifFrame: the file as the recorder wrote it before
 #include "recorder/gif_readback.h"  // the read-back ring under test
 #include "recorder/gif_recorder.h"  // the recorder under test
 #include "rlgl.h"                   // rlGetProcAddress
@@ -182,7 +183,77 @@ std::vector<uint8_t> Record(int32_t mode, int frames, const std::string& name)
     return ReadFile(name);
 }
 
+// File offsets of the delays of every graphic control extension, found by walking the
+// blocks (header and global table, extensions, images and their sub-blocks); empty when
+// the file does not walk to its trailer.
+std::vector<size_t> DelayOffsets(const std::vector<uint8_t>& f)
+{
+    std::vector<size_t> at;
+    if (f.size() < 13) return {};
+    size_t i = 13 + ((f[10] & 0x80) ? 3u << ((f[10] & 7) + 1) : 0u);
+    const auto skipSubBlocks = [&f](size_t& p) {
+        while (p < f.size() && f[p] != 0) p += f[p] + 1u;
+        p++;
+    };
+    while (i < f.size()) {
+        if (f[i] == 0x3B) return at;
+        if (f[i] == 0x21 && i + 1 < f.size()) {
+            if (f[i + 1] == 0xF9) at.push_back(i + 4);
+            i += 2;
+            skipSubBlocks(i);
+        } else if (f[i] == 0x2C && i + 10 < f.size()) {
+            const uint8_t flags = f[i + 9];
+            i += 10 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0u) + 1;  // and the code size
+            skipSubBlocks(i);
+        } else {
+            return {};
+        }
+    }
+    return {};
+}
+
 }  // namespace
+
+// F12's images last 3, 3, 4 hundredths, so a recording plays in the time it took; every
+// other byte is what the recorder wrote before with 3 hundredths an image: the same
+// canvases through WriteGifFrame with that delay, and the delays alone told apart.
+TEST_F(GifCaptureTest, DelaysInRealTimeAndEveryOtherByteAsBefore)
+{
+    const std::vector<uint8_t> file = Record(GIF_READBACK_NOW, 61, "now.gif");
+    RenderTexture2D target = LoadRenderTexture(W, H);
+    GifRecorder before;
+    FILE* out = fopen("before.gif", "wb");
+    ASSERT_TRUE(out);
+    ASSERT_EQ(StartGifFile(before, out), 1);
+    for (int frame = 0; frame < 61; frame += 2) {
+        DrawBytePattern(target, frame);
+        uint8_t* pixels = ReadGifCanvasNow(target);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(WriteGifFrame(before, pixels, W, H, 3, GIF_DEPTH), 1);
+        MemFree(pixels);
+    }
+    EndGifFile(before);
+    UnloadRenderTexture(target);
+    std::vector<uint8_t> old = ReadFile("before.gif");
+    ASSERT_EQ(file.size(), old.size());
+    const std::vector<size_t> at = DelayOffsets(file);
+    ASSERT_EQ(at.size(), 31u);
+    EXPECT_EQ(DelayOffsets(old), at);
+    std::vector<int> delays;
+    int total = 0;
+    std::vector<uint8_t> masked = file;
+    for (const size_t p : at) {
+        delays.push_back(file[p] | (file[p + 1] << 8));
+        total += delays.back();
+        EXPECT_EQ(old[p] | (old[p + 1] << 8), 3);
+        masked[p] = old[p];
+        masked[p + 1] = old[p + 1];
+    }
+    EXPECT_EQ(std::vector<int>(delays.begin(), delays.begin() + 6),
+              (std::vector<int>{3, 3, 4, 3, 3, 4}));
+    EXPECT_EQ(total, 31 * 10 / 3);  // 31 images at 30 a second: 103 hundredths
+    EXPECT_TRUE(masked == old);
+}
 
 TEST_F(GifCaptureTest, RingGivesThePixelsOfTheSynchronousReadBack)
 {
@@ -253,7 +324,8 @@ TEST_F(GifCaptureTest, FilesAreTheSameByteForByteInEveryMode)
     // 61 frames: 31 captures, the last one in the final frame, still on the card at the stop.
     const std::vector<uint8_t> now = Record(GIF_READBACK_NOW, 61, "now.gif");
     ASSERT_GT(now.size(), size_t(31 * 800));
-    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py now.gif"),
+    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR
+                    "/tests/tools/gif_check.py --real-time now.gif"),
               "31\n");
     for (int32_t mode : {GIF_READBACK_PACK, GIF_READBACK_COPY}) {
         SCOPED_TRACE(ModeName(mode));
@@ -297,8 +369,10 @@ TEST_F(GifCaptureTest, EverySecondFrameUprightUntil900)
 
     // Both outside decoders read 900 frames; the first shows the scene upright.
     std::string path = dir + "/" + name;
-    EXPECT_EQ(Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py " + path),
-              "900\n");
+    EXPECT_EQ(
+        Shell("/usr/bin/python3 " KORVANE_SOURCE_DIR "/tests/tools/gif_check.py --real-time " +
+              path),
+        "900\n");
     std::string probe =
         Shell("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
               "'); im.seek(1); im = im.convert('RGB'); "

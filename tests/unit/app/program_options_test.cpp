@@ -24,7 +24,7 @@ TEST(ProgramOptions, TheFewOptionsAndTheirMistakes)
         int32_t action;
         const char* replay;
         const char* gif;
-        int32_t compact = 0;
+        int32_t compact = 1;  // compact unless --exact
     } cases[] = {
         {{}, PROGRAM_PLAY, "", ""},
         {{"--help"}, PROGRAM_HELP, "", ""},
@@ -47,6 +47,11 @@ TEST(ProgramOptions, TheFewOptionsAndTheirMistakes)
         {{"--compact"}, PROGRAM_BAD_OPTION, "", ""},
         {{"--export-gif", "a.kvr", "--compact", "--compact"}, PROGRAM_BAD_OPTION, "", ""},
         {{"--export-gif", "a.kvr", "--compact", "o.gif"}, PROGRAM_BAD_OPTION, "", ""},
+        {{"--export-gif", "a.kvr", "--exact"}, PROGRAM_EXPORT_GIF, "a.kvr", "a.gif", 0},
+        {{"--exact", "--export-gif", "a.kvr", "o.gif"}, PROGRAM_EXPORT_GIF, "a.kvr", "o.gif", 0},
+        {{"--exact"}, PROGRAM_BAD_OPTION, "", ""},
+        {{"--export-gif", "a.kvr", "--exact", "--exact"}, PROGRAM_BAD_OPTION, "", ""},
+        {{"--export-gif", "a.kvr", "--exact", "--compact"}, PROGRAM_BAD_OPTION, "", ""},
     };
     for (const auto& c : cases) {
         const ProgramOptions o = Parse(c.args);
@@ -60,9 +65,9 @@ TEST(ProgramOptions, TheFewOptionsAndTheirMistakes)
         EXPECT_EQ(o.gifPath, c.gif) << what;
         EXPECT_EQ(o.compact, c.compact) << what;
     }
-    EXPECT_NE(std::string(ProgramHelpText()).find("--export-gif REPLAY [OUT.gif] [--compact]"),
+    EXPECT_NE(std::string(ProgramHelpText()).find("--export-gif REPLAY [OUT.gif] [--exact]"),
               std::string::npos);
-    EXPECT_NE(std::string(ProgramHelpText()).find("\n  --compact "), std::string::npos);
+    EXPECT_NE(std::string(ProgramHelpText()).find("\n  --exact "), std::string::npos);
 }
 
 TEST(ProgramOptions, TheRelaysAddress)

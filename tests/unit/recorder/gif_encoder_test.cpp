@@ -884,10 +884,14 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
     std::vector<size_t> written;
     for (size_t k = 0; k < steps.size(); k++)
         if (steps[k].written) written.push_back(k);
-    size_t pos = GIF_HEADER_SIZE;
+    // The header: a global table of 256 entries, filled in as images use them.
+    ASSERT_GT(file.size(), size_t(GIF_HEADER_SIZE - 6 + 768));
+    EXPECT_EQ(file[10], 0xF7);
+    size_t pos = GIF_HEADER_SIZE - 6 + 768;
+    int globalImages = 0;
     for (size_t b = 0; b < written.size(); b++) {
         SCOPED_TRACE("block " + std::to_string(b));
-        ASSERT_LT(pos + 19 + 768, file.size());
+        ASSERT_LT(pos + 19, file.size());
         ASSERT_EQ(file[pos], 0x21);
         auto u16 = [&](size_t o) { return int(file[pos + o]) | int(file[pos + o + 1]) << 8; };
         const Rect want = written[b] == 6 ? Rect{0, 0, 1, 1} : moved(written[b]);
@@ -899,15 +903,26 @@ TEST(WriteCompactGifFrame, SendsWhatMovedInItsRectangleAndMergesStillImages)
         EXPECT_EQ(u16(15), want.height);
         std::vector<uint8_t> data;
         int shortBlocks = 0;
-        const long end = JoinSubBlocks(file, pos + 18 + 768 + 1, data, &shortBlocks);
+        // A colour table of 2^bits entries and a code size that its indices fit, or the
+        // global table and a code size of its own.
+        const bool local = file[pos + 17] & 0x80;
+        globalImages += local ? 0 : 1;
+        const size_t table = local ? size_t(3) << ((file[pos + 17] & 7) + 1) : 0;
+        ASSERT_LT(pos + 19 + table, file.size());
+        const int minBits = file[pos + 18 + table];
+        const int bits = local ? (file[pos + 17] & 7) + 1 : minBits;
+        EXPECT_EQ(minBits, bits < 2 ? 2 : bits);
+        const long end = JoinSubBlocks(file, pos + 18 + table + 1, data, &shortBlocks);
         ASSERT_GT(end, 0);
         std::vector<uint8_t> symbols;
         std::string fault;
-        EXPECT_TRUE(StrictLzwDecode(data, symbols, fault)) << fault;
+        EXPECT_TRUE(StrictLzwDecode(data, symbols, fault, minBits)) << fault;
+        for (const uint8_t v : symbols) ASSERT_LT(v, 1 << bits);
         EXPECT_EQ(symbols.size(), size_t(want.width) * size_t(want.height));
         pos = size_t(end) + 1;
     }
     EXPECT_EQ(pos + 1, file.size());
+    EXPECT_GT(globalImages, 0);
     EXPECT_EQ(moved(3).width * moved(3).height, 1);  // the lone pixel alone
     EXPECT_EQ(moved(3).top, 379);
 
@@ -967,4 +982,69 @@ TEST(WriteGifFrame, AFullDiskLeavesAWholeFileOfTheImagesWritten)
         "1)\" '" +
         path + "' " + std::to_string(written);
     EXPECT_EQ(system(pillow.c_str()), 0) << "Pillow does not read " << written << " images";
+}
+
+// A compact file's colours: a picture of 300 colours keeps its 255 commonest exactly and
+// shows each rare one as the nearest of those; an image after it of up to 255 colours sends
+// them exactly, in a table or in the file's global one. The decoders show what lastImage
+// says; where the source has 255 colours or fewer that is the source itself.
+TEST(WriteCompactGifFrame, CommonColoursExactlyAndFewColoursExactly)
+{
+    const int W = GIF_WIDTH, H = GIF_HEIGHT;
+    const size_t bytes = size_t(GIF_MAX_PIXELS) * 4;
+    auto put = [](std::vector<uint8_t>& px, int i, int r, int g, int b) {
+        px[size_t(i) * 4] = uint8_t(r), px[size_t(i) * 4 + 1] = uint8_t(g);
+        px[size_t(i) * 4 + 2] = uint8_t(b), px[size_t(i) * 4 + 3] = 255;
+    };
+    // 255 common colours in bands of 1200 pixels (the last one twice as long), and in it
+    // 45 rare ones of 1 pixel each, each 2 from a common one in red.
+    std::vector<uint8_t> first(bytes);
+    for (int i = 0; i < W * H; i++) {
+        const int c = std::min(i / 1200, 254);
+        put(first, i, 4 + c / 2, (c * 37) & 255, c);
+    }
+    for (int k = 0; k < 45; k++) {
+        const int c = k * 5;
+        put(first, 255 * 1200 + k, 4 + c / 2 + 2, (c * 37) & 255, c);
+    }
+    // Then a block of 200 new colours, and then one of 20 colours seen before.
+    std::vector<uint8_t> second = first;
+    for (int i = 0; i < 200 * 40; i++)
+        put(second, 100 * W + 50 + (i / 40) * W + i % 40, 250, i / 40, 7);
+    std::vector<uint8_t> third = second;
+    for (int i = 0; i < 20; i++) put(third, 300 * W + 10 + i, 250, i, 7);
+
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string path = tmp.Path("colours.gif");
+    GifRecorder rec;
+    rec.compact = 1;
+    ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+    std::vector<uint8_t> shown;
+    int k = 0;
+    for (const std::vector<uint8_t>* px : {&first, &second, &third}) {
+        SCOPED_TRACE("image " + std::to_string(k));
+        ASSERT_EQ(WriteCompactGifFrame(rec, px->data(), W, H, 3 + k, 8), 1);
+        size_t wrong = 0, rare = 0;
+        for (int i = 0; i < W * H; i++) {
+            const uint8_t* s = &(*px)[size_t(i) * 4];
+            const uint8_t* l = &rec.lastImage[size_t(i) * 4];
+            if (i >= 255 * 1200 && i < 255 * 1200 + 45) {
+                // A rare colour: shown as the common colour 2 below it in red.
+                rare += (l[0] == s[0] - 2 && l[1] == s[1] && l[2] == s[2]) ? 1 : 0;
+                continue;
+            }
+            wrong += memcmp(s, l, 3) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(rare, 45u);
+        AppendShown(shown, rec.lastImage);
+        k++;
+    }
+    EndGifFile(rec);
+    const std::vector<uint8_t> file = ReadFile(path);
+    EXPECT_EQ(file[10], 0xF7);  // a global table, which the last image could use
+    WriteBytes(tmp.Path("colours.rgb"), shown);
+    WriteBytes(tmp.Path("delays.txt"), std::vector<uint8_t>{'3', ' ', '4', ' ', '5'});
+    EXPECT_EQ(RunChecker(path, tmp.Path("colours.rgb"), 3, W, H, tmp.Path("delays.txt")), 0);
 }

@@ -168,3 +168,26 @@ TEST_F(GifRecorderTest, FinishClosesSilentlyAndIsHarmlessWhenIdle)
     ASSERT_EQ(file.size(), size_t(GIF_HEADER_SIZE + 1));
     EXPECT_EQ(file.back(), 0x3B);
 }
+
+// The recorder's images come 30 a second: their delays go 3, 3, 4 and add up to the time
+// recorded (a minute is 6000 hundredths, not 900 * 3 = 2700 per 30 s), from 0 at every start.
+TEST_F(GifRecorderTest, DelaysAddUpToTheTimeRecorded)
+{
+    GifRecorder rec;
+    rec.imagesGiven = 5;  // left over from an earlier recording
+    ToggleGifRecording(rec);
+    ASSERT_EQ(rec.recording, 1);
+    std::vector<int32_t> first;
+    for (int k = 0; k < 6; k++) first.push_back(NextGifImageDelay(rec));
+    EXPECT_EQ(first, (std::vector<int32_t>{3, 3, 4, 3, 3, 4}));
+    int64_t total = 0;
+    for (const int32_t d : first) total += d;
+    for (int k = 6; k < 1800; k++) total += NextGifImageDelay(rec);
+    EXPECT_EQ(total, 6000);  // 1800 images: 60 s
+    ToggleGifRecording(rec);
+    ToggleGifRecording(rec);  // the next recording starts over
+    EXPECT_EQ(NextGifImageDelay(rec), 3);
+    EXPECT_EQ(NextGifImageDelay(rec), 3);
+    EXPECT_EQ(NextGifImageDelay(rec), 4);
+    ToggleGifRecording(rec);
+}

@@ -146,13 +146,15 @@ inline std::vector<uint8_t> LiteralLzw(const std::vector<uint8_t>& symbols)
     return out;
 }
 
-// Decodes an image's LZW data (sub-blocks joined, minimum code size 8) the way a strict
-// reader does: codes widen when the next free code reaches 2^width, a code may be at most
-// the next free one, and nothing but the end code and zero padding may follow the pixels.
-// Returns false with the reason on the first fault.
+// Decodes an image's LZW data (sub-blocks joined, minimum code size minBits: 8 unless the
+// image's colour table is smaller) the way a strict reader does: codes widen when the next
+// free code reaches 2^width, a code may be at most the next free one, and nothing but the
+// end code and zero padding may follow the pixels. Returns false with the reason on the
+// first fault.
 inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_t>& symbols,
-                            std::string& fault)
+                            std::string& fault, int minBits = 8)
 {
+    const int clearCode = 1 << minBits, endCode = clearCode + 1;
     symbols.clear();
     std::vector<std::vector<uint8_t>> table(4096);
     size_t bit = 0;
@@ -162,26 +164,26 @@ inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_
         for (int k = 0; k < w; k++, bit++) code |= ((data[bit / 8] >> (bit % 8)) & 1) << k;
         return true;
     };
-    int w = 9, next = 258, prev = -1, code = 0;
+    int w = minBits + 1, next = endCode + 1, prev = -1, code = 0;
     for (;;) {
         if (!get(w, code)) {
             fault = "the data ends without an end code";
             return false;
         }
-        if (code == 256) {
-            w = 9;
-            next = 258;
+        if (code == clearCode) {
+            w = minBits + 1;
+            next = endCode + 1;
             prev = -1;
             continue;
         }
-        if (code == 257) break;
+        if (code == endCode) break;
         std::vector<uint8_t> entry;
-        if (code < 256) {
+        if (code < clearCode) {
             entry = {uint8_t(code)};
         } else if (code < next && prev >= 0) {
             entry = table[size_t(code)];
         } else if (code == next && prev >= 0) {
-            entry = prev < 256 ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
+            entry = prev < clearCode ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
             entry.push_back(entry[0]);
         } else {
             fault = "code " + std::to_string(code) + " beyond the next free code " +
@@ -190,7 +192,7 @@ inline bool StrictLzwDecode(const std::vector<uint8_t>& data, std::vector<uint8_
         }
         if (prev >= 0 && next < 4096) {
             std::vector<uint8_t> added =
-                prev < 256 ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
+                prev < clearCode ? std::vector<uint8_t>{uint8_t(prev)} : table[size_t(prev)];
             added.push_back(entry[0]);
             table[size_t(next)] = added;
             next++;

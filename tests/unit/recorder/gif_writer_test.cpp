@@ -47,6 +47,7 @@ std::vector<uint8_t> WrittenDirectly(const std::string& path,
                                      const std::vector<std::vector<uint8_t>>& frames, int compact)
 {
     GifRecorder rec;
+    rec.compact = compact;  // as the export starts a compact file
     EXPECT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
     for (size_t k = 0; k < frames.size(); k++) {
         const uint8_t* px = frames[k].data();
