@@ -58,6 +58,8 @@
 #include "screens/editor.h"             // Editor, UpdateEditor, AskBeforeClosing
 #include "screens/high_score_screen.h"  // HighScoreScreen, BeginNameEntry
 #include "screens/main_menu.h"          // MainMenu
+#include "screens/online_lobby.h"       // OnlineLobby, StepOnlineLobby, DrawOnlineLobby
+#include "screens/online_play.h"        // OnlineGame, PumpOnlineGame, FlushOnlineGame
 #include "screens/replay_viewer.h"      // ReplayViewer, StepReplayViewer, DrawReplayViewer
 #include "screens/screen_transition.h"  // ScreenTransition, ChoicesAfter, SettingsAfter
 #include "screens/settings.h"           // SettingsScreen, UpdateSettingsScreen
@@ -139,6 +141,16 @@ static int32_t wasFocused = 1;        // the window had the keyboard focus in th
 static int32_t focusLost = 0;         // it lost the focus (or was minimised) since: a game pauses
 static ScreenFilesGate screenFilesGate = nullptr;  // the browser's: files still on their way
 static NoticeBoard notices;  // what the player is told about the files, over any screen
+// Online play: the page, this machine's link, room and session, and the end of a game
+// whose other side has gone (the message shown until a key or 3 s, then the scores).
+static OnlineLobby onlineLobby;
+static OnlineGame onlineGame;
+static std::string onlineServerOverride;  // --server, over korvane.ini's "server ="
+static int32_t onlineEndText = -1;        // the text that ended the game, -1 while it runs
+static int32_t onlineEndFrames = 0;
+static int32_t onlineFrames = 0;  // display frames of the online game
+static int32_t onlineStatus = SESSION_CONNECTING;
+static int32_t onlineWorld = -1;  // the world whose sheet is selected for the online game
 
 //----------------------------------------------------------------------------------
 // App
@@ -794,6 +806,169 @@ static void LeaveReplay()
 //----------------------------------------------------------------------------------
 // The screens: enter, update, draw, leave of each, on the program's records
 //----------------------------------------------------------------------------------
+// STATE_ONLINE: the online page; the link's news reach it before its rules run.
+void SetOnlineServer(const char* url)
+{
+    onlineServerOverride = url != nullptr ? url : "";
+}
+
+static std::string OnlineServer()
+{
+    if (!onlineServerOverride.empty()) return onlineServerOverride;
+    return OnlineServerFromSettings(settingsFile.text, settingsFile.length);
+}
+
+// The host's match from the page's choices (the guest's start gives its configuration:
+// the host's choices come in the session's hello).
+static MatchStart OnlineMatchStart()
+{
+    MatchStart start;
+    start.world = onlineLobby.world;
+    start.skill = onlineLobby.skill;
+    start.mode = onlineLobby.duel ? 2 : 1;
+    start.player2Control = 1;  // player 2's moves are the other machine's
+    start.config = config;
+    start.random = app.random;
+    start.lastPickedOption = app.lastPickedOption;
+    return start;
+}
+
+static void EnterOnline()
+{
+    ResetOnlineLobby(onlineLobby);
+}
+
+static ScreenTransition UpdateOnline()
+{
+    app.gameStarted = 0;
+    app.demo = 0;
+    const OnlinePump pump = PumpOnlineGame(onlineGame, GetTime());
+    if (pump.codeArrived) OnlineLobbyShowCode(onlineLobby, onlineGame.code);
+    if (pump.failed >= 0) OnlineLobbyFail(onlineLobby, pump.failed);
+    if (pump.paired) {
+        onlineEndText = -1;
+        onlineFrames = 0;
+        onlineWorld = -1;
+        onlineStatus = SESSION_CONNECTING;
+        ScreenTransition t;
+        t.next = STATE_ONLINE_PLAY;
+        return t;
+    }
+    const OnlineLobbyOutcome o =
+        StepOnlineLobby(onlineLobby, app.choices, ReadOnlineLobbyInput(devices));
+    switch (o.request) {
+    case ONLINE_REQUEST_HOST:
+        OnlineConnect(onlineGame, OnlineServer(), 1, RelayCode{}, OnlineMatchStart());
+        break;
+    case ONLINE_REQUEST_JOIN:
+        OnlineConnect(onlineGame, OnlineServer(), 0, o.code, OnlineMatchStart());
+        break;
+    case ONLINE_REQUEST_CANCEL: StopOnlineGame(onlineGame); break;
+    default: break;
+    }
+    if (o.transition.next == STATE_MENU) StopOnlineGame(onlineGame);
+    return o.transition;
+}
+
+static void DrawOnline()
+{
+    OpenCanvas();
+    DrawOnlineLobby(onlineLobby);
+}
+
+// The online game's end: the shown match becomes the game (the game-over screen, the
+// tables and the duel's result read it), the link closes.
+static void EndOnlineMatch()
+{
+    match = SessionShownMatch(*onlineGame.session);
+    StopOnlineGame(onlineGame);
+    app.gameStarted = 1;
+}
+
+// STATE_ONLINE_PLAY: the session ticked once per display frame with this machine's own
+// input; the pause is both players' (Escape in it leaves the game).
+static ScreenTransition UpdateOnlinePlay()
+{
+    if (onlineEndText >= 0) {
+        onlineEndFrames++;
+        if (presses.escape || GameOverLeaves(presses, onlineEndFrames)) {
+            onlineEndText = -1;
+            EndFinishedGame();
+        }
+        return Drawn(1);
+    }
+    if (!onlineGame.session) {
+        app.state = STATE_MENU;
+        return Drawn(0);
+    }
+    OnlineSession& session = *onlineGame.session;
+    const double now = GetTime();
+    PumpOnlineGame(onlineGame, now);
+    OnlinePlayerInput own = OwnOnlineInput(input);
+    const int32_t leave = (presses.escape && SessionPaused(session)) ? 1 : 0;
+    if (leave) own.pause = 0;
+    const SessionFrame frame = SessionAdvance(session, own, now);
+    for (int32_t i = 0; i < frame.soundCount; i++) PlaySfx(&sfxBank, frame.sounds[i]);
+    FlushOnlineGame(onlineGame);
+    onlineFrames++;
+    onlineStatus = frame.status;
+    const Game& shown = SessionShownMatch(session).game;
+    if (shown.world != onlineWorld && frame.status != SESSION_CONNECTING) {
+        onlineWorld = shown.world;
+        SelectWorldSheet(textures, onlineWorld);
+    }
+    if (leave) {
+        StopOnlineGame(onlineGame);
+        app.choices.page = MENU_PAGE_MAIN;
+        app.state = STATE_MENU;
+        return Drawn(0);
+    }
+    switch (frame.status) {
+    case SESSION_GAME_OVER:
+        EndOnlineMatch();
+        gameOverFrames = 0;
+        app.state = STATE_GAME_OVER;
+        break;
+    case SESSION_PEER_LEFT:
+    case SESSION_DESYNC:
+    case SESSION_INCOMPATIBLE:
+        onlineEndText = frame.status == SESSION_DESYNC         ? TEXT_ONLINE_DESYNC
+                        : frame.status == SESSION_INCOMPATIBLE ? TEXT_ONLINE_INCOMPATIBLE
+                        : session.localSide == 0               ? TEXT_ONLINE_P2_LEFT
+                                                               : TEXT_ONLINE_P1_LEFT;
+        fprintf(stderr, "ONLINE: %s\n", LocalTextIn(LANG_ENGLISH, onlineEndText));
+        onlineEndFrames = 0;
+        EndOnlineMatch();
+        break;
+    default: break;
+    }
+    return Drawn(1);
+}
+
+static void DrawOnlinePlay()
+{
+    const OnlineSession* session = onlineGame.session.get();
+    const Game& shown = session != nullptr ? SessionShownMatch(*session).game : game;
+    DrawPlayfield(canvas, shown);
+    OpenCanvas();
+    if (session != nullptr && SessionPaused(*session)) DrawPausedOverlay();
+    const int32_t side = session != nullptr ? session->localSide : 0;
+    if (onlineEndText >= 0) {
+        if (shown.mode == 2) DrawDuelResult(&endingFont, &shown);
+        DrawOnlineBanner(onlineLobby, LocalText(onlineEndText), LocalText(TEXT_ONLINE_LEAVE_HINT));
+    } else if (onlineStatus == SESSION_CONNECTING) {
+        DrawOnlineBanner(onlineLobby, LocalText(TEXT_ONLINE_CONNECTING), nullptr);
+    } else if (onlineStatus == SESSION_WAITING || onlineStatus == SESSION_PEER_SILENT) {
+        DrawOnlineBanner(onlineLobby,
+                         LocalText(side == 0 ? TEXT_ONLINE_WAITING_P2 : TEXT_ONLINE_WAITING_P1),
+                         nullptr);
+    }
+    if (onlineEndText < 0 && onlineFrames < 240) {
+        DrawOnlineCorner(onlineLobby,
+                         LocalText(side == 0 ? TEXT_ONLINE_YOU_P1 : TEXT_ONLINE_YOU_P2));
+    }
+}
+
 // STATE_LEVEL_DONE: resolved by the level advance of the next frame; nothing drawn.
 static ScreenTransition UpdateLevelDone()
 {
@@ -928,7 +1103,7 @@ struct Screen {
 };
 
 // The table of screens, indexed by GameState; numbers 0, 1 and 4 have no screen.
-constexpr int32_t GAME_STATE_SLOTS = STATE_REPLAY + 1;
+constexpr int32_t GAME_STATE_SLOTS = STATE_ONLINE_PLAY + 1;
 constexpr Screen SCREENS[] = {
     {nullptr, nullptr, nullptr, nullptr},                                // 0
     {nullptr, nullptr, nullptr, nullptr},                                // 1
@@ -946,6 +1121,8 @@ constexpr Screen SCREENS[] = {
     {EnterTitle, UpdateTitle, DrawTitle, nullptr},                       // STATE_TITLE
     {EnterEditorScreen, UpdateEditorScreen, DrawEditorScreen, nullptr},  // STATE_EDITOR
     {EnterReplay, UpdateReplay, DrawReplay, LeaveReplay},                // STATE_REPLAY
+    {EnterOnline, UpdateOnline, DrawOnline, nullptr},                    // STATE_ONLINE
+    {nullptr, UpdateOnlinePlay, DrawOnlinePlay, nullptr},                // STATE_ONLINE_PLAY
 };
 static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS,
               "one slot a GameState number");
@@ -1054,10 +1231,11 @@ void UpdateFrame()
     const int32_t focused = IsWindowFocused() ? 1 : 0;
     if (wasFocused && !focused) focusLost = 1;
     wasFocused = focused;
-    const int32_t gameplay = (app.state == STATE_SERVE || app.state == STATE_PLAY ||
-                              app.state == STATE_LIFE_LOST || app.state == STATE_PAUSE)
-                                 ? 1
-                                 : 0;
+    const int32_t gameplay =
+        (app.state == STATE_SERVE || app.state == STATE_PLAY || app.state == STATE_LIFE_LOST ||
+         app.state == STATE_PAUSE || app.state == STATE_ONLINE_PLAY)
+            ? 1
+            : 0;
     // A test-play of the editor's level is one player's game, whatever the menu chose.
     const MenuChoices& played = PlayedChoices();
     const int32_t players = testPlay ? 1 : played.players;
@@ -1267,6 +1445,7 @@ int32_t StartUpKorvane()
     mainMenu.noQuit = 1;  // a page cannot close itself: a quit would only leave it frozen
 #endif
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
+    InitOnlineLobby(onlineLobby, textures, mainMenu.background);
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
     const int32_t scoresState =
@@ -1371,6 +1550,7 @@ void SaveKorvaneFiles()
 
 void ShutDownKorvane()
 {
+    StopOnlineGame(onlineGame);  // a window closed in an online game says goodbye
     FinishGifRecording(recorder);
     FinishReplayRecorder(replayRecorder, match, highScores);  // a game left by closing the window
     SaveKorvaneFiles();

@@ -49,6 +49,10 @@ void InitApp(App& app);
 // then the shutdown that writes the two data files. Returns 0, or 1 without a display.
 int RunKorvane();
 
+// The relay of online play for this run (the --server option), over korvane.ini's
+// "server =" line; called before RunKorvane.
+void SetOnlineServer(const char* url);
+
 // The three parts of RunKorvane, for a main whose loop is driven from outside (the
 // browser's, which calls UpdateFrame and DrawFrame from the page's display refresh):
 // start-up up to the title's first frame (0 when no window can be opened: the reason

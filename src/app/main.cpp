@@ -18,6 +18,8 @@ int main(int argc, char** argv)
         return 2;
     case PROGRAM_EXPORT_GIF:
         return RunGifExport(options.replayPath.c_str(), options.gifPath.c_str(), options.compact);
-    default: return RunKorvane();
+    default:
+        if (!options.server.empty()) SetOnlineServer(options.server.c_str());
+        return RunKorvane();
     }
 }

@@ -42,6 +42,11 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
             if (i + 1 < argc && argv[i + 1][0] != '-') o.gifPath = argv[++i];
             continue;
         }
+        if (strcmp(a, "--server") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '-') return bad("--server needs an address");
+            o.server = argv[++i];
+            continue;
+        }
         return bad(std::string("unknown option or argument: ") + a);
     }
     if (o.compact && o.action != PROGRAM_EXPORT_GIF) return bad("--compact goes with --export-gif");
@@ -52,11 +57,15 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
 
 const char* ProgramHelpText()
 {
-    return "Usage: korvane [--help] [--export-gif REPLAY [OUT.gif] [--compact]]\n"
+    return "Usage: korvane [--help] [--server URL] [--export-gif REPLAY [OUT.gif] [--compact]]\n"
            "\n"
            "Without an option the game starts.\n"
            "\n"
            "  --help, -h                  this text\n"
+           "  --server URL                the relay of online play (ws://HOST:PORT/relay), over\n"
+           "                              the \"server =\" line of korvane.ini; by default\n"
+           "                              ws://127.0.0.1:47920/relay, where scripts/server\n"
+           "                              starts it\n"
            "  --export-gif REPLAY [OUT.gif]\n"
            "                              play the replay file REPLAY (a .kvr file of the data\n"
            "                              folder's replays/) in a hidden window and write the\n"

@@ -20,6 +20,7 @@ struct ProgramOptions {
     std::string gifPath;     // the GIF to write; by default the replay's name with .gif
     int32_t compact = 0;     // 1: --compact (WriteCompactGifFrame, delays in real time)
     std::string error;       // what was wrong (PROGRAM_BAD_OPTION)
+    std::string server;      // --server URL: the relay of online play, "" as korvane.ini says
 };
 
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv);

@@ -143,6 +143,8 @@ int32_t MusicTrackForState(GameStateNumber state, int32_t world)
     // the replayed game's world itself (it need not be the world chosen in the menu).
     case STATE_EDITOR:
     case STATE_REPLAY: return kMusicKeepTrack;
+    case STATE_ONLINE: return MUSIC_KORVANE;
+    case STATE_ONLINE_PLAY: return world == 0 ? MUSIC_THELAST : MUSIC_LODE;
     }
     return kMusicKeepTrack;  // a number that is no GameState
 }

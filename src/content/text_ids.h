@@ -186,6 +186,35 @@ enum TextId : int32_t {
     TEXT_EDITOR_LEVEL_TITLE,      // a new level's title before its number
     TEXT_EDITOR_NOT_IMPORTED_AT,  // before the line number the import stopped at
     TEXT_EDITOR_HELP_11,          // the help panel's last line: test-play and save
+    // Online play: the line on the menu's first page, the online page (host, join,
+    // the room code), and what the online game shows over the playfield.
+    TEXT_ONLINE_ENTRY,  // under the first page's buttons
+    TEXT_ONLINE_TITLE,  // the online page's title
+    TEXT_ONLINE_HOST,   // make a room
+    TEXT_ONLINE_JOIN,   // enter a room by its code
+    TEXT_ONLINE_MODE,   // the host's row: co-op or duel
+    TEXT_ONLINE_COOP,
+    TEXT_ONLINE_DUEL,
+    TEXT_ONLINE_WORLD,  // the host's row: world 0 or 1 (TEXT_MENU_SPACE, _ARCADE)
+    TEXT_ONLINE_SKILL,  // the host's row (TEXT_MENU_EASY, _MEDIUM, _HARD)
+    TEXT_ONLINE_START,
+    TEXT_ONLINE_ROOM_CODE,   // above the host's code
+    TEXT_ONLINE_TELL_CODE,   // under it
+    TEXT_ONLINE_WAITING_P2,  // the host waits, and the game when player 2 is silent
+    TEXT_ONLINE_WAITING_P1,  // the game when player 1 is silent
+    TEXT_ONLINE_TYPE_CODE,   // the join page's line
+    TEXT_ONLINE_PAD_HINT,    // the letter wheel's buttons
+    TEXT_ONLINE_CONNECTING,
+    TEXT_ONLINE_NO_SERVER,  // the relay was not reached or its link closed
+    TEXT_ONLINE_NO_ROOM,    // no room of that code
+    TEXT_ONLINE_ROOM_FULL,  // the room has its player 2
+    TEXT_ONLINE_P1_LEFT,    // over the playfield when the other side has gone
+    TEXT_ONLINE_P2_LEFT,
+    TEXT_ONLINE_DESYNC,        // the two machines' games differ
+    TEXT_ONLINE_INCOMPATIBLE,  // the other side runs another version
+    TEXT_ONLINE_YOU_P1,        // a corner line: which player this machine steers
+    TEXT_ONLINE_YOU_P2,
+    TEXT_ONLINE_LEAVE_HINT,  // under a message that ends the game
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

@@ -95,10 +95,21 @@ void SteerShips(Game& game, const InputFrame& input)
     if (game.mode > 0) {
         Ship& ship = game.ships[1];
         const int32_t s2 = ship.speed;
+        // An online guest's keys move at its own steering speed, as player 1's do; a
+        // second player at home has no factor and moves at the plain speed.
+        const int32_t step =
+            input.p2PadSpeedFactor != 0.0f ? TruncateInput((float)s2 * input.p2PadSpeedFactor) : s2;
         int32_t d = 0;
-        if (input.p2Left) d = -s2;
-        if (input.p2Right) d += s2;
+        if (input.p2Left) d = -step;
+        if (input.p2Right) d += step;
         if (input.p2StickX != 0.0f) d += TruncateInput((float)s2 * input.p2StickX);
+        if (input.p2PointerValid) {
+            // The guest's pointer places its ship directly, as player 1's does.
+            const float t = ship.reversed ? 640.0f - input.p2PointerX : input.p2PointerX;
+            ship.x = TruncateInput(t) - ship.width / 2;
+            ClampShip(ship);
+            d = 0;
+        }
         MoveShip(ship, d);
     }
 }

@@ -25,5 +25,10 @@ struct InputFrame {
     float p2StickX = 0.0f;        // gamepad 1 left stick X, 0 inside the dead zone
     int32_t p2FirePressed = 0;    // player 2 fire went down this frame
     int32_t p2FireHeld = 0;       // player 2 fire is held
+    // Player 2 steered as player 1 is: by an online game's guest, whose own keyboard,
+    // mouse or pad fills them. At home they stay 0 and player 2 steers as it always has.
+    float p2PadSpeedFactor = 0.0f;  // multiplier of player 2's steering speed; 0: the plain speed
+    int32_t p2PointerValid = 0;     // p2PointerX holds a fresh pointer position this frame
+    float p2PointerX = 0.0f;        // player 2's pointer x in canvas pixels
 };
-static_assert(sizeof(InputFrame) == 20 * 4, "InputFrame holds 20 four-byte fields");
+static_assert(sizeof(InputFrame) == 23 * 4, "InputFrame holds 23 four-byte fields");

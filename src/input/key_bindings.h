@@ -19,7 +19,8 @@ enum ScreenAction : int32_t {
     ACTION_DOWN,
     ACTION_VOLUME_DOWN,  // the music volume, on every menu page
     ACTION_VOLUME_UP,
-    ACTION_WATCH,  // watch a game's replay
+    ACTION_WATCH,   // watch a game's replay
+    ACTION_ONLINE,  // the menu's first page: the online page
     ACTION_COUNT,
 };
 
@@ -53,6 +54,7 @@ constexpr KeyBinding KEY_BINDINGS[] = {
      {0, 0, 0, 0},
      {KEY_R, 0},
      {GAMEPAD_BUTTON_RIGHT_FACE_LEFT, GAMEPAD_BUTTON_RIGHT_FACE_UP}},
+    {ACTION_ONLINE, {0, 0, 0, 0}, {KEY_O, 0}, {GAMEPAD_BUTTON_MIDDLE_LEFT, -1}},
 };
 static_assert(sizeof(KEY_BINDINGS) / sizeof(KEY_BINDINGS[0]) == ACTION_COUNT,
               "one binding an action");

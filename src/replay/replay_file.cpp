@@ -15,9 +15,11 @@
 namespace {
 
 constexpr uint8_t MAGIC[4] = {'K', 'V', 'R', 'P'};
-constexpr int32_t FLOAT_UNITS = 16;                   // floats are coded in 16ths of a unit
-constexpr int32_t FLOAT_UNIT_LIMIT = 1 << 24;         // |value in 16ths| below this is exact
-constexpr int32_t MAX_WORDS = REPLAY_FRAME_WORDS_V1;  // the longer of the two frames
+constexpr int32_t FLOAT_UNITS = 16;            // floats are coded in 16ths of a unit
+constexpr int32_t FLOAT_UNIT_LIMIT = 1 << 24;  // |value in 16ths| below this is exact
+constexpr int32_t MAX_WORDS = REPLAY_FRAME_WORDS_V1 > REPLAY_FRAME_WORDS
+                                  ? REPLAY_FRAME_WORDS_V1
+                                  : REPLAY_FRAME_WORDS;  // the longest frame
 
 // The words of a frame in one format: how many, which are floats, and the order of the
 // words in a change's mask and values (the ones that change most in play first, so that
@@ -28,9 +30,18 @@ struct FrameLayout {
     int32_t order[MAX_WORDS];
 };
 
-// Format 2: the InputFrame's 20 words in record order.
-constexpr FrameLayout LAYOUT_V2 = {
+// Format 3: the InputFrame's 23 words in record order; format 2's order, then player 2's
+// pointer and steering speed.
+constexpr FrameLayout LAYOUT_V3 = {
     REPLAY_FRAME_WORDS,
+    {false, false, true,  true,  true,  false, true,  false, false, false, true, true,
+     false, false, false, false, false, true,  false, false, true,  false, true},
+    {6,  5,  7,  8,  0,  1,  13, 9, 10, 11, 12, 2,
+     14, 15, 16, 17, 18, 19, 3,  4, 22, 21, 20},  // pointerX, pointerValid, fire, ...
+};
+// Format 2: the InputFrame's first 20 words in record order.
+constexpr FrameLayout LAYOUT_V2 = {
+    REPLAY_FRAME_WORDS_V2,
     {false, false, true,  true,  true,  false, true,  false, false, false,
      true,  true,  false, false, false, false, false, true,  false, false},
     {6,  5, 7,  8,  0,  1,  13, 9,  10, 11,
@@ -59,13 +70,14 @@ constexpr bool OrderIsAPermutation(const FrameLayout& l)
     }
     return true;
 }
+static_assert(OrderIsAPermutation(LAYOUT_V3), "every word once");
 static_assert(OrderIsAPermutation(LAYOUT_V2), "every word once");
 static_assert(OrderIsAPermutation(LAYOUT_V1), "every word once");
-static_assert(sizeof(InputFrame) == REPLAY_FRAME_WORDS * 4, "format 2's frame is the InputFrame");
+static_assert(sizeof(InputFrame) == REPLAY_FRAME_WORDS * 4, "format 3's frame is the InputFrame");
 
 const FrameLayout& LayoutOf(uint16_t version)
 {
-    return version == 1 ? LAYOUT_V1 : LAYOUT_V2;
+    return version == 1 ? LAYOUT_V1 : (version == 2 ? LAYOUT_V2 : LAYOUT_V3);
 }
 
 uint32_t MaskAll(const FrameLayout& l)
@@ -81,7 +93,8 @@ void FrameToWords(uint16_t version, const ReplayFrame& f, uint32_t w[MAX_WORDS])
     uint32_t in[REPLAY_FRAME_WORDS];
     memcpy(in, &f.input, sizeof(InputFrame));
     if (version != 1) {
-        for (int32_t i = 0; i < MAX_WORDS; i++) w[i] = i < REPLAY_FRAME_WORDS ? in[i] : 0;
+        const int32_t words = LayoutOf(version).words;
+        for (int32_t i = 0; i < MAX_WORDS; i++) w[i] = i < words ? in[i] : 0;
         return;
     }
     // Format 1 had the tilt words after auxAxis and padSpeedFactor, and the steps last.
@@ -95,9 +108,9 @@ void FrameToWords(uint16_t version, const ReplayFrame& f, uint32_t w[MAX_WORDS])
 // 0 when the words hold what this game cannot play (format 1's tilt axis in use).
 int32_t WordsToFrame(uint16_t version, const uint32_t w[MAX_WORDS], int32_t index, ReplayFrame& f)
 {
-    uint32_t in[REPLAY_FRAME_WORDS];
+    uint32_t in[REPLAY_FRAME_WORDS] = {};  // format 1's and 2's missing words stay 0
     if (version != 1) {
-        memcpy(in, w, sizeof in);
+        memcpy(in, w, (size_t)LayoutOf(version).words * 4);
         // One generator step before every frame but the first: the tick before made it.
         f.generatorSteps = index == 0 ? 0 : 1;
     } else {
@@ -440,7 +453,8 @@ int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
     // The version is judged before the checksum: a newer file is refused as such even
     // when this reader cannot know its layout.
     const uint32_t version = c.U16();
-    if (version != 1 && version != REPLAY_FORMAT_VERSION) return REPLAY_READ_VERSION;
+    if (version != 1 && version != 2 && version != REPLAY_FORMAT_VERSION)
+        return REPLAY_READ_VERSION;
     Cursor tail{bytes, size, size - 4, 1};
     if (tail.U32() != Fnv32(bytes, size - 4)) return REPLAY_READ_NOT_A_REPLAY;
     if (c.U16() != 0 || c.U32() != REPLAY_RECORD_SIZE) return REPLAY_READ_NOT_A_REPLAY;

@@ -12,20 +12,22 @@
 //
 // File layout, little-endian:
 //   0   4  "KVRP"
-//   4   2  format version (REPLAY_FORMAT_VERSION; 1 is still read)
+//   4   2  format version (REPLAY_FORMAT_VERSION; 1 and 2 are still read)
 //   6   2  0 (reserved)
 //   8   4  size of the record that follows (REPLAY_RECORD_SIZE)
 //   12  .. record: start (5 x i32, 3 x u16 generator words, u16 last picked option, the 89 configuration
 //          values, u64 pack checksum), then id (u32), table, score, endReason,
 //          finalState, finalLevel (5 x i32), stepCount (u32), stream size (u32)
 //   ..  .. stream
-//   ..  8  digest at the end: format 2 DigestMatch of the match (its sound list emptied),
-//          format 1 DigestGameV1 of the Game
+//   ..  8  digest at the end: formats 2 and 3 DigestMatch of the match (its sound list
+//          emptied), format 1 DigestGameV1 of the Game
 //   ..  4  FNV-1a 32 of every byte before it
 //
-// The stream, one record per tick, each tick as 20 words: the 20 fields of the
+// The stream, one record per tick, each tick as 23 words: the 23 fields of the
 // InputFrame the tick saw (without player 2's computer moves, which the tick computes).
 // The match's generator needs no count: it steps once at the end of every tick.
+// Format 2 had 20 words a frame, the InputFrame before player 2's steering speed and
+// pointer (an online guest's): it is read with those three at 0, as it was played.
 // Format 1 had 23 words a frame: the 22 fields of its InputFrame, the two tilt words
 // among them (after auxAxis and after padSpeedFactor), then the generator steps taken
 // since the previous step (1 a frame; more over a pause). It is read and converted: the
@@ -55,9 +57,10 @@
 //----------------------------------------------------------------------------------
 // Defines
 //----------------------------------------------------------------------------------
-constexpr uint16_t REPLAY_FORMAT_VERSION = 2;
+constexpr uint16_t REPLAY_FORMAT_VERSION = 3;
 constexpr int32_t REPLAY_CONFIG_VALUES = 89;   // the int32 fields of GameConfig
-constexpr int32_t REPLAY_FRAME_WORDS = 20;     // the InputFrame's fields
+constexpr int32_t REPLAY_FRAME_WORDS = 23;     // the InputFrame's fields
+constexpr int32_t REPLAY_FRAME_WORDS_V2 = 20;  // format 2: the InputFrame's first 20
 constexpr int32_t REPLAY_FRAME_WORDS_V1 = 23;  // format 1: 22 InputFrame fields + generator steps
 constexpr size_t REPLAY_HEADER_SIZE = 12;
 constexpr size_t REPLAY_RECORD_SIZE =
@@ -71,7 +74,7 @@ constexpr size_t REPLAY_MAX_FILE =
 constexpr int32_t REPLAY_MAX_GENERATOR_STEPS = 1 << 26;  // per frame: a pause of 12 days
 
 static_assert(sizeof(GameConfig) == REPLAY_CONFIG_VALUES * 4, "GameConfig is 89 int32 values");
-static_assert(sizeof(InputFrame) == REPLAY_FRAME_WORDS * 4, "InputFrame is 20 words");
+static_assert(sizeof(InputFrame) == REPLAY_FRAME_WORDS * 4, "InputFrame is 23 words");
 
 // How the game ended.
 enum ReplayEnd : int32_t {

@@ -191,6 +191,7 @@ MenuInput MenuKeysFromDevices(const ScreenDevices& d)
     in.anyPress = (ScreenAnyKeyPressed(d) || ScreenAnyPadPressed(d)) ? 1 : 0;
     // The key alone, as the line under the page's header says (R).
     in.watchLast = ActionLetterPressed(d, ACTION_WATCH);
+    in.online = ActionPressed(d, ACTION_ONLINE);
     return in;
 }
 
@@ -253,6 +254,18 @@ ScreenTransition StepMainMenu(MainMenu& menu, const MenuChoices& choices,
         c.replayRow = -1;
         c.replayFrom = STATE_MENU;
         t.next = STATE_REPLAY;
+        return t;
+    }
+
+    // O, the pad's SELECT or a click on its line on the first page: the online page.
+    const int32_t onlineClicked = input.click && input.pointerInside &&
+                                  input.pointerY >= MENU_ONLINE_BAND_TOP &&
+                                  input.pointerY < MENU_ONLINE_BAND_BOTTOM;
+    if (page == MENU_PAGE_MAIN && (input.online || onlineClicked)) {
+        menu.idleFrames = 0;
+        t.next = STATE_ONLINE;
+        t.sound = SFX_OPTIONON;
+        t.waitForRelease = 1;
         return t;
     }
 
@@ -531,6 +544,13 @@ void DrawMainMenu(const MainMenu& shown, const MenuChoices& choices, const Playe
             DrawTextBacking(320 - w / 2, MENU_WATCH_LAST_Y, w);
             DrawBitmapText(menu->font, watch, 320 - w / 2, MENU_WATCH_LAST_Y,
                            Color{255, 200, 200, 255});
+        }
+        if (page == MENU_PAGE_MAIN && !menu->quitAsked) {
+            const char* online = LocalText(TEXT_ONLINE_ENTRY);
+            const int w = MeasureBitmapText(menu->font, online);
+            DrawTextBacking(320 - w / 2, MENU_ONLINE_Y, w);
+            DrawBitmapText(menu->font, online, 320 - w / 2, MENU_ONLINE_Y,
+                           Color{200, 230, 255, 255});
         }
         if (menu->quitAsked) {
             DrawQuitQuestion(menu->font);

@@ -61,6 +61,7 @@ struct MenuInput {
     int32_t mouseDown = 0;  // left mouse button held
     int32_t click = 0;      // InputFrame.click: a press or a new touch in this frame
     int32_t watchLast = 0;  // R pressed: watch the last game (page 1)
+    int32_t online = 0;     // O or the pad's SELECT pressed: the online page (page 1)
 };
 
 // The key and gamepad fields of the snapshot from the frame's presses, read from the
@@ -129,6 +130,11 @@ constexpr int32_t MENU_QUIT_BOX_Y = 232;
 constexpr int32_t MENU_QUIT_BOX_HEIGHT = 78;
 // The line that offers the last game's replay on page 1, centred on the canvas.
 constexpr int32_t MENU_WATCH_LAST_Y = 112;
+// The line that leads to online play on page 1, under the buttons, centred; a click in
+// its band (the canvas's width, from 6 pixels above the text to 6 below) opens it too.
+constexpr int32_t MENU_ONLINE_Y = 410;
+constexpr int32_t MENU_ONLINE_BAND_TOP = MENU_ONLINE_Y - 6;
+constexpr int32_t MENU_ONLINE_BAND_BOTTOM = MENU_ONLINE_Y + 28;
 
 // The screen's update in STATE_MENU on a picture page: reads the pointer (mouse, or
 // touch 0) beside the frame's keys and gamepad 0, and steps the menu.

@@ -45,11 +45,15 @@ TEST(MusicTrackForState, TableOfStatesAndWorlds)
         // the editor keeps the menu's track; the replay screen chooses its own
         {STATE_EDITOR, 0, -1},
         {STATE_REPLAY, 1, -1},
+        // the online page plays the menu's track, an online game its world's
+        {STATE_ONLINE, 1, 0},
+        {STATE_ONLINE_PLAY, 0, 1},
+        {STATE_ONLINE_PLAY, 1, 2},
         // numbers that are no state
         {0, 0, -1},
         {1, 0, -1},
         {4, 0, -1},
-        {16, 0, -1},
+        {18, 0, -1},
         {-3, 0, -1},
     };
     for (const Case& c : cases) {

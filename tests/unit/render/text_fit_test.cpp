@@ -13,6 +13,7 @@
 #include "render/texts.h"
 #include "screens/editor.h"         // EDITOR_HELP_X, EDITOR_HELP_WIDTH, EDITOR_PALETTE_X
 #include "screens/menu_layout.h"    // MENU_PAGE_TITLE, MENU_PAGE_LABELS, MENU_VOLUME_DEST
+#include "screens/online_lobby.h"   // the online page's places
 #include "screens/replay_viewer.h"  // REPLAY_SIGN_X, REPLAY_PLAYFIELD_CENTRE_X
 #include "screens/settings.h"       // the settings page's rows and values
 
@@ -91,6 +92,21 @@ const Place SETTINGS_LINE = {"settings heading", CENTRED_ON_X, 320, SETTINGS_ROW
 // The replay screen: the keys centred over the playfield and its walls (x 70 .. 570).
 const Place REPLAY_HINT = {"replay keys line", CENTRED_ON_X, REPLAY_PLAYFIELD_CENTRE_X, 70, 570};
 
+// Online play: the page's centred lines on its panel, its rows inside their highlight,
+// a value row's label before the arrows and its value between them; the banners over the
+// game (the box is the text and a margin, centred); the corner line.
+const Place ONLINE_LINE = {"online page line", CENTRED_ON_X, 320, ONLINE_PANEL_LEFT + EDGE,
+                           ONLINE_PANEL_RIGHT - EDGE};
+const Place ONLINE_ROW = {"online page row", CENTRED_ON_X, 320, ONLINE_ROW_LEFT + EDGE,
+                          ONLINE_ROW_RIGHT - EDGE};
+const Place ONLINE_LABEL = {"online value label", AT_X, ONLINE_LABEL_X, 0,
+                            ONLINE_ARROW_LEFT_X - EDGE};
+const Place ONLINE_VALUE = {"online value", CENTRED_ON_X, ONLINE_VALUE_CENTRE,
+                            ONLINE_ARROW_LEFT_X + FONT_ADVANCE, ONLINE_ARROW_RIGHT_X};
+const Place ONLINE_BANNER = {"online banner", CENTRED_ON_X, 320, ONLINE_BANNER_MARGIN + EDGE,
+                             CANVAS_WIDTH - ONLINE_BANNER_MARGIN - EDGE};
+const Place ONLINE_CORNER = {"online corner", AT_X, ONLINE_CORNER_X, 0, 320};
+
 struct TextPlace {
     int32_t id;
     const Place* place;
@@ -154,6 +170,25 @@ std::vector<TextPlace> ShownTexts()
           TEXT_NOTE_KEPT_AS, TEXT_NOTE_DISK_FULL, TEXT_NOTE_NO_PERMISSION})
         texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_REPLAY_WATCH_LAST, &CENTRED_LINE});
+    texts.push_back({TEXT_ONLINE_ENTRY, &CENTRED_LINE});
+    for (int32_t id :
+         {TEXT_ONLINE_TITLE, TEXT_ONLINE_ROOM_CODE, TEXT_ONLINE_TELL_CODE, TEXT_ONLINE_WAITING_P2,
+          TEXT_ONLINE_TYPE_CODE, TEXT_ONLINE_PAD_HINT, TEXT_ONLINE_CONNECTING,
+          TEXT_ONLINE_NO_SERVER, TEXT_ONLINE_NO_ROOM, TEXT_ONLINE_ROOM_FULL})
+        texts.push_back({id, &ONLINE_LINE});
+    for (int32_t id : {TEXT_ONLINE_HOST, TEXT_ONLINE_JOIN, TEXT_ONLINE_START, TEXT_BACK})
+        texts.push_back({id, &ONLINE_ROW});
+    for (int32_t id : {TEXT_ONLINE_MODE, TEXT_ONLINE_WORLD, TEXT_ONLINE_SKILL})
+        texts.push_back({id, &ONLINE_LABEL});
+    for (int32_t id : {TEXT_ONLINE_COOP, TEXT_ONLINE_DUEL, TEXT_MENU_SPACE, TEXT_MENU_ARCADE,
+                       TEXT_MENU_EASY, TEXT_MENU_MEDIUM, TEXT_MENU_HARD})
+        texts.push_back({id, &ONLINE_VALUE});
+    for (int32_t id : {TEXT_ONLINE_WAITING_P1, TEXT_ONLINE_WAITING_P2, TEXT_ONLINE_CONNECTING,
+                       TEXT_ONLINE_P1_LEFT, TEXT_ONLINE_P2_LEFT, TEXT_ONLINE_DESYNC,
+                       TEXT_ONLINE_INCOMPATIBLE, TEXT_ONLINE_LEAVE_HINT})
+        texts.push_back({id, &ONLINE_BANNER});
+    for (int32_t id : {TEXT_ONLINE_YOU_P1, TEXT_ONLINE_YOU_P2})
+        texts.push_back({id, &ONLINE_CORNER});
     return texts;
 }
 

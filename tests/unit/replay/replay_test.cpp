@@ -66,6 +66,7 @@ TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
         const char* what;
         std::vector<ReplayFrame> frames;
         size_t maxBytes;
+        int32_t guestFields = 0;  // 1: uses player 2's pointer and speed (format 3 only)
     };
     std::vector<Case> cases;
     cases.push_back({"a minute of nothing", std::vector<ReplayFrame>(3600, Frame(0.0f)), 20});
@@ -100,10 +101,26 @@ TEST(ReplayStream, FramesComeBackBitForBitAndRunsCostAlmostNothing)
             pause.push_back(Frame(300.0f, i % 20 == 0, i == 100 ? 5000 : 1));
         cases.push_back({"fire every 20 frames and a long pause", pause, 100});
     }
-    // The input comes back bit for bit in both formats; format 1 keeps the generator
-    // steps, format 2 has none in its stream and gives the one a tick makes (0 first).
-    for (const uint16_t version : {REPLAY_FORMAT_VERSION, (uint16_t)1}) {
+    {
+        // An online guest steering player 2 with its mouse at its own speed.
+        std::vector<ReplayFrame> guest;
+        for (int32_t i = 0; i < 600; i++) {
+            ReplayFrame f = Frame(200.0f);
+            f.input.p2PadSpeedFactor = 2.8f;
+            f.input.p2PointerValid = (i / 100) % 2;
+            f.input.p2PointerX = f.input.p2PointerValid ? 50.0f + (float)i : 0.0f;
+            f.input.p2Left = (i / 60) % 2;
+            guest.push_back(f);
+        }
+        guest[300].input.p2PointerX = -0.0f;
+        cases.push_back({"player 2's pointer and speed, as an online guest's", guest, 300, 1});
+    }
+    // The input comes back bit for bit in every format; format 1 keeps the generator
+    // steps, formats 2 and 3 have none in their stream and give the one a tick makes (0
+    // first). Format 2 has no words for player 2's pointer and speed.
+    for (const uint16_t version : {REPLAY_FORMAT_VERSION, (uint16_t)2, (uint16_t)1}) {
         for (const Case& c : cases) {
+            if (c.guestFields && version != REPLAY_FORMAT_VERSION) continue;
             size_t bytes = 0;
             const std::vector<ReplayFrame> back = RoundTrip(version, c.frames, &bytes);
             ASSERT_EQ(back.size(), c.frames.size()) << c.what;
@@ -192,9 +209,9 @@ TEST(ReplayFile, RefusesDamagedForeignAndImpossibleFiles)
          REPLAY_READ_NOT_A_REPLAY},
         {"one bit flipped", [](std::vector<uint8_t>& b, size_t) { b[200] ^= 4; },
          REPLAY_READ_NOT_A_REPLAY},
-        {"version 3, even damaged",
+        {"version 4, even damaged",
          [](std::vector<uint8_t>& b, size_t) {
-             b[4] = 3;
+             b[4] = 4;
              b[300] ^= 1;
          },
          REPLAY_READ_VERSION},
@@ -473,7 +490,7 @@ TEST_F(ReplayGame, TheKeptReplayFilesPlayToTheirDigests)
         }
         closedir(d);
     }
-    int32_t versions[3] = {0, 0, 0};
+    int32_t versions[REPLAY_FORMAT_VERSION + 1] = {};
     for (const std::string& name : names) {
         static Replay replay;
         ASSERT_EQ(LoadReplayFile((folder + name).c_str(), replay), REPLAY_READ_OK) << name;
