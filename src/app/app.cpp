@@ -64,6 +64,7 @@
 #include "screens/screen_transition.h"  // ScreenTransition, ChoicesAfter, SettingsAfter
 #include "screens/settings.h"           // SettingsScreen, UpdateSettingsScreen
 #include "screens/title.h"              // TitleSequence
+#include "screens/world_scores.h"       // WorldScores, UploadWorldGame, StepWorldScores
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -133,6 +134,10 @@ static std::string replayWatchedPath;          // the file of the replay being w
 static pid_t replayExportPid = 0;  // a running korvane --export-gif, 0 none
 #endif
 static int32_t replayListFrames = 0;  // frames since it was listed
+// The world-scores server: the last game's upload, the world tab's table, a row's
+// replay fetched (app.choices.replayRow REPLAY_ROW_WORLD opens worldScores.replayBytes).
+static WorldScores worldScores;
+constexpr int32_t REPLAY_ROW_WORLD = -2;
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
 static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
@@ -551,6 +556,14 @@ static void SettingsNotSaved(const char* path)
     PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(err), nullptr);
 }
 
+// The settings page's world-scores switch (and korvane.ini's world_server line, read
+// when the switch is applied): the client started or stopped.
+static void ApplyWorldScoresSetting()
+{
+    ApplyWorldSetting(worldScores, app.settings.worldScores,
+                      WorldServerFromSettings(settingsFile.text, settingsFile.length));
+}
+
 // Fullscreen, the steering speed and the language into korvane.ini, the volumes into
 // korvane.usr: when the settings page is left, and at shutdown.
 static void SaveSettings()
@@ -559,6 +572,7 @@ static void SaveSettings()
     s.fullscreen = app.settings.fullscreen;
     s.padSpeed = app.settings.padSpeed;
     s.language = app.settings.language;
+    s.worldScores = app.settings.worldScores;
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
     if (!SaveSettingsFile(settingsPath, s, settingsFile)) SettingsNotSaved(settingsPath);
     if (!SaveUserPrefs(app.settings.musicVolume, app.settings.sfxVolume, userDirs.prefsFile)) {
@@ -600,13 +614,26 @@ static void ApplyReplayLook()
     ApplyLevelLookTo(replayGame);
 }
 
-// The first frame: the file read, refused or started at 1x.
+// The first frame: the file read, refused or started at 1x. A world table's replay
+// comes as bytes from the server and is read as any file is: checked, never trusted.
 static void OpenReplay()
 {
     RefreshReplayList(1);
-    const int32_t entry = WatchedReplayEntry();
+    const int32_t entry = app.choices.replayRow == REPLAY_ROW_WORLD ? -1 : WatchedReplayEntry();
     int32_t refusal = REPLAY_VIEW_NO_FILE;
-    if (entry >= 0) {
+    if (app.choices.replayRow == REPLAY_ROW_WORLD && worldScores.replay == WORLD_FETCH_DONE) {
+        replayWatchedPath.clear();  // no file: nothing to export from
+        replayWatched = Replay{};
+        const std::string& bytes = worldScores.replayBytes;
+        const int32_t read =
+            ReadReplay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replayWatched);
+        worldScores.replayTaken = 1;
+        refusal =
+            ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
+        if (refusal != REPLAY_VIEW_PLAYS)
+            TraceLog(LOG_WARNING, "REPLAY: the world's game %lld refused (%d)",
+                     (long long)worldScores.replayId, refusal);
+    } else if (entry >= 0) {
         const std::string path = replayRecorder.folder + "/" + replayEntries[(size_t)entry].name;
         replayWatchedPath = path;
         replayWatched = Replay{};
@@ -1000,6 +1027,55 @@ static void DrawMenu()
 }
 
 // STATE_HIGH_SCORES: the rows whose game can be watched are looked up in the replay folder.
+// After a name was entered for a one-player or co-op game of world 0 or 1: its replay
+// goes to the world tables with that name (when the player turned world scores on).
+static void SendWorldGame()
+{
+    const ReplayStart& start = replayRecorder.lastStart;
+    if (!worldScores.enabled || replayRecorder.lastBytes.empty() || start.mode > 1 ||
+        start.world > 1)
+        return;
+    const int32_t table = app.choices.coopScores == 1 ? 1 : 0;
+    const HighScoreEntry& row = highScores.rows[table][highScoreScreen.newRow];
+    WorldTableKey key;
+    key.world = start.world;
+    key.skill = start.skill;
+    key.mode = start.mode;
+    UploadWorldGame(worldScores, replayRecorder.lastBytes,
+                    UploadNameOfRow(row.name, sizeof row.name), key);
+}
+
+// The world tab's wants: the table of the menu's world and skill in the mode shown
+// (around the last upload when it is of that table), a row's replay, and the replay
+// screen once that replay came.
+static void StepWorldTabRequests(ScreenTransition& t)
+{
+    if (highScoreScreen.worldTab) {
+        WorldTableKey key;
+        key.world = app.choices.world == 1 ? 1 : 0;
+        key.skill = app.choices.skill;
+        key.mode = app.choices.coopScores == 1 ? 1 : 0;
+        key.week = highScoreScreen.worldWeek;
+        if (worldScores.uploadId > 0 && worldScores.uploadKey.world == key.world &&
+            worldScores.uploadKey.skill == key.skill && worldScores.uploadKey.mode == key.mode)
+            key.around = worldScores.uploadId;
+        RequestWorldTable(worldScores, key);
+    }
+    if (highScoreScreen.worldWatchRow >= 0) {
+        const WorldTableRow* row = WorldListRow(worldScores, highScoreScreen.worldWatchRow);
+        highScoreScreen.worldWatchRow = -1;
+        if (row != nullptr) RequestWorldReplay(worldScores, row->id);
+    }
+    if (worldScores.replay == WORLD_FETCH_DONE && !worldScores.replayTaken &&
+        t.next == SCREEN_STAY) {
+        worldScores.replayTaken = 1;  // one visit per fetch
+        MenuChoices& c = ChangeChoices(t, app.choices);
+        c.replayRow = REPLAY_ROW_WORLD;
+        c.replayFrom = STATE_HIGH_SCORES;
+        t.next = STATE_REPLAY;
+    }
+}
+
 static ScreenTransition UpdateHighScores()
 {
     RefreshReplayList(0);
@@ -1009,8 +1085,11 @@ static ScreenTransition UpdateHighScores()
                 ? 1
                 : 0;
     }
-    const ScreenTransition t =
-        UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices, input);
+    const int32_t wasEntering = highScoreScreen.entering;
+    ScreenTransition t = UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices,
+                                               input, &worldScores);
+    if (wasEntering && !highScoreScreen.entering && highScoreScreen.newRow >= 0) SendWorldGame();
+    StepWorldTabRequests(t);
     if (highScoreScreen.saveFailed) {
         highScoreScreen.saveFailed = 0;
         PostNotice(notices, TEXT_NOTE_SCORES_NOT_SAVED,
@@ -1023,7 +1102,7 @@ static void DrawHighScores()
 {
     OpenCanvas();
     ClearBackground(Color{0, 0, 0, 255});
-    DrawHighScoreScreen(highScoreScreen, highScores, app.choices.coopScores);
+    DrawHighScoreScreen(highScoreScreen, highScores, app.choices.coopScores, &worldScores);
 }
 
 static ScreenTransition UpdateCredits()
@@ -1160,6 +1239,7 @@ static void ApplyTransition(const ScreenTransition& t)
         PlaySfx(&sfxBank, t.sound);
     }
     if (t.saveSettings) SaveSettings();
+    if (t.changesSettings) ApplyWorldScoresSetting();
     if (t.waitForRelease) WaitForRelease();
     if (t.quit) app.quit = 1;
     if (t.startDemo) {
@@ -1201,6 +1281,9 @@ void UpdateFrame()
     //    stands still) and are finished before any other screen's first frame.
     ContinueStartUpLoads(startUpLoads, app.state != STATE_TITLE ? 1 : 0,
                          title.alpha >= 1.0f ? 1 : 0);
+
+    // 0b. The world-scores server's answers (an upload's rank comes in any screen).
+    StepWorldScores(worldScores);
 
     // 1. The generator ticks every frame, so a game's draws depend on the player's timing
     //    (a running match steps its own copy in its tick).
@@ -1430,6 +1513,8 @@ int32_t StartUpKorvane()
     InitApp(app);
     app.settings.padSpeed = settings.padSpeed;
     app.settings.language = settings.language;
+    app.settings.worldScores = settings.worldScores;
+    ApplyWorldScoresSetting();
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
     // frames and the other music tracks follow in the title's frames (UpdateFrame).
@@ -1551,6 +1636,7 @@ void SaveKorvaneFiles()
 void ShutDownKorvane()
 {
     StopOnlineGame(onlineGame);  // a window closed in an online game says goodbye
+    CloseWorldScores(worldScores);
     FinishGifRecording(recorder);
     FinishReplayRecorder(replayRecorder, match, highScores);  // a game left by closing the window
     SaveKorvaneFiles();

@@ -13,4 +13,5 @@ struct PlayerSettings {
     int32_t padSpeed = 3;      // steering speed setting 1..5
     int32_t language = -1;     // -1 the environment's, else 0..5
     int32_t fullscreen = 0;    // 1 while the window is in borderless fullscreen
+    int32_t worldScores = 0;   // 1: games are sent to the world-scores server (off until set)
 };

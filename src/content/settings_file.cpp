@@ -14,7 +14,8 @@
 //----------------------------------------------------------------------------------
 namespace {
 
-constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {"fullscreen", "pad_speed", "language"};
+constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {"fullscreen", "pad_speed", "language",
+                                                       "world_scores"};
 constexpr const char* LANGUAGE_AUTO = "auto";
 // The words a hand-written fullscreen line may use, each followed by its value.
 constexpr const char* SWITCH_WORDS[] = {"on", "1", "yes", "true", "off", "0", "no", "false"};
@@ -96,6 +97,7 @@ int32_t ParseValue(int32_t key, const char* p, size_t n)
 {
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN:
+    case SETTINGS_KEY_WORLD_SCORES:
         for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
             if (SameWord(p, n, SWITCH_WORDS[w])) return w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
         }
@@ -117,6 +119,7 @@ void StoreValue(UserSettings& s, int32_t key, int32_t value)
     if (key == SETTINGS_KEY_FULLSCREEN) s.fullscreen = value;
     if (key == SETTINGS_KEY_PAD_SPEED) s.padSpeed = value;
     if (key == SETTINGS_KEY_LANGUAGE) s.language = value;
+    if (key == SETTINGS_KEY_WORLD_SCORES) s.worldScores = value;
 }
 
 // The value a save writes for a key; out-of-range settings are written as the default.
@@ -125,6 +128,7 @@ const char* ValueText(const UserSettings& s, int32_t key)
     static constexpr const char* SPEEDS[] = {"1", "2", "3", "4", "5"};
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
+    case SETTINGS_KEY_WORLD_SCORES: return s.worldScores ? "on" : "off";
     case SETTINGS_KEY_PAD_SPEED:
         return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
     case SETTINGS_KEY_LANGUAGE:
@@ -246,6 +250,8 @@ size_t WriteSettingsText(const char* old, size_t oldLength, const UserSettings& 
     }
     for (int32_t k = 0; k < SETTINGS_KEY_COUNT && ok; k++) {
         if (present[k]) continue;
+        // A switch the player never turned on stays out of the file (old files unchanged).
+        if (k == SETTINGS_KEY_WORLD_SCORES && !settings.worldScores) continue;
         if (len > 0 && out[len - 1] != '\n') ok = Append(out, cap, &len, "\n", 1);
         if (ok) ok = AppendKeyLine(out, cap, &len, settings, k);
         if (ok) ok = Append(out, cap, &len, "\n", 1);
@@ -301,6 +307,7 @@ UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
     if (mine.fullscreen != loaded.fullscreen) out.fullscreen = mine.fullscreen;
     if (mine.padSpeed != loaded.padSpeed) out.padSpeed = mine.padSpeed;
     if (mine.language != loaded.language) out.language = mine.language;
+    if (mine.worldScores != loaded.worldScores) out.worldScores = mine.worldScores;
     return out;
 }
 

@@ -22,6 +22,7 @@ struct UserSettings {
     int32_t padSpeed = 3;    // steering speed setting 1..5 (PlayerSettings.padSpeed)
     int32_t language =
         SETTINGS_LANGUAGE_AUTOMATIC;  // -1, or a LanguageNumber (content/languages.h)
+    int32_t worldScores = 0;          // 1: finished games go to the world-scores server
 };
 
 // The keys, in the order a save adds the missing ones.
@@ -30,6 +31,7 @@ enum SettingsKey : int32_t {
     SETTINGS_KEY_FULLSCREEN = 0,  // fullscreen = on | off (also 1 0 yes no true false)
     SETTINGS_KEY_PAD_SPEED,       // pad_speed = 1 .. 5
     SETTINGS_KEY_LANGUAGE,        // language = auto | a code of the language table (en, fr, ...)
+    SETTINGS_KEY_WORLD_SCORES,    // world_scores = on | off (the server: world_server = URL)
     SETTINGS_KEY_COUNT,
 };
 

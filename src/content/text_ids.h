@@ -215,6 +215,30 @@ enum TextId : int32_t {
     TEXT_ONLINE_YOU_P1,        // a corner line: which player this machine steers
     TEXT_ONLINE_YOU_P2,
     TEXT_ONLINE_LEAVE_HINT,  // under a message that ends the game
+    // World scores: the settings row, the upload's state on the table after a game,
+    // the high-score screen's world tab, and why the server refused a game.
+    TEXT_WORLD_SCORES,     // the settings row
+    TEXT_WORLD_SENT,       // the game was sent; the verified rank comes later
+    TEXT_WORLD_RANK,       // before the place of all time ("world rank 3")
+    TEXT_WORLD_RANK_WEEK,  // before the place of this week
+    TEXT_WORLD_NO_SERVER,  // the server did not answer
+    TEXT_WORLD_TAB_LOCAL,  // the tab of this machine's table (at most 6 letters: the
+    TEXT_WORLD_TAB,        // title line's ends), and of the server's table
+    TEXT_WORLD_ALL_TIME,   // the world tab's periods
+    TEXT_WORLD_THIS_WEEK,
+    TEXT_WORLD_LOADING,     // the table or a replay is asked for
+    TEXT_WORLD_EMPTY,       // a table with no game yet
+    TEXT_WORLD_OFF,         // the world tab while world scores are off
+    TEXT_WORLD_KEYS,        // the world tab's keys
+    TEXT_WORLD_WHY_DIGEST,  // refusals, by the server's code
+    TEXT_WORLD_WHY_EDITED,
+    TEXT_WORLD_WHY_VERSION,
+    TEXT_WORLD_WHY_PACK,
+    TEXT_WORLD_WHY_CONFIG,
+    TEXT_WORLD_WHY_LONG,
+    TEXT_WORLD_WHY_NAME,
+    TEXT_WORLD_WHY_BUSY,
+    TEXT_WORLD_WHY_OTHER,
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

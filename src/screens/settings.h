@@ -37,6 +37,7 @@ enum SettingsRow : int32_t {
     SETTINGS_ROW_SFX,
     SETTINGS_ROW_PAD_SPEED,
     SETTINGS_ROW_LANGUAGE,
+    SETTINGS_ROW_WORLD_SCORES,  // games sent to the world-scores server, on or off
     SETTINGS_ROW_BACK,
     SETTINGS_ROW_COUNT,
 };
@@ -67,7 +68,7 @@ constexpr int32_t SETTINGS_PANEL_HEIGHT = 316;
 constexpr int32_t SETTINGS_ROW_LEFT = 24;
 constexpr int32_t SETTINGS_ROW_RIGHT = 616;
 constexpr int32_t SETTINGS_ROW_HEIGHT = 32;  // from 5 pixels above its text
-constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230, 262, 398};
+constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230, 262, 294, 398};
 static_assert(sizeof(SETTINGS_ROW_TEXT_Y) / sizeof(SETTINGS_ROW_TEXT_Y[0]) == SETTINGS_ROW_COUNT,
               "one y a row");
 constexpr int32_t SETTINGS_LABEL_X = 36;  // labels start here, end 4 pixels before the values
@@ -79,8 +80,8 @@ constexpr int32_t SETTINGS_ARROW_HALF = 6;    // an arrow is 12 pixels wide, ins
 constexpr int32_t SETTINGS_VALUE_ROOM = 184;  // between the arrows: 12 glyphs
 constexpr int32_t SETTINGS_BAR_X = 448;       // volume bar: 2 pixels a step, 0..64, centred
 constexpr int32_t SETTINGS_BAR_WIDTH = 128;
-constexpr int32_t SETTINGS_KEYS_TITLE_Y = 304;  // "player 2 on the keyboard"
-constexpr int32_t SETTINGS_KEYS_Y = 340;        // the key caps and their actions
+constexpr int32_t SETTINGS_KEYS_TITLE_Y = 330;  // "player 2 on the keyboard"
+constexpr int32_t SETTINGS_KEYS_Y = 360;        // the key caps and their actions
 constexpr int32_t SETTINGS_KEY_CAP = 24;        // a key cap is 24 pixels wide, 4 apart
 constexpr int32_t SETTINGS_KEY_WORD_GAP = 8;    // from the last cap to its word
 constexpr int32_t SETTINGS_KEY_GROUP_GAP = 28;  // between the three groups
@@ -108,6 +109,7 @@ constexpr int32_t SettingsLabelText(int32_t row)
     case SETTINGS_ROW_SFX: return TEXT_SFX;
     case SETTINGS_ROW_PAD_SPEED: return TEXT_PAD_SPEED;
     case SETTINGS_ROW_LANGUAGE: return TEXT_SETTINGS_LANGUAGE;
+    case SETTINGS_ROW_WORLD_SCORES: return TEXT_WORLD_SCORES;
     case SETTINGS_ROW_BACK: return TEXT_BACK;
     default: return -1;
     }

@@ -107,6 +107,10 @@ const Place ONLINE_BANNER = {"online banner", CENTRED_ON_X, 320, ONLINE_BANNER_M
                              CANVAS_WIDTH - ONLINE_BANNER_MARGIN - EDGE};
 const Place ONLINE_CORNER = {"online corner", AT_X, ONLINE_CORNER_X, 0, 320};
 
+// The high-score screen's tabs stand at the two ends of its title line, clear of the
+// longest title (centred, 26 letters: x 125..515).
+const Place HS_TAB = {"high-score tab (an end of the title line)", AT_X, 8, 0, 120};
+
 struct TextPlace {
     int32_t id;
     const Place* place;
@@ -171,6 +175,13 @@ std::vector<TextPlace> ShownTexts()
         texts.push_back({id, &CENTRED_LINE});
     texts.push_back({TEXT_REPLAY_WATCH_LAST, &CENTRED_LINE});
     texts.push_back({TEXT_ONLINE_ENTRY, &CENTRED_LINE});
+    for (int32_t id :
+         {TEXT_WORLD_SENT, TEXT_WORLD_NO_SERVER, TEXT_WORLD_LOADING, TEXT_WORLD_EMPTY,
+          TEXT_WORLD_OFF, TEXT_WORLD_KEYS, TEXT_WORLD_WHY_DIGEST, TEXT_WORLD_WHY_EDITED,
+          TEXT_WORLD_WHY_VERSION, TEXT_WORLD_WHY_PACK, TEXT_WORLD_WHY_CONFIG, TEXT_WORLD_WHY_LONG,
+          TEXT_WORLD_WHY_NAME, TEXT_WORLD_WHY_BUSY, TEXT_WORLD_WHY_OTHER})
+        texts.push_back({id, &CENTRED_LINE});
+    for (int32_t id : {TEXT_WORLD_TAB_LOCAL, TEXT_WORLD_TAB}) texts.push_back({id, &HS_TAB});
     for (int32_t id :
          {TEXT_ONLINE_TITLE, TEXT_ONLINE_ROOM_CODE, TEXT_ONLINE_TELL_CODE, TEXT_ONLINE_WAITING_P2,
           TEXT_ONLINE_TYPE_CODE, TEXT_ONLINE_PAD_HINT, TEXT_ONLINE_CONNECTING,
@@ -306,7 +317,8 @@ TEST(TextFit, EveryTextOfTheTableHasAPlace)
     // the editor's new-level title and refused import.
     for (int32_t id : {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_SETTINGS_LEFT, TEXT_SETTINGS_RIGHT,
                        TEXT_FIRE, TEXT_REPLAY_SIGN, TEXT_REPLAY_PAUSED, TEXT_EDITOR_LEVEL_TITLE,
-                       TEXT_EDITOR_NOT_IMPORTED_AT})
+                       TEXT_EDITOR_NOT_IMPORTED_AT, TEXT_WORLD_RANK, TEXT_WORLD_RANK_WEEK,
+                       TEXT_WORLD_ALL_TIME, TEXT_WORLD_THIS_WEEK})
         placed[id] = 1;
     for (int32_t id = 0; id < TEXT_COUNT; ++id)
         EXPECT_EQ(placed[id], 1) << "text " << id << " (English \"" << LocalTextIn(LANG_ENGLISH, id)

@@ -114,7 +114,8 @@ TEST(Settings, KeysAndPadGoRoundTheRows)
     } cases[] = {
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_DOWN), SETTINGS_ROW_MUSIC},
         {SETTINGS_ROW_MUSIC, Key(KEY_S), SETTINGS_ROW_SFX},
-        {SETTINGS_ROW_LANGUAGE, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_ROW_BACK},
+        {SETTINGS_ROW_LANGUAGE, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_ROW_WORLD_SCORES},
+        {SETTINGS_ROW_WORLD_SCORES, Key(KEY_DOWN), SETTINGS_ROW_BACK},
         {SETTINGS_ROW_BACK, Key(KEY_DOWN), SETTINGS_ROW_FULLSCREEN},  // round to the top
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_UP), SETTINGS_ROW_BACK},
         {SETTINGS_ROW_SFX, Key(KEY_W), SETTINGS_ROW_MUSIC},
@@ -255,7 +256,7 @@ TEST(Settings, APointerSelectsTheRowItMovesOverButNotAtRest)
     Step(app, screen, RestingAt(100, RowY(SETTINGS_ROW_PAD_SPEED)));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE)
         << "a resting pointer leaves the key's choice";
-    Step(app, screen, PointerAt(320, 290));  // between the language row and the keys
+    Step(app, screen, PointerAt(320, 325));  // between the world-scores row and the keys
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE);
     MenuInput outside = PointerAt(100, RowY(SETTINGS_ROW_MUSIC));
     outside.pointerInside = 0;
