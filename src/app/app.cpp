@@ -63,7 +63,9 @@
 #include "screens/replay_viewer.h"      // ReplayViewer, StepReplayViewer, DrawReplayViewer
 #include "screens/screen_transition.h"  // ScreenTransition, ChoicesAfter, SettingsAfter
 #include "screens/settings.h"           // SettingsScreen, UpdateSettingsScreen
+#include "screens/shared_levels.h"      // SharedLevelsScreen, StepSharedLevels
 #include "screens/title.h"              // TitleSequence
+#include "screens/world_levels.h"       // SharedLevelText, SharedLevelPack, Level*Request
 #include "screens/world_scores.h"       // WorldScores, UploadWorldGame, StepWorldScores
 
 //----------------------------------------------------------------------------------
@@ -138,6 +140,17 @@ static int32_t replayListFrames = 0;  // frames since it was listed
 // replay fetched (app.choices.replayRow REPLAY_ROW_WORLD opens worldScores.replayBytes).
 static WorldScores worldScores;
 constexpr int32_t REPLAY_ROW_WORLD = -2;
+// The shared levels' page, the installation's key (made on the first signed request),
+// and a shared level being played: its one-level pack stands in for the player's world
+// (world 2) from the game's start until it ended, and the game's upload goes to that
+// level's table.
+static SharedLevelsScreen sharedLevels;
+static WorldKeys worldKeys;
+static int32_t worldKeysTried = 0;
+static char sharedPackPath[USER_PATH_MAX] = "";
+static int32_t sharedPackInPlace = 0;  // 1 while world 2 reads the shared level's pack
+static int64_t sharedLevelPlayed = 0;  // the shared level of the last game started, 0 none
+static int64_t sharedLevelChosen = 0;  // the one the next game plays
 
 static int32_t pauseFrames = 0;       // frames before the pause accepts a resume
 static int32_t gameOverFrames = 0;    // frames spent in STATE_GAME_OVER
@@ -330,6 +343,7 @@ void StartGame()
     start.random = app.random;
     start.lastPickedOption = app.lastPickedOption;
     if (!app.demo) BeginReplayRecording(replayRecorder, start);
+    sharedLevelPlayed = (!app.demo && c.world == 2 && sharedPackInPlace) ? sharedLevelChosen : 0;
     SelectWorldSheet(textures, c.world);
     StartMatch(match, start);
     ApplyLevelLookTo(game);
@@ -1032,15 +1046,16 @@ static void DrawMenu()
 static void SendWorldGame()
 {
     const ReplayStart& start = replayRecorder.lastStart;
-    if (!worldScores.enabled || replayRecorder.lastBytes.empty() || start.mode > 1 ||
-        start.world > 1)
-        return;
+    if (!worldScores.enabled || replayRecorder.lastBytes.empty() || start.mode > 1) return;
+    // The player's own world is ranked only when it was a shared level.
+    if (start.world > 1 && sharedLevelPlayed == 0) return;
     const int32_t table = app.choices.coopScores == 1 ? 1 : 0;
     const HighScoreEntry& row = highScores.rows[table][highScoreScreen.newRow];
     WorldTableKey key;
     key.world = start.world;
     key.skill = start.skill;
     key.mode = start.mode;
+    key.levelId = start.world == 2 ? sharedLevelPlayed : 0;
     UploadWorldGame(worldScores, replayRecorder.lastBytes,
                     UploadNameOfRow(row.name, sizeof row.name), key);
 }
@@ -1056,8 +1071,15 @@ static void StepWorldTabRequests(ScreenTransition& t)
         key.skill = app.choices.skill;
         key.mode = app.choices.coopScores == 1 ? 1 : 0;
         key.week = highScoreScreen.worldWeek;
+        // After a shared level's game, that level's table.
+        if (worldScores.uploadKey.world == 2 && worldScores.uploadKey.levelId > 0 &&
+            app.choices.world == 2) {
+            key.world = 2;
+            key.levelId = worldScores.uploadKey.levelId;
+        }
         if (worldScores.uploadId > 0 && worldScores.uploadKey.world == key.world &&
-            worldScores.uploadKey.skill == key.skill && worldScores.uploadKey.mode == key.mode)
+            worldScores.uploadKey.skill == key.skill && worldScores.uploadKey.mode == key.mode &&
+            worldScores.uploadKey.levelId == key.levelId)
             key.around = worldScores.uploadId;
         RequestWorldTable(worldScores, key);
     }
@@ -1074,6 +1096,121 @@ static void StepWorldTabRequests(ScreenTransition& t)
         c.replayFrom = STATE_HIGH_SCORES;
         t.next = STATE_REPLAY;
     }
+}
+
+// The player's own world back in world 2's place once a shared level's game is over.
+static void RestoreOwnWorldPack()
+{
+    if (!sharedPackInPlace) return;
+    sharedPackInPlace = 0;
+    SetWorldPackPath(CUSTOM_WORLD, editor.packPath);
+    ForgetLevelCount(CUSTOM_WORLD);
+}
+
+// The key of this installation, made on first use (desktop only); 0 when none.
+static int32_t HaveWorldKeys()
+{
+    if (worldKeys.loaded) return 1;
+    if (worldKeysTried || !WorldSigningAvailable()) return 0;
+    worldKeysTried = 1;
+    std::string error;
+    if (!LoadOrMakeWorldKeys(userDirs.dataDir, worldKeys, error))
+        TraceLog(LOG_WARNING, "WORLD: no key to sign shared levels with: %s", error.c_str());
+    return worldKeys.loaded;
+}
+
+// The level the editor stands on, as saved, as a shared level's text.
+static int32_t CurrentLevelText(std::string& text)
+{
+    static CustomWorld saved;  // some 32 KiB: not on the frame's stack
+    char message[128];
+    if (!LoadCustomWorld(editor.packPath, editor.looksPath, saved, message, sizeof message))
+        return 0;
+    const int32_t level = editor.level >= 1 && editor.level <= saved.levelCount ? editor.level : 1;
+    return SharedLevelText(saved, level - 1, text);
+}
+
+// STATE_SHARED_LEVELS: the list asked for, the page's rules, then its wants: a level
+// fetched to be played (its game starts once it came), signed requests sent.
+static ScreenTransition UpdateSharedLevels()
+{
+    RequestLevelList(worldScores, sharedLevels.order);
+    SharedLevelsInput in = SharedLevelsKeysFromDevices(devices);
+    in.click = input.click;
+    if (input.click) {
+        const float w = (float)GetScreenWidth(), h = (float)GetScreenHeight();
+        const float sx = w / 640.0f, sy = h / 480.0f, scale = sx < sy ? sx : sy;
+        in.clickX = scale > 0.0f ? (input.clickX - (w - 640.0f * scale) * 0.5f) / scale : -1.0f;
+        in.clickY = scale > 0.0f ? (input.clickY - (h - 480.0f * scale) * 0.5f) / scale : -1.0f;
+    }
+    in.rows = worldScores.levels == WORLD_FETCH_DONE ? (int32_t)worldScores.levelList.size() : 0;
+    ScreenTransition t = StepSharedLevels(sharedLevels, app.choices, in);
+    const auto rowId = [](int32_t row) -> int64_t {
+        if (worldScores.levels != WORLD_FETCH_DONE || row < 0 ||
+            row >= (int32_t)worldScores.levelList.size())
+            return 0;
+        return worldScores.levelList[(size_t)row].id;
+    };
+    const int64_t now = (int64_t)time(nullptr);
+    if (sharedLevels.wantPlay >= 0) RequestLevelToPlay(worldScores, rowId(sharedLevels.wantPlay));
+    const int32_t signs = sharedLevels.wantRate >= 0 || sharedLevels.wantReplace >= 0 ||
+                          sharedLevels.wantRemove >= 0 || sharedLevels.wantUpload;
+    if (signs && !HaveWorldKeys()) {
+        worldScores.action = WORLD_ACTION_UPLOAD;
+        worldScores.actionText = TEXT_SHARED_NO_SIGNING;
+    } else if (signs) {
+        std::string text;
+        WorldRequestText r;
+        int32_t action = WORLD_ACTION_NONE;
+        if (sharedLevels.wantRate >= 0 && rowId(sharedLevels.wantRate) > 0) {
+            r = LevelRatingRequest(worldKeys, rowId(sharedLevels.wantRate), sharedLevels.wantStars,
+                                   now);
+            action = WORLD_ACTION_RATE;
+        } else if (sharedLevels.wantRemove >= 0 && rowId(sharedLevels.wantRemove) > 0) {
+            r = LevelRemoveRequest(worldKeys, rowId(sharedLevels.wantRemove), now);
+            action = WORLD_ACTION_REMOVE;
+        } else if ((sharedLevels.wantUpload || sharedLevels.wantReplace >= 0) &&
+                   CurrentLevelText(text)) {
+            const int64_t replace =
+                sharedLevels.wantReplace >= 0 ? rowId(sharedLevels.wantReplace) : 0;
+            r = LevelUploadRequest(worldKeys, text, replace, now);
+            action = replace > 0 ? WORLD_ACTION_REPLACE : WORLD_ACTION_UPLOAD;
+        }
+        if (action != WORLD_ACTION_NONE)
+            SendLevelAction(worldScores, action, r.method, r.target, r.body);
+    }
+    sharedLevels.wantPlay = sharedLevels.wantRate = sharedLevels.wantReplace =
+        sharedLevels.wantRemove = -1;
+    sharedLevels.wantUpload = 0;
+
+    // The level came: its pack takes world 2's place, and a one-player game of it starts.
+    if (worldScores.play == WORLD_FETCH_DONE && !worldScores.playTaken && t.next == SCREEN_STAY) {
+        worldScores.playTaken = 1;
+        static LevelPack pack;
+        std::string title;
+        if (SharedLevelPack(worldScores.playText, pack, title) &&
+            WriteFileAtomically(sharedPackPath, &pack, sizeof pack)) {
+            SetWorldPackPath(CUSTOM_WORLD, sharedPackPath);
+            ForgetLevelCount(CUSTOM_WORLD);
+            sharedPackInPlace = 1;
+            sharedLevelChosen = worldScores.playId;
+            MenuChoices& c = ChangeChoices(t, app.choices);
+            c.world = 2;
+            c.players = 1;
+            c.duel = 0;
+            t.next = STATE_SERVE;
+        } else {
+            worldScores.action = WORLD_ACTION_UPLOAD;
+            worldScores.actionText = TEXT_WORLD_WHY_OTHER;
+        }
+    }
+    return t;
+}
+
+static void DrawSharedLevelsPage()
+{
+    OpenCanvas();
+    DrawSharedLevels(sharedLevels, worldScores, WorldSigningAvailable());
 }
 
 static ScreenTransition UpdateHighScores()
@@ -1182,7 +1319,7 @@ struct Screen {
 };
 
 // The table of screens, indexed by GameState; numbers 0, 1 and 4 have no screen.
-constexpr int32_t GAME_STATE_SLOTS = STATE_ONLINE_PLAY + 1;
+constexpr int32_t GAME_STATE_SLOTS = STATE_SHARED_LEVELS + 1;
 constexpr Screen SCREENS[] = {
     {nullptr, nullptr, nullptr, nullptr},                                // 0
     {nullptr, nullptr, nullptr, nullptr},                                // 1
@@ -1202,6 +1339,7 @@ constexpr Screen SCREENS[] = {
     {EnterReplay, UpdateReplay, DrawReplay, LeaveReplay},                // STATE_REPLAY
     {EnterOnline, UpdateOnline, DrawOnline, nullptr},                    // STATE_ONLINE
     {nullptr, UpdateOnlinePlay, DrawOnlinePlay, nullptr},                // STATE_ONLINE_PLAY
+    {nullptr, UpdateSharedLevels, DrawSharedLevelsPage, nullptr},        // STATE_SHARED_LEVELS
 };
 static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS,
               "one slot a GameState number");
@@ -1282,8 +1420,10 @@ void UpdateFrame()
     ContinueStartUpLoads(startUpLoads, app.state != STATE_TITLE ? 1 : 0,
                          title.alpha >= 1.0f ? 1 : 0);
 
-    // 0b. The world-scores server's answers (an upload's rank comes in any screen).
+    // 0b. The world-scores server's answers (an upload's rank comes in any screen), and
+    //     the player's world back in place once a shared level's game is over.
     StepWorldScores(worldScores);
+    if (sharedPackInPlace && !app.gameStarted && app.state != STATE_SERVE) RestoreOwnWorldPack();
 
     // 1. The generator ticks every frame, so a game's draws depend on the player's timing
     //    (a running match steps its own copy in its tick).
@@ -1531,6 +1671,8 @@ int32_t StartUpKorvane()
 #endif
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     InitOnlineLobby(onlineLobby, textures, mainMenu.background);
+    InitSharedLevelsScreen(sharedLevels, textures, mainMenu.background);
+    JoinPath(sharedPackPath, sizeof sharedPackPath, userDirs.dataDir, "korvane_shared.lv2");
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
     const int32_t scoresState =

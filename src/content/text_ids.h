@@ -239,6 +239,20 @@ enum TextId : int32_t {
     TEXT_WORLD_WHY_NAME,
     TEXT_WORLD_WHY_BUSY,
     TEXT_WORLD_WHY_OTHER,
+    TEXT_SHARED_BUTTON,  // the "my levels" page's third button
+    TEXT_SHARED_TITLE,   // the shared levels' page
+    TEXT_SHARED_NEWEST,  // its three orders
+    TEXT_SHARED_PLAYED,
+    TEXT_SHARED_RATED,
+    TEXT_SHARED_KEYS,  // its keys, two lines
+    TEXT_SHARED_KEYS_OWN,
+    TEXT_SHARED_NONE,  // no level shared yet
+    TEXT_SHARED_SENT,  // how a signed request went
+    TEXT_SHARED_REMOVED,
+    TEXT_SHARED_RATING_SENT,
+    TEXT_SHARED_UNFINISHABLE,
+    TEXT_SHARED_NOT_AUTHOR,
+    TEXT_SHARED_NO_SIGNING,  // the browser, or a key that could not be made
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

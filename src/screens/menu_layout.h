@@ -96,7 +96,7 @@ constexpr int32_t MENU_PAGE_LABELS[MENU_PAGE_COUNT][MENU_BUTTON_COUNT] = {
     {TEXT_MENU_SCORES, TEXT_MENU_SCORES_COOP, TEXT_MENU_CREDITS,
      TEXT_MENU_CANCEL},                                                        // miscellaneous
     {TEXT_MENU_ANALOG, TEXT_MENU_DIGITAL, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},  // joystick
-    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},     // my levels
+    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, TEXT_SHARED_BUTTON, TEXT_MENU_CANCEL},  // my levels
 };
 
 // The icon drawn on a button of the sheet, one per label.

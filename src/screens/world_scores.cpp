@@ -44,8 +44,55 @@ void RequestWorldTable(WorldScores& world, const WorldTableKey& key)
     world.tableKey = key;
     world.rows = WorldTable{};
     world.tableTicket = WorldClientSend(
-        world.client, "GET", TableTarget(key.world, key.skill, key.mode, key.week, key.around, 0));
+        world.client, "GET",
+        TableTarget(key.world, key.skill, key.mode, key.week, key.around, key.levelId));
     world.table = world.tableTicket != 0 ? WORLD_FETCH_LOADING : WORLD_FETCH_FAILED;
+}
+
+void RequestLevelList(WorldScores& world, int32_t order)
+{
+    if (!world.enabled) return;
+    if (world.levels != WORLD_FETCH_NONE && world.levelsOrder == order) return;
+    world.levelsOrder = order;
+    world.levelList.clear();
+    world.levelsTicket = WorldClientSend(world.client, "GET", LevelListTarget(order, 0));
+    world.levels = world.levelsTicket != 0 ? WORLD_FETCH_LOADING : WORLD_FETCH_FAILED;
+}
+
+void RequestLevelToPlay(WorldScores& world, int64_t id)
+{
+    if (!world.enabled || id <= 0) return;
+    world.playId = id;
+    world.playText.clear();
+    world.playTaken = 0;
+    world.playTicket = WorldClientSend(world.client, "GET", LevelTarget(id, 1));
+    world.play = world.playTicket != 0 ? WORLD_FETCH_LOADING : WORLD_FETCH_FAILED;
+}
+
+void SendLevelAction(WorldScores& world, int32_t action, const std::string& method,
+                     const std::string& target, const std::string& body)
+{
+    if (!world.enabled) return;
+    world.action = action;
+    world.actionText = -1;
+    world.actionTicket = WorldClientSend(world.client, method.c_str(), target, body);
+    if (world.actionTicket == 0) world.actionText = TEXT_WORLD_NO_SERVER;
+}
+
+// How a signed request went, in the player's words.
+static int32_t LevelActionText(int32_t action, const WorldResponse& r)
+{
+    if (r.status == 200 || r.status == 201) {
+        if (action == WORLD_ACTION_UPLOAD || action == WORLD_ACTION_REPLACE)
+            return TEXT_SHARED_SENT;
+        if (action == WORLD_ACTION_REMOVE) return TEXT_SHARED_REMOVED;
+        return TEXT_SHARED_RATING_SENT;
+    }
+    if (r.status == 0) return TEXT_WORLD_NO_SERVER;
+    const WorldError e = ParseWorldError(r.body);
+    if (e.code == "unfinishable") return TEXT_SHARED_UNFINISHABLE;
+    if (e.code == "not-author") return TEXT_SHARED_NOT_AUTHOR;
+    return WorldRefusalText(e.code);
 }
 
 void RequestWorldReplay(WorldScores& world, int64_t id)
@@ -113,6 +160,31 @@ void HandleWorldResponse(WorldScores& world, const WorldResponse& r)
         world.tableTicket = 0;
         world.table = (r.status == 200 && ParseWorldTable(r.body, world.rows)) ? WORLD_FETCH_DONE
                                                                                : WORLD_FETCH_FAILED;
+        return;
+    }
+    if (r.ticket == world.levelsTicket && world.levels == WORLD_FETCH_LOADING) {
+        world.levelsTicket = 0;
+        world.levels = (r.status == 200 && ParseLevelList(r.body, world.levelList))
+                           ? WORLD_FETCH_DONE
+                           : WORLD_FETCH_FAILED;
+        return;
+    }
+    if (r.ticket == world.actionTicket && world.action != WORLD_ACTION_NONE) {
+        world.actionTicket = 0;
+        world.actionText = LevelActionText(world.action, r);
+        if (r.status == 200 || r.status == 201) world.levels = WORLD_FETCH_NONE;  // asked again
+        return;
+    }
+    if (r.ticket == world.playTicket && world.play == WORLD_FETCH_LOADING) {
+        world.playTicket = 0;
+        WorldLevelInfo info;
+        std::string text;
+        if (r.status == 200 && ParseLevelAnswer(r.body, info, text) && info.id == world.playId) {
+            world.playText = text;
+            world.play = WORLD_FETCH_DONE;
+        } else {
+            world.play = WORLD_FETCH_FAILED;
+        }
         return;
     }
     if (r.ticket == world.replayTicket && world.replay == WORLD_FETCH_LOADING) {

@@ -38,13 +38,23 @@ constexpr int32_t WORLD_POLL_MAX = 600;
 
 struct WorldTableKey {
     int32_t world = 0, skill = 2, mode = 0, week = 0;
-    int64_t around = 0;  // the last upload of that table, or 0
+    int64_t around = 0;   // the last upload of that table, or 0
+    int64_t levelId = 0;  // world 2: the shared level whose table it is
 };
 inline bool operator==(const WorldTableKey& a, const WorldTableKey& b)
 {
     return a.world == b.world && a.skill == b.skill && a.mode == b.mode && a.week == b.week &&
-           a.around == b.around;
+           a.around == b.around && a.levelId == b.levelId;
 }
+
+// What a signed shared-level request did (its answer's text id is actionText).
+enum WorldLevelAction : int32_t {
+    WORLD_ACTION_NONE = 0,
+    WORLD_ACTION_UPLOAD,
+    WORLD_ACTION_REPLACE,
+    WORLD_ACTION_REMOVE,
+    WORLD_ACTION_RATE,
+};
 
 struct WorldScores {
     WorldClient client;
@@ -70,6 +80,21 @@ struct WorldScores {
     int64_t replayId = 0;
     std::string replayBytes;  // the replay's file as it came (the replay reader checks it)
     int32_t replayTaken = 0;  // 1 once the replay screen took replayBytes
+
+    // Shared levels: the page of the list shown, the last signed request's answer, and
+    // the level fetched to be played.
+    int32_t levels = WORLD_FETCH_NONE;
+    int64_t levelsTicket = 0;
+    int32_t levelsOrder = 0;  // WorldLevelOrder of the list asked for
+    std::vector<WorldLevelInfo> levelList;
+    int32_t action = WORLD_ACTION_NONE;
+    int64_t actionTicket = 0;
+    int32_t actionText = -1;  // the text id telling how it went, -1 while under way
+    int32_t play = WORLD_FETCH_NONE;
+    int64_t playTicket = 0;
+    int64_t playId = 0;
+    std::string playText;  // the level's text as it came (SharedLevelPack reads it)
+    int32_t playTaken = 0;
 };
 
 // The player's setting applied: on starts the client for server (a new address
@@ -86,6 +111,14 @@ void RequestWorldTable(WorldScores& world, const WorldTableKey& key);
 
 // A row's replay asked for (GET /replays/id).
 void RequestWorldReplay(WorldScores& world, int64_t id);
+
+// The shared levels' list in that order, unless it is the one shown or under way.
+void RequestLevelList(WorldScores& world, int32_t order);
+// A shared level's text for a game of it (counts a play).
+void RequestLevelToPlay(WorldScores& world, int64_t id);
+// A signed request sent (world_levels.h makes them); its answer sets actionText.
+void SendLevelAction(WorldScores& world, int32_t action, const std::string& method,
+                     const std::string& target, const std::string& body);
 
 // One answer routed to what asked for it; a stale ticket (asked for again since) is
 // dropped.

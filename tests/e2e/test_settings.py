@@ -22,10 +22,10 @@ from test_screens import CENTRES, expect_page, skip_title
 ARGS = harness.parse_args()
 
 # The settings page (canvas pixels): rows' text lines and where their values stand.
-ROW_Y = [134, 166, 198, 230, 262, 398]
+ROW_Y = [134, 166, 198, 230, 262, 294, 398]
 VALUES = (408, 129, 616, 289)   # the value column of the five value rows
 LABEL_FULLSCREEN = (36, 134, 136, 156)
-EMPTY_PANEL = (40, 370, 200, 390)  # dark panel between player 2's keys and "back"
+EMPTY_PANEL = (40, 380, 200, 391)  # dark panel between player 2's keys and "back"
 TITLE = (150, 440, 490, 470)       # the page title under the picture (menu and settings)
 
 

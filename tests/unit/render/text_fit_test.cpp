@@ -182,6 +182,12 @@ std::vector<TextPlace> ShownTexts()
           TEXT_WORLD_WHY_NAME, TEXT_WORLD_WHY_BUSY, TEXT_WORLD_WHY_OTHER})
         texts.push_back({id, &CENTRED_LINE});
     for (int32_t id : {TEXT_WORLD_TAB_LOCAL, TEXT_WORLD_TAB}) texts.push_back({id, &HS_TAB});
+    // The shared levels' page: its title, order, messages and keys centred on the canvas.
+    for (int32_t id : {TEXT_SHARED_TITLE, TEXT_SHARED_NEWEST, TEXT_SHARED_PLAYED, TEXT_SHARED_RATED,
+                       TEXT_SHARED_KEYS, TEXT_SHARED_KEYS_OWN, TEXT_SHARED_NONE, TEXT_SHARED_SENT,
+                       TEXT_SHARED_REMOVED, TEXT_SHARED_RATING_SENT, TEXT_SHARED_UNFINISHABLE,
+                       TEXT_SHARED_NOT_AUTHOR, TEXT_SHARED_NO_SIGNING})
+        texts.push_back({id, &CENTRED_LINE});
     for (int32_t id :
          {TEXT_ONLINE_TITLE, TEXT_ONLINE_ROOM_CODE, TEXT_ONLINE_TELL_CODE, TEXT_ONLINE_WAITING_P2,
           TEXT_ONLINE_TYPE_CODE, TEXT_ONLINE_PAD_HINT, TEXT_ONLINE_CONNECTING,

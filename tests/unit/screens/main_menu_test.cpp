@@ -413,7 +413,7 @@ TEST(MainMenu, ChoiceTable)
         {7, 3, 2, STATE_MENU, 3, 2, 0, 1, 0, 2, 0, 0},
         {8, 0, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // no level in the pack: nothing starts
         {8, 1, 1, STATE_EDITOR, 8, 1, 0, 1, 0, 2, 0, 0},
-        {8, 2, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // empty button: nothing
+        {8, 2, 1, STATE_SHARED_LEVELS, 8, 1, 0, 1, 0, 2, 0, 0},  // the shared levels
         {8, 3, 1, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},
     };
     for (const Case& c : cases) {
