@@ -103,7 +103,7 @@ void DrawSharedLevels(const SharedLevelsScreen& s, const WorldScores& world, int
         DrawTexturePro(bg, Rectangle{0.0f, 0.0f, (float)bg.width, (float)bg.height},
                        Rectangle{0.0f, 0.0f, 640.0f, 480.0f}, Vector2{0.0f, 0.0f}, 0.0f, WHITE);
     }
-    DrawRectangle(0, 0, 640, 480, Color{0, 0, 0, 190});
+    DrawRectangle(0, 0, 640, 480, Color{0, 0, 0, 215});
     if (!s.textsEnabled) return;
     const BitmapFont& font = s.font;
     const Color white = {255, 255, 255, 255}, grey = {190, 190, 210, 255};

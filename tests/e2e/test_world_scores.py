@@ -4,7 +4,11 @@ name typed, the game sends its replay; the table's line under the title says it 
 sent, then shows the world rank the server's own replay of the game reached (the
 server's table holds the row, with that name and score). The WORLD tab (Tab) shows the
 server's table with the player's row marked, and R on it fetches that row's replay
-into the replay screen, which plays it."""
+into the replay screen, which plays it. From the "my levels" page the shared levels'
+page sends the player's current level (signed), rates it and plays it; that game goes
+to the level's own table on the server, and the player's own world file stays as it
+was."""
+import hashlib
 import json
 import os
 import re
@@ -150,5 +154,72 @@ def test_a_game_gets_its_verified_world_rank_and_its_row_replays_from_the_world_
             assert "refused" not in log, log[-2000:]
 
 
+def test_a_level_is_shared_rated_and_played_from_the_my_levels_page():
+    with Server() as server:
+        def world_on(run_dir):
+            with open(os.path.join(run_dir, "data", "korvane.ini"), "w") as f:
+                f.write("world_scores = on\nworld_server = %s\n" % server.url)
+            # The player's own world: the space world's levels.
+            shutil.copy(os.path.join(run_dir, "assets", "levels", "Korvane.lv0"),
+                        os.path.join(run_dir, "data", "korvane.lv2"))
+
+        with harness.Game(ARGS.game_dir, prepare=world_on) as g:
+            own = os.path.join(g.run_dir, "data", "korvane.lv2")
+            before = hashlib.sha256(open(own, "rb").read()).hexdigest()
+            g.wait_frames_visible()
+            g.wait_canvas_drawn()
+            time.sleep(0.3)
+            g.key("x", after=0.6)
+            for b in (0, 0, 2, 2):  # play, one player, my levels, shared
+                g.click(*BUTTONS[b], after=0.5)
+            time.sleep(0.5)
+            g.canvas_shot("shared_empty.png")
+            g.key("u", after=0.3)  # the level the editor stands on (1) goes up
+            end = time.time() + 10
+            levels = []
+            while time.time() < end and not levels:
+                levels = server.get("/api/v1/levels?order=newest")["levels"]
+                time.sleep(0.2)
+            assert len(levels) == 1, levels
+            time.sleep(1.0)  # the list is asked for again after the upload
+            g.key("4", after=0.3)  # rated on the row it lists
+            end = time.time() + 10
+            while time.time() < end and levels[0]["ratings"] == 0:
+                levels = server.get("/api/v1/levels?order=newest")["levels"]
+                time.sleep(0.2)
+            assert levels[0]["ratings"] == 1 and levels[0]["rating"] == 4, levels
+            g.canvas_shot("shared_list.png")
+            g.key("Return", after=0.3)  # played: fetched (a play counted), and the game starts
+            end = time.time() + 10
+            while time.time() < end and levels[0]["plays"] == 0:
+                levels = server.get("/api/v1/levels?order=newest")["levels"]
+                time.sleep(0.2)
+            assert levels[0]["plays"] == 1, levels
+            time.sleep(1.5)
+            shot = g.canvas_shot("shared_played.png")
+            # The playfield: its walls' grey-blue steel down both sides.
+            assert count(shot, (0, 100, 60, 400), lambda p: p[2] > 120 and abs(p[0] - p[1]) < 40) > 2000
+            # Played to its game over and named: the game goes to that level's own table.
+            g.keydown("Left")
+            end = time.time() + 240
+            while time.time() < end and not any("_t0_" in n for n in replays(g.run_dir)):
+                g.key("space", after=1.5)
+            g.keyup("Left")
+            time.sleep(0.5)
+            for _ in range(15):
+                g.key("BackSpace", hold=0.05, after=0.05)
+            g.type_text("bo")
+            g.key("Return", after=0.3)
+            ranked = wait_shot(g, lambda s: count(s, (100, 28, 540, 52), yellow) > 40, 30,
+                               "shared_rank.png")
+            assert ranked, "no verified rank for the shared level's game"
+            table = server.get("/api/v1/tables?world=2&skill=2&mode=0&period=all&level=%d"
+                               % levels[0]["id"])
+            assert len(table["rows"]) == 1 and table["rows"][0]["name"].strip() == "bo", table
+            assert hashlib.sha256(open(own, "rb").read()).hexdigest() == before, \
+                "the player's own world was written over"
+
+
 if __name__ == "__main__":
-    harness.run_cases([test_a_game_gets_its_verified_world_rank_and_its_row_replays_from_the_world_tab])
+    harness.run_cases([test_a_game_gets_its_verified_world_rank_and_its_row_replays_from_the_world_tab,
+                       test_a_level_is_shared_rated_and_played_from_the_my_levels_page])
