@@ -642,6 +642,20 @@ static void OpenReplay()
         const int32_t read =
             ReadReplay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replayWatched);
         worldScores.replayTaken = 1;
+        // A shared level's game: played on the pack of the level last played here, when
+        // it is that level's (the server's table of it is the one shown).
+        if (read == REPLAY_READ_OK && replayWatched.start.world == (int32_t)CUSTOM_WORLD &&
+            sharedPackPath[0] != '\0') {
+            size_t size = 0;
+            uint8_t* bytes = ReadWholeFile(sharedPackPath, &size);
+            if (bytes != nullptr && size == sizeof(LevelPack) &&
+                PackChecksum(bytes, size) == replayWatched.start.packChecksum) {
+                SetWorldPackPath(CUSTOM_WORLD, sharedPackPath);
+                ForgetLevelCount(CUSTOM_WORLD);
+                sharedPackInPlace = 1;
+            }
+            free(bytes);
+        }
         refusal =
             ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
         if (refusal != REPLAY_VIEW_PLAYS)
@@ -1423,7 +1437,9 @@ void UpdateFrame()
     // 0b. The world-scores server's answers (an upload's rank comes in any screen), and
     //     the player's world back in place once a shared level's game is over.
     StepWorldScores(worldScores);
-    if (sharedPackInPlace && !app.gameStarted && app.state != STATE_SERVE) RestoreOwnWorldPack();
+    if (sharedPackInPlace && !app.gameStarted && app.state != STATE_SERVE &&
+        app.state != STATE_REPLAY)
+        RestoreOwnWorldPack();
 
     // 1. The generator ticks every frame, so a game's draws depend on the player's timing
     //    (a running match steps its own copy in its tick).

@@ -2,7 +2,8 @@
 // fetch API, asynchronous, its callbacks on the page's main thread between frames, so
 // the queue needs no lock. The page may be served by the scores server itself (its
 // /play/ folder), in which case the address is the page's own origin.
-#include <emscripten/fetch.h>  // emscripten_fetch, emscripten_fetch_attr_t
+#include <emscripten/emscripten.h>  // emscripten_run_script_string
+#include <emscripten/fetch.h>       // emscripten_fetch, emscripten_fetch_attr_t
 
 #include <cstring>  // strncpy
 #include <deque>    // std::deque
@@ -74,6 +75,10 @@ int32_t WorldClientStart(WorldClient& client, const std::string& baseUrl)
     if (!ParseWorldUrl(baseUrl, url)) return 0;
     client.impl = new WorldClientImpl;
     client.impl->base = "http://" + url.host + ":" + std::to_string(url.port);
+    // A page the scores server serves itself (its /play/ folder) asks its own origin:
+    // no other address would be allowed to answer it.
+    const std::string where = emscripten_run_script_string("location.pathname");
+    if (where.rfind("/play/", 0) == 0) client.impl->base.clear();
     return 1;
 }
 

@@ -6,8 +6,8 @@ server's table holds the row, with that name and score). The WORLD tab (Tab) sho
 server's table with the player's row marked, and R on it fetches that row's replay
 into the replay screen, which plays it. From the "my levels" page the shared levels'
 page sends the player's current level (signed), rates it and plays it; that game goes
-to the level's own table on the server, and the player's own world file stays as it
-was."""
+to the level's own table on the server (its world tab, whose row replays on that
+level), and the player's own world file stays as it was."""
 import hashlib
 import json
 import os
@@ -216,6 +216,16 @@ def test_a_level_is_shared_rated_and_played_from_the_my_levels_page():
             table = server.get("/api/v1/tables?world=2&skill=2&mode=0&period=all&level=%d"
                                % levels[0]["id"])
             assert len(table["rows"]) == 1 and table["rows"][0]["name"].strip() == "bo", table
+            # Its world tab is that level's table, and its row's game replays on the level.
+            g.key("Tab", after=0.3)
+            assert wait_shot(g, lambda s: count(s, (180, 80, 560, 100), yellow) > 40, 10,
+                             "shared_world_tab.png"), "the level's table is not shown"
+            g.key("r", after=0.3)
+            assert wait_shot(
+                g, lambda s: count(s, (116, 30, 250, 56),
+                                   lambda p: p[0] > 200 and p[1] < 120 and p[2] < 120) > 40,
+                15, "shared_replay.png"), "the shared level's game does not replay"
+            g.key("Escape", after=0.8)
             assert hashlib.sha256(open(own, "rb").read()).hexdigest() == before, \
                 "the player's own world was written over"
 
