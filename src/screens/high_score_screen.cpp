@@ -598,7 +598,10 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
                        white);
         const char* prompt =
             LocalText(screen->entering ? TEXT_HS_PROMPT_ENTRY : TEXT_HS_PROMPT_CONTINUE);
-        if (!screen->entering && world != nullptr && world->upload != WORLD_UPLOAD_NONE) {
+        // The state of the upload of the game whose row was just named (not on a later
+        // visit from the menu, where the prompt stands).
+        if (!screen->entering && screen->newRow >= 0 && world != nullptr &&
+            world->upload != WORLD_UPLOAD_NONE) {
             DrawUploadState(font, *world);
         } else {
             DrawBitmapText(font, prompt, 320 - MeasureBitmapText(font, prompt) / 2,
