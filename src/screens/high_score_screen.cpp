@@ -564,7 +564,11 @@ static void DrawWorldTab(const HighScoreScreen& screen, const WorldScores* world
         DrawBitmapText(font, text, HIGH_SCORE_LEVEL_X, y, ink);
         DrawBitmapText(font, row->name.c_str(), HIGH_SCORE_NAME_X, y, ink);
     }
-    centred(LocalText(TEXT_WORLD_KEYS), HIGH_SCORE_TOUCH_Y, grey);
+    // The keys, or a row's replay on its way (or not come).
+    const int32_t bottom = world->replay == WORLD_FETCH_LOADING  ? TEXT_WORLD_LOADING
+                           : world->replay == WORLD_FETCH_FAILED ? TEXT_WORLD_NO_SERVER
+                                                                 : TEXT_WORLD_KEYS;
+    centred(LocalText(bottom), HIGH_SCORE_TOUCH_Y, grey);
 }
 
 void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& shownTables,
