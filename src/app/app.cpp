@@ -66,7 +66,10 @@
 #include "screens/replay_viewer.h"      // ReplayViewer, StepReplayViewer, DrawReplayViewer
 #include "screens/screen_transition.h"  // ScreenTransition, ChoicesAfter, SettingsAfter
 #include "screens/settings.h"           // SettingsScreen, UpdateSettingsScreen
+#include "screens/shared_levels.h"      // SharedLevelsScreen, StepSharedLevels
 #include "screens/title.h"              // TitleSequence
+#include "screens/world_levels.h"       // SharedLevelText, SharedLevelPack, Level*Request
+#include "screens/world_scores.h"       // WorldScores, UploadWorldGame, StepWorldScores
 
 //----------------------------------------------------------------------------------
 // Defines
@@ -137,6 +140,21 @@ static std::string replayWatchedPath;          // the file of the replay being w
 static pid_t replayExportPid = 0;  // a running korvane --export-gif, 0 none
 #endif
 static int32_t replayListFrames = 0;  // frames since it was listed
+// The world-scores server: the last game's upload, the world tab's table, a row's
+// replay fetched (app.choices.replayRow REPLAY_ROW_WORLD opens worldScores.replayBytes).
+static WorldScores worldScores;
+constexpr int32_t REPLAY_ROW_WORLD = -2;
+// The shared levels' page, the installation's key (made on the first signed request),
+// and a shared level being played: its one-level pack stands in for the player's world
+// (world 2) from the game's start until it ended, and the game's upload goes to that
+// level's table.
+static SharedLevelsScreen sharedLevels;
+static WorldKeys worldKeys;
+static int32_t worldKeysTried = 0;
+static char sharedPackPath[USER_PATH_MAX] = "";
+static int32_t sharedPackInPlace = 0;  // 1 while world 2 reads the shared level's pack
+static int64_t sharedLevelPlayed = 0;  // the shared level of the last game started, 0 none
+static int64_t sharedLevelChosen = 0;  // the one the next game plays
 
 static PauseMenu pauseMenu;                // the pause menu of the game paused
 static int32_t controlsFrom = STATE_MENU;  // where the controls page returns to
@@ -352,6 +370,7 @@ void StartGame()
     start.random = app.random;
     start.lastPickedOption = app.lastPickedOption;
     if (!app.demo) BeginReplayRecording(replayRecorder, start);
+    sharedLevelPlayed = (!app.demo && c.world == 2 && sharedPackInPlace) ? sharedLevelChosen : 0;
     SelectWorldSheet(textures, c.world);
     StartMatch(match, start);
     ApplyLevelLookTo(game);
@@ -662,9 +681,18 @@ static void SettingsNotSaved(const char* path)
     PostNotice(notices, TEXT_NOTE_SETTINGS_NOT_SAVED, NoticeDetailOfError(err), nullptr);
 }
 
-// Fullscreen, the steering speed, the language, the players' keys and the levels
-// reached into korvane.ini, the volumes into korvane.usr: when the settings page is
-// left, when a game reaches a level higher than before, and at shutdown.
+// The settings page's world-scores switch (and korvane.ini's world_server line, read
+// when the switch is applied): the client started or stopped.
+static void ApplyWorldScoresSetting()
+{
+    ApplyWorldSetting(worldScores, app.settings.worldScores,
+                      WorldServerFromSettings(settingsFile.text, settingsFile.length));
+}
+
+// Fullscreen, the steering speed, the language, whole pixels, world scores, the
+// players' keys and the levels reached into korvane.ini, the volumes into korvane.usr:
+// when the settings page is left, when a game reaches a level higher than before, and
+// at shutdown.
 static void SaveSettings()
 {
     UserSettings s;
@@ -674,6 +702,7 @@ static void SaveSettings()
     s.keys = app.settings.keys;
     memcpy(s.reached, app.settings.reached, sizeof s.reached);
     s.wholePixels = app.settings.wholePixels;
+    s.worldScores = app.settings.worldScores;
     if (!userDirs.dataUsable) return;  // said at start-up: nothing is saved
     if (!SaveSettingsFile(settingsPath, s, settingsFile)) {
         SettingsNotSaved(settingsPath);
@@ -724,13 +753,40 @@ static void ApplyReplayLook()
     ApplyLevelLookTo(replayGame);
 }
 
-// The first frame: the file read, refused or started at 1x.
+// The first frame: the file read, refused or started at 1x. A world table's replay
+// comes as bytes from the server and is read as any file is: checked, never trusted.
 static void OpenReplay()
 {
     RefreshReplayList(1);
-    const int32_t entry = WatchedReplayEntry();
+    const int32_t entry = app.choices.replayRow == REPLAY_ROW_WORLD ? -1 : WatchedReplayEntry();
     int32_t refusal = REPLAY_VIEW_NO_FILE;
-    if (entry >= 0) {
+    if (app.choices.replayRow == REPLAY_ROW_WORLD && worldScores.replay == WORLD_FETCH_DONE) {
+        replayWatchedPath.clear();  // no file: nothing to export from
+        replayWatched = Replay{};
+        const std::string& bytes = worldScores.replayBytes;
+        const int32_t read =
+            ReadReplay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replayWatched);
+        worldScores.replayTaken = 1;
+        // A shared level's game: played on the pack of the level last played here, when
+        // it is that level's (the server's table of it is the one shown).
+        if (read == REPLAY_READ_OK && replayWatched.start.world == (int32_t)CUSTOM_WORLD &&
+            sharedPackPath[0] != '\0') {
+            size_t size = 0;
+            uint8_t* bytes = ReadWholeFile(sharedPackPath, &size);
+            if (bytes != nullptr && size == sizeof(LevelPack) &&
+                PackChecksum(bytes, size) == replayWatched.start.packChecksum) {
+                SetWorldPackPath(CUSTOM_WORLD, sharedPackPath);
+                ForgetLevelCount(CUSTOM_WORLD);
+                sharedPackInPlace = 1;
+            }
+            free(bytes);
+        }
+        refusal =
+            ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
+        if (refusal != REPLAY_VIEW_PLAYS)
+            TraceLog(LOG_WARNING, "REPLAY: the world's game %lld refused (%d)",
+                     (long long)worldScores.replayId, refusal);
+    } else if (entry >= 0) {
         const std::string path = replayRecorder.folder + "/" + replayEntries[(size_t)entry].name;
         replayWatchedPath = path;
         replayWatched = Replay{};
@@ -1156,6 +1212,178 @@ static void DrawMenu()
 }
 
 // STATE_HIGH_SCORES: the rows whose game can be watched are looked up in the replay folder.
+// After a name was entered for a one-player or co-op game of world 0 or 1: its replay
+// goes to the world tables with that name (when the player turned world scores on).
+static void SendWorldGame()
+{
+    const ReplayStart& start = replayRecorder.lastStart;
+    if (!worldScores.enabled || replayRecorder.lastBytes.empty() || start.mode > 1) return;
+    // The player's own world is ranked only when it was a shared level.
+    if (start.world > 1 && sharedLevelPlayed == 0) return;
+    const int32_t table = app.choices.coopScores == 1 ? 1 : 0;
+    const HighScoreEntry& row = highScores.rows[table][highScoreScreen.newRow];
+    WorldTableKey key;
+    key.world = start.world;
+    key.skill = start.skill;
+    key.mode = start.mode;
+    key.levelId = start.world == 2 ? sharedLevelPlayed : 0;
+    UploadWorldGame(worldScores, replayRecorder.lastBytes,
+                    UploadNameOfRow(row.name, sizeof row.name), key);
+}
+
+// The world tab's wants: the table of the menu's world and skill in the mode shown
+// (around the last upload when it is of that table), a row's replay, and the replay
+// screen once that replay came.
+static void StepWorldTabRequests(ScreenTransition& t)
+{
+    if (highScoreScreen.worldTab) {
+        WorldTableKey key;
+        key.world = app.choices.world == 1 ? 1 : 0;
+        key.skill = app.choices.skill;
+        key.mode = app.choices.coopScores == 1 ? 1 : 0;
+        key.week = highScoreScreen.worldWeek;
+        // After a shared level's game, that level's table.
+        if (worldScores.uploadKey.world == 2 && worldScores.uploadKey.levelId > 0 &&
+            app.choices.world == 2) {
+            key.world = 2;
+            key.levelId = worldScores.uploadKey.levelId;
+        }
+        if (worldScores.uploadId > 0 && worldScores.uploadKey.world == key.world &&
+            worldScores.uploadKey.skill == key.skill && worldScores.uploadKey.mode == key.mode &&
+            worldScores.uploadKey.levelId == key.levelId)
+            key.around = worldScores.uploadId;
+        RequestWorldTable(worldScores, key);
+    }
+    if (highScoreScreen.worldWatchRow >= 0) {
+        const WorldTableRow* row = WorldListRow(worldScores, highScoreScreen.worldWatchRow);
+        highScoreScreen.worldWatchRow = -1;
+        if (row != nullptr) RequestWorldReplay(worldScores, row->id);
+    }
+    if (worldScores.replay == WORLD_FETCH_DONE && !worldScores.replayTaken &&
+        t.next == SCREEN_STAY) {
+        worldScores.replayTaken = 1;  // one visit per fetch
+        MenuChoices& c = ChangeChoices(t, app.choices);
+        c.replayRow = REPLAY_ROW_WORLD;
+        c.replayFrom = STATE_HIGH_SCORES;
+        t.next = STATE_REPLAY;
+    }
+}
+
+// The player's own world back in world 2's place once a shared level's game is over.
+static void RestoreOwnWorldPack()
+{
+    if (!sharedPackInPlace) return;
+    sharedPackInPlace = 0;
+    SetWorldPackPath(CUSTOM_WORLD, editor.packPath);
+    ForgetLevelCount(CUSTOM_WORLD);
+}
+
+// The key of this installation, made on first use (desktop only); 0 when none.
+static int32_t HaveWorldKeys()
+{
+    if (worldKeys.loaded) return 1;
+    if (worldKeysTried || !WorldSigningAvailable()) return 0;
+    worldKeysTried = 1;
+    std::string error;
+    if (!LoadOrMakeWorldKeys(userDirs.dataDir, worldKeys, error))
+        TraceLog(LOG_WARNING, "WORLD: no key to sign shared levels with: %s", error.c_str());
+    return worldKeys.loaded;
+}
+
+// The level the editor stands on, as saved, as a shared level's text.
+static int32_t CurrentLevelText(std::string& text)
+{
+    static CustomWorld saved;  // some 32 KiB: not on the frame's stack
+    char message[128];
+    if (!LoadCustomWorld(editor.packPath, editor.looksPath, saved, message, sizeof message))
+        return 0;
+    const int32_t level = editor.level >= 1 && editor.level <= saved.levelCount ? editor.level : 1;
+    return SharedLevelText(saved, level - 1, text);
+}
+
+// STATE_SHARED_LEVELS: the list asked for, the page's rules, then its wants: a level
+// fetched to be played (its game starts once it came), signed requests sent.
+static ScreenTransition UpdateSharedLevels()
+{
+    RequestLevelList(worldScores, sharedLevels.order);
+    SharedLevelsInput in = SharedLevelsKeysFromDevices(devices);
+    in.click = input.click;
+    if (input.click) {
+        const float w = (float)GetScreenWidth(), h = (float)GetScreenHeight();
+        const float sx = w / 640.0f, sy = h / 480.0f, scale = sx < sy ? sx : sy;
+        in.clickX = scale > 0.0f ? (input.clickX - (w - 640.0f * scale) * 0.5f) / scale : -1.0f;
+        in.clickY = scale > 0.0f ? (input.clickY - (h - 480.0f * scale) * 0.5f) / scale : -1.0f;
+    }
+    in.rows = worldScores.levels == WORLD_FETCH_DONE ? (int32_t)worldScores.levelList.size() : 0;
+    ScreenTransition t = StepSharedLevels(sharedLevels, app.choices, in);
+    const auto rowId = [](int32_t row) -> int64_t {
+        if (worldScores.levels != WORLD_FETCH_DONE || row < 0 ||
+            row >= (int32_t)worldScores.levelList.size())
+            return 0;
+        return worldScores.levelList[(size_t)row].id;
+    };
+    const int64_t now = (int64_t)time(nullptr);
+    if (sharedLevels.wantPlay >= 0) RequestLevelToPlay(worldScores, rowId(sharedLevels.wantPlay));
+    const int32_t signs = sharedLevels.wantRate >= 0 || sharedLevels.wantReplace >= 0 ||
+                          sharedLevels.wantRemove >= 0 || sharedLevels.wantUpload;
+    if (signs && !HaveWorldKeys()) {
+        worldScores.action = WORLD_ACTION_UPLOAD;
+        worldScores.actionText = TEXT_SHARED_NO_SIGNING;
+    } else if (signs) {
+        std::string text;
+        WorldRequestText r;
+        int32_t action = WORLD_ACTION_NONE;
+        if (sharedLevels.wantRate >= 0 && rowId(sharedLevels.wantRate) > 0) {
+            r = LevelRatingRequest(worldKeys, rowId(sharedLevels.wantRate), sharedLevels.wantStars,
+                                   now);
+            action = WORLD_ACTION_RATE;
+        } else if (sharedLevels.wantRemove >= 0 && rowId(sharedLevels.wantRemove) > 0) {
+            r = LevelRemoveRequest(worldKeys, rowId(sharedLevels.wantRemove), now);
+            action = WORLD_ACTION_REMOVE;
+        } else if ((sharedLevels.wantUpload || sharedLevels.wantReplace >= 0) &&
+                   CurrentLevelText(text)) {
+            const int64_t replace =
+                sharedLevels.wantReplace >= 0 ? rowId(sharedLevels.wantReplace) : 0;
+            r = LevelUploadRequest(worldKeys, text, replace, now);
+            action = replace > 0 ? WORLD_ACTION_REPLACE : WORLD_ACTION_UPLOAD;
+        }
+        if (action != WORLD_ACTION_NONE)
+            SendLevelAction(worldScores, action, r.method, r.target, r.body);
+    }
+    sharedLevels.wantPlay = sharedLevels.wantRate = sharedLevels.wantReplace =
+        sharedLevels.wantRemove = -1;
+    sharedLevels.wantUpload = 0;
+
+    // The level came: its pack takes world 2's place, and a one-player game of it starts.
+    if (worldScores.play == WORLD_FETCH_DONE && !worldScores.playTaken && t.next == SCREEN_STAY) {
+        worldScores.playTaken = 1;
+        static LevelPack pack;
+        std::string title;
+        if (SharedLevelPack(worldScores.playText, pack, title) &&
+            WriteFileAtomically(sharedPackPath, &pack, sizeof pack)) {
+            SetWorldPackPath(CUSTOM_WORLD, sharedPackPath);
+            ForgetLevelCount(CUSTOM_WORLD);
+            sharedPackInPlace = 1;
+            sharedLevelChosen = worldScores.playId;
+            MenuChoices& c = ChangeChoices(t, app.choices);
+            c.world = 2;
+            c.players = 1;
+            c.duel = 0;
+            t.next = STATE_SERVE;
+        } else {
+            worldScores.action = WORLD_ACTION_UPLOAD;
+            worldScores.actionText = TEXT_WORLD_WHY_OTHER;
+        }
+    }
+    return t;
+}
+
+static void DrawSharedLevelsPage()
+{
+    OpenCanvas();
+    DrawSharedLevels(sharedLevels, worldScores, WorldSigningAvailable());
+}
+
 static ScreenTransition UpdateHighScores()
 {
     RefreshReplayList(0);
@@ -1165,8 +1393,11 @@ static ScreenTransition UpdateHighScores()
                 ? 1
                 : 0;
     }
-    const ScreenTransition t =
-        UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices, input);
+    const int32_t wasEntering = highScoreScreen.entering;
+    ScreenTransition t = UpdateHighScoreScreen(highScoreScreen, highScores, app.choices, devices,
+                                               input, &worldScores);
+    if (wasEntering && !highScoreScreen.entering && highScoreScreen.newRow >= 0) SendWorldGame();
+    StepWorldTabRequests(t);
     if (highScoreScreen.saveFailed) {
         highScoreScreen.saveFailed = 0;
         PostNotice(notices, TEXT_NOTE_SCORES_NOT_SAVED,
@@ -1180,7 +1411,7 @@ static void DrawHighScores()
     OpenCanvas();
     ClearBackground(Color{0, 0, 0, 255});
     DrawHighScoreScreen(highScoreScreen, highScores, app.choices.coopScores,
-                        LastInputDevice() == INPUT_DEVICE_TOUCH ? 1 : 0);
+                        LastInputDevice() == INPUT_DEVICE_TOUCH ? 1 : 0, &worldScores);
 }
 
 static ScreenTransition UpdateCredits()
@@ -1263,7 +1494,7 @@ struct Screen {
 };
 
 // The table of screens, indexed by GameState; numbers 0, 1 and 4 have no screen.
-constexpr int32_t GAME_STATE_SLOTS = STATE_ONLINE_PLAY + 1;
+constexpr int32_t GAME_STATE_SLOTS = STATE_SHARED_LEVELS + 1;
 constexpr Screen SCREENS[] = {
     {nullptr, nullptr, nullptr, nullptr},                                // 0
     {nullptr, nullptr, nullptr, nullptr},                                // 1
@@ -1284,6 +1515,7 @@ constexpr Screen SCREENS[] = {
     {nullptr, UpdateControls, DrawControls, nullptr},                    // STATE_CONTROLS
     {EnterOnline, UpdateOnline, DrawOnline, nullptr},                    // STATE_ONLINE
     {nullptr, UpdateOnlinePlay, DrawOnlinePlay, nullptr},                // STATE_ONLINE_PLAY
+    {nullptr, UpdateSharedLevels, DrawSharedLevelsPage, nullptr},        // STATE_SHARED_LEVELS
 };
 static_assert(sizeof(SCREENS) / sizeof(SCREENS[0]) == GAME_STATE_SLOTS,
               "one slot a GameState number");
@@ -1322,6 +1554,7 @@ static void ApplyTransition(const ScreenTransition& t)
         PlaySfx(&sfxBank, t.sound);
     }
     if (t.saveSettings) SaveSettings();
+    if (t.changesSettings) ApplyWorldScoresSetting();
     if (t.waitForRelease) WaitForRelease();
     if (t.quit) app.quit = 1;
     if (t.startDemo) {
@@ -1363,6 +1596,13 @@ void UpdateFrame()
     //    stands still) and are finished before any other screen's first frame.
     ContinueStartUpLoads(startUpLoads, app.state != STATE_TITLE ? 1 : 0,
                          title.alpha >= 1.0f ? 1 : 0);
+
+    // 0b. The world-scores server's answers (an upload's rank comes in any screen), and
+    //     the player's world back in place once a shared level's game is over.
+    StepWorldScores(worldScores);
+    if (sharedPackInPlace && !app.gameStarted && app.state != STATE_SERVE &&
+        app.state != STATE_REPLAY)
+        RestoreOwnWorldPack();
 
     // 1. The generator ticks every frame, so a game's draws depend on the player's timing
     //    (a running match steps its own copy in its tick).
@@ -1610,6 +1850,8 @@ int32_t StartUpKorvane()
     app.settings.keys = settings.keys;
     memcpy(app.settings.reached, settings.reached, sizeof app.settings.reached);
     app.settings.wholePixels = settings.wholePixels;
+    app.settings.worldScores = settings.worldScores;
+    ApplyWorldScoresSetting();
     // Only what the title and the menu show is loaded before the first frame; the rest of
     // the textures, the high-score screen, the credit pictures, the animations' first
     // frames and the other music tracks follow in the title's frames (UpdateFrame).
@@ -1626,6 +1868,8 @@ int32_t StartUpKorvane()
 #endif
     InitSettingsScreen(settingsScreen, textures, mainMenu.background);
     InitOnlineLobby(onlineLobby, textures, mainMenu.background);
+    InitSharedLevelsScreen(sharedLevels, textures, mainMenu.background);
+    JoinPath(sharedPackPath, sizeof sharedPackPath, userDirs.dataDir, "korvane_shared.lv2");
     BeginCreditsScreen(intro);
     LoadTitleMusic(&music);
     const int32_t scoresState =
@@ -1731,6 +1975,7 @@ void SaveKorvaneFiles()
 void ShutDownKorvane()
 {
     StopOnlineGame(onlineGame);  // a window closed in an online game says goodbye
+    CloseWorldScores(worldScores);
     FinishGifRecording(recorder);
     FinishReplayRecorder(replayRecorder, match, highScores);  // a game left by closing the window
     SaveKorvaneFiles();

@@ -146,6 +146,7 @@ int32_t MusicTrackForState(GameStateNumber state, int32_t world)
     case STATE_EDITOR:
     case STATE_REPLAY: return kMusicKeepTrack;
     case STATE_ONLINE: return MUSIC_KORVANE;
+    case STATE_SHARED_LEVELS: return MUSIC_KORVANE;
     case STATE_ONLINE_PLAY: return world == 0 ? MUSIC_THELAST : MUSIC_LODE;
     }
     return kMusicKeepTrack;  // a number that is no GameState

@@ -16,10 +16,11 @@ enum GameStateNumber : int32_t {
     STATE_CREDITS = 10,  // intro frame animation (opened as "credits")
     STATE_ENDING = 11,   // ending animation after the last level
     STATE_PAUSE = 12,
-    STATE_TITLE = 13,        // title screen; the first state after start-up
-    STATE_EDITOR = 14,       // level editor of the player's own world (its test-play is a game)
-    STATE_REPLAY = 15,       // a recorded game watched (from the high-score table or the menu)
-    STATE_CONTROLS = 16,     // the controls page (from the menu, the pause and F1)
-    STATE_ONLINE = 17,       // the online page: host or join a game of two machines
-    STATE_ONLINE_PLAY = 18,  // an online game in progress (its end goes to STATE_GAME_OVER)
+    STATE_TITLE = 13,          // title screen; the first state after start-up
+    STATE_EDITOR = 14,         // level editor of the player's own world (its test-play is a game)
+    STATE_REPLAY = 15,         // a recorded game watched (from the high-score table or the menu)
+    STATE_CONTROLS = 16,       // the controls page (from the menu, the pause and F1)
+    STATE_ONLINE = 17,         // the online page: host or join a game of two machines
+    STATE_ONLINE_PLAY = 18,    // an online game in progress (its end goes to STATE_GAME_OVER)
+    STATE_SHARED_LEVELS = 19,  // the shared levels of the world-scores server (from "my levels")
 };

@@ -142,7 +142,8 @@ static int PlaceFile(const char* temp, const char* path, int replace)
     return rename(temp, path) == 0 ? 1 : 0;
 }
 
-static int WriteAndPlace(const char* requested, const void* bytes, size_t size, int replace)
+static int WriteAndPlace(const char* requested, const void* bytes, size_t size, int replace,
+                         mode_t mode = 0666)
 {
     if (requested == nullptr || (bytes == nullptr && size > 0)) {
         errno = EINVAL;
@@ -159,11 +160,11 @@ static int WriteAndPlace(const char* requested, const void* bytes, size_t size, 
         return 0;
     }
 
-    int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) {
         // Left over by an earlier run that was killed mid-save.
         unlink(temp);
-        fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     }
     if (fd < 0) return 0;
 
@@ -195,6 +196,11 @@ int WriteFileAtomically(const char* path, const void* bytes, size_t size)
 int WriteNewFileAtomically(const char* path, const void* bytes, size_t size)
 {
     return WriteAndPlace(path, bytes, size, 0);
+}
+
+int WritePrivateNewFileAtomically(const char* path, const void* bytes, size_t size)
+{
+    return WriteAndPlace(path, bytes, size, 0, 0600);
 }
 
 FILE* CreateFileWithFreeName(char* path, size_t size, const char* stem, const char* ext)

@@ -79,6 +79,9 @@ void AbandonReplacement(Replacement& replacement);
 // As WriteFileAtomically, but the file appears only where no file of that name is: 0
 // with EEXIST when one is (a second copy of the game took the name first).
 int WriteNewFileAtomically(const char* path, const void* bytes, size_t size);
+// The same for a secret (the shared levels' signing key): made with mode 0600, so that
+// no moment exists when another user could read it.
+int WritePrivateNewFileAtomically(const char* path, const void* bytes, size_t size);
 
 // 1 when both paths name one existing file (the same device and inode, through links
 // too): a tool asked to write over its own input refuses.

@@ -33,6 +33,7 @@ struct PlayerSettings {
     // (the skill page offers the levels up to it).
     GameKeys keys = DEFAULT_GAME_KEYS;
     int32_t reached[REACHED_WORLDS][REACHED_SKILLS] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    int32_t worldScores = 0;  // 1: games are sent to the world-scores server (off until set)
 };
 
 // The highest level reached in the world and skill (1 when none was kept).

@@ -40,6 +40,7 @@ constexpr const char* KEY_NAMES[SETTINGS_KEY_COUNT] = {
     "reached_own_easy",
     "reached_own_medium",
     "reached_own_hard",
+    "world_scores",
 };
 // A key line's player, action and device (0 keyboard, 1 pad) from its number.
 constexpr int32_t KEY_LINES_PER_PLAYER = 2 * GAME_KEY_ACTIONS;
@@ -207,10 +208,13 @@ int32_t ParseValue(int32_t key, const char* p, size_t n, UserSettings& s)
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN:
     case SETTINGS_KEY_WHOLE_PIXELS:
+    case SETTINGS_KEY_WORLD_SCORES:
         for (int32_t w = 0; w < SWITCH_WORD_COUNT; w++) {
             if (!SameWord(p, n, SWITCH_WORDS[w])) continue;
-            (key == SETTINGS_KEY_FULLSCREEN ? s.fullscreen : s.wholePixels) =
-                w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
+            int32_t& value = key == SETTINGS_KEY_FULLSCREEN     ? s.fullscreen
+                             : key == SETTINGS_KEY_WHOLE_PIXELS ? s.wholePixels
+                                                                : s.worldScores;
+            value = w < SWITCH_WORD_COUNT / 2 ? 1 : 0;
             return 1;
         }
         return 0;
@@ -267,6 +271,7 @@ const char* ValueText(const UserSettings& s, int32_t key, char* room, size_t roo
     switch (key) {
     case SETTINGS_KEY_FULLSCREEN: return s.fullscreen ? "on" : "off";
     case SETTINGS_KEY_WHOLE_PIXELS: return s.wholePixels ? "on" : "off";
+    case SETTINGS_KEY_WORLD_SCORES: return s.worldScores ? "on" : "off";
     case SETTINGS_KEY_PAD_SPEED:
         return (s.padSpeed >= 1 && s.padSpeed <= 5) ? SPEEDS[s.padSpeed - 1] : "3";
     case SETTINGS_KEY_LANGUAGE:
@@ -277,7 +282,7 @@ const char* ValueText(const UserSettings& s, int32_t key, char* room, size_t roo
 }
 
 // 1 when a save adds the key's line to a text that lacks it: the first four always,
-// a binding or a level reached only when it is not the default.
+// a binding or a level reached only when it is not the default, world scores once on.
 int32_t AddedWhenMissing(const UserSettings& s, int32_t key)
 {
     static const UserSettings defaults;
@@ -285,6 +290,8 @@ int32_t AddedWhenMissing(const UserSettings& s, int32_t key)
         return SameBinding(s.keys, defaults.keys, KeyLinePlayer(key), KeyLineAction(key)) ? 0 : 1;
     }
     if (IsReachedLine(key)) return ReachedOf(s, key) > 1 ? 1 : 0;
+    // A switch the player never turned on stays out of the file (old files unchanged).
+    if (key == SETTINGS_KEY_WORLD_SCORES) return s.worldScores ? 1 : 0;
     return 1;
 }
 
@@ -475,6 +482,7 @@ UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
             if (mine.reached[w][k] > out.reached[w][k]) out.reached[w][k] = mine.reached[w][k];
         }
     }
+    if (mine.worldScores != loaded.worldScores) out.worldScores = mine.worldScores;
     return out;
 }
 

@@ -30,6 +30,7 @@ struct UserSettings {
     // differ from these defaults.
     GameKeys keys = DEFAULT_GAME_KEYS;
     int32_t reached[REACHED_WORLDS][REACHED_SKILLS] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    int32_t worldScores = 0;  // 1: finished games go to the world-scores server
 };
 
 // The keys, in the order a save adds the missing ones.
@@ -57,6 +58,7 @@ enum SettingsKey : int32_t {
     // The highest level reached: reached_space_easy = 1 .. 99 ... reached_own_hard.
     SETTINGS_KEY_REACHED_FIRST,
     SETTINGS_KEY_REACHED_LAST = SETTINGS_KEY_REACHED_FIRST + REACHED_WORLDS * REACHED_SKILLS - 1,
+    SETTINGS_KEY_WORLD_SCORES,  // world_scores = on | off (the server: world_server = URL)
     SETTINGS_KEY_COUNT,
 };
 

@@ -315,6 +315,44 @@ enum TextId : int32_t {
     TEXT_CREDITS_THANKS_4,
     TEXT_CREDITS_THANKS_5,
     TEXT_SETTINGS_WHOLE_PIXELS,  // the label of the whole-pixel scaling row
+    // World scores: the settings row, the upload's state on the table after a game,
+    // the high-score screen's world tab, and why the server refused a game.
+    TEXT_WORLD_SCORES,     // the settings row
+    TEXT_WORLD_SENT,       // the game was sent; the verified rank comes later
+    TEXT_WORLD_RANK,       // before the place of all time ("world rank 3")
+    TEXT_WORLD_RANK_WEEK,  // before the place of this week
+    TEXT_WORLD_NO_SERVER,  // the server did not answer
+    TEXT_WORLD_TAB_LOCAL,  // the tab of this machine's table (at most 6 letters: the
+    TEXT_WORLD_TAB,        // title line's ends), and of the server's table
+    TEXT_WORLD_ALL_TIME,   // the world tab's periods
+    TEXT_WORLD_THIS_WEEK,
+    TEXT_WORLD_LOADING,     // the table or a replay is asked for
+    TEXT_WORLD_EMPTY,       // a table with no game yet
+    TEXT_WORLD_OFF,         // the world tab while world scores are off
+    TEXT_WORLD_KEYS,        // the world tab's keys
+    TEXT_WORLD_WHY_DIGEST,  // refusals, by the server's code
+    TEXT_WORLD_WHY_EDITED,
+    TEXT_WORLD_WHY_VERSION,
+    TEXT_WORLD_WHY_PACK,
+    TEXT_WORLD_WHY_CONFIG,
+    TEXT_WORLD_WHY_LONG,
+    TEXT_WORLD_WHY_NAME,
+    TEXT_WORLD_WHY_BUSY,
+    TEXT_WORLD_WHY_OTHER,
+    TEXT_SHARED_BUTTON,  // the "my levels" page's third button
+    TEXT_SHARED_TITLE,   // the shared levels' page
+    TEXT_SHARED_NEWEST,  // its three orders
+    TEXT_SHARED_PLAYED,
+    TEXT_SHARED_RATED,
+    TEXT_SHARED_KEYS,  // its keys, two lines
+    TEXT_SHARED_KEYS_OWN,
+    TEXT_SHARED_NONE,  // no level shared yet
+    TEXT_SHARED_SENT,  // how a signed request went
+    TEXT_SHARED_REMOVED,
+    TEXT_SHARED_RATING_SENT,
+    TEXT_SHARED_UNFINISHABLE,
+    TEXT_SHARED_NOT_AUTHOR,
+    TEXT_SHARED_NO_SIGNING,  // the browser, or a key that could not be made
 
     TEXT_COUNT  // not a text: the number of rows of the text table
 };

@@ -97,6 +97,8 @@ void EndReplayRecording(ReplayRecorder& recorder, const Match& match, const High
         return;
     }
     CompleteReplay(recorder.replay, recorder.writer, match);
+    recorder.lastBytes = ReplayToBytes(recorder.replay);
+    recorder.lastStart = recorder.replay.start;
     if (recorder.saver.joinable()) recorder.saver.join();
     recorder.saver =
         std::thread([](Replay replay, std::string folder,

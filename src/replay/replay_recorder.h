@@ -35,6 +35,10 @@ struct ReplayRecorder {
     std::string folder;   // the replay folder; "" records nothing
     std::thread saver;    // the last save, joined before the next
     int32_t saves = 0;    // files written by this run (for the log and the tests)
+    // The last game saved, as its file's bytes (ReplayToBytes): what the world scores
+    // upload after its name is entered. Empty until a game was saved.
+    std::vector<uint8_t> lastBytes;
+    ReplayStart lastStart;
 };
 
 // The start of a game: the match's start record (its level is taken from the first

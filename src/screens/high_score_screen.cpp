@@ -5,15 +5,16 @@
 #include <cerrno>  // errno
 #include <cstdio>  // snprintf
 
-#include "base/game_state.h"      // STATE_SERVE, STATE_MENU, STATE_REPLAY
-#include "content/file_io.h"      // WriteFailureReason
-#include "content/high_scores.h"  // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
-#include "input/input.h"          // WindowToCanvas
-#include "input/input_frame.h"    // InputFrame
-#include "input/key_bindings.h"   // ActionKeyPressed, ActionButtonPressed, ACTION_*
-#include "render/sprite_rects.h"  // EXTRA_GLYPH_CODE_POINTS
-#include "render/texts.h"         // LocalText, TEXT_HS_*
-#include "render/texture_set.h"   // TextureSet
+#include "base/game_state.h"       // STATE_SERVE, STATE_MENU, STATE_REPLAY
+#include "content/file_io.h"       // WriteFailureReason
+#include "content/high_scores.h"   // HighScoreTables, SaveHighScoreFile, FormatHighScoreRow
+#include "input/input.h"           // WindowToCanvas
+#include "input/input_frame.h"     // InputFrame
+#include "input/key_bindings.h"    // ActionKeyPressed, ActionButtonPressed, ACTION_*
+#include "render/sprite_rects.h"   // EXTRA_GLYPH_CODE_POINTS
+#include "render/texts.h"          // LocalText, TEXT_HS_*
+#include "render/texture_set.h"    // TextureSet
+#include "screens/world_scores.h"  // WorldScores, WorldListRow, WorldRefusalText
 
 static_assert(sizeof(HighScoreScreen::rowReplay) / sizeof(int32_t) == HIGH_SCORE_ROWS,
               "a replay flag per row");
@@ -97,6 +98,7 @@ static void LeaveHighScores(ScreenTransition& t, HighScoreScreen& screen,
     c.page = choices.fromGame == 1 ? MENU_PAGE_MAIN : MENU_PAGE_MISC;
     c.fromGame = 0;
     screen.newRow = -1;
+    screen.worldTab = 0;  // the next visit opens on this machine's table
 }
 
 static void NextChar(HighScoreScreen& s)
@@ -196,6 +198,44 @@ static int32_t StepReplayEntry(ScreenTransition& t, const MenuChoices& choices,
     return 0;
 }
 
+// The world tab's frame: the mark, the period, a row's replay asked for, or leaving.
+static void StepWorldTab(ScreenTransition& t, HighScoreOutcome& outcome, HighScoreScreen& screen,
+                         const MenuChoices& choices, const HighScoreInput& input)
+{
+    const int32_t rows = input.worldRows > 0 ? input.worldRows : 0;
+    int32_t watch = -1;
+    if (input.click) {
+        const int32_t r = RowAt(input.clickX, input.clickY);
+        if (r >= 0 && screen.worldScroll + r < rows) watch = screen.worldScroll + r;
+        if (watch < 0) {
+            LeaveHighScores(t, screen, choices);
+            outcome.left = 1;
+            return;
+        }
+        screen.worldSelection = watch;
+    } else if (input.left || input.right) {
+        screen.worldWeek = screen.worldWeek ? 0 : 1;
+        screen.worldSelection = 0;
+        screen.worldScroll = 0;
+        return;
+    } else if (input.up || input.down) {
+        const int32_t s = screen.worldSelection + (input.up ? -1 : 1);
+        screen.worldSelection = s < 0 ? 0 : (s >= rows ? (rows > 0 ? rows - 1 : 0) : s);
+    } else if (input.watch || input.confirm) {
+        if (rows > 0) watch = screen.worldSelection < rows ? screen.worldSelection : 0;
+    } else if (input.anyKey || input.padA || input.padB || input.padStart) {
+        LeaveHighScores(t, screen, choices);
+        outcome.left = 1;
+        return;
+    }
+    if (screen.worldSelection >= rows) screen.worldSelection = rows > 0 ? rows - 1 : 0;
+    // The marked row stays among the rows drawn.
+    if (screen.worldSelection < screen.worldScroll) screen.worldScroll = screen.worldSelection;
+    if (screen.worldSelection >= screen.worldScroll + WORLD_TAB_ROWS)
+        screen.worldScroll = screen.worldSelection - WORLD_TAB_ROWS + 1;
+    if (watch >= 0) screen.worldWatchRow = watch;
+}
+
 HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
                                      const MenuChoices& choices, const HighScoreInput& input)
 {
@@ -203,6 +243,21 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
     screen.frames++;
 
     if (!screen.entering) {
+        // A click on a tab: the ends of the title line, where their words stand.
+        const int32_t titleClick = input.click && input.clickY >= 0.0f &&
+                                   input.clickY < (float)HIGH_SCORE_TAB_BOTTOM &&
+                                   ((input.clickX >= 4.0f && input.clickX < 124.0f) ||
+                                    (input.clickX >= 516.0f && input.clickX < 636.0f));
+        if (input.tab || titleClick) {
+            screen.worldTab = titleClick ? (input.clickX >= 320.0f ? 1 : 0) : !screen.worldTab;
+            screen.worldSelection = 0;
+            screen.worldScroll = 0;
+            return outcome;
+        }
+        if (screen.worldTab) {
+            StepWorldTab(outcome.transition, outcome, screen, choices, input);
+            return outcome;
+        }
         if (StepReplayEntry(outcome.transition, choices, screen, input)) return outcome;
         if (input.anyKey || input.click || input.padA || input.padB || input.padStart) {
             LeaveHighScores(outcome.transition, screen, choices);
@@ -305,6 +360,8 @@ HighScoreInput HighScoreKeysFromDevices(const ScreenDevices& d)
     in.confirm = ActionKeyPressed(d, ACTION_CONFIRM);
     in.cancel = ActionKeyPressed(d, ACTION_BACK);
     in.watch = ActionPressed(d, ACTION_WATCH);
+    in.tab =
+        key(KEY_TAB) || pad(GAMEPAD_BUTTON_LEFT_TRIGGER_1) || pad(GAMEPAD_BUTTON_RIGHT_TRIGGER_1);
     return in;
 }
 
@@ -387,9 +444,10 @@ int32_t HighScorePromptText(int32_t entering, int32_t touch)
 
 ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
                                        const MenuChoices& choices, const ScreenDevices& devices,
-                                       const InputFrame& input)
+                                       const InputFrame& input, const WorldScores* world)
 {
-    const HighScoreInput in = ReadHighScoreInput(devices, input);
+    HighScoreInput in = ReadHighScoreInput(devices, input);
+    in.worldRows = world != nullptr ? WorldListCount(*world) : 0;
     const HighScoreOutcome outcome = StepHighScoreScreen(screen, tables, choices, in);
     if (outcome.save && screen.saveFile != nullptr) {
         screen.saveFailed = SaveHighScoreFile(*screen.saveFile, tables) != 0 ? 1 : 0;
@@ -402,8 +460,124 @@ ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables&
     return outcome.transition;
 }
 
+// The two tabs at the ends of the title line, the one shown boxed.
+static void DrawTabs(const BitmapFont& font, int32_t worldTab)
+{
+    const char* local = LocalText(TEXT_WORLD_TAB_LOCAL);
+    const char* world = LocalText(TEXT_WORLD_TAB);
+    const int32_t lw = MeasureBitmapText(font, local), ww = MeasureBitmapText(font, world);
+    const int32_t lx = 8, wx = 632 - ww;
+    const Color on = {255, 255, 255, 255}, off = {150, 150, 170, 255};
+    DrawBitmapText(font, local, lx, HIGH_SCORE_TITLE_Y, worldTab ? off : on);
+    DrawBitmapText(font, world, wx, HIGH_SCORE_TITLE_Y, worldTab ? on : off);
+    const Rectangle box = worldTab ? Rectangle{(float)(wx - 4), 1.0f, (float)(ww + 8), 25.0f}
+                                   : Rectangle{(float)(lx - 4), 1.0f, (float)(lw + 8), 25.0f};
+    DrawRectangleLinesEx(box, 1.0f, Color{220, 220, 255, 200});
+}
+
+// The last upload's state, in the line under the title: sent, the verified places, or
+// why the server refused it.
+static void DrawUploadState(const BitmapFont& font, const WorldScores& world)
+{
+    char line[96];
+    const Color grey = {200, 200, 200, 255};
+    switch (world.upload) {
+    case WORLD_UPLOAD_SENDING:
+    case WORLD_UPLOAD_QUEUED: snprintf(line, sizeof line, "%s", LocalText(TEXT_WORLD_SENT)); break;
+    case WORLD_UPLOAD_VERIFIED:
+        if (world.status.rankWeek > 0) {
+            snprintf(line, sizeof line, "%s %lld  %s %lld", LocalText(TEXT_WORLD_RANK),
+                     (long long)world.status.rank, LocalText(TEXT_WORLD_RANK_WEEK),
+                     (long long)world.status.rankWeek);
+        } else {
+            snprintf(line, sizeof line, "%s %lld", LocalText(TEXT_WORLD_RANK),
+                     (long long)world.status.rank);
+        }
+        break;
+    case WORLD_UPLOAD_REFUSED:
+        snprintf(line, sizeof line, "%s", LocalText(WorldRefusalText(world.status.code)));
+        break;
+    case WORLD_UPLOAD_FAILED:
+        snprintf(line, sizeof line, "%s", LocalText(TEXT_WORLD_NO_SERVER));
+        break;
+    default: return;
+    }
+    const Color ink = world.upload == WORLD_UPLOAD_VERIFIED ? Color{255, 230, 120, 255} : grey;
+    DrawBitmapText(font, line, 320 - MeasureBitmapText(font, line) / 2, HIGH_SCORE_PROMPT_Y, ink);
+}
+
+// The world tab: the period, the column titles and the rows of the server's table,
+// the player's last upload marked; or why there are none.
+static void DrawWorldTab(const HighScoreScreen& screen, const WorldScores* world)
+{
+    const BitmapFont& font = screen.font;
+    const Color white = {255, 255, 255, 255}, grey = {200, 200, 200, 255};
+    const auto centred = [&font](const char* text, int32_t y, Color c) {
+        DrawBitmapText(font, text, 320 - MeasureBitmapText(font, text) / 2, y, c);
+    };
+    char period[64];
+    snprintf(period, sizeof period, "- %s -",
+             LocalText(screen.worldWeek ? TEXT_WORLD_THIS_WEEK : TEXT_WORLD_ALL_TIME));
+    centred(period, HIGH_SCORE_PROMPT_Y, grey);
+    if (world == nullptr || !world->enabled) {
+        centred(LocalText(TEXT_WORLD_OFF), 220, white);
+        return;
+    }
+    if (world->table == WORLD_FETCH_LOADING || world->table == WORLD_FETCH_NONE) {
+        centred(LocalText(TEXT_WORLD_LOADING), 220, white);
+        return;
+    }
+    if (world->table == WORLD_FETCH_FAILED) {
+        centred(LocalText(TEXT_WORLD_NO_SERVER), 220, white);
+        return;
+    }
+    const int32_t count = WorldListCount(*world);
+    if (count == 0) {
+        centred(LocalText(TEXT_WORLD_EMPTY), 220, white);
+        return;
+    }
+    const char* score = LocalText(TEXT_HS_COLUMN_SCORE);
+    const char* level = LocalText(TEXT_HS_COLUMN_LEVEL);
+    const HighScoreHeadsX heads =
+        HighScoreColumnHeads(MeasureBitmapText(font, score), MeasureBitmapText(font, level));
+    DrawBitmapText(font, "#", HIGH_SCORE_PLACE_X - 30, HIGH_SCORE_HEADS_Y, white);
+    DrawBitmapText(font, score, heads.score, HIGH_SCORE_HEADS_Y, white);
+    DrawBitmapText(font, level, heads.level, HIGH_SCORE_HEADS_Y, white);
+    DrawBitmapText(font, LocalText(TEXT_HS_COLUMN_NAME), HIGH_SCORE_NAME_X, HIGH_SCORE_HEADS_Y,
+                   white);
+    for (int32_t i = 0; i < WORLD_TAB_ROWS; i++) {
+        const int32_t index = screen.worldScroll + i;
+        const WorldTableRow* row = WorldListRow(*world, index);
+        if (row == nullptr) break;
+        const int y = HIGH_SCORE_ROW_Y + HIGH_SCORE_ROW_PITCH * i;
+        const int own = world->uploadId > 0 && row->id == world->uploadId;
+        if (own) DrawRectangle(96, y - 2, 467, 24, Color{120, 90, 40, 200});
+        if (index == screen.worldSelection) {
+            const Vector2 a = {80.0f, (float)y + 4.0f}, b = {80.0f, (float)y + 18.0f},
+                          c = {92.0f, (float)y + 11.0f};
+            DrawTriangle(a, b, c, Color{255, 80, 80, 255});
+            DrawRectangleLinesEx(Rectangle{76.0f, (float)(y - 2), 487.0f, 24.0f}, 1.0f,
+                                 Color{255, 80, 80, 200});
+        }
+        const Color ink = own ? Color{255, 230, 120, 255} : white;
+        char text[32];
+        snprintf(text, sizeof text, "%lld", (long long)row->rank);
+        DrawBitmapText(font, text, HIGH_SCORE_SCORE_X - 10 - MeasureBitmapText(font, text), y, ink);
+        snprintf(text, sizeof text, "%06d", (int)row->score);
+        DrawBitmapText(font, text, HIGH_SCORE_SCORE_X, y, ink);
+        snprintf(text, sizeof text, "%02d", (int)row->level);
+        DrawBitmapText(font, text, HIGH_SCORE_LEVEL_X, y, ink);
+        DrawBitmapText(font, row->name.c_str(), HIGH_SCORE_NAME_X, y, ink);
+    }
+    // The keys, or a row's replay on its way (or not come).
+    const int32_t bottom = world->replay == WORLD_FETCH_LOADING  ? TEXT_WORLD_LOADING
+                           : world->replay == WORLD_FETCH_FAILED ? TEXT_WORLD_NO_SERVER
+                                                                 : TEXT_WORLD_KEYS;
+    centred(LocalText(bottom), HIGH_SCORE_TOUCH_Y, grey);
+}
+
 void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& shownTables,
-                         int32_t coopScores, int32_t touch)
+                         int32_t coopScores, int32_t touch, const WorldScores* world)
 {
     const HighScoreScreen* screen = &shown;
     const HighScoreTables* tables = &shownTables;
@@ -418,14 +592,29 @@ void DrawHighScoreScreen(const HighScoreScreen& shown, const HighScoreTables& sh
     const Color white = {255, 255, 255, 255};
     const int texts = screen->textsEnabled;
     const BitmapFont& font = screen->font;
+    if (texts && !screen->entering) DrawTabs(font, screen->worldTab);
+    if (texts && !screen->entering && screen->worldTab) {
+        const char* title = LocalText(coopScores == 1 ? TEXT_HS_TITLE_COOP : TEXT_HS_TITLE);
+        DrawBitmapText(font, title, 320 - MeasureBitmapText(font, title) / 2, HIGH_SCORE_TITLE_Y,
+                       white);
+        DrawWorldTab(*screen, world);
+        return;
+    }
     if (texts) {
         // Heading and prompt centred by their measured width (glyphs, not bytes).
         const char* title = LocalText(coopScores == 1 ? TEXT_HS_TITLE_COOP : TEXT_HS_TITLE);
         DrawBitmapText(font, title, 320 - MeasureBitmapText(font, title) / 2, HIGH_SCORE_TITLE_Y,
                        white);
         const char* prompt = LocalText(HighScorePromptText(screen->entering, touch));
-        DrawBitmapText(font, prompt, 320 - MeasureBitmapText(font, prompt) / 2, HIGH_SCORE_PROMPT_Y,
-                       Color{200, 200, 200, 255});
+        // The state of the upload of the game whose row was just named (not on a later
+        // visit from the menu, where the prompt stands).
+        if (!screen->entering && screen->newRow >= 0 && world != nullptr &&
+            world->upload != WORLD_UPLOAD_NONE) {
+            DrawUploadState(font, *world);
+        } else {
+            DrawBitmapText(font, prompt, 320 - MeasureBitmapText(font, prompt) / 2,
+                           HIGH_SCORE_PROMPT_Y, Color{200, 200, 200, 255});
+        }
         const char* score = LocalText(TEXT_HS_COLUMN_SCORE);
         const char* level = LocalText(TEXT_HS_COLUMN_LEVEL);
         const HighScoreHeadsX heads =

@@ -11,6 +11,8 @@
 #include "render/bitmap_font.h"         // BitmapFont
 #include "screens/screen_transition.h"  // ScreenTransition, MenuChoices
 
+struct WorldScores;
+
 struct InputFrame;
 struct TextureSet;
 
@@ -47,6 +49,15 @@ struct HighScoreScreen {
     // (-1: the row just entered when it has one, else the first that has one).
     int32_t rowReplay[15] = {};
     int32_t replaySelection = -1;
+    // The world tab (the server's table of the menu's world and skill, the mode of the
+    // table shown): shown or not, its period (0 all time, 1 this week), the row marked
+    // and the first row drawn (of WorldListRow's list), and the row whose replay the
+    // dispatcher fetches next (-1 none; it takes it and sets it back).
+    int32_t worldTab = 0;
+    int32_t worldWeek = 0;
+    int32_t worldSelection = 0;
+    int32_t worldScroll = 0;
+    int32_t worldWatchRow = -1;
 };
 
 // The devices of one frame on this screen, decoded from its presses by
@@ -67,9 +78,11 @@ struct HighScoreInput {
                              // typist lands two in one frame now and then)
     int32_t typed[SCREEN_TYPED_MAX] = {};  // their codes, in order
     int32_t backspace = 0;                 // Backspace pressed
-    int32_t confirm = 0;  // Enter or keypad Enter pressed (the pad's A and START come apart)
-    int32_t cancel = 0;   // Escape pressed
-    int32_t watch = 0;    // R, or the pad's X or Y pressed: watch the marked row's game
+    int32_t confirm = 0;    // Enter or keypad Enter pressed (the pad's A and START come apart)
+    int32_t cancel = 0;     // Escape pressed
+    int32_t watch = 0;      // R, or the pad's X or Y pressed: watch the marked row's game
+    int32_t tab = 0;        // Tab, or a shoulder of the pad: the other tab (this machine, world)
+    int32_t worldRows = 0;  // the rows the world tab lists now (the edge counts them)
 };
 
 // The key and gamepad fields of the snapshot from the frame's presses. A real keyboard
@@ -119,6 +132,10 @@ int32_t MarkedReplayRow(const HighScoreScreen& screen);
 // else its page of miscellaneous things (MENU_PAGE_MISC). No game starts from here.
 // A pad player edits with the d-pad, confirms with A or START, and erases with B as
 // with Backspace; B on a name that is all blank cancels.
+// Out of the entry, Tab, a shoulder or a click on a tab (the words at the ends of the
+// title line: x 4..124 this machine's, 516..636 the world's) changes tab. The world tab: Up and Down mark a
+// row, Left and Right change the period, R, Enter, the pad's X or Y or a click on a row
+// ask for its replay (worldWatchRow), anything else leaves as the table does.
 HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
                                      const MenuChoices& choices, const HighScoreInput& input);
 
@@ -127,7 +144,7 @@ HighScoreOutcome StepHighScoreScreen(HighScoreScreen& screen, HighScoreTables& t
 // with what another copy of the game saved meanwhile, SaveHighScoreFile).
 ScreenTransition UpdateHighScoreScreen(HighScoreScreen& screen, HighScoreTables& tables,
                                        const MenuChoices& choices, const ScreenDevices& devices,
-                                       const InputFrame& input);
+                                       const InputFrame& input, const WorldScores* world = nullptr);
 
 // Layout of the table (canvas pixels). The rows are 24 apart so that the fifteenth
 // (y 416..438) ends above the touch buttons of the name editor (y 452..476).
@@ -158,6 +175,11 @@ int32_t HighScorePromptText(int32_t entering, int32_t touch);
 // The draw in STATE_HIGH_SCORES, inside the canvas cleared to black. The
 // heading names the co-operative table when coopScores is 1; all texts but the
 // touch buttons' signs are in the chosen language. touch is 1 when the player last
-// used a touch screen.
+// used a touch screen; world (may be null) gives the world tab its rows and the line
+// under the title the last upload's state.
 void DrawHighScoreScreen(const HighScoreScreen& screen, const HighScoreTables& tables,
-                         int32_t coopScores, int32_t touch = 0);
+                         int32_t coopScores, int32_t touch = 0, const WorldScores* world = nullptr);
+
+// The rows of the world tab drawn at once, and the title line's height (its clicks).
+constexpr int32_t WORLD_TAB_ROWS = 15;
+constexpr int32_t HIGH_SCORE_TAB_BOTTOM = 28;

@@ -176,8 +176,9 @@ void ApplyMenuChoice(ScreenTransition& t, const MenuChoices& choices, int32_t pa
         c.page = MENU_PAGE_SKILL;
         break;
     case MenuCase(MENU_PAGE_CUSTOM, 1): t.next = STATE_EDITOR; break;
+    case MenuCase(MENU_PAGE_CUSTOM, 2): t.next = STATE_SHARED_LEVELS; break;
     case MenuCase(MENU_PAGE_CUSTOM, 3): c.page = MENU_PAGE_WORLD; break;
-    default: break;  // the third buttons of the gamepad and the own-world pages have no action
+    default: break;  // the third button of the gamepad page has no action
     }
 }
 

@@ -96,7 +96,7 @@ constexpr int32_t MENU_PAGE_LABELS[MENU_PAGE_COUNT][MENU_BUTTON_COUNT] = {
     {TEXT_MENU_SCORES, TEXT_MENU_SCORES_COOP, TEXT_MENU_CREDITS,
      TEXT_MENU_CANCEL},                                                        // miscellaneous
     {TEXT_MENU_ANALOG, TEXT_MENU_DIGITAL, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},  // joystick
-    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, MENU_TEXT_EMPTY, TEXT_MENU_CANCEL},     // my levels
+    {MENU_TEXT_PLAY, MENU_TEXT_EDITOR, TEXT_SHARED_BUTTON, TEXT_MENU_CANCEL},  // my levels
 };
 
 // The icon drawn on a button of the sheet, one per label.
@@ -126,6 +126,7 @@ enum MenuIcon : int32_t {
     MENU_ICON_CUSTOM,    // the player's world: a brick wall and a pencil
     MENU_ICON_EDITOR,    // the level editor: a grid of cells, one being painted
     MENU_ICON_SETTINGS,  // the settings page: three sliders
+    MENU_ICON_SHARED,    // the shared levels: a globe
 };
 
 // The icon of a label text id.
@@ -156,6 +157,7 @@ constexpr MenuIcon MenuIconForText(int32_t textId)
     case MENU_TEXT_SETTINGS: return MENU_ICON_SETTINGS;
     case MENU_TEXT_CUSTOM: return MENU_ICON_CUSTOM;
     case MENU_TEXT_CUSTOM_EMPTY: return MENU_ICON_PLAY;
+    case TEXT_SHARED_BUTTON: return MENU_ICON_SHARED;
     default: return MENU_ICON_NONE;
     }
 }

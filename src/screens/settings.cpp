@@ -53,6 +53,7 @@ int32_t StepRow(PlayerSettings& app, int32_t row, int32_t dir, ScreenTransition&
     switch (row) {
     case SETTINGS_ROW_FULLSCREEN: out.toggleFullscreen = 1; return 1;
     case SETTINGS_ROW_WHOLE_PIXELS: return StepWholePixels(app);
+    case SETTINGS_ROW_WORLD_SCORES: app.worldScores = app.worldScores ? 0 : 1; return 1;
     case SETTINGS_ROW_MUSIC: {
         const int32_t v = Clamp(app.musicVolume + dir * SETTINGS_VOLUME_STEP, 0, VOLUME_MAX);
         const int32_t changed = v != app.musicVolume;
@@ -157,6 +158,7 @@ int32_t SettingsValueText(const PlayerSettings& app, int32_t row)
     switch (row) {
     case SETTINGS_ROW_FULLSCREEN: return app.fullscreen ? TEXT_ON : TEXT_OFF;
     case SETTINGS_ROW_WHOLE_PIXELS: return app.wholePixels ? TEXT_ON : TEXT_OFF;
+    case SETTINGS_ROW_WORLD_SCORES: return app.worldScores ? TEXT_ON : TEXT_OFF;
     case SETTINGS_ROW_PAD_SPEED:
         return TEXT_SPEED_NAMES[Clamp(app.padSpeed, PAD_SPEED_MIN, PAD_SPEED_MAX) - 1];
     case SETTINGS_ROW_LANGUAGE:

@@ -40,6 +40,7 @@ enum SettingsRow : int32_t {
     SETTINGS_ROW_PAD_SPEED,
     SETTINGS_ROW_LANGUAGE,
     SETTINGS_ROW_WHOLE_PIXELS,  // a switch, as fullscreen: the canvas at whole multiples only
+    SETTINGS_ROW_WORLD_SCORES,  // games sent to the world-scores server, on or off
     SETTINGS_ROW_KEYS,          // opens the keys page
     SETTINGS_ROW_BACK,
     SETTINGS_ROW_COUNT,
@@ -108,8 +109,8 @@ constexpr int32_t SETTINGS_BADGE_TOP = 432;
 constexpr int32_t SETTINGS_ROW_LEFT = 24;
 constexpr int32_t SETTINGS_ROW_RIGHT = 616;
 constexpr int32_t SETTINGS_ROW_HEIGHT = 32;  // from 5 pixels above its text
-constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230,
-                                                             262, 294, 326, 390};
+constexpr int32_t SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_COUNT] = {134, 166, 198, 230, 262,
+                                                             294, 326, 358, 390};
 static_assert(sizeof(SETTINGS_ROW_TEXT_Y) / sizeof(SETTINGS_ROW_TEXT_Y[0]) == SETTINGS_ROW_COUNT,
               "one y a row");
 constexpr int32_t SETTINGS_LABEL_X = 36;  // labels start here, end 4 pixels before the values
@@ -150,6 +151,7 @@ constexpr int32_t SettingsLabelText(int32_t row)
     case SETTINGS_ROW_LANGUAGE: return TEXT_SETTINGS_LANGUAGE;
     case SETTINGS_ROW_WHOLE_PIXELS: return TEXT_SETTINGS_WHOLE_PIXELS;
     case SETTINGS_ROW_KEYS: return TEXT_SETTINGS_KEYS;
+    case SETTINGS_ROW_WORLD_SCORES: return TEXT_WORLD_SCORES;
     case SETTINGS_ROW_BACK: return TEXT_BACK;
     default: return -1;
     }

@@ -22,10 +22,10 @@ from test_screens import CENTRES, expect_page, skip_title
 ARGS = harness.parse_args()
 
 # The settings page (canvas pixels): rows' text lines and where their values stand.
-ROW_Y = [134, 166, 198, 230, 262, 294, 390]
+ROW_Y = [134, 166, 198, 230, 262, 294, 326, 358, 390]
 VALUES = (408, 129, 616, 289)   # the value column of the first five value rows
 LABEL_FULLSCREEN = (36, 134, 136, 156)
-EMPTY_PANEL = (30, 326, 110, 350)  # dark panel left of player 2's keys
+EMPTY_PANEL = (420, 362, 600, 380)  # dark panel: the keys row's value column (it has none)
 TITLE = (150, 440, 490, 470)       # the page title under the picture (menu and settings)
 
 

@@ -210,6 +210,22 @@ void DrawIcon(Raster& r, MenuIcon icon, float x, float y, Rgba accent)
         break;
     }
     case MENU_ICON_SETTINGS: SettingsIcon(r, x, y, accent); break;
+    case MENU_ICON_SHARED:  // a globe: its disc, the equator, two parallels and meridians
+        FillDisc(r, x, y, 24, ICON);
+        FillDisc(r, x, y, 21, accent);
+        StrokeLine(r, x - 21, y, x + 21, y, 2.0f, ICON);
+        StrokeLine(r, x - 18, y - 11, x + 18, y - 11, 1.5f, ICON);
+        StrokeLine(r, x - 18, y + 11, x + 18, y + 11, 1.5f, ICON);
+        StrokeLine(r, x, y - 21, x, y + 21, 2.0f, ICON);
+        for (int k = -1; k <= 1; k += 2) {
+            for (int i = 0; i < 12; i++) {  // a meridian bowed either side
+                const float a0 = -1.5708f + 3.1416f * (float)i / 12.0f;
+                const float a1 = -1.5708f + 3.1416f * (float)(i + 1) / 12.0f;
+                StrokeLine(r, x + (float)k * 11.0f * cosf(a0), y + 21.0f * sinf(a0),
+                           x + (float)k * 11.0f * cosf(a1), y + 21.0f * sinf(a1), 1.5f, ICON);
+            }
+        }
+        break;
     case MENU_ICON_DIGITAL:
         FillRoundRect(r, x - 8, y - 24, 16, 48, 3, ICON);
         FillRoundRect(r, x - 24, y - 8, 48, 16, 3, ICON);

@@ -44,9 +44,10 @@ TEST(FlowRules, StatesWithoutAHandlerAreReportedAndGoToTheMenu)
         int32_t state;
         int32_t handled;
     } cases[] = {
-        {INT32_MIN, 0}, {-1, 0}, {0, 0},  {1, 0},  {2, 1},  {3, 1},  {4, 0},  {5, 1},
-        {6, 1},         {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 1},
-        {14, 1},        {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 0}, {99, 0}, {INT32_MAX, 0},
+        {INT32_MIN, 0}, {-1, 0}, {0, 0},  {1, 0},         {2, 1},  {3, 1},  {4, 0},
+        {5, 1},         {6, 1},  {7, 1},  {8, 1},         {9, 1},  {10, 1}, {11, 1},
+        {12, 1},        {13, 1}, {14, 1}, {15, 1},        {16, 1}, {17, 1}, {18, 1},
+        {19, 1},        {20, 0}, {99, 0}, {INT32_MAX, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(GameStateHasHandler(c.state), c.handled) << c.state;
 }

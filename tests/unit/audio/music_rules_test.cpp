@@ -50,11 +50,12 @@ TEST(MusicTrackForState, TableOfStatesAndWorlds)
         {STATE_ONLINE, 1, 0},
         {STATE_ONLINE_PLAY, 0, 1},
         {STATE_ONLINE_PLAY, 1, 2},
+        {STATE_SHARED_LEVELS, 0, MUSIC_KORVANE},
         // numbers that are no state
         {0, 0, -1},
         {1, 0, -1},
         {4, 0, -1},
-        {19, 0, -1},
+        {20, 0, -1},
         {-3, 0, -1},
     };
     for (const Case& c : cases) {

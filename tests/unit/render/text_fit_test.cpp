@@ -154,6 +154,10 @@ const Place ONLINE_BANNER = {"online banner", CENTRED_ON_X, 320, ONLINE_BANNER_M
                              CANVAS_WIDTH - ONLINE_BANNER_MARGIN - EDGE};
 const Place ONLINE_CORNER = {"online corner", AT_X, ONLINE_CORNER_X, 0, 320};
 
+// The high-score screen's tabs stand at the two ends of its title line, clear of the
+// longest title (centred, 26 letters: x 125..515).
+const Place HS_TAB = {"high-score tab (an end of the title line)", AT_X, 8, 0, 120};
+
 struct TextPlace {
     int32_t id;
     const Place* place;
@@ -259,6 +263,19 @@ std::vector<TextPlace> ShownTexts()
           TEXT_CONTROLS_FULLSCREEN, TEXT_CONTROLS_RECORD})
         texts.push_back({id, &CONTROLS_WORD});
     texts.push_back({TEXT_ONLINE_ENTRY, &CENTRED_LINE});
+    for (int32_t id :
+         {TEXT_WORLD_SENT, TEXT_WORLD_NO_SERVER, TEXT_WORLD_LOADING, TEXT_WORLD_EMPTY,
+          TEXT_WORLD_OFF, TEXT_WORLD_KEYS, TEXT_WORLD_WHY_DIGEST, TEXT_WORLD_WHY_EDITED,
+          TEXT_WORLD_WHY_VERSION, TEXT_WORLD_WHY_PACK, TEXT_WORLD_WHY_CONFIG, TEXT_WORLD_WHY_LONG,
+          TEXT_WORLD_WHY_NAME, TEXT_WORLD_WHY_BUSY, TEXT_WORLD_WHY_OTHER})
+        texts.push_back({id, &CENTRED_LINE});
+    for (int32_t id : {TEXT_WORLD_TAB_LOCAL, TEXT_WORLD_TAB}) texts.push_back({id, &HS_TAB});
+    // The shared levels' page: its title, order, messages and keys centred on the canvas.
+    for (int32_t id : {TEXT_SHARED_TITLE, TEXT_SHARED_NEWEST, TEXT_SHARED_PLAYED, TEXT_SHARED_RATED,
+                       TEXT_SHARED_KEYS, TEXT_SHARED_KEYS_OWN, TEXT_SHARED_NONE, TEXT_SHARED_SENT,
+                       TEXT_SHARED_REMOVED, TEXT_SHARED_RATING_SENT, TEXT_SHARED_UNFINISHABLE,
+                       TEXT_SHARED_NOT_AUTHOR, TEXT_SHARED_NO_SIGNING})
+        texts.push_back({id, &CENTRED_LINE});
     for (int32_t id :
          {TEXT_ONLINE_TITLE, TEXT_ONLINE_ROOM_CODE, TEXT_ONLINE_TELL_CODE, TEXT_ONLINE_WAITING_P2,
           TEXT_ONLINE_TYPE_CODE, TEXT_ONLINE_PAD_HINT, TEXT_ONLINE_CONNECTING,
@@ -429,12 +446,13 @@ TEST(TextFit, EveryTextOfTheTableHasAPlace)
     }
     // Measured in composed lines: the editor's count, the refusal of a key, the start
     // level, the replay sign, the editor's new-level title and refused import, the
-    // serve's prompts with the space bar's name, the duel's labels.
+    // serve's prompts with the space bar's name, the duel's labels, the world ranks.
     for (int32_t id :
          {TEXT_EDITOR_UNFINISHED_COUNT, TEXT_KEYS_TAKEN, TEXT_MENU_START_LEVEL, TEXT_REPLAY_SIGN,
           TEXT_REPLAY_PAUSED, TEXT_EDITOR_LEVEL_TITLE, TEXT_EDITOR_NOT_IMPORTED_AT, TEXT_SERVE_KEY,
           TEXT_SERVE_PAD, TEXT_SERVE_CLICK, TEXT_SERVE_TAP, TEXT_KEY_SPACE, TEXT_PANEL_PLAYER_1,
-          TEXT_PANEL_PLAYER_2})
+          TEXT_PANEL_PLAYER_2, TEXT_WORLD_RANK, TEXT_WORLD_RANK_WEEK, TEXT_WORLD_ALL_TIME,
+          TEXT_WORLD_THIS_WEEK})
         placed[id] = 1;
     for (int32_t id = 0; id < TEXT_COUNT; ++id)
         EXPECT_EQ(placed[id], 1) << "text " << id << " (English \"" << LocalTextIn(LANG_ENGLISH, id)

@@ -411,7 +411,7 @@ TEST(MainMenu, ChoiceTable)
         {7, 3, 2, STATE_MENU, 3, 2, 0, 1, 0, 2, 0, 0},
         {8, 0, 1, STATE_EDITOR, 8, 1, 0, 1, 0, 2, 0, 0},  // no level in the pack: make one
         {8, 1, 1, STATE_EDITOR, 8, 1, 0, 1, 0, 2, 0, 0},
-        {8, 2, 1, STATE_MENU, 8, 1, 0, 1, 0, 2, 0, 0},  // empty button: nothing
+        {8, 2, 1, STATE_SHARED_LEVELS, 8, 1, 0, 1, 0, 2, 0, 0},  // the shared levels
         {8, 3, 1, STATE_MENU, 4, 1, 0, 1, 0, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -776,8 +776,8 @@ TEST(MainMenu, WithoutAQuitTheFourthButtonAndBackOnPageOneDoNothing)
     EXPECT_EQ(app.quit, 0);
 }
 
-// The focus on page open, and the keys around an empty button: the third buttons of the
-// gamepad page (7) and of the player's own world (8) have no label and no action.
+// The focus on page open, and the keys around an empty button: the third button of the
+// gamepad page (7) has no label and no action.
 TEST(MainMenu, APageOpensOnItsFirstButtonAndTheFocusSkipsEmptyButtons)
 {
     // A page opened by a choice shows its first button's label from its first frame.
@@ -808,7 +808,7 @@ TEST(MainMenu, APageOpensOnItsFirstButtonAndTheFocusSkipsEmptyButtons)
         {7, 3, 0, 1, 0, 0, 0},
         {7, 1, 0, 0, 0, 1, 3},  // no empty button in the way
         {7, 1, 1, 0, 0, 1, 3},  // diagonally onto it: on to the one beside it
-        {8, 0, 0, 0, 1, 0, 3},  // up wraps onto it just the same
+        {8, 0, 0, 0, 1, 0, 2},  // page 8's third button (the shared levels): the plain grid
         {7, 1, 1, 0, 0, 0, 0},
         {6, 0, 0, 0, 0, 1, 2},  // a page without an empty button: the plain grid
     };

@@ -115,7 +115,8 @@ TEST(Settings, KeysAndPadGoRoundTheRows)
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_DOWN), SETTINGS_ROW_MUSIC},
         {SETTINGS_ROW_MUSIC, Key(KEY_S), SETTINGS_ROW_SFX},
         {SETTINGS_ROW_LANGUAGE, Pad(GAMEPAD_BUTTON_LEFT_FACE_DOWN), SETTINGS_ROW_WHOLE_PIXELS},
-        {SETTINGS_ROW_WHOLE_PIXELS, Key(KEY_DOWN), SETTINGS_ROW_KEYS},
+        {SETTINGS_ROW_WHOLE_PIXELS, Key(KEY_DOWN), SETTINGS_ROW_WORLD_SCORES},
+        {SETTINGS_ROW_WORLD_SCORES, Key(KEY_DOWN), SETTINGS_ROW_KEYS},
         {SETTINGS_ROW_KEYS, Key(KEY_DOWN), SETTINGS_ROW_BACK},
         {SETTINGS_ROW_BACK, Key(KEY_DOWN), SETTINGS_ROW_FULLSCREEN},  // round to the top
         {SETTINGS_ROW_FULLSCREEN, Key(KEY_UP), SETTINGS_ROW_BACK},
@@ -257,7 +258,7 @@ TEST(Settings, APointerSelectsTheRowItMovesOverButNotAtRest)
     Step(app, screen, RestingAt(100, RowY(SETTINGS_ROW_PAD_SPEED)));
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE)
         << "a resting pointer leaves the key's choice";
-    Step(app, screen, PointerAt(320, RowY(SETTINGS_ROW_KEYS) + 28));  // past the last row
+    Step(app, screen, PointerAt(320, RowY(SETTINGS_ROW_BACK) + 28));  // past the last row
     EXPECT_EQ(screen.selection, SETTINGS_ROW_LANGUAGE);
     MenuInput outside = PointerAt(100, RowY(SETTINGS_ROW_MUSIC));
     outside.pointerInside = 0;
@@ -366,8 +367,7 @@ TEST(Settings, RowsAndBarsUnderThePointer)
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 6),
               SETTINGS_ROW_FULLSCREEN);  // rows touch
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[1] - 5), SETTINGS_ROW_MUSIC);
-    EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_KEYS] + 30), -1)
-        << "room between the keys and back";
+    EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_BACK] + 28), -1) << "below back";
     EXPECT_EQ(SettingsRowAt(300, SETTINGS_ROW_TEXT_Y[SETTINGS_ROW_BACK] + 26), SETTINGS_ROW_BACK);
     EXPECT_EQ(SettingsVolumeAt(SETTINGS_BAR_X), 0);
     EXPECT_EQ(SettingsVolumeAt(SETTINGS_BAR_X + 1), 1);
