@@ -35,7 +35,10 @@ static void DecodeInOrder(ImageStream* s)
         // A missing file is passed over without the library's warning: the taker
         // knows what a missing picture means (a texture slot logs its own).
         Image image = {};
-        if (FileExists(s->items[i].path)) image = LoadImage(s->items[i].path);
+        if (s->items[i].draw != nullptr)
+            image = s->items[i].draw(s->items[i].number);
+        else if (FileExists(s->items[i].path))
+            image = LoadImage(s->items[i].path);
         if (image.data != nullptr && s->items[i].prepare != nullptr) s->items[i].prepare(image);
         {
             std::lock_guard<std::mutex> guard(s->lock);
@@ -81,6 +84,20 @@ ImageStream* OpenFrameStream(const char* dir, int32_t first, int32_t count, int3
     for (int32_t i = 0; i < count; i++) {
         snprintf(items[i].path, sizeof items[i].path, "%s/frame_%04d.png", dir, (int)(first + i));
         items[i].prepare = PrepareRgba8;
+    }
+    ImageStream* s = OpenImageStream(items, count, ahead);
+    free(items);
+    return s;
+}
+
+ImageStream* OpenDrawnFrameStream(FramePainter draw, int32_t first, int32_t count, int32_t ahead)
+{
+    if (draw == nullptr || count <= 0) return nullptr;
+    ImageStreamItem* items = (ImageStreamItem*)calloc((size_t)count, sizeof(ImageStreamItem));
+    if (items == nullptr) return nullptr;
+    for (int32_t i = 0; i < count; i++) {
+        items[i].draw = draw;
+        items[i].number = first + i;
     }
     ImageStream* s = OpenImageStream(items, count, ahead);
     free(items);

@@ -1,5 +1,5 @@
-// image_stream.h — a worker thread that reads and decodes a list of image files in
-// order, a few images ahead of the one the main thread takes next. Decoding (file
+// image_stream.h — a worker thread that reads and decodes a list of image files (or
+// draws pictures) in order, a few images ahead of the one the main thread takes next. Decoding (file
 // read, PNG inflate, format conversion) touches no graphics state and runs on the
 // worker; the caller makes or updates the textures on the main thread, which owns the
 // GL context. Used by the frame animations (a few frames decoded ahead, uploaded as
@@ -16,9 +16,15 @@ constexpr int32_t IMAGE_STREAM_PATH_MAX = 256;  // bytes of a path, terminator i
 // (a format conversion, a recolouring). Must not call the GL side of raylib.
 typedef void (*ImagePrepare)(Image& image);
 
+// A picture drawn rather than read: the image of picture `number` (data null when it
+// could not be made). Runs on the worker; must not call the GL side of raylib.
+typedef Image (*FramePainter)(int32_t number);
+
 struct ImageStreamItem {
     char path[IMAGE_STREAM_PATH_MAX] = {};
     ImagePrepare prepare = nullptr;  // null: the image as decoded
+    FramePainter draw = nullptr;     // set: the item is drawn (draw(number)), path unused
+    int32_t number = 0;              // the picture draw makes
 };
 
 struct ImageStream;  // the worker, its queue and its lock; owned by whoever opened it
@@ -32,6 +38,9 @@ ImageStream* OpenImageStream(const ImageStreamItem* items, int32_t count, int32_
 // The frames "<dir>/frame_%04d.png" numbered first..first+count-1, each converted to
 // RGBA8 on the worker.
 ImageStream* OpenFrameStream(const char* dir, int32_t first, int32_t count, int32_t ahead);
+
+// The frames draw(first)..draw(first+count-1), drawn on the worker in order.
+ImageStream* OpenDrawnFrameStream(FramePainter draw, int32_t first, int32_t count, int32_t ahead);
 
 // Index of the image the next take returns (count once all were taken).
 int32_t ImageStreamNext(const ImageStream* stream);
