@@ -8,6 +8,8 @@
 #include "raylib.h"  // Image
 
 // Frame 1..36 of the intro, 1..384 of the ending, 640 x 480 RGBA8 (the caller owns it:
-// UnloadImage). Data null for a frame out of range or when memory ran out.
+// UnloadImage). Data null for a frame out of range or when memory ran out. A file
+// assets/intro|final/frame_%04d.png of that size, when there, is taken instead (the web
+// build's frames its maths would draw otherwise).
 Image DrawIntroFrameImage(int32_t frame);
 Image DrawFinaleFrameImage(int32_t frame);

@@ -1,8 +1,10 @@
 // drawn_frames_test.cpp — the intro's and the ending's frames the game draws are the
 // frames korvane_screenart writes at build time, byte for byte, every one of them by
-// number (the build keeps the tool's PNG files in its own folder for this test only).
+// number (the build keeps the tool's PNG files in its own folder for this test only),
+// and a frame file in the run folder (the browser's few) stands for the drawing.
 // Four threads share the 420 frames: a few seconds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkdir
 
 #include <algorithm>  // std::count, std::fill
 #include <atomic>     // std::atomic: the next frame, the mismatches
@@ -13,6 +15,7 @@
 #include <thread>     // std::thread
 #include <vector>     // std::vector
 
+#include "../temp_dir.h"          // TempDir
 #include "art/frame_art.h"        // DrawAnimationFrame, ART_*
 #include "raylib.h"               // LoadImage, SetTraceLogLevel
 #include "render/drawn_frames.h"  // DrawIntroFrameImage, DrawFinaleFrameImage
@@ -126,4 +129,35 @@ TEST(DrawnFrames, FramesOutOfRangeAndOtherLayoutsAreRefused)
     }
     EXPECT_EQ(DrawIntroFrameImage(0).data, nullptr);
     EXPECT_EQ(DrawFinaleFrameImage(385).data, nullptr);
+}
+
+TEST(DrawnFrames, AFrameFileOfTheFrameSizeStandsForTheDrawing)
+{
+    // The web build ships the frames the browser's maths would draw otherwise.
+    TempDir tmp("korvane-drawn-frames");
+    ASSERT_TRUE(tmp.EnterAndRemember());
+    ASSERT_EQ(mkdir("assets", 0755), 0);
+    ASSERT_EQ(mkdir("assets/final", 0755), 0);
+    Image whole = GenImageColor(ART_FRAME_WIDTH, ART_FRAME_HEIGHT, Color{10, 20, 30, 255});
+    ImageFormat(&whole, PIXELFORMAT_UNCOMPRESSED_R8G8B8);
+    ASSERT_TRUE(ExportImage(whole, "assets/final/frame_0005.png"));
+    Image small = GenImageColor(32, 24, Color{10, 20, 30, 255});
+    ASSERT_TRUE(ExportImage(small, "assets/final/frame_0006.png"));
+    UnloadImage(whole);
+    UnloadImage(small);
+    Image fromFile = DrawFinaleFrameImage(5);
+    ASSERT_NE(fromFile.data, nullptr);
+    EXPECT_EQ(fromFile.format, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    const unsigned char* p = (const unsigned char*)fromFile.data;
+    EXPECT_TRUE(p[0] == 10 && p[1] == 20 && p[2] == 30 && p[3] == 255) << "not the file's";
+    // Another size is not a frame: drawn as usual, like a frame without a file.
+    std::vector<unsigned char> drawn((size_t)ART_FRAME_WIDTH * ART_FRAME_HEIGHT * 4);
+    for (int32_t frame : {6, 7}) {
+        ASSERT_EQ(DrawAnimationFrame(ART_FINAL, frame, drawn.data(), 4), 1);
+        Image image = DrawFinaleFrameImage(frame);
+        ASSERT_NE(image.data, nullptr);
+        EXPECT_EQ(memcmp(image.data, drawn.data(), drawn.size()), 0) << frame;
+        UnloadImage(image);
+    }
+    UnloadImage(fromFile);
 }
