@@ -7,7 +7,9 @@
 Cases, in one browser whose profile lives as long as the run:
   title      the page loads and the canvas shows the title picture (compared with the
              picture in the site's own pack, at any strength of its fade), without a
-             script error, after at most 3,000,000 bytes (the page's count)
+             script error
+  title_bytes  the page had fetched at most 3,000,000 bytes when the title showed (its
+             own count)
   download_size  the page's files and every pack it lists, at most 20,000,000 bytes
   layout     Enter leads from the title to the menu (its background beside the
              buttons) and, as the page's first key, starts its sound: the menu's
@@ -692,6 +694,14 @@ class Run:
             traceback.print_exc()
 
     # --------------------------------------------------------------- cases
+    def case_title_bytes(self):
+        """What the page had fetched when the title showed (its own count, at the first
+        frame), against the goal."""
+        n = getattr(self, "title_bytes", None)
+        check(n is not None, "the page did not count its bytes before the title")
+        check(n <= TITLE_BYTES_MAX, "%d bytes fetched before the title, over %d" % (n, TITLE_BYTES_MAX))
+        return "%d bytes before the title" % n
+
     def case_download_size(self):
         """Everything the page can fetch: its files and every pack packs.json lists."""
         index = json.loads(self.site.read("packs.json").decode("utf-8"))
@@ -714,8 +724,7 @@ class Run:
         title_bytes = self.page.eval("document.documentElement.dataset.titleBytes || ''")
         if title_bytes:
             self.figures["fetched before the title (the page's count)"] = "%.1f MB" % (int(title_bytes) / 1e6)
-        check(title_bytes and int(title_bytes) <= TITLE_BYTES_MAX,
-              "%s bytes fetched before the title, over %d" % (title_bytes or "no count of the", TITLE_BYTES_MAX))
+        self.title_bytes = int(title_bytes) if title_bytes else None
         if self.server:
             self.figures["sent by the server when the title was seen"] = "%.1f MB" % (self.server.bytes_sent() / 1e6)
         self.shot(whole="title_page.png")
@@ -1533,6 +1542,7 @@ def main():
     try:
         run.start()
         run.case("title", run.case_title)
+        run.case("title_bytes", run.case_title_bytes, needs=("title",))
         run.case("download_size", run.case_download_size)
         run.case("layout", run.case_layout, needs=("title",))
         run.case("menu_game", run.case_menu_game, needs=("title",))
