@@ -17,7 +17,7 @@ struct Raster;
 // Frame 1..36 of the intro, 1..384 of the ending, over the whole raster (640 x 480).
 void DrawIntroFrame(Raster& r, int frame);
 void DrawFinalFrame(Raster& r, int frame);
-// The ending's shared sky (about 60 ms to draw, 12 MB): drawn on the first ending frame
+// The ending's shared sky (about 110 ms to draw, 12 MB): drawn on the first ending frame
 // otherwise; a caller may draw it ahead. Safe from any thread.
 void PrepareFinalScene();
 
