@@ -1,14 +1,17 @@
 // ending_stream.cpp — what the ending costs the main thread and the memory, played as
 // the game plays it: 60 frames a second, each frame the ending's set-up, update and
-// draw into the canvas, the canvas into the window, the swap. Two ways side by side:
-//   streamed  the ending as the game has it (frames decoded ahead, a ring of textures)
-//   loaded    the reference: all 384 frames decoded on every core but one and uploaded
-//             in the first frame, kept as 384 textures (the way the ending used to be)
+// draw into the canvas, the canvas into the window, the swap. Three ways side by side:
+//   streamed  the ending as the game has it (frames drawn ahead on a worker, a ring of
+//             textures)
+//   files     the same ring fed from the PNG files the build's tool writes (the way the
+//             ending played while the frames were shipped as files)
+//   loaded    all 384 files decoded on every core but one and uploaded in the first
+//             frame, kept as 384 textures (the way the ending played before the ring)
 // The streamed finale is prepared before the last level, as start-up prepares it.
 // Prints the first ending frame's time (the stall after the last level), the slowest
 // later frame, the frames over 1/60 s, and the resident memory before, at the peak
 // (VmHWM, reset before the ending) and after. Needs a window: run it under xvfb-run.
-//     xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_ending_stream [streamed|loaded]
+//     xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_ending_stream [streamed|files|loaded]
 #include <unistd.h>  // chdir
 
 #include <algorithm>  // std::sort
@@ -121,7 +124,9 @@ void PresentCanvas(const RenderTexture2D& canvas)
 
 int main(int argc, char** argv)
 {
-    const int32_t streamed = !(argc > 1 && strcmp(argv[1], "loaded") == 0);
+    const char* mode = argc > 1 ? argv[1] : "streamed";
+    const int32_t streamed = strcmp(mode, "loaded") != 0;
+    const char* finaleFiles = KORVANE_GAME_DIR "/../art_frames/final";
     if (chdir(KORVANE_GAME_DIR) != 0) return 1;
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(640, 480, "ending bench");
@@ -130,7 +135,12 @@ int main(int argc, char** argv)
     const EndingFont noFont;
     EndingScreen ending;
     // As after start-up: the finale's files checked and its first frame on the card.
-    if (streamed) PrepareEndingScreen(ending, nullptr);
+    if (strcmp(mode, "files") == 0) {
+        PrepareFrameAnimation(ending.finale, finaleFiles, FINALE_FRAME_COUNT, ANIMATION_RATE,
+                              nullptr);
+    } else if (streamed) {
+        PrepareEndingScreen(ending, nullptr);
+    }
     // The last level: a full-canvas picture drawn for a second, so the drawing paths
     // the ending uses are warm.
     Texture2D level = LoadTexture("assets/sprites/00_01.png");
@@ -162,7 +172,7 @@ int main(int argc, char** argv)
             DrawEndingScreen(ending, noFont, game, 0);
             EndTextureMode();
         } else {
-            if (n == 1) LoadWhole(whole, "assets/final", FINALE_FRAME_COUNT);
+            if (n == 1) LoadWhole(whole, finaleFiles, FINALE_FRAME_COUNT);
             fig.updates.push_back(Now() - t0);
             BeginTextureMode(canvas);
             ClearBackground(BLACK);
@@ -197,9 +207,9 @@ int main(int argc, char** argv)
         "ending (%s): first frame %.1f ms (set-up and update %.1f ms); later frames: median %.2f "
         "ms, 99th percentile %.2f ms, slowest %.2f ms, "
         "%d of %d over 16.7 ms\n",
-        streamed ? "streamed" : "loaded", fig.first * 1000.0, fig.updates[0] * 1000.0,
-        sorted[sorted.size() / 2] * 1000.0, sorted[sorted.size() * 99 / 100] * 1000.0,
-        sorted.back() * 1000.0, over, (int)fig.later.size());
+        mode, fig.first * 1000.0, fig.updates[0] * 1000.0, sorted[sorted.size() / 2] * 1000.0,
+        sorted[sorted.size() * 99 / 100] * 1000.0, sorted.back() * 1000.0, over,
+        (int)fig.later.size());
     std::vector<double> updates(fig.updates.begin() + 1, fig.updates.end());
     std::sort(updates.begin(), updates.end());
     printf(

@@ -79,15 +79,35 @@ function(korvane_web_game)
   add_custom_target(korvane_web_page ALL DEPENDS ${page_outputs})
 
   # The assets in four packs: what the title and every screen but two need with the
-  # title's music (fetched before start), the other music, the intro's frames and the
-  # finale's frames (fetched after the title shows, in that order). The packer rewrites
+  # title's music (fetched before start), the other music, and the few frames of the
+  # intro and of the finale the browser would draw otherwise (fetched after the title
+  # shows, in that order). The packer rewrites
   # a pack only when its files changed.
   if(NOT IS_DIRECTORY "${KORVANE_WEB_ASSETS_DIR}")
     message(FATAL_ERROR "KORVANE_WEB_ASSETS_DIR='${KORVANE_WEB_ASSETS_DIR}' is not a folder of assets")
   endif()
+  # The game draws its two animations. The frames as this build's code draws them, run
+  # under node, against the desktop build's reference (its art_frames/ beside the run
+  # folder): the few that differ are shipped as PNG files (see frame_digests.cpp).
+  set(frames_dir "${KORVANE_WEB_ASSETS_DIR}/../../art_frames")
+  if(NOT EXISTS "${frames_dir}/digests.txt")
+    message(FATAL_ERROR "no reference frames in ${frames_dir}: build the desktop assets first")
+  endif()
+  add_executable(korvane_frame_digests "${CMAKE_SOURCE_DIR}/tools/screenart/frame_digests.cpp")
+  target_link_libraries(korvane_frame_digests PRIVATE korvane_art)
+  target_link_options(korvane_frame_digests PRIVATE -pthread -sENVIRONMENT=node -sSINGLE_FILE=1
+    -sALLOW_MEMORY_GROWTH=1)
+  set(web_digests "${CMAKE_BINARY_DIR}/web_digests.txt")
+  add_custom_command(OUTPUT "${web_digests}"
+    COMMAND sh -c "node \"$1\" > \"$2\"" - $<TARGET_FILE:korvane_frame_digests> "${web_digests}"
+    DEPENDS korvane_frame_digests
+    COMMENT "Drawing the animations' frames as the browser does"
+    VERBATIM)
   add_custom_target(korvane_web_assets ALL
     COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/web/pack_assets.py"
       --assets "${KORVANE_WEB_ASSETS_DIR}" --out "${KORVANE_WEB_SITE_DIR}"
+      --frames "${frames_dir}" --web-digests "${web_digests}"
+    DEPENDS "${web_digests}"
     COMMENT "Packing the assets for the web"
     VERBATIM)
   add_dependencies(korvane_web korvane_web_page korvane_web_assets)

@@ -2,7 +2,8 @@
 """pack_assets.py --assets DIR --out SITE — the run folder's assets in four packs for
 the page: core.pack (everything the title and the screens need, fetched before the
 game starts), music.pack (the tracks after the title's), intro.pack and final.pack
-(the frames of the two animations), the last three fetched after the title shows. Each pack is its files one after the other; packs.json lists,
+(the frames of the two animations that the browser would not draw exactly as the desktop
+does: see --frames), the last three fetched after the title shows. Each pack is its files one after the other; packs.json lists,
 for each pack, its file, its size and [path, offset, size] of every file, the paths
 as the game opens them (assets/...). A pack whose files have not changed (names,
 sizes, times) is left as it is."""
@@ -23,10 +24,38 @@ def group_of(rel):
     return top if top in LATE else "core"
 
 
+def read_digests(path):
+    with open(path) as f:
+        rows = [line.split() for line in f if line.strip()]
+    return {(r[0], int(r[1])): r[2] for r in rows}
+
+
+def differing_frames(frames, web_digests):
+    """The game draws its animations; where the browser's drawing of a frame is not the
+    desktop's (its maths library rounds a few sines otherwise), the reference PNG of that
+    frame goes into the frame's pack, and the game shows it instead."""
+    if not frames or not web_digests:
+        sys.exit("pack_assets: --frames and --web-digests go together")
+    native = read_digests(os.path.join(frames, "digests.txt"))
+    web = read_digests(web_digests)
+    if set(native) != set(web) or not native:
+        sys.exit(f"pack_assets: the frame lists differ ({len(native)} and {len(web)} frames)")
+    out = []
+    for (anim, number) in sorted(native):
+        if native[(anim, number)] != web[(anim, number)]:
+            rel = "%s/frame_%04d.png" % (anim, number)
+            out.append((rel, os.path.join(frames, rel)))
+    print(f"pack_assets: {len(out)} of {len(native)} frames drawn otherwise in the browser: "
+          + (", ".join(r for r, _ in out) or "none"))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--assets", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--frames", help="the build's reference frames (intro/, final/, digests.txt)")
+    ap.add_argument("--web-digests", help="the same digests as the browser's code draws them")
     args = ap.parse_args()
     assets = os.path.abspath(args.assets)
     if not os.path.isdir(assets):
@@ -42,6 +71,9 @@ def main():
             groups[group_of(rel)].append((rel, full))
     if not groups["core"]:
         sys.exit(f"pack_assets: no assets in {assets}")
+    if args.frames or args.web_digests:
+        for rel, full in differing_frames(args.frames, args.web_digests):
+            groups[rel.split("/", 1)[0]].append((rel, full))
 
     index_path = os.path.join(args.out, "packs.json")
     try:

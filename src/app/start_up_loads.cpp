@@ -9,7 +9,8 @@
 
 #include "audio/music_player.h"   // LoadTitleMusic's pending tracks, OpenNextMusicTrack
 #include "raylib.h"               // Image, UnloadImage
-#include "render/image_stream.h"  // ImageStream, PrepareRgba8
+#include "render/drawn_frames.h"  // DrawIntroFrameImage, DrawFinaleFrameImage
+#include "render/image_stream.h"  // ImageStream
 #include "render/texture_set.h"   // TextureSet slots, PrepareLogoImage
 #include "screens/animations.h"   // credit pictures, the intro's and the finale's first frames
 #include "screens/high_score_screen.h"  // InitHighScoreScreen
@@ -20,8 +21,8 @@ namespace {
 enum StepKind : int32_t {
     STEP_SLOT,         // a texture-set slot (index: the slot)
     STEP_CREDIT,       // a credit picture of the slideshow (index: 0..5)
-    STEP_INTRO,        // the intro's first frame, its files checked
-    STEP_FINALE,       // the finale's first frame, its 384 files checked
+    STEP_INTRO,        // the intro's first frame, drawn on the worker
+    STEP_FINALE,       // the finale's first frame (and its sky), drawn on the worker
     STEP_HIGH_SCORES,  // the high-score screen, which loads its three backgrounds itself
     STEP_MUSIC,        // the next pending music track
 };
@@ -52,22 +53,24 @@ struct Plan {
     int32_t stepCount = 0;
 };
 
-void AddItem(Plan& plan, const char* path, ImagePrepare prepare)
+void AddItem(Plan& plan, const char* path, ImagePrepare prepare, FramePainter draw = nullptr)
 {
     if (plan.itemCount >= PLAN_CAPACITY) return;  // MakePlan's list holds 33
     ImageStreamItem& item = plan.items[plan.itemCount++];
-    snprintf(item.path, sizeof item.path, "%s", path);
+    if (path != nullptr) snprintf(item.path, sizeof item.path, "%s", path);
     item.prepare = prepare;
+    item.draw = draw;
+    item.number = 1;  // a drawn picture is an animation's first frame
 }
 
 void AddStep(Plan& plan, StepKind kind, int32_t index, const char* path, ImagePrepare prepare,
-             int32_t longStep)
+             int32_t longStep, FramePainter draw = nullptr)
 {
     if (plan.stepCount >= PLAN_CAPACITY || plan.itemCount >= PLAN_CAPACITY) return;
     int32_t item = -1;
-    if (path != nullptr) {
+    if (path != nullptr || draw != nullptr) {
         item = plan.itemCount;
-        AddItem(plan, path, prepare);
+        AddItem(plan, path, prepare, draw);
     }
     plan.steps[plan.stepCount++] = Step{kind, index, item, longStep};
 }
@@ -97,14 +100,10 @@ Plan MakePlan()
         AddStep(plan, STEP_CREDIT, i, CreditPictureFile(i), nullptr, 0);
     AddStep(plan, STEP_MUSIC, 3, nullptr, nullptr, 0);
     AddStep(plan, STEP_MUSIC, 4, nullptr, nullptr, 0);
-#ifndef __EMSCRIPTEN__
-    // (In the browser the frames of the two animations arrive after the title shows:
-    // each is prepared on its screen's first visit, once its files are there.)
-    snprintf(path, sizeof path, "%s/frame_%04d.png", INTRO_DIR, 1);
-    AddStep(plan, STEP_INTRO, 0, path, PrepareRgba8, 0);
-    snprintf(path, sizeof path, "%s/frame_%04d.png", FINALE_DIR, 1);
-    AddStep(plan, STEP_FINALE, 0, path, PrepareRgba8, 1);
-#endif
+    // The animations' first frames, drawn by the game (the finale's also draws the sky
+    // every ending frame pans over, so the ending's worker starts with it ready).
+    AddStep(plan, STEP_INTRO, 0, nullptr, nullptr, 0, DrawIntroFrameImage);
+    AddStep(plan, STEP_FINALE, 0, nullptr, nullptr, 0, DrawFinaleFrameImage);
     return plan;
 }
 
@@ -130,7 +129,9 @@ Image TakeImage(StartUpLoads& loads, int32_t i)
 {
     if (loads.images != nullptr) return TakeStreamImage(loads.images);
     const ImageStreamItem& item = ThePlan().items[i];
-    Image image = FileExists(item.path) ? LoadImage(item.path) : Image{};
+    Image image = item.draw != nullptr    ? item.draw(item.number)
+                  : FileExists(item.path) ? LoadImage(item.path)
+                                          : Image{};
     if (image.data != nullptr && item.prepare != nullptr) item.prepare(image);
     return image;
 }

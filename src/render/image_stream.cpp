@@ -1,4 +1,4 @@
-// image_stream.cpp — the decoding worker: one thread per stream, a bounded queue of
+// image_stream.cpp — the decoding workers: one or a few threads per stream, a bounded queue of
 // decoded images handed over in order under one lock.
 #include "render/image_stream.h"
 
@@ -15,27 +15,38 @@ struct ImageStream {
     Image* images = nullptr;           // images[i] once decoded (data null on a failure)
     unsigned char* ready = nullptr;    // 1 when images[i] is final
     int32_t count = 0;
-    int32_t ahead = 1;  // decoded images not yet taken, at most
+    int32_t ahead = 1;  // decoded images not yet taken, at most (those in work included)
     int32_t taken = 0;  // images handed over (the next one to take)
+    int32_t next = 0;   // the next item a worker takes on
     int32_t stop = 0;   // set by CloseImageStream
     std::mutex lock;
-    std::condition_variable room;     // the worker waits here for the queue to drain
+    std::condition_variable room;     // the workers wait here for the queue to drain
     std::condition_variable decoded;  // the taker waits here for the next image
-    std::thread worker;
+    std::thread workers[IMAGE_STREAM_WORKERS_MAX];
+    int32_t workerCount = 0;
 };
 
+// One worker: takes on the next item in order while the queue has room, so with two
+// workers two pictures are made at once and still handed over in order.
 static void DecodeInOrder(ImageStream* s)
 {
-    for (int32_t i = 0; i < s->count; i++) {
+    for (;;) {
+        int32_t i = 0;
         {
             std::unique_lock<std::mutex> guard(s->lock);
-            s->room.wait(guard, [&] { return s->stop || i - s->taken < s->ahead; });
-            if (s->stop) return;
+            s->room.wait(guard, [&] {
+                return s->stop || s->next >= s->count || s->next - s->taken < s->ahead;
+            });
+            if (s->stop || s->next >= s->count) return;
+            i = s->next++;
         }
         // A missing file is passed over without the library's warning: the taker
         // knows what a missing picture means (a texture slot logs its own).
         Image image = {};
-        if (FileExists(s->items[i].path)) image = LoadImage(s->items[i].path);
+        if (s->items[i].draw != nullptr)
+            image = s->items[i].draw(s->items[i].number);
+        else if (FileExists(s->items[i].path))
+            image = LoadImage(s->items[i].path);
         if (image.data != nullptr && s->items[i].prepare != nullptr) s->items[i].prepare(image);
         {
             std::lock_guard<std::mutex> guard(s->lock);
@@ -54,7 +65,8 @@ static void FreeStream(ImageStream* s)
     delete s;
 }
 
-ImageStream* OpenImageStream(const ImageStreamItem* items, int32_t count, int32_t ahead)
+ImageStream* OpenImageStream(const ImageStreamItem* items, int32_t count, int32_t ahead,
+                             int32_t workers)
 {
     if (items == nullptr || count <= 0) return nullptr;
     ImageStream* s = new (std::nothrow) ImageStream;
@@ -69,7 +81,9 @@ ImageStream* OpenImageStream(const ImageStreamItem* items, int32_t count, int32_
     memcpy(s->items, items, (size_t)count * sizeof(ImageStreamItem));
     s->count = count;
     s->ahead = ahead < 1 ? 1 : ahead;
-    s->worker = std::thread(DecodeInOrder, s);
+    s->workerCount =
+        workers < 1 ? 1 : (workers > IMAGE_STREAM_WORKERS_MAX ? IMAGE_STREAM_WORKERS_MAX : workers);
+    for (int32_t w = 0; w < s->workerCount; w++) s->workers[w] = std::thread(DecodeInOrder, s);
     return s;
 }
 
@@ -82,7 +96,21 @@ ImageStream* OpenFrameStream(const char* dir, int32_t first, int32_t count, int3
         snprintf(items[i].path, sizeof items[i].path, "%s/frame_%04d.png", dir, (int)(first + i));
         items[i].prepare = PrepareRgba8;
     }
-    ImageStream* s = OpenImageStream(items, count, ahead);
+    ImageStream* s = OpenImageStream(items, count, ahead, 1);
+    free(items);
+    return s;
+}
+
+ImageStream* OpenDrawnFrameStream(FramePainter draw, int32_t first, int32_t count, int32_t ahead)
+{
+    if (draw == nullptr || count <= 0) return nullptr;
+    ImageStreamItem* items = (ImageStreamItem*)calloc((size_t)count, sizeof(ImageStreamItem));
+    if (items == nullptr) return nullptr;
+    for (int32_t i = 0; i < count; i++) {
+        items[i].draw = draw;
+        items[i].number = first + i;
+    }
+    ImageStream* s = OpenImageStream(items, count, ahead, DRAWN_FRAME_WORKERS);
     free(items);
     return s;
 }
@@ -124,7 +152,8 @@ void CloseImageStream(ImageStream* stream)
         stream->stop = 1;
     }
     stream->room.notify_all();
-    if (stream->worker.joinable()) stream->worker.join();
+    for (int32_t w = 0; w < stream->workerCount; w++)
+        if (stream->workers[w].joinable()) stream->workers[w].join();
     for (int32_t i = 0; i < stream->count; i++) {
         if (stream->images[i].data != nullptr) UnloadImage(stream->images[i]);
     }

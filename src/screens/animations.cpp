@@ -11,6 +11,7 @@
 #include "base/game_state.h"       // STATE_MENU
 #include "game/game.h"             // Game: lives and scores of a duel
 #include "input/input_decode.h"    // ScreenPresses, AnyMoveOnPress
+#include "render/drawn_frames.h"   // DrawIntroFrameImage, DrawFinaleFrameImage
 #include "render/texts.h"          // CurrentLanguage, DecodeUtf8
 #include "render/texture_set.h"    // TextureSet
 #include "screens/credit_pages.h"  // DrawCreditPageWords, DrawIntroWord, IntroWordAlpha
@@ -113,6 +114,30 @@ int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t cou
     return count;
 }
 
+int32_t PrepareDrawnAnimation(FrameAnimation& anim, FramePainter draw, int32_t count, float rate,
+                              Image* firstFrame)
+{
+    CloseFrameAnimation(anim);
+    anim.prepared = 1;
+    Image image = {};
+    if (firstFrame != nullptr) {
+        image = *firstFrame;
+        *firstFrame = Image{};
+    }
+    if (draw == nullptr || count <= 0) {
+        if (image.data != nullptr) UnloadImage(image);
+        return 0;
+    }
+    if (image.data == nullptr) image = draw(1);  // none given, or its drawing failed
+    if (image.data != nullptr) UploadInto(anim.first, image);
+    if (anim.first.id == 0) return 0;
+    anim.draw = draw;
+    anim.count = count;
+    anim.rate = rate;
+    anim.frameTime = rate > 0.0f ? 1.0f / rate : 0.0f;
+    return count;
+}
+
 void PlayFrameAnimation(FrameAnimation& anim)
 {
     if (anim.count == 0 || anim.playing) return;
@@ -122,7 +147,9 @@ void PlayFrameAnimation(FrameAnimation& anim)
     anim.elapsed = 0.0f;
     // A failed start leaves the stream null: the animation then stops after its first
     // frame, as at a frame that cannot be decoded.
-    if (anim.count > 1)
+    if (anim.count > 1 && anim.draw != nullptr)
+        anim.stream = OpenDrawnFrameStream(anim.draw, 2, anim.count - 1, FRAME_DECODE_AHEAD);
+    else if (anim.count > 1)
         anim.stream = OpenFrameStream(anim.dir, 2, anim.count - 1, FRAME_DECODE_AHEAD);
     if (anim.stream == nullptr) anim.count = 1;
 }
@@ -255,7 +282,8 @@ void AddCreditPicture(CreditsScreen& credits, Image& image, int32_t page)
 
 void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame)
 {
-    PrepareFrameAnimation(credits.intro, INTRO_DIR, INTRO_FRAME_COUNT, ANIMATION_RATE, firstFrame);
+    PrepareDrawnAnimation(credits.intro, DrawIntroFrameImage, INTRO_FRAME_COUNT, ANIMATION_RATE,
+                          firstFrame);
 }
 
 void SetUpCreditsScreen(CreditsScreen& credits)
@@ -416,7 +444,7 @@ void MakeEndingFont(EndingFont& font, const TextureSet& textures)
 
 void PrepareEndingScreen(EndingScreen& ending, Image* firstFrame)
 {
-    PrepareFrameAnimation(ending.finale, FINALE_DIR, FINALE_FRAME_COUNT, ANIMATION_RATE,
+    PrepareDrawnAnimation(ending.finale, DrawFinaleFrameImage, FINALE_FRAME_COUNT, ANIMATION_RATE,
                           firstFrame);
 }
 

@@ -38,7 +38,8 @@ constexpr int32_t FRAME_DECODE_AHEAD = 4;  // frames decoded on the worker, wait
 // due. So an animation costs a few frames of memory, whatever its length, and its first
 // frame shows without waiting for a decoder.
 struct FrameAnimation {
-    char dir[IMAGE_STREAM_PATH_MAX - 16] = {};  // folder of the frames
+    char dir[IMAGE_STREAM_PATH_MAX - 16] = {};  // folder of the frames (files)
+    FramePainter draw = nullptr;                // set: the frames are drawn, not read
     Texture2D first = {};                       // frame 0, on the card once prepared
     Texture2D ring[FRAME_RING_SIZE] = {};       // frame f >= 1 plays in ring[f % FRAME_RING_SIZE]
     int32_t ringFrame[FRAME_RING_SIZE] = {-1, -1, -1};  // frame held by each slot, -1 none
@@ -60,6 +61,11 @@ static_assert(FRAME_RING_SIZE == 3, "ringFrame's initialiser has one -1 per slot
 // Returns count, or 0 when a frame is missing or the first cannot be decoded: the
 // animation is then empty, and is not looked for again.
 int32_t PrepareFrameAnimation(FrameAnimation& anim, const char* dir, int32_t count, float rate,
+                              Image* firstFrame);
+// The same for frames the game draws (draw(1)..draw(count), on the worker as they play):
+// no files to check; frame 1 from *firstFrame when it has data, else drawn here. Returns
+// count, or 0 when the first frame could not be made (the animation is then empty).
+int32_t PrepareDrawnAnimation(FrameAnimation& anim, FramePainter draw, int32_t count, float rate,
                               Image* firstFrame);
 // From the first frame: starts the decoder of the frames after it. Nothing when empty
 // or already playing.
@@ -107,7 +113,7 @@ struct CreditsScreen {
 // One process-wide instance; the finale is prepared after start-up and plays from the
 // first frame of STATE_ENDING.
 struct EndingScreen {
-    FrameAnimation finale;  // assets/final, 384 frames
+    FrameAnimation finale;  // 384 drawn frames
     int32_t stage = 0;      // 0 animation, 1 closing text
     int32_t frames = 0;     // frames shown of the current stage
     int32_t loaded = 0;     // 1 while the finale plays in this visit
@@ -127,7 +133,7 @@ void SetUpCreditsScreen(CreditsScreen& credits);
 // The same in steps, for a start-up that decodes the pictures elsewhere: the screen
 // without pictures (loaded), then each credit file's image in the order of the files
 // (a picture whose data is null did not load and leaves no gap), then the intro's
-// first frame (PrepareFrameAnimation).
+// first frame (PrepareDrawnAnimation).
 void BeginCreditsScreen(CreditsScreen& credits);
 void AddCreditPicture(CreditsScreen& credits, Image& image, int32_t page);
 void PrepareCreditsIntro(CreditsScreen& credits, Image* firstFrame);
@@ -149,8 +155,8 @@ ScreenTransition UpdateCreditsScreen(CreditsScreen& credits, const MenuChoices& 
 // font: the words of the pages and the intro's word (null without the font sheet).
 void DrawCreditsScreen(const CreditsScreen& credits, const BitmapFont* font);
 
-// After start-up: the finale's files checked and its first frame on the card
-// (PrepareFrameAnimation), so that the ending starts without a wait.
+// After start-up: the finale's first frame on the card (PrepareDrawnAnimation), so
+// that the ending starts without a wait.
 void PrepareEndingScreen(EndingScreen& ending, Image* firstFrame);
 // Ending's enter, on the first frame of a visit: the finale starts to play (prepared
 // first if start-up has not). A finale found incomplete is not looked for again: the

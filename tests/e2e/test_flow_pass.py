@@ -22,6 +22,8 @@ ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
 menu_page = MENU.page
 ASSETS = os.path.join(ARGS.game_dir, "assets")
+# The game draws the ending's frames; the build keeps the tool's PNG files of them here.
+TOOL_FRAMES = os.path.join(os.path.dirname(os.path.abspath(ARGS.game_dir)), "art_frames")
 
 OVERLAY_BOX = (195, 446, 465, 468)  # the line over the playfield: "ready ?", "game paused"
 REC_COLOUR = (220, 40, 40)
@@ -82,7 +84,7 @@ def one_brick_world(run_dir):
 
 def finale_frames():
     """The ending's pictures, small, to recognise the one on screen."""
-    d = os.path.join(ASSETS, "final")
+    d = os.path.join(TOOL_FRAMES, "final")
     return [Image.open(os.path.join(d, n)).convert("RGB").resize((160, 120), Image.BILINEAR)
             for n in sorted(os.listdir(d)) if n.endswith(".png")]
 

@@ -20,6 +20,7 @@ ARGS = harness.parse_args()
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.dirname(os.path.abspath(ARGS.game_dir))
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+PACKAGE_BYTES_MAX = 20_000_000
 
 
 
@@ -39,6 +40,12 @@ def build_and_unpack(scratch):
                               os.path.join(BUILD, "CMakeCache.txt")],
                              capture_output=True, text=True, check=True).stdout.strip()
     assert os.path.basename(deb) == "korvane_%s_amd64.deb" % version, deb
+    # The whole game in 20 MB (the animations' frames are drawn by the game): the file,
+    # and the size the script prints.
+    size = os.path.getsize(deb)
+    print("package: %d bytes" % size, flush=True)
+    assert size <= PACKAGE_BYTES_MAX, "the package is %d bytes, over %d" % (size, PACKAGE_BYTES_MAX)
+    assert "size: %d bytes" % size in out.stderr, "scripts/package did not print its size"
     depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], capture_output=True, text=True,
                              check=True).stdout
     # GLX and the X extensions are opened at run time: no ELF header names them.

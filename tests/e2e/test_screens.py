@@ -16,6 +16,8 @@ ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
 menu_page, expect_page = MENU.page, MENU.expect
 ASSETS = os.path.join(ARGS.game_dir, "assets")
+# The game draws the ending's frames; the build keeps the tool's PNG files of them here.
+TOOL_FRAMES = os.path.join(os.path.dirname(os.path.abspath(ARGS.game_dir)), "art_frames")
 
 
 
@@ -214,7 +216,7 @@ def one_level_world(run_dir):
 
 def finale_frames():
     """The ending's first pictures, small, to recognise the one on screen."""
-    d = os.path.join(ASSETS, "final")
+    d = os.path.join(TOOL_FRAMES, "final")
     names = sorted(n for n in os.listdir(d) if n.endswith(".png"))[:120]
     return [Image.open(os.path.join(d, n)).convert("RGB").resize((160, 120), Image.BILINEAR)
             for n in names]

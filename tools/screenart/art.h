@@ -4,7 +4,9 @@
 
 #include <string>  // std::string: output paths
 
-#include "raster.h"
+#include "art/frame_art.h"  // PrepareFinalScene
+#include "art/raster.h"
+#include "art/scenery.h"  // DrawSpaceBackdrop, DrawStars
 
 // assets/sprites/MENU.png: seven page pictures, header, volume strip, cursor.
 bool MakeMenuSheet(const std::string& assets);
@@ -15,13 +17,9 @@ bool MakePublisherLogo(const std::string& assets);
 bool MakeCreditPicture(const std::string& assets, int k);
 // assets/backgrounds/00_0<k+1>.png for k = 0..2.
 bool MakeScoreBackground(const std::string& assets, int k);
-// assets/intro/frame_%04d.png (1..36) and assets/final/frame_%04d.png (1..384).
+// intro/frame_%04d.png (1..36) and final/frame_%04d.png (1..384) under the folder given.
 bool MakeIntroFrame(const std::string& assets, int frame);
 bool MakeFinalFrame(const std::string& assets, int frame);
-// Read-only data shared by all final frames; built once before the frames.
-void PrepareFinalScene();
 
-// Shared scenery: a deep-space backdrop with nebula and stars, drawn over the raster;
-// drift shifts the stars (pixels) for parallax.
-void DrawSpaceBackdrop(Raster& r, uint32_t seed, float drift, float nebula);
-void DrawStars(Raster& r, uint32_t seed, int count, float drift, float twinkle);
+// Writes the raster as PNG: RGBA, or RGB when opaque is 1 (smaller and faster to load).
+bool WritePng(const Raster& r, const char* path, int opaque);

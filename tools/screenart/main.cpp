@@ -36,10 +36,12 @@ bool RunJob(const std::string& assets, const Job& job)
 void Usage()
 {
     printf(
-        "usage: korvane_screenart --out ASSETS_DIR [--jobs N] [--only stills|intro|final]\n"
+        "usage: korvane_screenart --out ASSETS_DIR [--jobs N] [--only "
+        "stills|frames|intro|final]\n"
         "Draws assets/sprites/MENU.png, title/media.png, mavoki/Logo_Eng.png,\n"
         "credits/credit_*.png, backgrounds/00_0[1-3].png, intro/frame_00[01-36].png and\n"
-        "final/frame_0[001-384].png under ASSETS_DIR.\n");
+        "final/frame_0[001-384].png under ASSETS_DIR. The game draws the frames itself:\n"
+        "the build writes them (--only frames) into its own folder for the frame test.\n");
 }
 
 }  // namespace
@@ -66,8 +68,13 @@ int main(int argc, char** argv)
         return 2;
     }
     SetTraceLogLevel(LOG_WARNING);
-    for (const char* dir :
-         {"sprites", "title", "mavoki", "credits", "backgrounds", "intro", "final"}) {
+    // Only the folders this run writes: the run folder gets no empty frame folders.
+    std::vector<const char*> dirs;
+    if (only.empty() || only == "stills")
+        dirs.insert(dirs.end(), {"sprites", "title", "mavoki", "credits", "backgrounds"});
+    if (only.empty() || only == "frames" || only == "intro") dirs.push_back("intro");
+    if (only.empty() || only == "frames" || only == "final") dirs.push_back("final");
+    for (const char* dir : dirs) {
         std::error_code ec;
         std::filesystem::create_directories(out + "/" + dir, ec);
         if (ec) {
@@ -78,9 +85,10 @@ int main(int argc, char** argv)
 
     std::vector<Job> jobs;
     // The long final frames first, so the short stills fill the gaps at the end.
-    if (only.empty() || only == "final")
+    const bool frames = only == "frames";
+    if (only.empty() || frames || only == "final")
         for (int f = 1; f <= 384; f++) jobs.push_back({6, f});
-    if (only.empty() || only == "intro")
+    if (only.empty() || frames || only == "intro")
         for (int f = 1; f <= 36; f++) jobs.push_back({5, f});
     if (only.empty() || only == "stills") {
         jobs.push_back({0, 0});
@@ -90,8 +98,7 @@ int main(int argc, char** argv)
         for (int k = 0; k < 3; k++) jobs.push_back({4, k});
     }
 
-    BlockTextWidth("A", 1);  // builds the glyph table before the threads start
-    if (only.empty() || only == "final") PrepareFinalScene();
+    if (only.empty() || frames || only == "final") PrepareFinalScene();
 
     int workers = jobsWanted > 0 ? jobsWanted : (int)std::thread::hardware_concurrency();
     if (workers < 1) workers = 1;

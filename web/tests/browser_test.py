@@ -8,6 +8,7 @@ Cases, in one browser whose profile lives as long as the run:
   title      the page loads and the canvas shows the title picture (compared with the
              picture in the site's own pack, at any strength of its fade), without a
              script error
+  download_size  the page's files and every pack it lists, at most 20,000,000 bytes
   layout     Enter leads from the title to the menu (its background beside the
              buttons) and, as the page's first key, starts its sound: the menu's
              music reaches the speakers (a tap on the page's audio output); the
@@ -37,8 +38,8 @@ Cases, in one browser whose profile lives as long as the run:
              menu, the d-pad moves the ring, A goes page by page into a game, where
              the stick steers the ship
   ending     a one-brick world of the player's own, put into IndexedDB, is played from
-             the menu: the serve clears it and the finale (fetched in the background)
-             shows and plays on
+             the menu: the serve clears it and the finale (drawn by the game, compared
+             with the desktop build's reference frames) shows and plays on
   tab_hidden a game in play, the tab said hidden: the game pauses (the ball stands
              still while hidden and after the tab shows again)
   no_quit    the menu's first page has an empty socket for the fourth button; a click,
@@ -315,6 +316,25 @@ MENU_QUIT_BOX_Y, MENU_QUIT_BOX_H = 232, 78
 
 class CaseFailed(Exception):
     pass
+
+
+# The whole game in 20 MB: what the page fetches before the title, and in all (bytes;
+# sizes are not noisy, so over the limit fails).
+SITE_BYTES_MAX = 20_000_000
+SITE_FILES = ("index.html", "favicon.png", "korvane.js", "korvane.wasm", "korvane.worker.js", "packs.json")
+
+
+def reference_frames(build_dir):
+    """The desktop build's reference frames (PNG) the web build was made against: its
+    art_frames/ beside the run folder whose assets it packed."""
+    try:
+        with open(os.path.join(build_dir, "_cmake", "CMakeCache.txt")) as f:
+            for line in f:
+                if line.startswith("KORVANE_WEB_ASSETS_DIR:"):
+                    return os.path.normpath(os.path.join(line.split("=", 1)[1].strip(), "..", "..", "art_frames"))
+    except OSError:
+        pass
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "art_frames")
 
 
 def check(cond, message):
@@ -671,6 +691,19 @@ class Run:
             traceback.print_exc()
 
     # --------------------------------------------------------------- cases
+    def case_download_size(self):
+        """Everything the page can fetch: its files and every pack packs.json lists."""
+        index = json.loads(self.site.read("packs.json").decode("utf-8"))
+        sizes = {name: len(self.site.read(name)) for name in SITE_FILES}
+        for pack in index["packs"].values():
+            sizes[pack["file"]] = len(self.site.read(pack["file"]))
+            check(sizes[pack["file"]] == pack["size"], "%s is not the size packs.json gives" % pack["file"])
+        total = sum(sizes.values())
+        self.figures["the whole download"] = "%.2f MB (%s)" % (
+            total / 1e6, ", ".join("%s %.2f" % (n, b / 1e6) for n, b in sorted(sizes.items(), key=lambda kv: -kv[1])))
+        check(total <= SITE_BYTES_MAX, "the page fetches %d bytes in all, over %d" % (total, SITE_BYTES_MAX))
+        return "%d bytes in all" % total
+
     def case_title(self):
         self.wait_for_game_loop(90)
         self.figures["first frame at page time"] = "%.1f s" % (self.game_frames()["now"] / 1000.0)
@@ -680,6 +713,7 @@ class Run:
         title_bytes = self.page.eval("document.documentElement.dataset.titleBytes || ''")
         if title_bytes:
             self.figures["fetched before the title (the page's count)"] = "%.1f MB" % (int(title_bytes) / 1e6)
+        self.title_bytes = int(title_bytes) if title_bytes else None
         if self.server:
             self.figures["sent by the server when the title was seen"] = "%.1f MB" % (self.server.bytes_sent() / 1e6)
         self.shot(whole="title_page.png")
@@ -1140,7 +1174,11 @@ class Run:
         self.settled(name="ending_level.png")
         # The finale's pictures to recognise (every fourth of its first 48: at its 12
         # pictures a second, one of them or its neighbour is on screen in any shot).
-        frames = self.site.assets(["assets/final/frame_%04d.png" % k for k in range(1, 49, 4)])
+        # The game draws them: the desktop build's reference frames.
+        frames = []
+        for k in range(1, 49, 4):
+            with open(os.path.join(reference_frames(self.site.build_dir), "final", "frame_%04d.png" % k), "rb") as f:
+                frames.append(f.read())
         small = [browser.decode_png(f, on_black=True).scaled_down(160, 120) for f in frames]
         distance = lambda s: min(s.scaled_down(160, 120).diff(f) for f in small)
         t0 = time.monotonic()
@@ -1499,6 +1537,7 @@ def main():
     try:
         run.start()
         run.case("title", run.case_title)
+        run.case("download_size", run.case_download_size)
         run.case("layout", run.case_layout, needs=("title",))
         run.case("menu_game", run.case_menu_game, needs=("title",))
         run.case("high_score", run.case_high_score, needs=("menu_game",))

@@ -160,7 +160,9 @@ TEST_F(RunFolderWindow, WorkedThroughTheLoadsLeaveEveryRecordAsTheWholeLoadsDid)
     EXPECT_EQ(late.ending.finale.count, FINALE_FRAME_COUNT);
     ASSERT_NE(late.ending.finale.first.id, 0u);
     Image first = LoadImageFromTexture(late.ending.finale.first);
-    Image file = LoadImage("assets/final/frame_0001.png");
+    // The first frame the game drew is the one the build's tool wrote.
+    Image file = LoadImage(KORVANE_ART_FRAMES_DIR "/final/frame_0001.png");
+    ASSERT_NE(file.data, nullptr);
     ImageFormat(&file, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     EXPECT_EQ(memcmp(first.data, file.data, (size_t)file.width * (size_t)file.height * 4), 0);
     UnloadImage(first);

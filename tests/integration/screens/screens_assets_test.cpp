@@ -1,8 +1,9 @@
-// The screens with the real run folder in a real window: the streamed finale and intro
-// show, at every frame number, the very pixels of the frame file due then, on every
-// visit; a missing or broken frame file empties an animation (looked for once); a frame
-// that cannot be decoded ends it there; and the menu sheet's buttons sit where the
-// menu's hit rectangles are.
+// The screens with the real run folder in a real window: the finale and the intro, drawn
+// by the game as they play, show at every frame number the very pixels of the frame the
+// build's tool wrote for it, on every visit, and need no frame files; an animation of
+// files empties when a frame file is missing or broken (looked for once) and ends at a
+// frame that cannot be decoded; and the menu sheet's buttons sit where the menu's hit
+// rectangles are.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>  // mkdir
@@ -16,6 +17,7 @@
 #include "game/game.h"
 #include "input/input_decode.h"
 #include "raylib.h"
+#include "render/drawn_frames.h"  // DrawFinaleFrameImage
 #include "render/image_stream.h"
 #include "screens/animations.h"
 #include "screens/menu_layout.h"
@@ -115,16 +117,23 @@ int32_t EndingFrame(EndingScreen& ending, const RenderTexture2D& canvas,
     return left;
 }
 
-TEST_F(ScreensWindow, TheStreamedFinaleShowsTheFilePictureDueAtEveryFrameNumber)
+// The game draws its two animations; the build's tool writes the same frames as PNG
+// files into the build folder, the pictures every frame number must show.
+std::string ToolFrames(const char* animation)
+{
+    return std::string(KORVANE_ART_FRAMES_DIR) + "/" + animation;
+}
+
+TEST_F(ScreensWindow, TheStreamedFinaleShowsTheToolsPictureDueAtEveryFrameNumber)
 {
     char cwd[1024];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(KORVANE_GAME_DIR), 0);
-    const std::string dir = Asset("final");
+    const std::string dir = ToolFrames("final");
     RenderTexture2D canvas = LoadRenderTexture(640, 480);
     EndingScreen ending;
-    // As start-up does it: the first frame decoded by a worker, handed over.
-    ImageStream* first = OpenFrameStream(FINALE_DIR, 1, 1, 1);
+    // As start-up does it: the first frame drawn by a worker, handed over.
+    ImageStream* first = OpenDrawnFrameStream(DrawFinaleFrameImage, 1, 1, 1);
     Image firstImage = TakeStreamImage(first);
     CloseImageStream(first);
     PrepareEndingScreen(ending, &firstImage);
@@ -187,12 +196,12 @@ TEST_F(ScreensWindow, TheStreamedFinaleShowsTheFilePictureDueAtEveryFrameNumber)
     ASSERT_EQ(chdir(cwd), 0);
 }
 
-TEST_F(ScreensWindow, TheStreamedIntroShowsTheFilePictureDueAtEveryFrameNumberCentred)
+TEST_F(ScreensWindow, TheStreamedIntroShowsTheToolsPictureDueAtEveryFrameNumberCentred)
 {
     char cwd[1024];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(KORVANE_GAME_DIR), 0);
-    const std::string dir = Asset("intro");
+    const std::string dir = ToolFrames("intro");
     RenderTexture2D canvas = LoadRenderTexture(640, 480);
     // Two visits (no start-up here: the first prepares the intro itself): leaving in the
     // middle ends the play, and the next visit starts over with the first picture.
@@ -299,34 +308,24 @@ TEST_F(ScreensWindow, AFrameThatCannotBeDecodedEndsTheAnimationThere)
     CloseFrameAnimation(anim);
 }
 
-TEST_F(ScreensWindow, TheEndingLooksForItsFramesOnce)
+TEST_F(ScreensWindow, TheEndingAndTheIntroNeedNoFrameFiles)
 {
+    // A folder without assets (the package ships no frames): both animations are drawn,
+    // whole, the first frame on the card before they play.
     TempDir tmp("korvane-ending");
     ASSERT_TRUE(tmp.EnterAndRemember());
-    ASSERT_EQ(mkdir("assets", 0755), 0);
-    ASSERT_EQ(mkdir("assets/final", 0755), 0);
-    WriteFrames("assets/final", FINALE_FRAME_COUNT);
-    unlink("assets/final/frame_0200.png");
-
     EndingScreen ending;
     SetUpEndingScreen(ending);
-    EXPECT_EQ(ending.loaded, 0) << "one frame missing: no finale";
-    EXPECT_EQ(ending.finale.count, 0);
-    EXPECT_EQ(UpdateEndingScreen(ending, ScreenPresses{}).endGame, 1)
-        << "without the finale the ending ends at once";
-    // The file comes back: neither the rest of this visit nor a later one looks again.
-    WritePng("assets/final/frame_0200.png", 32, 24, Color{1, 2, 3, 255});
-    SetUpEndingScreen(ending);
-    EXPECT_EQ(ending.loaded, 0);
-    EXPECT_EQ(UpdateEndingScreen(ending, ScreenPresses{}).endGame, 1);
+    EXPECT_EQ(ending.loaded, 1);
+    EXPECT_EQ(ending.finale.count, FINALE_FRAME_COUNT);
+    EXPECT_NE(FrameAnimationTexture(ending.finale), nullptr);
+    EXPECT_EQ(UpdateEndingScreen(ending, ScreenPresses{}).endGame, 0) << "the finale plays";
     UnloadEndingScreen(ending);
-    // A program started now finds it whole.
-    EndingScreen next;
-    SetUpEndingScreen(next);
-    EXPECT_EQ(next.loaded, 1);
-    EXPECT_EQ(next.finale.count, FINALE_FRAME_COUNT);
-    EXPECT_NE(FrameAnimationTexture(next.finale), nullptr);
-    UnloadEndingScreen(next);
+    CreditsScreen credits;
+    PrepareCreditsIntro(credits, nullptr);
+    EXPECT_EQ(credits.intro.count, INTRO_FRAME_COUNT);
+    EXPECT_NE(credits.intro.first.id, 0u);
+    UnloadCreditsScreen(credits);
 }
 
 TEST_F(ScreensWindow, MenuSheetButtonsLieUnderTheHitRectangles)

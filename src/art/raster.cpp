@@ -1,10 +1,9 @@
-// raster.cpp — drawing primitives of the screen-picture generator.
-#include "raster.h"
+// raster.cpp — drawing primitives of the screen pictures (korvane_screenart and the
+// game's drawn animations).
+#include "art/raster.h"
 
 #include <cmath>    // sqrtf, floorf, atan2f, cosf, sinf
 #include <cstring>  // strlen
-
-#include "raylib.h"  // Image, ExportImage
 
 Rgba Mix(Rgba a, Rgba b, float t)
 {
@@ -298,32 +297,37 @@ constexpr GlyphDef GLYPHS[] = {
 };
 }  // namespace
 
-const uint8_t* BlockGlyph(char ch)
-{
-    static uint8_t table[128][7];
-    static bool built = false;
-    // Built once before any thread starts (main calls BlockTextWidth early).
-    if (!built) {
+namespace {
+struct GlyphTable {
+    uint8_t rows[128][7] = {};
+    GlyphTable()
+    {
         for (const GlyphDef& g : GLYPHS) {
             for (int row = 0; row < 7; row++) {
                 uint8_t bits = 0;
                 for (int col = 0; col < 5; col++)
                     if (g.rows[row * 5 + col] == '#') bits |= (uint8_t)(16 >> col);
-                table[(int)g.ch][row] = bits;
+                rows[(int)g.ch][row] = bits;
             }
         }
-        built = true;
     }
+};
+}  // namespace
+
+const uint8_t* BlockGlyph(char ch)
+{
+    // Built on first use, once even when several threads draw (the tool's workers, the
+    // game's start-up decoder and an animation's drawing worker).
+    static const GlyphTable table;
     if (ch >= 'a' && ch <= 'z') ch = (char)(ch - 32);
     if (ch <= ' ' || (unsigned char)ch >= 128) return nullptr;
     for (const GlyphDef& g : GLYPHS)
-        if (g.ch == ch) return table[(int)ch];
+        if (g.ch == ch) return table.rows[(int)ch];
     return nullptr;
 }
 
 int BlockTextWidth(const char* text, int cell)
 {
-    BlockGlyph('A');
     const int n = (int)strlen(text);
     return n > 0 ? n * 6 * cell - cell : 0;
 }
@@ -363,23 +367,14 @@ void DrawBlockTextCentred(Raster& r, int cy, const char* text, int cell, Rgba to
                   bottom, outline, outlineColour);
 }
 
-bool WritePng(const Raster& r, const char* path, int opaque)
+void RasterToBytes(const Raster& r, unsigned char* out, int channels)
 {
-    const int channels = opaque ? 3 : 4;
-    std::vector<unsigned char> bytes((size_t)r.width * (size_t)r.height * (size_t)channels);
     for (size_t i = 0; i < r.px.size(); i++) {
         const Rgba& p = r.px[i];
-        unsigned char* d = &bytes[i * (size_t)channels];
+        unsigned char* d = &out[i * (size_t)channels];
         d[0] = (unsigned char)(Clamp01(p.r) * 255.0f + 0.5f);
         d[1] = (unsigned char)(Clamp01(p.g) * 255.0f + 0.5f);
         d[2] = (unsigned char)(Clamp01(p.b) * 255.0f + 0.5f);
-        if (!opaque) d[3] = (unsigned char)(Clamp01(p.a) * 255.0f + 0.5f);
+        if (channels == 4) d[3] = (unsigned char)(Clamp01(p.a) * 255.0f + 0.5f);
     }
-    Image image = {};
-    image.data = bytes.data();
-    image.width = r.width;
-    image.height = r.height;
-    image.mipmaps = 1;
-    image.format = opaque ? PIXELFORMAT_UNCOMPRESSED_R8G8B8 : PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
-    return ExportImage(image, path);
 }

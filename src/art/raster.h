@@ -1,6 +1,7 @@
-// raster.h — the small float RGBA raster of the screen-picture generator: blending,
+// raster.h — the small float RGBA raster the screen pictures are drawn on (by
+// korvane_screenart at build time, by the game for its two animations): blending,
 // anti-aliased discs, rings, thick lines and polygons, gradients, value noise, the
-// 5 x 7 block lettering, and export through raylib's image writer (no window needed).
+// 5 x 7 block lettering, and the conversion to 8-bit pixels. Pure code: no raylib.
 #pragma once
 
 #include <cstddef>  // size_t
@@ -68,5 +69,7 @@ void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top
 void DrawBlockTextCentred(Raster& r, int cy, const char* text, int cell, Rgba top, Rgba bottom,
                           int outline = 0, Rgba outlineColour = MakeRgba(0, 0, 0));
 
-// Writes the raster as PNG: RGBA, or RGB when opaque is 1 (smaller and faster to load).
-bool WritePng(const Raster& r, const char* path, int opaque);
+// The raster as 8-bit pixels, row after row: RGB when channels is 3 (alpha dropped),
+// RGBA when 4. out holds width * height * channels bytes. The one rounding of every
+// picture: the tool's PNG files and the game's drawn frames go through it.
+void RasterToBytes(const Raster& r, unsigned char* out, int channels);
