@@ -55,8 +55,8 @@ function(korvane_web_game)
     -pthread "-sPTHREAD_POOL_SIZE=${KORVANE_WEB_THREADS}"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=1073741824
     -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_FUNCTIONS=_main,_KorvaneSaveFiles,_KorvaneSetMuted
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sEXPORTED_FUNCTIONS=_main,_KorvaneSaveFiles,_KorvaneSetMuted,_KorvaneWatchReplay,_malloc,_free
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "--pre-js=${pre_js}")
   set_property(TARGET korvane_web APPEND PROPERTY LINK_DEPENDS "${pre_js}")

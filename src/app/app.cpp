@@ -443,6 +443,32 @@ void NoteFocusLost()
     focusLost = 1;
 }
 
+// A replay handed in by WatchReplayBytes, waiting for the title or the menu to open it.
+static int32_t replayHandedIn = 0;
+
+void WatchReplayBytes(const uint8_t* bytes, size_t size)
+{
+    worldScores.replayBytes.assign(reinterpret_cast<const char*>(bytes), size);
+    worldScores.replay = WORLD_FETCH_DONE;
+    worldScores.replayTaken = 0;
+    replayHandedIn = 1;
+}
+
+// The title's or the menu's frame that opens a replay handed in: the replay screen, on
+// the bytes as a world table's replay is opened, back to the menu afterwards.
+static int32_t OpenHandedInReplay(ScreenTransition& t)
+{
+    if (!replayHandedIn || worldScores.replay != WORLD_FETCH_DONE) return 0;
+    replayHandedIn = 0;
+    worldScores.replayTaken = 1;
+    MenuChoices& c = ChangeChoices(t, app.choices);
+    c.page = MENU_PAGE_MAIN;
+    c.replayRow = REPLAY_ROW_WORLD;
+    c.replayFrom = STATE_MENU;
+    t.next = STATE_REPLAY;
+    return 1;
+}
+
 // A game pauses in its first frame after the window lost the keyboard focus (as the
 // pause key does); a demo plays on. Getting the focus back resumes nothing.
 static int32_t TakeFocusLoss()
@@ -1185,6 +1211,8 @@ static ScreenTransition UpdateMenu()
 {
     app.gameStarted = 0;
     app.demo = 0;
+    ScreenTransition handedIn;
+    if (OpenHandedInReplay(handedIn)) return handedIn;
     // F1, or a click or tap on the line that says so, opens the controls page.
     if (ScreenKeyPressed(devices, KEY_F1) ||
         (presses.click && OnControlsEntry(presses.clickX, presses.clickY))) {
@@ -1471,6 +1499,8 @@ static void EnterTitle()
 
 static ScreenTransition UpdateTitle()
 {
+    ScreenTransition handedIn;
+    if (OpenHandedInReplay(handedIn)) return handedIn;
     return UpdateTitleSequence(title, app.choices, presses);
 }
 

@@ -6,6 +6,7 @@
 // ScreenTransition.
 #pragma once
 
+#include <cstddef>  // size_t
 #include <cstdint>  // int32_t
 
 #include "base/game_state.h"          // GameStateNumber, STATE_*
@@ -78,6 +79,11 @@ void SetScreenFilesGate(ScreenFilesGate gate);
 // when its tab is hidden): a game pauses in its next step, as when the keyboard focus
 // goes or the window is minimised; a demo plays on.
 void NoteFocusLost();
+
+// A replay's file handed in from outside (the browser's page fetched the one its address
+// names, ?replay=/api/v1/replays/N from the world scores' web page): the title or the
+// menu opens it on the replay screen, read and checked as any file is.
+void WatchReplayBytes(const uint8_t* bytes, size_t size);
 
 // One step of the program (1/60 s): the chores of every frame, the input, the current
 // screen's update and its transition applied. Draws nothing.

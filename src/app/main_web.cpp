@@ -16,8 +16,8 @@
 
 #include <cstdint>  // int32_t
 
-#include "app/app.h"          // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneState, NoteFocusLost
-#include "app/frame_clock.h"  // FrameClock, AdvanceFrameClock
+#include "app/app.h"  // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneState, NoteFocusLost, WatchReplayBytes
+#include "app/frame_clock.h"     // FrameClock, AdvanceFrameClock
 #include "audio/music_player.h"  // SetMusicFilesGate, MusicTrackForState
 #include "base/game_state.h"     // STATE_CREDITS, STATE_ENDING
 #include "input/input.h"         // AssumeInputDevice, INPUT_DEVICE_TOUCH
@@ -138,6 +138,12 @@ static EM_BOOL WebVisibilityChanged(int, const EmscriptenVisibilityChangeEvent* 
 extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneSetMuted(int32_t muted)
 {
     SetMasterVolume(muted ? 0.0f : 1.0f);
+}
+
+// For the page: the replay its address names, fetched (the bytes are copied at once).
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvaneWatchReplay(const uint8_t* bytes, int32_t size)
+{
+    if (bytes != nullptr && size > 0) WatchReplayBytes(bytes, (size_t)size);
 }
 
 // For the page: the high scores and settings written before the page goes away.

@@ -9,6 +9,8 @@ Cases, in one browser whose profile lives as long as the run:
              picture in the site's own pack, at any strength of its fade), without a
              script error
   download_size  the page's files and every pack it lists, at most 20,000,000 bytes
+  world_page_replay  korvane_server serving this build under /play/: an uploaded game
+             verified, the tables page's link to it opens its replay in the page
   layout     Enter leads from the title to the menu (its background beside the
              buttons) and, as the page's first key, starts its sound: the menu's
              music reaches the speakers (a tap on the page's audio output); the
@@ -309,7 +311,7 @@ TURN_SHOWN = r"""
 })()
 """
 # GameState numbers (src/base/game_state.h) as the page shows them (Module.korvane.state).
-STATE_PLAY, STATE_MENU, STATE_CREDITS, STATE_PAUSE = 3, 8, 10, 12
+STATE_PLAY, STATE_MENU, STATE_CREDITS, STATE_PAUSE, STATE_REPLAY = 3, 8, 10, 12, 15
 # The quit question's box (src/screens/main_menu.h), canvas pixels.
 MENU_QUIT_BOX_Y, MENU_QUIT_BOX_H = 232, 78
 
@@ -1451,6 +1453,63 @@ class Run:
         check(seen["sound"] == "Ton an" and seen["full"] == "Vollbild", "the buttons read %r" % seen)
         return "de: %r" % seen["error"]
 
+    def case_world_page_replay(self):
+        """The world scores' page links each row to this build served by korvane_server
+        under /play/, the address naming the row's replay: the page fetches it and the
+        game opens it on the replay screen."""
+        # The desktop build beside this one: its server, and a game of its own to rank.
+        desktop = os.environ.get("KORVANE_DESKTOP_BUILD") or os.path.join(ROOT, "build")
+        server_bin = os.path.join(desktop, "korvane_server")
+        simrun = os.path.join(desktop, "tools", "simrun", "korvane_simrun")
+        check(os.access(server_bin, os.X_OK) and os.access(simrun, os.X_OK),
+              "no korvane_server or korvane_simrun in %s (KORVANE_DESKTOP_BUILD)" % desktop)
+        game = os.path.join(self.tmp, "game.kvr")
+        subprocess.run([simrun, "--game-dir", os.path.join(desktop, "game"), "--frames", "900",
+                        "--record", game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True, timeout=60)
+        data = os.path.join(self.tmp, "server")
+        proc = subprocess.Popen([server_bin, "--port", "0", "--role", "front,verifier", "--data", data,
+                                 "--web-root", os.path.abspath(self.args.build_dir)],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                text=True)
+        page = None
+        try:
+            m = re.match(r"listening on 127\.0\.0\.1:(\d+)", proc.stdout.readline())
+            check(m, "korvane_server printed no address")
+            base = "http://127.0.0.1:%s" % m.group(1)
+            with open(game, "rb") as f:
+                body = f.read()
+            up = urllib.request.Request(base + "/api/v1/scores?name=ana", data=body, method="POST",
+                                        headers={"Content-Type": "application/octet-stream"})
+            with urllib.request.urlopen(up, timeout=10) as r:
+                upload = json.loads(r.read())
+            status = {}
+            end = time.monotonic() + 20
+            while time.monotonic() < end and status.get("status") not in ("verified", "refused"):
+                time.sleep(0.2)
+                with urllib.request.urlopen("%s/api/v1/scores/%d" % (base, upload["id"]), timeout=5) as r:
+                    status = json.loads(r.read())
+            check(status.get("status") == "verified", "the upload was not verified: %r" % status)
+            with urllib.request.urlopen(base + "/", timeout=5) as r:
+                tables = r.read().decode()
+            link = "/play/index.html?replay=/api/v1/replays/%d" % upload["id"]
+            check(link in tables, "the tables page has no link to the row's replay")
+            page = self.browser.open_page(base + link)
+            check(page.wait_for("document.documentElement.dataset.korvaneStarted === '1'", 60),
+                  "the game did not start under /play/")
+            opened = page.wait_for("Module.korvane.state === %d" % STATE_REPLAY, 20)
+            with open(os.path.join(self.out, "world_page_replay.png"), "wb") as f:
+                f.write(page.screenshot())
+            check(opened, "the replay screen did not open (state %r)" % page.eval("Module.korvane.state"))
+            fetched = page.eval("document.documentElement.dataset.korvaneReplay || ''")
+            check(fetched == str(len(body)), "the page handed in %r bytes of %d" % (fetched, len(body)))
+        finally:
+            if page:
+                page.close()
+            proc.terminate()
+            proc.wait(10)
+        return "row %d's replay opened from the tables page's link (score %s)" % (upload["id"], status.get("score"))
+
     def case_two_tabs(self):
         """A second tab of the page while the first plays: it says the game is open
         elsewhere and starts nothing (two copies would write over each other's saves);
@@ -1557,6 +1616,7 @@ def main():
         run.case("late_order", run.case_late_order, needs=("title",))
         run.case("no_isolation", run.case_no_isolation, needs=("title",))
         run.case("page_language", run.case_page_language, needs=("title",))
+        run.case("world_page_replay", run.case_world_page_replay, needs=("title",))
         run.case("two_tabs", run.case_two_tabs, needs=("title",))
     except Exception:
         traceback.print_exc()
