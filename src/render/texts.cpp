@@ -349,6 +349,17 @@ constexpr TextRow TEXT_TABLE[] = {
           "tu: giocatore 2", "tu: jogador 2"}},
     {TEXT_ONLINE_LEAVE_HINT, 40, {"press a key", "appuyez sur une touche", "taste drücken", "pulsa una tecla",
           "premi un tasto", "prima uma tecla"}},
+    // The online game's pause and end
+    {TEXT_ONLINE_PAUSED_BY_P1, 40, {"PAUSED BY PLAYER 1", "PAUSE DU JOUEUR 1", "PAUSE VON SPIELER 1",
+          "PAUSA DEL JUGADOR 1", "PAUSA DEL GIOCATORE 1", "PAUSA DO JOGADOR 1"}},
+    {TEXT_ONLINE_PAUSED_BY_P2, 40, {"PAUSED BY PLAYER 2", "PAUSE DU JOUEUR 2", "PAUSE VON SPIELER 2",
+          "PAUSA DEL JUGADOR 2", "PAUSA DEL GIOCATORE 2", "PAUSA DO JOGADOR 2"}},
+    {TEXT_NOTE_DESYNC_SAVED, 40, {"replay of this side saved as:", "replay de ce côté gardé sous:",
+          "wiedergabe dieser seite als:", "repetición de este lado como:", "replay di questo lato come:",
+          "replay deste lado guardado como:"}},
+    {TEXT_NOTE_DESYNC_FAILED, 40, {"replay of this side not saved", "replay de ce côté non gardé",
+          "wiedergabe dieser seite nicht gesichert", "repetición de este lado no guardada",
+          "replay di questo lato non salvato", "replay deste lado não guardado"}},
 };
 // clang-format on
 

@@ -562,6 +562,9 @@ TEST(RollbackSession, APausePressedOnOneSidePausesBothOnTheSameFrame)
     p.Run(60);
     EXPECT_TRUE(SessionPaused(p.S(0)));
     EXPECT_TRUE(SessionPaused(p.S(1)));
+    // Both sides know it was player 2's pause (the other side's screen says so).
+    EXPECT_EQ(SessionPausedBy(p.S(0)), 2);
+    EXPECT_EQ(SessionPausedBy(p.S(1)), 2);
     const int32_t ticksPaused = SessionShownMatch(p.S(0)).ticks;
     p.Run(30);
     EXPECT_EQ(SessionShownMatch(p.S(0)).ticks, ticksPaused) << "no tick while paused";
@@ -571,6 +574,7 @@ TEST(RollbackSession, APausePressedOnOneSidePausesBothOnTheSameFrame)
     p.Run(30);
     EXPECT_FALSE(SessionPaused(p.S(0)));
     EXPECT_FALSE(SessionPaused(p.S(1)));
+    EXPECT_EQ(SessionPausedBy(p.S(0)), 0);
     p.scripted = 1;  // and the game goes on
     p.Run(120);
     p.Drain();
