@@ -655,6 +655,14 @@ void SessionReceive(OnlineSession& session, const uint8_t* bytes, size_t size, d
         } else if (m.goodbyeReason == NET_BYE_INCOMPATIBLE) {
             SetStatus(s, SESSION_INCOMPATIBLE);
         } else {
+            // A side leaves as soon as its game is over: the inputs it sent just before
+            // its goodbye may confirm the same end here, which is then a game over too.
+            if (s.status != SESSION_CONNECTING) {
+                SessionFrame quiet;
+                RollBack(s, quiet);
+                ConfirmFrames(s);
+                if (SessionOver(s.status)) break;
+            }
             ShowConfirmed(s);
             SetStatus(s, SESSION_PEER_LEFT);
         }

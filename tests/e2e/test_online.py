@@ -159,6 +159,10 @@ def log_match(g, pattern, timeout=10.0):
     return harness.wait_until(lambda: re.search(pattern, g.log()), timeout=timeout)
 
 
+# The pause menu's panel, and the line over the playfield that says who paused.
+PAUSE_PANEL = (152, 136, 488, 332)
+BANNER = (160, 205, 480, 235)
+
 # The ships' row on the canvas (both ships serve from it in a co-op game).
 SHIP_ROW = (112, 412, 528, 442)
 
@@ -324,10 +328,11 @@ def test_late_link_then_lost_and_back():
 
 def test_the_hosts_duel_in_the_arcade_world():
     """The host's choices reach the guest: a duel in the arcade world shows the same on
-    both screens, unlike the co-op's space world. The guest's Escape pauses both games; a
-    second Escape in the pause takes the guest to the menu, and the host sees the duel's
-    result under the message that player 2 has left; a key leads it to the menu (a duel
-    keeps no table)."""
+    both screens, unlike the co-op's space world. The guest's Escape pauses both games:
+    the guest gets the pause menu, the host's screen says player 2 paused. A second
+    Escape resumes both (no single key leaves an online game); LEAVE asks first, YES
+    takes the guest to the menu, and the host sees the duel's result under the message
+    that player 2 has left; a key leads it to the menu (a duel keeps no table)."""
     server, port = start_server()
     try:
         with harness.Game(ARGS.game_dir, prepare=with_server(port)) as host, \
@@ -338,14 +343,34 @@ def test_the_hosts_duel_in_the_arcade_world():
             for g in (host, guest):
                 assert arcade_world(g.canvas_shot()), "the host's world is not played"
             panel_line = (230, 440, 420, 472)  # where "game paused" is written
-            before = host.canvas_shot().crop(panel_line)
+            before_host = host.canvas_shot()
+            before_guest = guest.canvas_shot()
             guest.key("Escape", after=0.8)
             paused_host = host.canvas_shot("duel_paused_host.png")
-            assert diff(before, paused_host.crop(panel_line)) > 10, "the host shows no pause"
             paused_guest = guest.canvas_shot("duel_paused_guest.png")
-            assert diff(paused_host.crop((0, 0, 640, 440)), paused_guest.crop((0, 0, 640, 440))) < 3.0
-            time.sleep(0.5)
-            guest.key("Escape", after=0.6)
+            assert diff(before_host.crop(panel_line), paused_host.crop(panel_line)) > 10, \
+                "the host shows no pause"
+            assert diff(before_host.crop(BANNER), paused_host.crop(BANNER)) > 10, \
+                "the host does not say who paused"
+            assert diff(before_guest.crop(PAUSE_PANEL), paused_guest.crop(PAUSE_PANEL)) > 10, \
+                "no pause menu on the guest"
+            assert diff(paused_host.crop(PAUSE_PANEL), paused_guest.crop(PAUSE_PANEL)) > 10, \
+                "the host shows the guest's pause menu"
+            # The second Escape resumes both games: no one has left.
+            guest.key("Escape", after=1.0)
+            resumed_host = host.canvas_shot("duel_resumed_host.png")
+            assert diff(before_host.crop(panel_line), resumed_host.crop(panel_line)) < 5, \
+                "the host stays paused"
+            assert "HAS LEFT" not in host.log() + guest.log()
+            # Paused again, LEAVE asks first; YES leaves.
+            guest.key("Escape", after=0.8)
+            guest.key("Up", after=0.2)
+            guest.key("Return", after=0.4)
+            asked = guest.canvas_shot("duel_leave_asked.png")
+            assert diff(paused_guest.crop(PAUSE_PANEL), asked.crop(PAUSE_PANEL)) > 10, "LEAVE did not ask"
+            assert "HAS LEFT" not in host.log(), "LEAVE left before the question was answered"
+            guest.key("Left", after=0.2)
+            guest.key("Return", after=0.6)
             MENU.expect(guest, 1, "duel_guest_menu.png")
             assert log_match(host, r"ONLINE: PLAYER 2 HAS LEFT", timeout=6.0), host.log()[-2000:]
             time.sleep(0.6)
