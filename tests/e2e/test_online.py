@@ -161,6 +161,7 @@ def log_match(g, pattern, timeout=10.0):
 
 # The pause menu's panel, and the line over the playfield that says who paused.
 PAUSE_PANEL = (152, 136, 488, 332)
+PAUSE_HINT = (160, 282, 480, 312)  # the menu's "how to resume" line
 BANNER = (160, 205, 480, 235)
 
 # The ships' row on the canvas (both ships serve from it in a co-op game).
@@ -356,6 +357,23 @@ def test_the_hosts_duel_in_the_arcade_world():
                 "no pause menu on the guest"
             assert diff(paused_host.crop(PAUSE_PANEL), paused_guest.crop(PAUSE_PANEL)) > 10, \
                 "the host shows the guest's pause menu"
+            # CONTROLS opens the controls page over the pause; the game stays paused
+            # for both and its link goes on under the page (past the 3 s that would
+            # tell a silent side has left); a key returns to the menu.
+            guest.key("Down", after=0.2)
+            guest.key("Return", after=0.6)
+            controls = guest.canvas_shot("duel_controls_guest.png")
+            assert diff(paused_guest.crop(PAUSE_PANEL), controls.crop(PAUSE_PANEL)) > 10, \
+                "no controls page"
+            time.sleep(3.0)
+            assert "HAS LEFT" not in host.log() + guest.log(), "the page stopped the link"
+            assert diff(paused_host, host.canvas_shot("duel_controls_host.png")) < 1.0, \
+                "the host's game moved under the guest's controls page"
+            guest.key("x", after=0.6)
+            back = guest.canvas_shot("duel_controls_left.png")
+            assert diff(controls.crop(PAUSE_PANEL), back.crop(PAUSE_PANEL)) > 10 and \
+                diff(paused_guest.crop(PAUSE_HINT), back.crop(PAUSE_HINT)) < 3, \
+                "the page did not return to the pause menu"
             # The second Escape resumes both games: no one has left.
             guest.key("Escape", after=1.0)
             resumed_host = host.canvas_shot("duel_resumed_host.png")

@@ -10,7 +10,7 @@ import time
 import harness
 from test_menus_pass import PARKED, name_entry, quick_defeat, unscramble, high_score_screen
 from test_online import host_and_join, start_server, stop_server, with_server
-from test_replay import replay_matches, replays
+from test_replay import replay_matches, match_shown, replays, sign_shown, wait_shot
 
 ARGS = harness.parse_args()
 # On the right panel, outside the playfield: where the guest's pointer serves from, so
@@ -79,6 +79,11 @@ def test_an_online_coop_game_reaches_the_coop_tables_and_its_replay():
                 print(who, rows[who], replay_matches(g.run_dir, rows[who]))
             assert rows["host"].split("_t1_")[1] == rows["guest"].split("_t1_")[1], \
                 "the two sides kept different scores: %s" % rows
+            # The table's marked row plays that game.
+            host.key("r", after=0.3)
+            assert wait_shot(host, sign_shown, 5, "online_over_host_replay.png"), "no REPLAY sign"
+            assert wait_shot(host, match_shown, 20, "online_over_host_verdict.png"), \
+                "the replayed game is not the one played"
     finally:
         stop_server(server)
 
