@@ -1834,7 +1834,10 @@ void SaveKorvaneFiles()
 
 void ShutDownKorvane()
 {
-    StopOnlineGame(onlineGame);  // a window closed in an online game says goodbye
+    // A window closed in an online game says goodbye; the game's replay is kept as a
+    // closed game's.
+    if (onlineGame.session) EndOnlineMatch();
+    StopOnlineGame(onlineGame);
     FinishGifRecording(recorder);
     FinishReplayRecorder(replayRecorder, match, highScores);  // a game left by closing the window
     SaveKorvaneFiles();

@@ -15,6 +15,7 @@ import harness
 from PIL import ImageStat
 
 from menu_pages import MenuPages, diff
+from test_replay import replay_matches, replays
 
 ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
@@ -281,6 +282,11 @@ def test_host_join_play_and_leave():
             host.key("x")
             assert harness.wait_until(lambda: high_score_screen(host.canvas_shot("online_table.png")),
                                       timeout=4.0), "no high-score table after the game"
+            # Each side kept the game's replay as its last game (the guest's as a closed
+            # game's), and each plays back to the digest that side ended with.
+            for who, g in (("host", host), ("guest", guest)):
+                assert harness.wait_until(lambda: replays(g.run_dir), timeout=5.0), who
+                print(who, replay_matches(g.run_dir, replays(g.run_dir)[-1]))
     finally:
         stop_server(server)
 
