@@ -162,6 +162,7 @@ static int32_t onlineWorld = -1;  // the world whose sheet is selected for the o
 // both (or on either side, by its own press, while paused) and is this side's alone.
 static PauseMenu onlinePauseMenu;
 static int32_t onlinePauseMenuOpen = 0;
+static int32_t onlineAltered = 0;  // KORVANE_TEST_DESYNC has altered this game
 
 //----------------------------------------------------------------------------------
 // App
@@ -1013,6 +1014,7 @@ static ScreenTransition UpdateOnline()
         onlineFrames = 0;
         onlineWorld = -1;
         onlinePauseMenuOpen = 0;
+        onlineAltered = 0;
         onlineStatus = SESSION_CONNECTING;
         ScreenTransition t;
         t.next = STATE_ONLINE_PLAY;
@@ -1123,6 +1125,14 @@ static void StepOnlineGame(int32_t overControls)
     for (int32_t i = 0; i < frame.soundCount; i++) PlaySfx(&sfxBank, frame.sounds[i]);
     FlushOnlineGame(onlineGame);
     onlineFrames++;
+    // The tests' own: KORVANE_TEST_DESYNC=N alters this side's game once, N frames in,
+    // as a fault in the rules would, so that a desync's end is seen whole.
+    const char* alterAt = onlineAltered ? nullptr : getenv("KORVANE_TEST_DESYNC");
+    if (alterAt != nullptr && session.frame >= atoi(alterAt)) {
+        onlineAltered = 1;
+        session.current.match.game.p1Score += 100;
+        for (OnlineState& st : session.ring) st.match.game.p1Score += 100;
+    }
     onlineStatus = frame.status;
     const Game& shown = SessionShownMatch(session).game;
     if (shown.world != onlineWorld && frame.status != SESSION_CONNECTING) {

@@ -2,20 +2,24 @@
 spare life, fast balls) until the game is over on both screens, each side's co-op
 table opens on the game's row for a name, a name typed on the host goes into its
 table, and both sides keep the game's replay as the last game under that row, which
-korvane_simrun plays back to the digest the game ended with. Screenshots land in
-KORVANE_E2E_OUT."""
+korvane_simrun plays back to the digest the game ended with. And a game whose two
+sides went apart (the guest's altered by KORVANE_TEST_DESYNC) ends on both with the
+message, each side's replay written for the report and a notice of where. Screenshots
+land in KORVANE_E2E_OUT."""
 import os
+import re
 import time
 
 import harness
 from test_menus_pass import PARKED, name_entry, quick_defeat, unscramble, high_score_screen
-from test_online import host_and_join, start_server, stop_server, with_server
+from test_online import host_and_join, log_match, start_server, stop_server, with_server
 from test_replay import replay_matches, match_shown, replays, sign_shown, wait_shot
 
 ARGS = harness.parse_args()
 # On the right panel, outside the playfield: where the guest's pointer serves from, so
 # its ship waits at the right wall while the host's waits at the left.
 PARKED_RIGHT = (635, 240)
+NOTICE_LINES = (100, 4, 540, 130)  # a notice's four lines at the canvas's top
 
 
 def quick_online_defeat(port):
@@ -88,5 +92,39 @@ def test_an_online_coop_game_reaches_the_coop_tables_and_its_replay():
         stop_server(server)
 
 
+def test_a_desync_ends_both_sides_and_writes_both_replays():
+    server, port = start_server()
+    try:
+        with harness.Game(ARGS.game_dir, prepare=with_server(port)) as host, \
+                harness.Game(ARGS.game_dir, prepare=with_server(port),
+                             env={"KORVANE_TEST_DESYNC": "90"}) as guest:
+            host_and_join(host, guest)
+            saved = {}
+            for who, g, player in (("host", host, 1), ("guest", guest, 2)):
+                assert log_match(g, r"ONLINE: the two games went apart", timeout=10.0), \
+                    g.log()[-2000:]
+                m = log_match(g, r"ONLINE: desync replay saved as (\S+)", timeout=2.0)
+                assert m, g.log()[-2000:]
+                path = os.path.join(g.run_dir, m.group(1))  # the game runs in its run folder
+                folder, name = os.path.split(path)
+                assert os.path.realpath(folder) == os.path.realpath(
+                    os.path.join(g.run_dir, "data", "replays")), path
+                assert re.fullmatch(r"desync_f\d{7}_p%d\.kvr" % player, name), name
+                assert os.path.getsize(path) > 0, path
+                saved[who] = name
+                time.sleep(0.3)
+                shot = g.canvas_shot("online_desync_%s.png" % who).convert("RGB")
+                # The notice of the file, its name and folder, in light letters at the top
+                # (the scores alone light some 700 pixels there, the notice over 3000).
+                light = sum(1 for p in shot.crop(NOTICE_LINES).getdata() if p[0] > 200 and p[1] > 200)
+                assert light > 1500, "no notice of the saved replay on the %s's screen" % who
+            # The host's game was not altered: its replay plays to the digest it ended with.
+            print("host", saved["host"], replay_matches(host.run_dir, saved["host"]))
+            print("guest", saved["guest"])
+    finally:
+        stop_server(server)
+
+
 if __name__ == "__main__":
-    harness.run_cases([test_an_online_coop_game_reaches_the_coop_tables_and_its_replay])
+    harness.run_cases([test_an_online_coop_game_reaches_the_coop_tables_and_its_replay,
+                       test_a_desync_ends_both_sides_and_writes_both_replays])
