@@ -176,6 +176,11 @@ static int32_t onlineEndFrames = 0;
 static int32_t onlineFrames = 0;  // display frames of the online game
 static int32_t onlineStatus = SESSION_CONNECTING;
 static int32_t onlineWorld = -1;  // the world whose sheet is selected for the online game
+// The pause menu on this side of an online game: it opens on the side whose press paused
+// both (or on either side, by its own press, while paused) and is this side's alone.
+static PauseMenu onlinePauseMenu;
+static int32_t onlinePauseMenuOpen = 0;
+static int32_t onlineAltered = 0;  // KORVANE_TEST_DESYNC has altered this game
 
 //----------------------------------------------------------------------------------
 // App
@@ -671,17 +676,32 @@ static void DrawPause()
     DrawPauseMenu(pauseMenu, canvas.hudFont, textures.fontLoaded, touchPlayer);
 }
 
+static void StepOnlineGame(int32_t overControls);  // the online game's frame, below
+static void DrawOnlinePlayfield();
+
 // STATE_CONTROLS: the controls page, left by any press for where it was opened. Over
 // the pause it shows the frozen playfield under it, elsewhere the menu's background.
 static ScreenTransition UpdateControls()
 {
     if (ControlsPageLeaves(devices, input.click)) app.state = controlsFrom;
+    if (controlsFrom == STATE_ONLINE_PLAY) {
+        // Over an online game's pause menu: the game's link and session go on under it.
+        if (!onlineGame.session) {
+            app.state = STATE_ONLINE_PLAY;
+        } else {
+            StepOnlineGame(1);
+        }
+    }
     return Drawn(1);
 }
 
 static void DrawControls()
 {
-    if (controlsFrom == STATE_PAUSE) {
+    if (controlsFrom == STATE_ONLINE_PLAY) {
+        DrawOnlinePlayfield();
+        DrawControlsPage(canvas.hudFont, textures.fontLoaded, nullptr, app.settings.keys,
+                         touchPlayer);
+    } else if (controlsFrom == STATE_PAUSE) {
         DrawGamePlayfield();
         DrawControlsPage(canvas.hudFont, textures.fontLoaded, nullptr, app.settings.keys,
                          touchPlayer);
@@ -1077,6 +1097,8 @@ static ScreenTransition UpdateOnline()
         onlineEndText = -1;
         onlineFrames = 0;
         onlineWorld = -1;
+        onlinePauseMenuOpen = 0;
+        onlineAltered = 0;
         onlineStatus = SESSION_CONNECTING;
         ScreenTransition t;
         t.next = STATE_ONLINE_PLAY;
@@ -1106,51 +1128,107 @@ static void DrawOnline()
 
 // The online game's end: the match after the last confirmed frame, the same on both
 // sides, becomes the game (the game-over screen, the tables and the duel's result read
-// it), the link closes.
+// it), its replay the recorder's (saved as the last game, with its row, when the game is
+// over here), the link closes.
 static void EndOnlineMatch()
 {
-    match = SessionConfirmedMatch(*onlineGame.session);
+    OnlineSession& session = *onlineGame.session;
+    match = SessionConfirmedMatch(session);
+    AdoptReplayRecording(replayRecorder, session.replay, session.replayWriter);
     StopOnlineGame(onlineGame);
     app.gameStarted = 1;
+    onlinePauseMenuOpen = 0;
 }
 
-// STATE_ONLINE_PLAY: the session ticked once per display frame with this machine's own
-// input; the pause is both players' (Escape in it leaves the game).
-static ScreenTransition UpdateOnlinePlay()
+// A desync: this side's replay to a file of its own for the bug report (the other side
+// writes its own), and a notice of where it went.
+static void SaveOnlineDesyncReplay(const OnlineSession& session)
 {
-    if (onlineEndText >= 0) {
-        onlineEndFrames++;
-        if (presses.escape || GameOverLeaves(presses, onlineEndFrames)) {
-            onlineEndText = -1;
-            EndFinishedGame();
-        }
-        return Drawn(1);
+    if (replayRecorder.folder.empty()) return;  // no data folder: said at start-up
+    Replay replay;
+    SessionTakeReplay(session, replay);
+    const int32_t frame = session.desyncFrame >= 0 ? session.desyncFrame : session.confirmed;
+    std::string path;
+    if (!SaveDesyncReplay(replay, replayRecorder.folder, frame, session.localSide + 1, path)) {
+        PostNotice(notices, TEXT_NOTE_DESYNC_FAILED, NoticeDetailOfError(errno), path.c_str());
+        return;
     }
-    if (!onlineGame.session) {
-        app.state = STATE_MENU;
-        return Drawn(0);
-    }
+    fprintf(stderr, "ONLINE: desync replay saved as %s\n", path.c_str());
+    PostFileNotice(notices, TEXT_NOTE_DESYNC_SAVED, TEXT_NOTE_IN_FOLDER, path.c_str(),
+                   getenv("HOME"));
+}
+
+// One display frame of the online game: the session ticked with this machine's own
+// input; the pause is both players'. While paused the stream carries no press but the
+// pause menu's RESUME, so no single key resumes or leaves a game: Escape, P or START
+// open this side's menu. overControls: the controls page is open over the pause menu;
+// the game goes on under it with no press of this side's, and the page closes when
+// the game is no longer paused.
+static void StepOnlineGame(int32_t overControls)
+{
     OnlineSession& session = *onlineGame.session;
     const double now = GetTime();
     PumpOnlineGame(onlineGame, now);
-    OnlinePlayerInput own = OwnOnlineInput(input);
-    const int32_t leave = (presses.escape && SessionPaused(session)) ? 1 : 0;
-    if (leave) own.pause = 0;
+    OnlinePlayerInput own = overControls ? OnlinePlayerInput{} : OwnOnlineInput(input);
+    const int32_t paused = SessionPaused(session);
+    if (!overControls && !paused && presses.click && PauseButtonOnScreen() &&
+        OnPauseButton(presses.clickX, presses.clickY)) {
+        own.pause = 1;  // the click on the button neither serves nor fires
+        own.firePressed = 0;
+    }
+    int32_t leave = 0;
+    if (paused && !overControls) {
+        const int32_t asked = (own.pause || presses.escape) ? 1 : 0;
+        own.pause = 0;
+        own.firePressed = 0;
+        if (onlinePauseMenuOpen) {
+            switch (StepPauseMenu(onlinePauseMenu,
+                                  PauseInputFrom(ReadMenuInput(devices, input), devices))) {
+            case PAUSE_RESUME:
+                own.pause = 1;  // resumes both on the frame it plays in
+                onlinePauseMenuOpen = 0;
+                break;
+            case PAUSE_OPEN_CONTROLS: OpenControls(STATE_ONLINE_PLAY); break;
+            case PAUSE_LEAVE_GAME: leave = 1; break;
+            default: break;
+            }
+        } else if (asked) {
+            OpenPauseMenu(onlinePauseMenu);
+            onlinePauseMenuOpen = 1;
+        }
+    }
+    if (leave) {
+        // This side leaves (the other is told "player N has left") and ends the game as
+        // at home: a score that earns a row goes to the name entry, else the menu.
+        fprintf(stderr, "ONLINE: this side left the game\n");
+        EndOnlineMatch();
+        LeaveGame();
+        return;
+    }
     const SessionFrame frame = SessionAdvance(session, own, now);
     for (int32_t i = 0; i < frame.soundCount; i++) PlaySfx(&sfxBank, frame.sounds[i]);
     FlushOnlineGame(onlineGame);
     onlineFrames++;
+    // The tests' own: KORVANE_TEST_DESYNC=N alters this side's game once, N frames in,
+    // as a fault in the rules would, so that a desync's end is seen whole.
+    const char* alterAt = onlineAltered ? nullptr : getenv("KORVANE_TEST_DESYNC");
+    if (alterAt != nullptr && session.frame >= atoi(alterAt)) {
+        onlineAltered = 1;
+        session.current.match.game.p1Score += 100;
+        for (OnlineState& st : session.ring) st.match.game.p1Score += 100;
+    }
     onlineStatus = frame.status;
     const Game& shown = SessionShownMatch(session).game;
     if (shown.world != onlineWorld && frame.status != SESSION_CONNECTING) {
         onlineWorld = shown.world;
         SelectWorldSheet(textures, onlineWorld);
     }
-    if (leave) {
-        StopOnlineGame(onlineGame);
-        app.choices.page = MENU_PAGE_MAIN;
-        app.state = STATE_MENU;
-        return Drawn(0);
+    if (!SessionPaused(session)) {
+        onlinePauseMenuOpen = 0;  // resumed, by either side
+        if (overControls) app.state = STATE_ONLINE_PLAY;
+    } else if (!paused && (SessionPausedBy(session) & (1 << session.localSide))) {
+        OpenPauseMenu(onlinePauseMenu);  // this side's press paused both
+        onlinePauseMenuOpen = 1;
     }
     switch (frame.status) {
     case SESSION_GAME_OVER:
@@ -1166,21 +1244,53 @@ static ScreenTransition UpdateOnlinePlay()
                         : session.localSide == 0               ? TEXT_ONLINE_P2_LEFT
                                                                : TEXT_ONLINE_P1_LEFT;
         fprintf(stderr, "ONLINE: %s\n", LocalTextIn(LANG_ENGLISH, onlineEndText));
+        if (frame.status == SESSION_DESYNC) SaveOnlineDesyncReplay(session);
         onlineEndFrames = 0;
         EndOnlineMatch();
+        app.state = STATE_ONLINE_PLAY;
         break;
     default: break;
     }
-    return Drawn(1);
+}
+
+// STATE_ONLINE_PLAY: the online game, then the message that ended it (the other side
+// left, the games went apart) until a key or 3 s, then the scores as after a game over.
+static ScreenTransition UpdateOnlinePlay()
+{
+    if (onlineEndText >= 0) {
+        onlineEndFrames++;
+        if (presses.escape || GameOverLeaves(presses, onlineEndFrames)) {
+            onlineEndText = -1;
+            EndFinishedGame();
+        }
+        return Drawn(1);
+    }
+    if (!onlineGame.session) {
+        app.state = STATE_MENU;
+        return Drawn(0);
+    }
+    StepOnlineGame(0);
+    return Drawn(app.state == STATE_ONLINE_PLAY || app.state == STATE_GAME_OVER ? 1 : 0);
+}
+
+// The online game's playfield as this side shows it (the last confirmed once it ended).
+static void DrawOnlinePlayfield()
+{
+    const OnlineSession* session = onlineGame.session.get();
+    DrawPlayfield(canvas, session != nullptr ? SessionShownMatch(*session).game : game);
+    OpenCanvas();
 }
 
 static void DrawOnlinePlay()
 {
     const OnlineSession* session = onlineGame.session.get();
     const Game& shown = session != nullptr ? SessionShownMatch(*session).game : game;
-    DrawPlayfield(canvas, shown);
-    OpenCanvas();
-    if (session != nullptr && SessionPaused(*session)) DrawPausedOverlay();
+    DrawOnlinePlayfield();
+    const int32_t paused = (session != nullptr && SessionPaused(*session)) ? 1 : 0;
+    if (paused) DrawPausedOverlay();
+    if (paused && onlinePauseMenuOpen) {
+        DrawPauseMenu(onlinePauseMenu, canvas.hudFont, textures.fontLoaded, touchPlayer);
+    }
     const int32_t side = session != nullptr ? session->localSide : 0;
     if (onlineEndText >= 0) {
         const int32_t duel = shown.mode == 2 ? 1 : 0;
@@ -1193,6 +1303,14 @@ static void DrawOnlinePlay()
         DrawOnlineBanner(onlineLobby,
                          LocalText(side == 0 ? TEXT_ONLINE_WAITING_P2 : TEXT_ONLINE_WAITING_P1),
                          nullptr);
+    } else if (paused && !onlinePauseMenuOpen) {
+        // Who paused: this side's menu is closed (the other's press, or this one left it).
+        const int32_t by = SessionPausedBy(*session);
+        DrawOnlineBanner(onlineLobby,
+                         LocalText((by & 1) ? TEXT_ONLINE_PAUSED_BY_P1 : TEXT_ONLINE_PAUSED_BY_P2),
+                         nullptr);
+    } else if (!paused && session != nullptr && PauseButtonOnScreen()) {
+        DrawPauseButton(PAUSE_BUTTON.x, PAUSE_BUTTON.y, PAUSE_BUTTON.width);
     }
     if (onlineEndText < 0 && onlineFrames < 240) {
         DrawOnlineCorner(onlineLobby,
@@ -2004,7 +2122,10 @@ void SaveKorvaneFiles()
 
 void ShutDownKorvane()
 {
-    StopOnlineGame(onlineGame);  // a window closed in an online game says goodbye
+    // A window closed in an online game says goodbye; the game's replay is kept as a
+    // closed game's.
+    if (onlineGame.session) EndOnlineMatch();
+    StopOnlineGame(onlineGame);
     CloseWorldScores(worldScores);
     FinishGifRecording(recorder);
     FinishReplayRecorder(replayRecorder, match, highScores);  // a game left by closing the window

@@ -354,6 +354,12 @@ enum TextId : int32_t {
     TEXT_SHARED_NOT_AUTHOR,
     TEXT_SHARED_NO_SIGNING,  // the browser, or a key that could not be made
 
+    // The online game's pause and end (the pause menu on the side that opened it)
+    TEXT_ONLINE_PAUSED_BY_P1,  // the other side's screen while the game is paused
+    TEXT_ONLINE_PAUSED_BY_P2,
+    TEXT_NOTE_DESYNC_SAVED,   // a notice: this side's replay of a desync, its file's name next
+    TEXT_NOTE_DESYNC_FAILED,  // the same replay's file could not be written
+
     TEXT_COUNT  // not a text: the number of rows of the text table
 };
 

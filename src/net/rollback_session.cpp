@@ -85,8 +85,9 @@ int32_t StateEnded(const OnlineState& s)
 
 // One frame of the online game, the same on both sides: a pause press pauses both (in the
 // states a game pauses in at home), a press while paused resumes after the guard, and
-// otherwise the match ticks until its end. Returns 1 when the match ticked.
-int32_t OnlineFrame(OnlineState& s, const InputFrame& in)
+// otherwise the match ticks until its end. pausers: who pressed pause this frame (bit 0
+// the host, bit 1 the guest), kept with the pause. Returns 1 when the match ticked.
+int32_t OnlineFrame(OnlineState& s, const InputFrame& in, int32_t pausers)
 {
     Game& game = s.match.game;
     game.soundCount = 0;
@@ -95,6 +96,7 @@ int32_t OnlineFrame(OnlineState& s, const InputFrame& in)
             s.pauseGuard--;
         } else if (in.pause || in.firePressed || in.p2FirePressed) {
             s.paused = 0;
+            s.pausedBy = 0;
             if (game.state == STATE_PAUSE) game.state = STATE_PLAY;
         }
         return 0;
@@ -103,6 +105,7 @@ int32_t OnlineFrame(OnlineState& s, const InputFrame& in)
     const int32_t state = game.state;
     if (in.pause && (state == STATE_SERVE || state == STATE_PLAY || state == STATE_LIFE_LOST)) {
         s.paused = 1;
+        s.pausedBy = pausers;
         s.pauseGuard = ONLINE_PAUSE_GUARD_FRAMES;
         if (state == STATE_PLAY) game.state = STATE_PAUSE;
         return 0;
@@ -280,7 +283,9 @@ void SimulateFrame(OnlineSession& s, SessionFrame* out)
         s.localSide == 0 ? OnlineCombinedInput(own, other) : OnlineCombinedInput(other, own);
     s.usedOther[Slot(f)] = other;
     s.combined[Slot(f)] = in;
-    s.tickedAt[Slot(f)] = OnlineFrame(s.current, in);
+    const int32_t ownPause = own.pause ? 1 << s.localSide : 0;
+    const int32_t otherPause = other.pause ? 1 << (1 - s.localSide) : 0;
+    s.tickedAt[Slot(f)] = OnlineFrame(s.current, in, ownPause | otherPause);
     s.frame = f + 1;
     if (f < s.furthestFrame) return;  // re-run: its sounds were heard (or dropped) before
     s.furthestFrame = f + 1;
@@ -650,6 +655,14 @@ void SessionReceive(OnlineSession& session, const uint8_t* bytes, size_t size, d
         } else if (m.goodbyeReason == NET_BYE_INCOMPATIBLE) {
             SetStatus(s, SESSION_INCOMPATIBLE);
         } else {
+            // A side leaves as soon as its game is over: the inputs it sent just before
+            // its goodbye may confirm the same end here, which is then a game over too.
+            if (s.status != SESSION_CONNECTING) {
+                SessionFrame quiet;
+                RollBack(s, quiet);
+                ConfirmFrames(s);
+                if (SessionOver(s.status)) break;
+            }
             ShowConfirmed(s);
             SetStatus(s, SESSION_PEER_LEFT);
         }
@@ -786,6 +799,11 @@ const Match& SessionConfirmedMatch(const OnlineSession& session)
 int32_t SessionPaused(const OnlineSession& session)
 {
     return session.current.paused;
+}
+
+int32_t SessionPausedBy(const OnlineSession& session)
+{
+    return session.current.paused ? session.current.pausedBy : 0;
 }
 
 void SessionTakeReplay(const OnlineSession& session, Replay& out)

@@ -105,6 +105,7 @@ struct OnlineState {
     Match match;
     int32_t paused = 0;      // 1: both sides are paused (the match is not ticked)
     int32_t pauseGuard = 0;  // frames before a pause press resumes
+    int32_t pausedBy = 0;    // while paused, who pressed it: bit 0 player 1, bit 1 player 2
 };
 
 // Counters for the log and the tests.
@@ -227,6 +228,9 @@ const Match& SessionConfirmedMatch(const OnlineSession& session);
 
 // 1 while both sides are paused.
 int32_t SessionPaused(const OnlineSession& session);
+// While paused, the players whose press paused the game: bit 0 player 1 (the host), bit
+// 1 player 2 (both when pressed on the same frame); 0 when not paused.
+int32_t SessionPausedBy(const OnlineSession& session);
 
 // The confirmed stream of the game as a normal replay, completed (end reason and digest
 // of the last confirmed frame), for the caller to save through the replay store.

@@ -510,6 +510,17 @@ constexpr TextRow TEXT_TABLE[] = {
     {TEXT_SHARED_NO_SIGNING, 40, {"sending needs the desktop game", "envoi: seulement le jeu installé",
           "senden nur im installierten spiel", "enviar solo desde el juego instalado",
           "invio solo dal gioco installato", "enviar só a partir do jogo instalado"}},
+    // The online game's pause and end
+    {TEXT_ONLINE_PAUSED_BY_P1, 40, {"PAUSED BY PLAYER 1", "PAUSE DU JOUEUR 1", "PAUSE VON SPIELER 1",
+          "PAUSA DEL JUGADOR 1", "PAUSA DEL GIOCATORE 1", "PAUSA DO JOGADOR 1"}},
+    {TEXT_ONLINE_PAUSED_BY_P2, 40, {"PAUSED BY PLAYER 2", "PAUSE DU JOUEUR 2", "PAUSE VON SPIELER 2",
+          "PAUSA DEL JUGADOR 2", "PAUSA DEL GIOCATORE 2", "PAUSA DO JOGADOR 2"}},
+    {TEXT_NOTE_DESYNC_SAVED, 40, {"replay of this side saved as:", "replay de ce côté gardé sous:",
+          "wiedergabe dieser seite als:", "repetición de este lado como:", "replay di questo lato come:",
+          "replay deste lado guardado como:"}},
+    {TEXT_NOTE_DESYNC_FAILED, 40, {"replay of this side not saved", "replay de ce côté non gardé",
+          "wiedergabe dieser seite nicht gesichert", "repetición de este lado no guardada",
+          "replay di questo lato non salvato", "replay deste lado não guardado"}},
 };
 // clang-format on
 

@@ -71,6 +71,17 @@ void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score)
     recorder.replay.score = score;
 }
 
+void AdoptReplayRecording(ReplayRecorder& recorder, const Replay& replay,
+                          const ReplayStreamWriter& writer)
+{
+    recorder.replay = replay;
+    recorder.writer = writer;
+    recorder.started = 1;
+    // Both players' inputs are in it: a stream that ticked at all was played.
+    recorder.played = replay.stepCount > 0 ? 1 : 0;
+    recorder.recording = 1;
+}
+
 void CompleteReplay(Replay& replay, ReplayStreamWriter& writer, const Match& match)
 {
     const Game& game = match.game;

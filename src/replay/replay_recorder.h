@@ -56,6 +56,13 @@ int32_t TickMatchRecorded(ReplayRecorder& recorder, Match& match, const InputFra
 
 void NoteReplayRow(ReplayRecorder& recorder, int32_t table, int32_t score);
 
+// An online game's confirmed stream (its session recorded it, not this recorder) taken
+// in as the game being recorded, when the online game ends: from here on it is saved as
+// any game is, as the last game once the game is no longer started, with the row
+// NoteReplayRow names. A stream without a frame is dropped.
+void AdoptReplayRecording(ReplayRecorder& recorder, const Replay& replay,
+                          const ReplayStreamWriter& writer);
+
 // The end of a recorded game: how it ended is read from the Game (game over, ending,
 // the menu after Escape; anything else counts as closed), the replay is completed and
 // handed to the saver with a copy of the tables as they stand now. A game without a

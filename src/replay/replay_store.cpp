@@ -181,6 +181,25 @@ int32_t SaveReplayToFolder(Replay& replay, const std::string& folder, const High
     return 1;
 }
 
+std::string DesyncReplayFileName(int32_t frame, int32_t player)
+{
+    char name[64];
+    snprintf(name, sizeof name, "desync_f%07d_p%d.kvr", frame < 0 ? 0 : frame, player);
+    return name;
+}
+
+int32_t SaveDesyncReplay(const Replay& replay, const std::string& folder, int32_t frame,
+                         int32_t player, std::string& path)
+{
+    mkdir(folder.c_str(), 0755);
+    path = folder + "/" + DesyncReplayFileName(frame, player);
+    const std::vector<uint8_t> bytes = ReplayToBytes(replay);
+    if (WriteNewFileAtomically(path.c_str(), bytes.data(), bytes.size())) return 1;
+    if (errno != EEXIST) return 0;
+    unlink(path.c_str());  // the same frame's file of an earlier run
+    return WriteNewFileAtomically(path.c_str(), bytes.data(), bytes.size());
+}
+
 int32_t LoadReplayFile(const char* path, Replay& out)
 {
     size_t size = 0;

@@ -57,6 +57,15 @@ std::vector<ReplayName> ListReplayFolder(const std::string& folder);
 // the file was written.
 int32_t SaveReplayToFolder(Replay& replay, const std::string& folder,
                            const HighScoreTables& tables);
+// The file of one side's replay of an online game whose two machines went apart, for the
+// bug report: "desync_f0001234_p1.kvr" (the first frame whose digests differed, the
+// player of this side, 1 or 2). Not a game of the folder (ParseReplayName refuses it):
+// no save removes it.
+std::string DesyncReplayFileName(int32_t frame, int32_t player);
+// Writes it into the folder (made when missing), over an older file of that name; path
+// gets the file's path. Returns 1 when the file was written.
+int32_t SaveDesyncReplay(const Replay& replay, const std::string& folder, int32_t frame,
+                         int32_t player, std::string& path);
 // Reads a replay file: a REPLAY_READ_* result (NO_FILE when nothing is there, TOO_LARGE
 // for a file larger than REPLAY_MAX_FILE, which is not read, CANNOT_READ otherwise).
 int32_t LoadReplayFile(const char* path, Replay& out);

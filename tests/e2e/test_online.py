@@ -15,6 +15,7 @@ import harness
 from PIL import ImageStat
 
 from menu_pages import MenuPages, diff
+from test_replay import replay_matches, replays
 
 ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
@@ -159,6 +160,11 @@ def log_match(g, pattern, timeout=10.0):
     return harness.wait_until(lambda: re.search(pattern, g.log()), timeout=timeout)
 
 
+# The pause menu's panel, and the line over the playfield that says who paused.
+PAUSE_PANEL = (152, 136, 488, 332)
+PAUSE_HINT = (160, 282, 480, 312)  # the menu's "how to resume" line
+BANNER = (160, 205, 480, 235)
+
 # The ships' row on the canvas (both ships serve from it in a co-op game).
 SHIP_ROW = (112, 412, 528, 442)
 
@@ -276,6 +282,11 @@ def test_host_join_play_and_leave():
             host.key("x")
             assert harness.wait_until(lambda: high_score_screen(host.canvas_shot("online_table.png")),
                                       timeout=4.0), "no high-score table after the game"
+            # Each side kept the game's replay as its last game (the guest's as a closed
+            # game's), and each plays back to the digest that side ended with.
+            for who, g in (("host", host), ("guest", guest)):
+                assert harness.wait_until(lambda: replays(g.run_dir), timeout=5.0), who
+                print(who, replay_matches(g.run_dir, replays(g.run_dir)[-1]))
     finally:
         stop_server(server)
 
@@ -324,10 +335,11 @@ def test_late_link_then_lost_and_back():
 
 def test_the_hosts_duel_in_the_arcade_world():
     """The host's choices reach the guest: a duel in the arcade world shows the same on
-    both screens, unlike the co-op's space world. The guest's Escape pauses both games; a
-    second Escape in the pause takes the guest to the menu, and the host sees the duel's
-    result under the message that player 2 has left; a key leads it to the menu (a duel
-    keeps no table)."""
+    both screens, unlike the co-op's space world. The guest's Escape pauses both games:
+    the guest gets the pause menu, the host's screen says player 2 paused. A second
+    Escape resumes both (no single key leaves an online game); LEAVE asks first, YES
+    takes the guest to the menu, and the host sees the duel's result under the message
+    that player 2 has left; a key leads it to the menu (a duel keeps no table)."""
     server, port = start_server()
     try:
         with harness.Game(ARGS.game_dir, prepare=with_server(port)) as host, \
@@ -338,14 +350,51 @@ def test_the_hosts_duel_in_the_arcade_world():
             for g in (host, guest):
                 assert arcade_world(g.canvas_shot()), "the host's world is not played"
             panel_line = (230, 440, 420, 472)  # where "game paused" is written
-            before = host.canvas_shot().crop(panel_line)
+            before_host = host.canvas_shot()
+            before_guest = guest.canvas_shot()
             guest.key("Escape", after=0.8)
             paused_host = host.canvas_shot("duel_paused_host.png")
-            assert diff(before, paused_host.crop(panel_line)) > 10, "the host shows no pause"
             paused_guest = guest.canvas_shot("duel_paused_guest.png")
-            assert diff(paused_host.crop((0, 0, 640, 440)), paused_guest.crop((0, 0, 640, 440))) < 3.0
-            time.sleep(0.5)
-            guest.key("Escape", after=0.6)
+            assert diff(before_host.crop(panel_line), paused_host.crop(panel_line)) > 10, \
+                "the host shows no pause"
+            assert diff(before_host.crop(BANNER), paused_host.crop(BANNER)) > 10, \
+                "the host does not say who paused"
+            assert diff(before_guest.crop(PAUSE_PANEL), paused_guest.crop(PAUSE_PANEL)) > 10, \
+                "no pause menu on the guest"
+            assert diff(paused_host.crop(PAUSE_PANEL), paused_guest.crop(PAUSE_PANEL)) > 10, \
+                "the host shows the guest's pause menu"
+            # CONTROLS opens the controls page over the pause; the game stays paused
+            # for both and its link goes on under the page (past the 3 s that would
+            # tell a silent side has left); a key returns to the menu.
+            guest.key("Down", after=0.2)
+            guest.key("Return", after=0.6)
+            controls = guest.canvas_shot("duel_controls_guest.png")
+            assert diff(paused_guest.crop(PAUSE_PANEL), controls.crop(PAUSE_PANEL)) > 10, \
+                "no controls page"
+            time.sleep(3.0)
+            assert "HAS LEFT" not in host.log() + guest.log(), "the page stopped the link"
+            assert diff(paused_host, host.canvas_shot("duel_controls_host.png")) < 1.0, \
+                "the host's game moved under the guest's controls page"
+            guest.key("x", after=0.6)
+            back = guest.canvas_shot("duel_controls_left.png")
+            assert diff(controls.crop(PAUSE_PANEL), back.crop(PAUSE_PANEL)) > 10 and \
+                diff(paused_guest.crop(PAUSE_HINT), back.crop(PAUSE_HINT)) < 3, \
+                "the page did not return to the pause menu"
+            # The second Escape resumes both games: no one has left.
+            guest.key("Escape", after=1.0)
+            resumed_host = host.canvas_shot("duel_resumed_host.png")
+            assert diff(before_host.crop(panel_line), resumed_host.crop(panel_line)) < 5, \
+                "the host stays paused"
+            assert "HAS LEFT" not in host.log() + guest.log()
+            # Paused again, LEAVE asks first; YES leaves.
+            guest.key("Escape", after=0.8)
+            guest.key("Up", after=0.2)
+            guest.key("Return", after=0.4)
+            asked = guest.canvas_shot("duel_leave_asked.png")
+            assert diff(paused_guest.crop(PAUSE_PANEL), asked.crop(PAUSE_PANEL)) > 10, "LEAVE did not ask"
+            assert "HAS LEFT" not in host.log(), "LEAVE left before the question was answered"
+            guest.key("Left", after=0.2)
+            guest.key("Return", after=0.6)
             MENU.expect(guest, 1, "duel_guest_menu.png")
             assert log_match(host, r"ONLINE: PLAYER 2 HAS LEFT", timeout=6.0), host.log()[-2000:]
             time.sleep(0.6)

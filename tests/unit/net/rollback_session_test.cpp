@@ -130,8 +130,9 @@ struct Pair {
     int32_t tick = 0;               // display frames run
     int32_t holdUntil[2] = {0, 0};  // a side does nothing before that display frame
     uint32_t seed = 1;
-    int32_t scripted = 1;  // 0: nobody touches anything
-    int32_t wobble = 6;    // pixels the bots miss the ball by, at most
+    int32_t scripted = 1;            // 0: nobody touches anything
+    int32_t wobble = 6;              // pixels the bots miss the ball by, at most
+    int32_t leaveAtEnd[2] = {0, 0};  // 1: the side leaves in the frame its game is over
     MatchStart start;
     // Per side: the sounds heard, by the frame they were first simulated in (when a
     // display frame first-simulated exactly one frame), and the other's inputs that
@@ -204,6 +205,7 @@ struct Pair {
                 given[i].push_back(want);
             }
             lastFrame[i].push_back(f);
+            if (leaveAtEnd[i] && f.status == SESSION_GAME_OVER) SessionLeave(s);
             if ((int32_t)heard[i].size() < s.furthestFrame) {
                 heard[i].resize(s.furthestFrame);
                 guessed[i].resize(s.furthestFrame);
@@ -463,6 +465,39 @@ TEST(RollbackSession, TheGameOverOrTheEndingEndsBothSidesOnTheSameConfirmedFrame
     }
 }
 
+// The game leaves its session in the frame it sees the game over: the goodbye follows
+// that side's last inputs at once, and the other side, whichever sees the end first,
+// ends with the same game over, not with a player who has left.
+TEST(RollbackSession, ASideLeavingAtItsGameOverEndsTheOtherWithTheGameOver)
+{
+    for (int32_t delay : {1, 3, 6}) {
+        SCOPED_TRACE(delay);
+        Pair p;
+        p.start = CoopStart();
+        p.start.config.startLives = 1;
+        p.wobble = 70;
+        p.Link(delay, 0.0, 0, 0.0);
+        p.leaveAtEnd[0] = p.leaveAtEnd[1] = 1;
+        SessionStatus seen[2] = {SESSION_CONNECTING, SESSION_CONNECTING};
+        for (int32_t k = 0;
+             k < 12000 && (seen[0] == SESSION_CONNECTING || seen[1] == SESSION_CONNECTING); k++) {
+            p.Step();
+            for (int32_t i = 0; i < 2; i++) {
+                const SessionStatus now =
+                    p.lastFrame[i].empty() ? SESSION_CONNECTING : p.lastFrame[i].back().status;
+                if (seen[i] == SESSION_CONNECTING && now != SESSION_CONNECTING &&
+                    now != SESSION_PLAYING && now != SESSION_WAITING && now != SESSION_PEER_SILENT)
+                    seen[i] = now;
+            }
+        }
+        EXPECT_EQ(seen[0], SESSION_GAME_OVER);
+        EXPECT_EQ(seen[1], SESSION_GAME_OVER);
+        EXPECT_EQ(p.S(0).confirmed, p.S(1).confirmed);
+        EXPECT_EQ(DigestMatch(SessionConfirmedMatch(p.S(0))),
+                  DigestMatch(SessionConfirmedMatch(p.S(1))));
+    }
+}
+
 TEST(RollbackSession, OwnInputIsShownOnTheFrameItWasPressed)
 {
     // No delay on a short link: the ship follows this side's pointer in the display frame
@@ -562,6 +597,9 @@ TEST(RollbackSession, APausePressedOnOneSidePausesBothOnTheSameFrame)
     p.Run(60);
     EXPECT_TRUE(SessionPaused(p.S(0)));
     EXPECT_TRUE(SessionPaused(p.S(1)));
+    // Both sides know it was player 2's pause (the other side's screen says so).
+    EXPECT_EQ(SessionPausedBy(p.S(0)), 2);
+    EXPECT_EQ(SessionPausedBy(p.S(1)), 2);
     const int32_t ticksPaused = SessionShownMatch(p.S(0)).ticks;
     p.Run(30);
     EXPECT_EQ(SessionShownMatch(p.S(0)).ticks, ticksPaused) << "no tick while paused";
@@ -571,6 +609,7 @@ TEST(RollbackSession, APausePressedOnOneSidePausesBothOnTheSameFrame)
     p.Run(30);
     EXPECT_FALSE(SessionPaused(p.S(0)));
     EXPECT_FALSE(SessionPaused(p.S(1)));
+    EXPECT_EQ(SessionPausedBy(p.S(0)), 0);
     p.scripted = 1;  // and the game goes on
     p.Run(120);
     p.Drain();

@@ -294,6 +294,11 @@ std::vector<TextPlace> ShownTexts()
         texts.push_back({id, &ONLINE_BANNER});
     for (int32_t id : {TEXT_ONLINE_YOU_P1, TEXT_ONLINE_YOU_P2})
         texts.push_back({id, &ONLINE_CORNER});
+    // The online game's pause and end: who paused in the banner, the desync's notices.
+    for (int32_t id : {TEXT_ONLINE_PAUSED_BY_P1, TEXT_ONLINE_PAUSED_BY_P2})
+        texts.push_back({id, &ONLINE_BANNER});
+    for (int32_t id : {TEXT_NOTE_DESYNC_SAVED, TEXT_NOTE_DESYNC_FAILED})
+        texts.push_back({id, &CENTRED_LINE});
     return texts;
 }
 

@@ -683,6 +683,29 @@ TEST(ReplayStore, SavesAtomicallyNumbersOnAndPrunes)
     EXPECT_EQ(back.id, 2u) << "a refused file leaves the record alone";
 }
 
+// A desync's replay is written beside the games under a name that tells it, reads back,
+// and is neither the last game nor removed by the saves that prune the folder after it.
+TEST(ReplayStore, ADesyncReplayStandsBesideTheGames)
+{
+    const TempDir tmp("korvane-replay-test");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string folder = ReplayFolder(tmp.path().c_str());
+    HighScoreTables t;
+    ResetHighScores(t);
+    Replay r = SmallReplay();
+    std::string path;
+    ASSERT_TRUE(SaveDesyncReplay(r, folder, 1234, 2, path));
+    EXPECT_EQ(path, folder + "/desync_f0001234_p2.kvr");
+    ASSERT_TRUE(SaveDesyncReplay(r, folder, 1234, 2, path)) << "an older file of that name";
+    EXPECT_TRUE(ListReplayFolder(folder).empty()) << "not a game of the folder";
+    r.table = -1;
+    for (int32_t i = 0; i < 3; i++) ASSERT_TRUE(SaveReplayToFolder(r, folder, t));
+    EXPECT_EQ(ListReplayFolder(folder).size(), 1u);
+    Replay back;
+    EXPECT_EQ(LoadReplayFile(path.c_str(), back), REPLAY_READ_OK) << "kept by the prunes";
+    EXPECT_EQ(back.stepCount, r.stepCount);
+}
+
 // The recorder's end keeps the games someone played: a game started and left alone (the
 // computer's moves for player 2 are no one's play) leaves no file, so it cannot take the
 // place of the last game from the game played before it.
