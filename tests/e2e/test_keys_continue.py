@@ -17,7 +17,7 @@ ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
 
 # The settings page and its keys page (canvas pixels).
-KEYS_ROW_STEPS = 6                     # Down presses from the first row to "keys"
+KEYS_ROW_STEPS = 7                     # Down presses from the first row to "keys"
 KEYS_MESSAGE = (24, 358, 616, 384)     # the line under the keys page's table
 FIRE_CELL_P1 = (266, 291, 438, 321)    # player 1's fire key on the keys page
 START_LINE = (40, 112, 600, 140)       # the skill page's start level, over its picture

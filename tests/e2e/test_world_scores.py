@@ -178,21 +178,21 @@ def test_a_level_is_shared_rated_and_played_from_the_my_levels_page():
             end = time.time() + 10
             levels = []
             while time.time() < end and not levels:
-                levels = server.get("/api/v1/levels?order=newest")["levels"]
+                levels = server.get("/api/v1/levels?order=newest")
                 time.sleep(0.2)
             assert len(levels) == 1, levels
             time.sleep(1.0)  # the list is asked for again after the upload
             g.key("4", after=0.3)  # rated on the row it lists
             end = time.time() + 10
             while time.time() < end and levels[0]["ratings"] == 0:
-                levels = server.get("/api/v1/levels?order=newest")["levels"]
+                levels = server.get("/api/v1/levels?order=newest")
                 time.sleep(0.2)
             assert levels[0]["ratings"] == 1 and levels[0]["rating"] == 4, levels
             g.canvas_shot("shared_list.png")
             g.key("Return", after=0.3)  # played: fetched (a play counted), and the game starts
             end = time.time() + 10
             while time.time() < end and levels[0]["plays"] == 0:
-                levels = server.get("/api/v1/levels?order=newest")["levels"]
+                levels = server.get("/api/v1/levels?order=newest")
                 time.sleep(0.2)
             assert levels[0]["plays"] == 1, levels
             time.sleep(1.5)
