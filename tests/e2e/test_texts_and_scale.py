@@ -15,9 +15,13 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 import harness
+from menu_pages import MenuPages, leave_game
 
 ARGS = harness.parse_args()
 ASSETS = os.path.join(ARGS.game_dir, "assets")
+MENU = MenuPages(ARGS.game_dir)
+# The animations' frames as the build draws them (the game draws its own; not shipped).
+ART_FRAMES = os.path.join(os.path.dirname(os.path.abspath(ARGS.game_dir)), "art_frames")
 CENTRES = [(254, 205), (384, 205), (254, 336), (384, 336)]  # the menu's four buttons
 LANGS = ["en_US", "fr_FR", "de_DE", "es_ES", "it_IT", "pt_PT"]
 
@@ -86,7 +90,7 @@ def test_title_card_logo_credits_and_settings_badge_in_every_language():
             # Credits: the intro's word in its last second, then the first page's heading.
             g.click(*CENTRES[2], after=0.5)  # miscellaneous
             g.click(*CENTRES[2], after=0.3)  # credits
-            intro_end = Image.open(os.path.join(ASSETS, "intro", "frame_0036.png")).convert("RGB")
+            intro_end = Image.open(os.path.join(ART_FRAMES, "intro", "frame_0036.png")).convert("RGB")
             settled = lambda s: diff(s.crop(INTRO_NAME_BAND), intro_end.crop(INTRO_NAME_BAND)) < 10
             word = wait_for(g, lambda s: settled(s) and words_over(s, intro_end, INTRO_WORD_BAND, 10.0),
                             5.0, "texts_intro_%s.png" % lang)
@@ -117,8 +121,7 @@ def test_french_replay_keys_stay_between_the_walls():
         time.sleep(0.5)
         g.key("space", after=0.5)  # serve, steer a little
         g.key("Left", hold=1.5, after=2.0)
-        g.key("Escape", after=0.6)
-        g.key("Escape", after=1.0)  # the game is over: its replay is the last game
+        leave_game(g, MENU)  # the game is over: its replay is the last game
         g.key("r", after=1.2)
         shown = g.canvas_shot("texts_replay_keys_fr.png")
         time.sleep(5.5)  # the keys go after five seconds, or at the replay's end
