@@ -1168,9 +1168,10 @@ class Run:
         for k, b in enumerate((0, 0, 2, 0, 0)):
             before = self.shot()
             self.click(*centre(BUTTONS[b]), after=0.3)
-            # A page turn changes the picture of the buttons, the start of the game the
+            # A page turn changes the picture of the buttons (my levels and the skill page
+            # differ in their icons only: about 7 % of it), the start of the game the
             # whole canvas.
-            ok, _ = self.wait_shot(lambda s: s.crop(PICTURE_BOX).changed_fraction(before.crop(PICTURE_BOX)) > 0.1,
+            ok, _ = self.wait_shot(lambda s: s.crop(PICTURE_BOX).changed_fraction(before.crop(PICTURE_BOX)) > 0.04,
                                    3, "ending_click_%d.png" % k)
             check(ok, "click %d, on button %d, changed nothing" % (k + 1, b))
         self.settled(name="ending_level.png")
