@@ -367,6 +367,34 @@ int32_t SettingsLineKey(const char* line, size_t length, int32_t* valid)
     return parts.key;
 }
 
+std::vector<std::string> SettingsTextValues(const char* text, size_t length, const char* key)
+{
+    std::vector<std::string> found;
+    size_t at = 0;
+    while (text != nullptr && at < length) {
+        size_t end = at;
+        while (end < length && text[end] != '\n') end++;
+        std::string line(text + at, end - at);
+        at = end + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#' || line[first] == ';') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string name = line.substr(first, eq - first);
+        name.erase(name.find_last_not_of(" \t") + 1);
+        for (char& c : name) c = (char)((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+        if (name != key) continue;
+        std::string value = line.substr(eq + 1);
+        const size_t v = value.find_first_not_of(" \t");
+        if (v == std::string::npos) continue;
+        value = value.substr(v);
+        const size_t stop = value.find_first_of(" \t\r#;");
+        if (stop != std::string::npos) value.erase(stop);
+        if (!value.empty()) found.push_back(value);
+    }
+    return found;
+}
+
 int32_t ReadSettingsText(const char* text, size_t length, UserSettings& settings)
 {
     if (text == nullptr) return 0;

@@ -10,6 +10,8 @@
 
 #include <cstddef>  // size_t
 #include <cstdint>  // int32_t
+#include <string>   // std::string
+#include <vector>   // std::vector
 
 #include "content/game_keys.h"        // GameKeys, DEFAULT_GAME_KEYS
 #include "content/player_settings.h"  // REACHED_WORLDS, REACHED_SKILLS
@@ -88,6 +90,12 @@ UserSettings MergeSettings(const UserSettings& loaded, const UserSettings& mine,
 // the line either way); *valid, when given, says whether it is. SETTINGS_KEY_NONE for
 // every other line.
 int32_t SettingsLineKey(const char* line, size_t length, int32_t* valid = nullptr);
+
+// The values of a key the settings do not read themselves (the servers' addresses, which
+// only their callers can check), in the text's order: each a line "key = value" as
+// SettingsLineKey reads one, the value its first word (up to a blank, '#' or ';').
+// The caller keeps the last it accepts. Lines without a value give nothing.
+std::vector<std::string> SettingsTextValues(const char* text, size_t length, const char* key);
 
 // Reads every valid line of the text (length bytes, any bytes) into settings; a later
 // line of a key wins over an earlier one, a line with a value that is not valid leaves

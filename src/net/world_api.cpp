@@ -3,7 +3,8 @@
 
 #include <nlohmann/json.hpp>  // nlohmann::json::parse, without exceptions
 
-#include "content/high_scores.h"  // CodePointOfNameByte
+#include "content/high_scores.h"    // CodePointOfNameByte
+#include "content/settings_file.h"  // SettingsTextValues
 
 using json = nlohmann::json;
 
@@ -145,26 +146,7 @@ int32_t ParseWorldUrl(const std::string& text, WorldUrl& url)
 std::string WorldServerFromSettings(const char* text, size_t length)
 {
     std::string found = WORLD_DEFAULT_SERVER;
-    size_t at = 0;
-    while (text != nullptr && at < length) {
-        size_t end = at;
-        while (end < length && text[end] != '\n') end++;
-        std::string line(text + at, end - at);
-        at = end + 1;
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#' || line[first] == ';') continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(first, eq - first);
-        key.erase(key.find_last_not_of(" \t") + 1);
-        for (char& c : key) c = (char)((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-        if (key != "world_server") continue;
-        std::string value = line.substr(eq + 1);
-        const size_t v = value.find_first_not_of(" \t");
-        if (v == std::string::npos) continue;
-        value = value.substr(v);
-        const size_t stop = value.find_first_of(" \t\r#;");
-        if (stop != std::string::npos) value.erase(stop);
+    for (const std::string& value : SettingsTextValues(text, length, "world_server")) {
         WorldUrl url;
         if (ParseWorldUrl(value, url)) found = value;
     }

@@ -4,8 +4,9 @@
 #include <cstdio>   // fprintf: the room's code in the log
 #include <cstring>  // memcpy
 
-#include "content/text_ids.h"  // TEXT_ONLINE_*
-#include "game/setup.h"        // LoadWorldPack
+#include "content/settings_file.h"  // SettingsTextValues
+#include "content/text_ids.h"       // TEXT_ONLINE_*
+#include "game/setup.h"             // LoadWorldPack
 
 namespace {
 
@@ -180,26 +181,7 @@ void StopOnlineGame(OnlineGame& game)
 std::string OnlineServerFromSettings(const char* text, size_t length)
 {
     std::string found = ONLINE_DEFAULT_SERVER;
-    size_t at = 0;
-    while (text != nullptr && at < length) {
-        size_t end = at;
-        while (end < length && text[end] != '\n') end++;
-        std::string line(text + at, end - at);
-        at = end + 1;
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#' || line[first] == ';') continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(first, eq - first);
-        key.erase(key.find_last_not_of(" \t") + 1);
-        for (char& c : key) c = (char)((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-        if (key != "server") continue;
-        std::string value = line.substr(eq + 1);
-        const size_t v = value.find_first_not_of(" \t");
-        if (v == std::string::npos) continue;
-        value = value.substr(v);
-        const size_t stop = value.find_first_of(" \t\r#;");
-        if (stop != std::string::npos) value.erase(stop);
+    for (const std::string& value : SettingsTextValues(text, length, "server")) {
         RelayUrl url;
         if (ParseRelayUrl(value, url)) found = value;
     }

@@ -407,6 +407,19 @@ class Game:
         return path
 
 
+def wait_for(g, cond, timeout, name=None, step=0.1):
+    """Canvas shots of the game g until cond(shot) holds or the time is up; returns
+    (whether it held, the last shot), the last shot kept as name when given."""
+    end = time.time() + timeout
+    while True:
+        shot = g.canvas_shot()
+        if cond(shot) or time.time() > end:
+            if name:
+                shot.save(os.path.join(OUT_DIR, name))
+            return cond(shot), shot
+        time.sleep(step)
+
+
 def wait_until(check, timeout=5.0, step=0.1):
     """Polls check() until it returns a true value or the time is up; returns its last
     value. For files the game writes "at once": an fsync on a busy machine can take

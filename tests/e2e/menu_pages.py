@@ -62,3 +62,9 @@ def leave_game(g, menu, after=1.0):
     if page != 1 or dist > 25:
         g.key("Escape", after=0.8)
         g.key("Escape", after=0.8)
+
+
+def on_page(menu, shot, page):
+    """1 when the shot shows the menu's page (menu: a MenuPages of the run's game)."""
+    got, dist = menu.page(shot)
+    return got == page and dist < 25

@@ -43,22 +43,11 @@ def on_page(shot, page):
     return got == page and dist < 25
 
 
-def wait_for(g, cond, timeout, name=None, step=0.1):
-    end = time.time() + timeout
-    while True:
-        shot = g.canvas_shot()
-        if cond(shot) or time.time() > end:
-            if name:
-                shot.save(os.path.join(harness.OUT_DIR, name))
-            return cond(shot), shot
-        time.sleep(step)
-
-
 def skip_title(g):
     g.wait_frames_visible()
     time.sleep(0.6)  # past the title's first frames, which take no press
     g.key("Return", after=0.4)
-    ok, _ = wait_for(g, lambda s: on_page(s, 1), 3, "flow_menu_page1.png")
+    ok, _ = harness.wait_for(g, lambda s: on_page(s, 1), 3, "flow_menu_page1.png")
     assert ok, "the title did not lead to menu page 1"
     g.move(*BESIDE_BUTTONS)  # a resting pointer off the buttons
 
@@ -116,7 +105,7 @@ def test_one_press_ends_a_demo_and_the_menu_does_not_take_it():
         before = g.canvas_shot("flow_before_idle.png")
         # The idle demo: ten seconds without input (longer on a slow renderer).
         time.sleep(10.3)
-        ok, _ = wait_for(g, lambda s: not on_page(s, 1), 30, "flow_idle_demo.png", step=0.3)
+        ok, _ = harness.wait_for(g, lambda s: not on_page(s, 1), 30, "flow_idle_demo.png", step=0.3)
         assert ok, "no demo after ten idle seconds"
         # One Escape, held a while: the demo ends, the menu shows page 1 and is not
         # asked anything (Escape on page 1 would ask before quitting).
@@ -129,7 +118,7 @@ def test_one_press_ends_a_demo_and_the_menu_does_not_take_it():
         assert g.alive() and diff(g.canvas_shot(), before) < 3.0
         # The idle demo again, twice: a letter and a click end it just the same.
         for end in ("key", "click"):
-            ok, _ = wait_for(g, lambda s: not on_page(s, 1), 30, "flow_idle_demo_%s.png" % end, step=0.3)
+            ok, _ = harness.wait_for(g, lambda s: not on_page(s, 1), 30, "flow_idle_demo_%s.png" % end, step=0.3)
             assert ok, "no demo after ten idle seconds"
             if end == "key":
                 g.key("x", hold=0.3, after=0.8)
@@ -206,7 +195,7 @@ def test_a_cleared_world_plays_the_ending_in_the_canvas_then_takes_the_name():
         skip_title(g)
         choose(g, 0, 0, 0, 0)
         g.key("space", after=0.1)  # the serve hits the one brick
-        ok, shot = wait_for(g, lambda s: finale_distance(s, frames) < 12, 20, "flow_ending_seen.png", step=0.2)
+        ok, shot = harness.wait_for(g, lambda s: finale_distance(s, frames) < 12, 20, "flow_ending_seen.png", step=0.2)
         assert ok, "the ending did not start (or is not drawn in the canvas)"
         # 1280 x 960: the canvas fills the window; every quarter shows the picture.
         x, y, w, h = g.window_geometry()
@@ -284,7 +273,7 @@ def test_duel_result_on_its_panel_and_its_press_does_not_start_the_next_duel():
         # A fire press held long closes it; it does not also start the next duel from
         # the skill page the menu returns to, where "easy" is still selected.
         g.key("space", hold=0.4, after=0.6)
-        ok, _ = wait_for(g, lambda s: on_page(s, 5), 2, "flow_duel_back_in_menu.png")
+        ok, _ = harness.wait_for(g, lambda s: on_page(s, 5), 2, "flow_duel_back_in_menu.png")
         assert ok, "the duel result did not lead back to the skill page"
         time.sleep(0.8)
         assert on_page(g.canvas_shot(), 5), "the press that closed the result started a game"
@@ -312,13 +301,13 @@ def test_the_idle_demo_leaves_the_choices_half_made():
         # draws into the menu's choices shows in the game played next.
         choose(g, 0, 2, 1)
         g.move(*BESIDE_BUTTONS)
-        ok, _ = wait_for(g, lambda s: on_page(s, 4), 3, "flow_choices_world_page.png")
+        ok, _ = harness.wait_for(g, lambda s: on_page(s, 4), 3, "flow_choices_world_page.png")
         assert ok, "play, duel, keyboard did not lead to the world page"
         time.sleep(10.3)
-        ok, _ = wait_for(g, lambda s: not on_page(s, 4), 30, "flow_choices_demo.png", step=0.3)
+        ok, _ = harness.wait_for(g, lambda s: not on_page(s, 4), 30, "flow_choices_demo.png", step=0.3)
         assert ok, "no demo after ten idle seconds"
         g.key("x", hold=0.3, after=0.8)
-        ok, _ = wait_for(g, lambda s: on_page(s, 4), 3, "flow_choices_after_demo.png")
+        ok, _ = harness.wait_for(g, lambda s: on_page(s, 4), 3, "flow_choices_after_demo.png")
         assert ok, "the demo did not end on the world page"
         # Arcade, hard: the duel starts; a serve, then the pause menu's LEAVE, YES end it.
         choose(g, 1, 2)

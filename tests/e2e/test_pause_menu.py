@@ -13,7 +13,7 @@ import time
 from PIL import ImageStat
 
 import harness
-from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, diff
+from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, diff, on_page
 
 ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
@@ -35,22 +35,6 @@ def darkness(img, box):
     return 255 - sum(ImageStat.Stat(img.crop(box).convert("L")).mean)
 
 
-def on_page(shot, page):
-    got, dist = MENU.page(shot)
-    return got == page and dist < 25
-
-
-def wait_for(g, cond, timeout, name=None, step=0.1):
-    end = time.time() + timeout
-    while True:
-        shot = g.canvas_shot()
-        if cond(shot) or time.time() > end:
-            if name:
-                shot.save(os.path.join(harness.OUT_DIR, name))
-            return cond(shot), shot
-        time.sleep(step)
-
-
 def two_brick_world(run_dir):
     """World 0 with one level of two bricks: one just above the ball on the ship (the
     first serve scores on it) and one in the top left corner, so the level goes on."""
@@ -67,7 +51,7 @@ def start_game(g):
     g.wait_frames_visible()
     time.sleep(0.6)
     g.key("Return", after=0.4)
-    ok, _ = wait_for(g, lambda s: on_page(s, 1), 3)
+    ok, _ = harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)
     assert ok, "the title did not lead to menu page 1"
     g.move(*BESIDE_BUTTONS)
     for b in (0, 0, 0, 0):
@@ -102,9 +86,9 @@ def test_escape_while_serving_pauses_and_the_game_is_still_there():
         ready = g.canvas_shot("pause_ready.png")
         assert whites(ready, OVERLAY_BOX) > 200, "no ready line before the serve"
         g.key("Escape", after=0.6)
-        ok, shot = wait_for(g, paused, 2, "pause_menu_from_serve.png")
+        ok, shot = harness.wait_for(g, paused, 2, "pause_menu_from_serve.png")
         assert ok, "Escape while serving did not open the pause menu"
-        assert not on_page(shot, 1), "Escape while serving left the game"
+        assert not on_page(MENU, shot, 1), "Escape while serving left the game"
         g.key("Escape", after=0.6)
         back = g.canvas_shot("pause_resumed_serve.png")
         assert not paused(back), "a second Escape did not resume"
@@ -114,7 +98,7 @@ def test_escape_while_serving_pauses_and_the_game_is_still_there():
         # the score and the ball wait for the resume.
         g.key("space", after=1.0)
         g.key("Escape", after=0.6)
-        ok, pause_shot = wait_for(g, paused, 2, "pause_menu_in_play.png")
+        ok, pause_shot = harness.wait_for(g, paused, 2, "pause_menu_in_play.png")
         assert ok, "Escape in play did not open the pause menu"
         assert diff(pause_shot.crop(SCORE_P1), ready.crop(SCORE_P1)) > 1.0, "the serve did not score"
         time.sleep(0.8)
@@ -124,7 +108,7 @@ def test_escape_while_serving_pauses_and_the_game_is_still_there():
         resumed = g.canvas_shot("pause_resumed_play.png")
         assert not paused(resumed), "Escape did not resume the game in play"
         assert diff(resumed.crop(SCORE_P1), pause_shot.crop(SCORE_P1)) < 1.0, "the score changed"
-        assert not on_page(resumed, 1), "the game was left"
+        assert not on_page(MENU, resumed, 1), "the game was left"
         g.close()
         assert g.wait_exit() == 0
 
@@ -151,7 +135,7 @@ def test_leave_asks_then_a_scoring_game_goes_to_the_name_entry():
         g.key("Return", after=0.4)  # asks again
         g.key("Left", after=0.2)    # to YES
         g.key("Return", after=0.8)
-        ok, shot = wait_for(g, name_entry, 3, "pause_left_to_name_entry.png")
+        ok, shot = harness.wait_for(g, name_entry, 3, "pause_left_to_name_entry.png")
         assert ok, "YES on a game that scored did not open the name entry"
         assert harness.wait_until(lambda: len(replays(g.run_dir)) == 1, 5.0), "no replay of the game left"
         g.close()
@@ -165,7 +149,7 @@ def test_leave_without_a_point_returns_to_the_menu_by_mouse():
         g.click(*ITEMS["leave"], after=0.4)
         g.canvas_shot("pause_leave_question_mouse.png")
         g.click(*ANSWERS["yes"], after=0.8)
-        ok, _ = wait_for(g, lambda s: on_page(s, 1), 3, "pause_left_to_menu.png")
+        ok, _ = harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3, "pause_left_to_menu.png")
         assert ok, "YES on a game without a point did not return to menu page 1"
         g.close()
         assert g.wait_exit() == 0
@@ -176,22 +160,22 @@ def test_f1_opens_the_controls_page_and_a_key_returns():
         g.wait_frames_visible()
         time.sleep(0.6)
         g.key("Return", after=0.4)
-        ok, menu = wait_for(g, lambda s: on_page(s, 1), 3, "controls_menu_before.png")
+        ok, menu = harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3, "controls_menu_before.png")
         assert ok
         g.move(*BESIDE_BUTTONS)
         menu = g.canvas_shot()
         g.key("F1", after=0.6)
         page = g.canvas_shot("controls_page_from_menu.png")
-        assert not on_page(page, 1), "F1 on the menu did not open the controls page"
+        assert not on_page(MENU, page, 1), "F1 on the menu did not open the controls page"
         assert whites(page, (0, 0, 640, 40)) > 100, "no title on the controls page"
         g.key("x", after=0.6)
         assert diff(g.canvas_shot("controls_back_to_menu.png"), menu) < 3.0, \
             "a key did not return to the menu page"
         # The menu's line "F1 controls" opens it by click, too.
         g.click(60, 456, after=0.6)
-        assert not on_page(g.canvas_shot(), 1), "a click on the menu's line did not open the page"
+        assert not on_page(MENU, g.canvas_shot(), 1), "a click on the menu's line did not open the page"
         g.click(320, 240, after=0.6)
-        assert on_page(g.canvas_shot(), 1), "a click did not return from the page"
+        assert on_page(MENU, g.canvas_shot(), 1), "a click did not return from the page"
         # In play F1 pauses first; the key that leaves the page returns to the pause menu.
         g.move(*BESIDE_BUTTONS)
         for b in (0, 0, 0, 0):
@@ -201,7 +185,7 @@ def test_f1_opens_the_controls_page_and_a_key_returns():
         over_game = g.canvas_shot("controls_page_from_game.png")
         assert controls_page(over_game), "F1 in play did not open the controls page"
         g.key("x", after=0.6)
-        ok, shot = wait_for(g, paused, 2, "controls_back_to_pause.png")
+        ok, shot = harness.wait_for(g, paused, 2, "controls_back_to_pause.png")
         assert ok and not controls_page(shot), "the key did not return to the pause menu"
         g.close()
         assert g.wait_exit() == 0
@@ -222,7 +206,7 @@ def test_the_pause_button_shows_when_the_pointer_moves_and_a_click_pauses():
             "the pause button did not hide after the pointer rested"
         g.move(505, 50)
         g.click(510, 50, after=0.6)
-        ok, shot = wait_for(g, paused, 2, "pause_by_button.png")
+        ok, shot = harness.wait_for(g, paused, 2, "pause_by_button.png")
         assert ok, "a click on the pause button did not pause"
         g.key("Escape", after=0.6)
         back = g.canvas_shot("pause_by_button_resumed.png")

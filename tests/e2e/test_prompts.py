@@ -10,7 +10,7 @@ import os
 import time
 
 import harness
-from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, leave_game
+from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, leave_game, on_page
 
 ARGS = harness.parse_args()
 MENU = MenuPages(ARGS.game_dir)
@@ -25,22 +25,6 @@ def whites(img, box):
 def notice_pixels(img, box):
     return sum(1 for p in img.crop(box).convert("RGB").getdata()
                if all(abs(a - b) < 30 for a, b in zip(p, NOTICE_COLOUR)))
-
-
-def on_page(shot, page):
-    got, dist = MENU.page(shot)
-    return got == page and dist < 25
-
-
-def wait_for(g, cond, timeout, name=None, step=0.1):
-    end = time.time() + timeout
-    while True:
-        shot = g.canvas_shot()
-        if cond(shot) or time.time() > end:
-            if name:
-                shot.save(os.path.join(harness.OUT_DIR, name))
-            return cond(shot), shot
-        time.sleep(step)
 
 
 def choose(g, *buttons):
@@ -70,7 +54,7 @@ def test_title_prompt_blinks_then_the_menu_opens_on_its_first_button():
         assert min(counts) < max(counts) / 3, ("the title's prompt does not blink", counts)
         g.move(*BESIDE_BUTTONS)
         g.key("Return", after=0.5)
-        ok, shot = wait_for(g, lambda s: on_page(s, 1), 3, "prompts_menu_opened.png")
+        ok, shot = harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3, "prompts_menu_opened.png")
         assert ok, "no menu after the title"
         # The label is drawn under the focused button only (the icons are white too, so
         # the label shows as the change between the two pictures).
@@ -87,14 +71,14 @@ def test_title_prompt_blinks_then_the_menu_opens_on_its_first_button():
         for button, mode in ((1, "coop"), (2, "duel")):
             g.move(*BESIDE_BUTTONS)
             g.key("Return", after=0.5)  # page 1 opened again opens on "play" too
-            assert wait_for(g, lambda s: on_page(s, 2), 3, "prompts_page2_%s.png" % mode)[0], "no players page"
+            assert harness.wait_for(g, lambda s: on_page(MENU, s, 2), 3, "prompts_page2_%s.png" % mode)[0], "no players page"
             choose(g, button)
-            ok, shot = wait_for(g, lambda s: on_page(s, 3), 3, "prompts_page3_%s.png" % mode)
+            ok, shot = harness.wait_for(g, lambda s: on_page(MENU, s, 3), 3, "prompts_page3_%s.png" % mode)
             assert ok, "no second player's page"
             notes[mode] = (whites(shot, NOTE_BOX), whites(shot, NOTE_COOP_ONLY))
             g.key("Escape", after=0.3)
             g.key("Escape", after=0.4)
-            assert wait_for(g, lambda s: on_page(s, 1), 3)[0], "not back on page 1"
+            assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0], "not back on page 1"
         assert notes["coop"][0] > 80 and notes["duel"][0] > 50, notes
         assert notes["coop"][1] > 15 and notes["duel"][1] < 5, ("co-op and duel read alike", notes)
         g.close()
@@ -107,22 +91,22 @@ def test_serve_prompt_follows_the_device_and_duel_scores_are_labelled():
         time.sleep(0.6)
         g.move(*BESIDE_BUTTONS)
         g.key("Return", after=0.5)
-        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
         # One player, space, easy, by keys: the serve names the space bar.
         for k in ("Return", "Return", "Return", "Return"):
             g.key(k, after=0.45)
-        ok, shot = wait_for(g, lambda s: whites(s, SERVE_BOX) > 150, 4, "prompts_serve_keyboard.png")
+        ok, shot = harness.wait_for(g, lambda s: whites(s, SERVE_BOX) > 150, 4, "prompts_serve_keyboard.png")
         assert ok, "no serve prompt"
         assert whites(shot, SERVE_KEY_ONLY) > 15, "the keyboard's prompt does not name the key"
         # The mouse moved: "click to serve", narrower.
         g.move(300, 300)
         g.move(330, 300)
-        ok, shot = wait_for(g, lambda s: whites(s, SERVE_BOX) > 100 and whites(s, SERVE_KEY_ONLY) < 5, 3,
+        ok, shot = harness.wait_for(g, lambda s: whites(s, SERVE_BOX) > 100 and whites(s, SERVE_KEY_ONLY) < 5, 3,
                             "prompts_serve_mouse.png")
         assert ok, "the prompt did not follow the mouse"
         # A key again: back to the key's name.
         g.key("Left", hold=0.05, after=0.3)
-        ok, _ = wait_for(g, lambda s: whites(s, SERVE_KEY_ONLY) > 15, 3, "prompts_serve_key_again.png")
+        ok, _ = harness.wait_for(g, lambda s: whites(s, SERVE_KEY_ONLY) > 15, 3, "prompts_serve_key_again.png")
         assert ok, "the prompt did not follow the keyboard"
         g.key("space", after=0.6)  # served: the prompt goes
         shot = g.canvas_shot("prompts_served.png")
@@ -134,7 +118,7 @@ def test_serve_prompt_follows_the_device_and_duel_scores_are_labelled():
         g.wait_frames_visible()
         time.sleep(0.6)
         g.key("Return", after=0.5)
-        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
         choose(g, 0, 2, 0, 0, 0)  # play, duel, computer, space, easy
         time.sleep(1.0)
         shot = g.canvas_shot("prompts_duel_labels.png")
@@ -150,21 +134,21 @@ def test_credits_end_by_themselves_after_one_pass():
         time.sleep(0.6)
         g.move(*BESIDE_BUTTONS)
         g.key("Return", after=0.5)
-        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
         choose(g, 2)
-        assert wait_for(g, lambda s: on_page(s, 6), 3)[0], "no miscellaneous page"
+        assert harness.wait_for(g, lambda s: on_page(MENU, s, 6), 3)[0], "no miscellaneous page"
         g.click(*CENTRES[2], after=1.5)
         g.move(*BESIDE_BUTTONS)
-        assert not on_page(g.canvas_shot("prompts_credits.png"), 6), "the credits did not start"
+        assert not on_page(MENU, g.canvas_shot("prompts_credits.png"), 6), "the credits did not start"
         started = time.time()
         # The intro (3 s) and six pictures of 160 frames (16 s); slower renderers take longer.
-        ok, _ = wait_for(g, lambda s: on_page(s, 6), 60, "prompts_credits_ended.png", step=0.5)
+        ok, _ = harness.wait_for(g, lambda s: on_page(MENU, s, 6), 60, "prompts_credits_ended.png", step=0.5)
         took = time.time() - started
         assert ok, "the credits did not end by themselves"
         print("credits over after %.1f s" % took)
         assert took > 15, "the credits ended before their pictures were shown (%.1f s)" % took
         time.sleep(2.5)
-        assert on_page(g.canvas_shot(), 6), "the credits started over"
+        assert on_page(MENU, g.canvas_shot(), 6), "the credits started over"
         g.close()
         assert g.wait_exit() == 0
 
@@ -175,12 +159,12 @@ def test_a_finished_recording_says_where_its_file_went():
         time.sleep(0.6)
         g.move(*BESIDE_BUTTONS)
         g.key("Return", after=0.5)
-        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
         top = (0, 8, 640, 8 + 4 * 32)
         assert notice_pixels(g.canvas_shot(), top) < 20, "a notice before any recording"
         g.key("F12", after=1.5)
         g.key("F12", after=0.3)
-        ok, shot = wait_for(g, lambda s: notice_pixels(s, top) > 300, 3, "prompts_gif_notice.png")
+        ok, shot = harness.wait_for(g, lambda s: notice_pixels(s, top) > 300, 3, "prompts_gif_notice.png")
         assert ok, "no notice after the recording"
         files = glob.glob(os.path.join(g.run_dir, "kv_*.gif"))
         assert len(files) == 1, files
@@ -190,7 +174,7 @@ def test_a_finished_recording_says_where_its_file_went():
             assert notice_pixels(shot, band) > 40, "line %d of the notice is missing" % (k + 1)
         time.sleep(2.5)
         assert notice_pixels(g.canvas_shot(), top) > 300, "the notice went within three seconds"
-        ok, _ = wait_for(g, lambda s: notice_pixels(s, top) < 20, 5)
+        ok, _ = harness.wait_for(g, lambda s: notice_pixels(s, top) < 20, 5)
         assert ok, "the notice stayed"
         g.close()
         assert g.wait_exit() == 0
@@ -207,17 +191,17 @@ def test_a_finished_export_says_where_its_file_went():
         g.wait_frames_visible()
         time.sleep(0.6)
         g.key("Return", after=0.5)
-        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
         choose(g, 0, 0, 0, 0)  # play, one player, space, easy
         time.sleep(0.5)
         g.key("Right", hold=0.3, after=0.5)  # a game someone played: its replay is kept
         leave_game(g, MENU)
         folder = os.path.join(g.run_dir, "data", "replays")
         assert harness.wait_until(lambda: os.path.isdir(folder) and os.listdir(folder), 5), "no replay"
-        assert wait_for(g, lambda s: on_page(s, 1), 3)[0]
+        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
         g.key("r", after=1.0)  # the last game
         g.key("g", after=0.2)  # its export
-        ok, shot = wait_for(g, four_line_notice, 60, "prompts_export_notice.png", step=0.3)
+        ok, shot = harness.wait_for(g, four_line_notice, 60, "prompts_export_notice.png", step=0.3)
         assert ok, "no notice of the export's file"
         names = [f for _, _, files in os.walk(g.tmp) for f in files if f.startswith("kv_replay_")]
         assert names, "the export wrote no file"
