@@ -101,6 +101,10 @@ def test_escape_while_serving_pauses_and_the_game_is_still_there():
         ok, pause_shot = harness.wait_for(g, paused, 2, "pause_menu_in_play.png")
         assert ok, "Escape in play did not open the pause menu"
         assert diff(pause_shot.crop(SCORE_P1), ready.crop(SCORE_P1)) > 1.0, "the serve did not score"
+        # Compared from a shot taken once the menu has settled (on a loaded machine the
+        # first shot that shows it may catch the frame it opened in).
+        time.sleep(0.3)
+        pause_shot = g.canvas_shot()
         time.sleep(0.8)
         still = g.canvas_shot()
         assert diff(still, pause_shot) < 0.5, "the game went on behind the pause menu"
