@@ -5,6 +5,7 @@
 #include <cmath>    // std::isfinite
 #include <cstring>  // memcpy
 
+#include "base/byte_io.h"              // PutU32, ByteCursor: the messages' numbers
 #include "content/option_catalogue.h"  // OPTION_COUNT
 
 //----------------------------------------------------------------------------------
@@ -35,38 +36,6 @@ constexpr uint32_t IN_ALL = 0x7Fu;
 //----------------------------------------------------------------------------------
 // Writing
 //----------------------------------------------------------------------------------
-void PutU8(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back((uint8_t)v);
-}
-void PutU16(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutU8(out, v & 0xFFu);
-    PutU8(out, (v >> 8) & 0xFFu);
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
-void PutU64(std::vector<uint8_t>& out, uint64_t v)
-{
-    PutU32(out, (uint32_t)v);
-    PutU32(out, (uint32_t)(v >> 32));
-}
-void PutF32(std::vector<uint8_t>& out, float f)
-{
-    uint32_t v;
-    memcpy(&v, &f, 4);
-    PutU32(out, v);
-}
-void PutF64(std::vector<uint8_t>& out, double d)
-{
-    uint64_t v;
-    memcpy(&v, &d, 8);
-    PutU64(out, v);
-}
-
 void PutInput(std::vector<uint8_t>& out, const OnlinePlayerInput& in)
 {
     uint32_t flags = 0;
@@ -86,57 +55,20 @@ void PutInput(std::vector<uint8_t>& out, const OnlinePlayerInput& in)
 //----------------------------------------------------------------------------------
 // Reading
 //----------------------------------------------------------------------------------
-// A bounded cursor over outside bytes: every read checks the end.
-struct Cursor {
-    const uint8_t* bytes;
-    size_t size;
-    size_t pos;
-    int32_t ok;
-
-    uint32_t U8()
-    {
-        if (pos >= size) {
-            ok = 0;
-            return 0;
-        }
-        return bytes[pos++];
-    }
-    uint32_t U16() { return U8() | (U8() << 8); }
-    uint32_t U32() { return U16() | (U16() << 16); }
-    uint64_t U64()
-    {
-        const uint64_t lo = U32();
-        return lo | ((uint64_t)U32() << 32);
-    }
-    float F32()
-    {
-        const uint32_t v = U32();
-        float f;
-        memcpy(&f, &v, 4);
-        return f;
-    }
-    double F64()
-    {
-        const uint64_t v = U64();
-        double d;
-        memcpy(&d, &v, 8);
-        return d;
-    }
-    // A frame number or count below NET_MAX_FRAME.
-    int32_t Frame()
-    {
-        const uint32_t v = U32();
-        if (v >= (uint32_t)NET_MAX_FRAME) ok = 0;
-        return (int32_t)(v & (uint32_t)(NET_MAX_FRAME - 1));
-    }
-};
+// A frame number or count below NET_MAX_FRAME.
+int32_t ReadFrame(ByteCursor& c)
+{
+    const uint32_t v = c.U32();
+    if (v >= (uint32_t)NET_MAX_FRAME) c.ok = 0;
+    return (int32_t)(v & (uint32_t)(NET_MAX_FRAME - 1));
+}
 
 int32_t InRange(float v, float lo, float hi)
 {
     return (std::isfinite(v) && v >= lo && v <= hi) ? 1 : 0;
 }
 
-int32_t ReadInput(Cursor& c, OnlinePlayerInput& in)
+int32_t ReadInput(ByteCursor& c, OnlinePlayerInput& in)
 {
     const uint32_t flags = c.U8();
     in.left = (flags & IN_LEFT) ? 1 : 0;
@@ -155,7 +87,7 @@ int32_t ReadInput(Cursor& c, OnlinePlayerInput& in)
            InRange(in.pointerX, -ONLINE_POINTER_LIMIT, ONLINE_POINTER_LIMIT);
 }
 
-int32_t ReadHello(Cursor& c, NetHello& h)
+int32_t ReadHello(ByteCursor& c, NetHello& h)
 {
     h.rulesDigest = c.U64();
     h.packChecksum = c.U64();
@@ -176,16 +108,16 @@ int32_t ReadHello(Cursor& c, NetHello& h)
            (h.mode == 1 || h.mode == 2) && h.lastPickedOption < OPTION_COUNT;
 }
 
-int32_t ReadInputs(Cursor& c, NetInputs& m)
+int32_t ReadInputs(ByteCursor& c, NetInputs& m)
 {
-    m.firstFrame = c.Frame();
+    m.firstFrame = ReadFrame(c);
     m.count = (int32_t)c.U8();
     if (!c.ok || m.count > NET_MAX_INPUTS || m.firstFrame + m.count > NET_MAX_FRAME) return 0;
     for (int32_t i = 0; i < m.count; i++) {
         if (!ReadInput(c, m.inputs[i])) return 0;
     }
-    m.ack = c.Frame();
-    m.senderFrame = c.Frame();
+    m.ack = ReadFrame(c);
+    m.senderFrame = ReadFrame(c);
     return c.ok;
 }
 
@@ -246,14 +178,14 @@ int32_t DecodeNetMessage(const uint8_t* bytes, size_t size, NetMessage& out)
     if (!bytes || size < HEADER_BYTES || bytes[0] != MAGIC0 || bytes[1] != MAGIC1)
         return NET_DECODE_NOT_OURS;
     if (bytes[2] != NET_MESSAGE_VERSION) return NET_DECODE_VERSION;
-    Cursor c{bytes, size, HEADER_BYTES, 1};
+    ByteCursor c{bytes, size, HEADER_BYTES, 1};
     out.kind = (int32_t)bytes[3];
     int32_t ok = 0;
     switch (out.kind) {
     case NET_HELLO: ok = ReadHello(c, out.hello); break;
     case NET_INPUTS: ok = ReadInputs(c, out.inputs); break;
     case NET_DIGEST:
-        out.digest.frame = c.Frame();
+        out.digest.frame = ReadFrame(c);
         out.digest.digest = c.U64();
         ok = c.ok;
         break;

@@ -6,6 +6,7 @@
 #include <cstdlib>  // free
 #include <cstring>  // memcpy, memcmp
 
+#include "base/byte_io.h"              // PutVarint, PutU32, ByteCursor: the file's numbers
 #include "content/level_pack.h"        // LevelPackName, ReadWholeFile, LEVEL_PACK_SIZE
 #include "content/option_catalogue.h"  // OPTION_COUNT
 
@@ -184,17 +185,8 @@ void PredictFrame(const FrameLayout& l, const uint32_t last[MAX_WORDS],
 }
 
 //----------------------------------------------------------------------------------
-// Varints and little-endian numbers
+// Signed differences as varints (byte_io.h writes and reads the numbers)
 //----------------------------------------------------------------------------------
-void PutVarint(std::vector<uint8_t>& out, uint32_t v)
-{
-    while (v >= 0x80u) {
-        out.push_back((uint8_t)(v | 0x80u));
-        v >>= 7;
-    }
-    out.push_back((uint8_t)v);
-}
-
 uint32_t Zigzag(uint32_t diff)  // diff is an int32 difference in two's complement
 {
     return (diff << 1) ^ (uint32_t)((int32_t)diff >> 31);
@@ -203,64 +195,6 @@ uint32_t Zigzag(uint32_t diff)  // diff is an int32 difference in two's compleme
 uint32_t Unzigzag(uint32_t z)
 {
     return (z >> 1) ^ (0u - (z & 1u));
-}
-
-// A bounded cursor over outside bytes: every read checks the end.
-struct Cursor {
-    const uint8_t* bytes;
-    size_t size;
-    size_t pos;
-    int32_t ok;
-
-    uint32_t Byte()
-    {
-        if (pos >= size) {
-            ok = 0;
-            return 0;
-        }
-        return bytes[pos++];
-    }
-    uint32_t U16() { return Byte() | (Byte() << 8); }
-    uint32_t U32() { return U16() | (U16() << 16); }
-    int32_t I32() { return (int32_t)U32(); }
-    uint64_t U64()
-    {
-        const uint64_t lo = U32();
-        return lo | ((uint64_t)U32() << 32);
-    }
-    // At most five bytes; the fifth may hold only the top four bits.
-    uint32_t Varint()
-    {
-        uint32_t v = 0;
-        for (int32_t i = 0; i < 5; i++) {
-            const uint32_t b = Byte();
-            if (!ok) return 0;
-            if (i == 4 && b > 0x0Fu) {
-                ok = 0;
-                return 0;
-            }
-            v |= (b & 0x7Fu) << (7 * i);
-            if (!(b & 0x80u)) return v;
-        }
-        ok = 0;
-        return 0;
-    }
-};
-
-void PutU16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back((uint8_t)v);
-    out.push_back((uint8_t)(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
-void PutU64(std::vector<uint8_t>& out, uint64_t v)
-{
-    PutU32(out, (uint32_t)v);
-    PutU32(out, (uint32_t)(v >> 32));
 }
 
 uint32_t Fnv32(const uint8_t* bytes, size_t size)
@@ -360,7 +294,7 @@ int32_t NextReplayFrame(const Replay& replay, ReplayStreamReader& reader, Replay
     if (reader.runLeft > 0) {
         reader.runLeft--;
     } else {
-        Cursor c{replay.stream.data(), replay.stream.size(), reader.position, 1};
+        ByteCursor c{replay.stream.data(), replay.stream.size(), reader.position, 1};
         const uint32_t tag = c.Varint();
         if (!c.ok) return -1;
         if (!(tag & 1u)) {
@@ -449,13 +383,13 @@ int32_t ReadReplay(const uint8_t* bytes, size_t size, Replay& out)
         return REPLAY_READ_NOT_A_REPLAY;
     }
     if (memcmp(bytes, MAGIC, 4) != 0) return REPLAY_READ_NOT_A_REPLAY;
-    Cursor c{bytes, size, 4, 1};
+    ByteCursor c{bytes, size, 4, 1};
     // The version is judged before the checksum: a newer file is refused as such even
     // when this reader cannot know its layout.
     const uint32_t version = c.U16();
     if (version != 1 && version != 2 && version != REPLAY_FORMAT_VERSION)
         return REPLAY_READ_VERSION;
-    Cursor tail{bytes, size, size - 4, 1};
+    ByteCursor tail{bytes, size, size - 4, 1};
     if (tail.U32() != Fnv32(bytes, size - 4)) return REPLAY_READ_NOT_A_REPLAY;
     if (c.U16() != 0 || c.U32() != REPLAY_RECORD_SIZE) return REPLAY_READ_NOT_A_REPLAY;
 
