@@ -236,8 +236,12 @@ TEST_F(RelayServer, PairsForwardsDropsCutsOffForgetsAndKeepsServing)
     EXPECT_TRUE(host->received.empty());
 
     // A frame over the read limit closes that link: its room's other member hears it.
+    // The server may close while the frame is still going out, so the write may fail.
     std::vector<uint8_t> huge(64 * 1024, 0x22);
-    Send(*third, huge);
+    {
+        ErrorCode ignored;
+        third->ws.write(asio::buffer(huge), ignored);
+    }
     Pump(0.3);
     EXPECT_EQ(third->closed, 1);
     m = Next(*fourth, keep);
