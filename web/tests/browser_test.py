@@ -1212,19 +1212,22 @@ class Run:
         check(state == STATE_PLAY and moving >= 20,
               "no ball in flight before the tab is hidden (state %d, %d pixels moved in 0.3 s)" % (state, moving))
         check(self.page.eval(SET_HIDDEN) == "hidden", "the page does not say it is hidden")
+        # The pause's picture once it has been drawn (a loaded machine may take a few
+        # frames), then a second later: nothing moves.
         time.sleep(0.3)
         state = self.game_state()
-        h1 = self.shot("hidden_1.png")
+        h1 = self.settled(name="hidden_1.png")
         time.sleep(1.0)
         h2 = self.shot("hidden_2.png")
         check(state == STATE_PAUSE, "the game did not pause when the tab was hidden (state %d)" % state)
         still = self.moved(h1, h2)
         check(still <= 2, "%d pixels moved in the second the tab was hidden" % still)
         check(self.page.eval(SET_VISIBLE) == "visible", "the page does not say it shows again")
+        # A ball set going again would never settle, and would differ from h2.
         time.sleep(0.5)
-        v1 = self.shot("hidden_back.png")
+        v1 = self.settled(name="hidden_back.png")
         time.sleep(0.5)
-        v2 = self.shot()
+        v2 = self.shot("hidden_back_2.png")
         state = self.game_state()
         check(state == STATE_PAUSE, "the game did not stay paused when the tab showed again (state %d)" % state)
         back = (self.moved(h2, v1), self.moved(v1, v2))
