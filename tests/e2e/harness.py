@@ -143,6 +143,11 @@ class Game:
         env.update({"DISPLAY": self.display, "LANG": "en_US.UTF-8"})
         env.pop("LANGUAGE", None)
         env.pop("WAYLAND_DISPLAY", None)
+        # Mesa's software renderer starts a thread for every processor of the machine
+        # (not of the test's share of it) and hands each frame round them: drawing on the
+        # game's own thread takes half the processor time, and leaves the rest of the
+        # machine to the cases beside this one.
+        env.setdefault("LP_NUM_THREADS", "0")
         # A run folder without a writable data/ saves into the user's data folder: keep
         # that inside the test's own folder, never in the real HOME.
         env["XDG_DATA_HOME"] = os.path.join(self.tmp, "xdg-data")
