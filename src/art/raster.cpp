@@ -2,7 +2,8 @@
 // game's drawn animations).
 #include "art/raster.h"
 
-#include <cmath>        // sqrtf, floorf, atan2f, cosf, sinf
+#include <cmath>  // sqrtf, floorf, atan2f, cosf, sinf
+
 #include "base/utf8.h"  // DecodeUtf8, Utf8GlyphCount: the block texts are UTF-8
 
 Rgba Mix(Rgba a, Rgba b, float t)

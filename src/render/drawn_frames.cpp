@@ -29,9 +29,9 @@ Image DrawFrameImage(ArtAnimation which, int32_t frame, int32_t language)
     // A frame file in the run folder stands for the drawing: the browser's maths rounds
     // a few sines otherwise than the desktop's, and the web build ships the reference
     // picture of each frame that would come out different there (none on the desktop).
-    // The reference has the English words: a frame with words in another language is
-    // drawn, which in the browser may differ from the desktop's by a rounding, as its
-    // frames without a file do.
+    // The reference has the English words: a frame showing words in another language is
+    // drawn instead (in the browser it may then differ from the desktop's drawing by a
+    // sine's rounding; none of the browser's few frames shows words today).
     const int32_t fileFits =
         which == ART_INTRO || language == LANG_ENGLISH || !FinalFrameShowsWords((int)frame);
     char path[64];
