@@ -168,11 +168,43 @@ void Firework(Raster& r, float t, float start, float cx, float cy, Rgba c, uint3
     }
 }
 
+// The seconds of an ending frame.
+float FinalFrameTime(int frame)
+{
+    return (float)(frame - 1) / 12.0f;  // 0 .. 31.92 s
+}
+// How much the greeting shows at t seconds (in over 1 to 2 s, out over 5.5 to 6.5 s),
+// and the end's words (in over 27 to 28.2 s; the last fade to black takes them along).
+float GreetingAlpha(float t)
+{
+    return Smooth((t - 1.0f) / 1.0f) * (1.0f - Smooth((t - 5.5f) / 1.0f));
+}
+float EndAlpha(float t)
+{
+    return Smooth((t - 27.0f) / 1.2f);
+}
+
+void DrawWord(Raster& r, const FinaleWords& words, FinaleWord w, Rgba top, Rgba bottom,
+              Rgba outline)
+{
+    DrawBlockTextCentred(r, FINALE_WORD_CENTRE_Y[w], words.text[w], FINALE_WORD_CELL[w], top,
+                         bottom, FINALE_WORD_OUTLINE[w], outline);
+}
+
 }  // namespace
 
-void DrawFinalFrame(Raster& r, int frame)
+const FinaleWords FINALE_WORDS_ENGLISH = {
+    {"THE LAST WORLD", "ONE WALL LEFT", "THE END", "THANK YOU, PILOT"}};
+
+int FinalFrameShowsWords(int frame)
 {
-    const float t = (float)(frame - 1) / 12.0f;  // 0 .. 31.92 s
+    const float t = FinalFrameTime(frame);
+    return (GreetingAlpha(t) > 0.0f || EndAlpha(t) > 0.0f) ? 1 : 0;
+}
+
+void DrawFinalFrame(Raster& r, int frame, const FinaleWords& words)
+{
+    const float t = FinalFrameTime(frame);
     // Camera pan over the shared sky.
     const Raster& sky = FinaleSky();
     const int pan = (int)(t * 25.0f) % (sky.width - 640);
@@ -186,12 +218,12 @@ void DrawFinalFrame(Raster& r, int frame)
     } else {
         DrawStars(r, 905u, 300, t * 6.0f, t * 2.0f);
     }
-    const float hello = Smooth((t - 1.0f) / 1.0f) * (1.0f - Smooth((t - 5.5f) / 1.0f));
+    const float hello = GreetingAlpha(t);
     if (hello > 0.0f) {
-        DrawBlockTextCentred(r, 90, "THE LAST WORLD", 4, WithAlpha(MakeRgba(255, 255, 255), hello),
-                             WithAlpha(MakeRgba(150, 190, 255), hello));
-        DrawBlockTextCentred(r, 130, "ONE WALL LEFT", 2, WithAlpha(MakeRgba(220, 230, 255), hello),
-                             WithAlpha(MakeRgba(160, 180, 255), hello));
+        DrawWord(r, words, FINALE_LAST_WORLD, WithAlpha(MakeRgba(255, 255, 255), hello),
+                 WithAlpha(MakeRgba(150, 190, 255), hello), MakeRgba(0, 0, 0));
+        DrawWord(r, words, FINALE_WALL_LEFT, WithAlpha(MakeRgba(220, 230, 255), hello),
+                 WithAlpha(MakeRgba(160, 180, 255), hello), MakeRgba(0, 0, 0));
     }
 
     // The wall: approaches from 5 s, struck at 9.5 s, bursts until 15 s.
@@ -312,16 +344,15 @@ void DrawFinalFrame(Raster& r, int frame)
             if (p < 1.0f) AddLight(r, (int)x + 5, (int)y + 5, MakeRgba(255, 230, 180), 1.0f);
             BrickCell(r, x, y, 10.0f, Mix(MakeRgba(255, 255, 255), BRICK[c.letter % 4], 0.7f), e);
         }
-        const float end = Smooth((t - 27.0f) / 1.2f);
+        const float end = EndAlpha(t);
         if (end > 0.0f) {
             Glow(r, 320.0f, 170.0f, 330.0f, MakeRgba(120, 150, 255), 0.35f * end);
-            DrawBlockTextCentred(r, 250, "THE END", 5, WithAlpha(MakeRgba(255, 255, 255), end),
-                                 WithAlpha(MakeRgba(255, 200, 140), end), 2,
-                                 WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
-            DrawBlockTextCentred(r, 296, "THANK YOU, PILOT", 2,
-                                 WithAlpha(MakeRgba(255, 255, 255), end),
-                                 WithAlpha(MakeRgba(220, 230, 255), end), 1,
-                                 WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
+            DrawWord(r, words, FINALE_THE_END, WithAlpha(MakeRgba(255, 255, 255), end),
+                     WithAlpha(MakeRgba(255, 200, 140), end),
+                     WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
+            DrawWord(r, words, FINALE_THANKS, WithAlpha(MakeRgba(255, 255, 255), end),
+                     WithAlpha(MakeRgba(220, 230, 255), end),
+                     WithAlpha(MakeRgba(20, 10, 40), 0.8f * end));
         }
     }
     // The last second and a half fades to black, where the closing text appears.
@@ -336,7 +367,8 @@ void DrawFinalFrame(Raster& r, int frame)
         for (Rgba& p : r.px) p = Rgba{p.r * in, p.g * in, p.b * in, 1.0f};
 }
 
-int DrawAnimationFrame(ArtAnimation which, int frame, unsigned char* out, int channels)
+int DrawAnimationFrame(ArtAnimation which, int frame, unsigned char* out, int channels,
+                       const FinaleWords* words)
 {
     const int count = which == ART_INTRO ? ART_INTRO_FRAMES : ART_FINAL_FRAMES;
     if (frame < 1 || frame > count || out == nullptr || (channels != 3 && channels != 4)) return 0;
@@ -344,7 +376,7 @@ int DrawAnimationFrame(ArtAnimation which, int frame, unsigned char* out, int ch
     if (which == ART_INTRO)
         DrawIntroFrame(r, frame);
     else
-        DrawFinalFrame(r, frame);
+        DrawFinalFrame(r, frame, words != nullptr ? *words : FINALE_WORDS_ENGLISH);
     RasterToBytes(r, out, channels);
     return 1;
 }

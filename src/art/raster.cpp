@@ -2,8 +2,9 @@
 // game's drawn animations).
 #include "art/raster.h"
 
-#include <cmath>    // sqrtf, floorf, atan2f, cosf, sinf
-#include <cstring>  // strlen
+#include <cmath>  // sqrtf, floorf, atan2f, cosf, sinf
+
+#include "base/utf8.h"  // DecodeUtf8, Utf8GlyphCount: the block texts are UTF-8
 
 Rgba Mix(Rgba a, Rgba b, float t)
 {
@@ -326,36 +327,133 @@ const uint8_t* BlockGlyph(char ch)
     return nullptr;
 }
 
+namespace {
+
+// The accents of the six languages' capitals: two rows of five cells each, drawn over
+// the letter with a row of space between (the cedilla under it, touching).
+enum BlockMark : int {
+    MARK_ACUTE,
+    MARK_GRAVE,
+    MARK_CIRCUMFLEX,
+    MARK_TILDE,
+    MARK_DIAERESIS,
+    MARK_CEDILLA,
+    MARK_COUNT
+};
+struct MarkDef {
+    int firstRow;      // the letter's rows are 0..6
+    const char* rows;  // 2 rows of 5 cells, '#' lit
+};
+constexpr MarkDef MARKS[MARK_COUNT] = {
+    {-3, "...#...#.."}, {-3, ".#.....#.."}, {-3, "..#...#.#."},
+    {-3, ".##.##..#."}, {-3, ".....#.#.."}, {7, "..#...##.."},
+};
+
+// Latin-1's accented capitals (U+00C0..U+00DC) as a letter of the face and a mark; the
+// small ones (U+00E0..U+00FC) are drawn as these, as a..z are drawn as A..Z.
+struct AccentedDef {
+    uint32_t code;
+    char letter;
+    BlockMark mark;
+};
+constexpr AccentedDef ACCENTED[] = {
+    {0xC0, 'A', MARK_GRAVE},      {0xC1, 'A', MARK_ACUTE},      {0xC2, 'A', MARK_CIRCUMFLEX},
+    {0xC3, 'A', MARK_TILDE},      {0xC4, 'A', MARK_DIAERESIS},  {0xC7, 'C', MARK_CEDILLA},
+    {0xC8, 'E', MARK_GRAVE},      {0xC9, 'E', MARK_ACUTE},      {0xCA, 'E', MARK_CIRCUMFLEX},
+    {0xCB, 'E', MARK_DIAERESIS},  {0xCC, 'I', MARK_GRAVE},      {0xCD, 'I', MARK_ACUTE},
+    {0xCE, 'I', MARK_CIRCUMFLEX}, {0xCF, 'I', MARK_DIAERESIS},  {0xD1, 'N', MARK_TILDE},
+    {0xD2, 'O', MARK_GRAVE},      {0xD3, 'O', MARK_ACUTE},      {0xD4, 'O', MARK_CIRCUMFLEX},
+    {0xD5, 'O', MARK_TILDE},      {0xD6, 'O', MARK_DIAERESIS},  {0xD9, 'U', MARK_GRAVE},
+    {0xDA, 'U', MARK_ACUTE},      {0xDB, 'U', MARK_CIRCUMFLEX}, {0xDC, 'U', MARK_DIAERESIS},
+};
+
+struct MarkTable {
+    uint8_t rows[MARK_COUNT][2] = {};
+    MarkTable()
+    {
+        for (int m = 0; m < MARK_COUNT; m++)
+            for (int row = 0; row < 2; row++)
+                for (int col = 0; col < 5; col++)
+                    if (MARKS[m].rows[row * 5 + col] == '#') rows[m][row] |= (uint8_t)(16 >> col);
+    }
+};
+
+}  // namespace
+
+BlockLetter ReadBlockLetter(const char* text, int* length)
+{
+    static const MarkTable marks;  // built once, as the glyph table
+    int32_t bytes = 1;
+    uint32_t code = DecodeUtf8(text, &bytes);
+    *length = (int)bytes;
+    BlockLetter letter;
+    if (code < 128) {
+        letter.rows = BlockGlyph((char)code);
+        return letter;
+    }
+    if (code >= 0xE0 && code <= 0xFC && code != 0xF7) code -= 0x20;
+    for (const AccentedDef& a : ACCENTED) {
+        if (a.code != code) continue;
+        letter.rows = BlockGlyph(a.letter);
+        letter.mark = marks.rows[a.mark];
+        letter.markRow = MARKS[a.mark].firstRow;
+        break;
+    }
+    return letter;
+}
+
+int BlockTextGlyphs(const char* text)
+{
+    return (int)Utf8GlyphCount(text);
+}
+
+int BlockFaceHasEvery(const char* text)
+{
+    int length = 1;
+    for (; *text != '\0'; text += length) {
+        const BlockLetter letter = ReadBlockLetter(text, &length);
+        if (*text != ' ' && letter.rows == nullptr) return 0;
+    }
+    return 1;
+}
+
 int BlockTextWidth(const char* text, int cell)
 {
-    const int n = (int)strlen(text);
+    const int n = BlockTextGlyphs(text);
     return n > 0 ? n * 6 * cell - cell : 0;
 }
 
 void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top, Rgba bottom,
                    int outline, Rgba outlineColour)
 {
-    const int n = (int)strlen(text);
+    // One lit cell at (col, row) of the glyph at gx; the gradient runs over the letter's
+    // seven rows, and a mark above or under takes the colour of the nearer end.
+    const auto cellAt = [&](int pass, int gx, int col, int row) {
+        const int px = gx + col * cell, py = y + row * cell;
+        if (pass == 0) {
+            FillRect(r, px - outline, py - outline, cell + 2 * outline, cell + 2 * outline,
+                     outlineColour);
+            return;
+        }
+        for (int j = 0; j < cell; j++) {
+            const float t = Clamp01((float)(row * cell + j) / (float)(7 * cell - 1));
+            const Rgba c = Mix(top, bottom, t);
+            for (int i = 0; i < cell; i++) Blend(r, px + i, py + j, c);
+        }
+    };
     for (int pass = outline > 0 ? 0 : 1; pass < 2; pass++) {
-        for (int k = 0; k < n; k++) {
-            const uint8_t* g = BlockGlyph(text[k]);
-            if (g == nullptr) continue;
+        int length = 1;
+        for (int k = 0, at = 0; text[at] != '\0'; k++, at += length) {
+            const BlockLetter g = ReadBlockLetter(text + at, &length);
+            if (g.rows == nullptr) continue;
             const int gx = x + k * 6 * cell;
             for (int row = 0; row < 7; row++)
-                for (int col = 0; col < 5; col++) {
-                    if (!(g[row] & (16 >> col))) continue;
-                    const int px = gx + col * cell, py = y + row * cell;
-                    if (pass == 0) {
-                        FillRect(r, px - outline, py - outline, cell + 2 * outline,
-                                 cell + 2 * outline, outlineColour);
-                    } else {
-                        for (int j = 0; j < cell; j++) {
-                            const float t = (float)(row * cell + j) / (float)(7 * cell - 1);
-                            const Rgba c = Mix(top, bottom, t);
-                            for (int i = 0; i < cell; i++) Blend(r, px + i, py + j, c);
-                        }
-                    }
-                }
+                for (int col = 0; col < 5; col++)
+                    if (g.rows[row] & (16 >> col)) cellAt(pass, gx, col, row);
+            if (g.mark == nullptr) continue;
+            for (int row = 0; row < 2; row++)
+                for (int col = 0; col < 5; col++)
+                    if (g.mark[row] & (16 >> col)) cellAt(pass, gx, col, g.markRow + row);
         }
     }
 }

@@ -60,9 +60,26 @@ float ValueNoise(float x, float y, uint32_t seed);
 float Fbm(float x, float y, uint32_t seed, int octaves);
 
 // Block lettering from the 5 x 7 face: each lit cell is a cell x cell square drawn by
-// the callback-free helpers below. Width of a text: chars * 6 * cell - cell.
+// the callback-free helpers below. Texts are UTF-8; small letters are drawn as capitals,
+// and Latin-1's accented letters (À..Ü, à..ü) as their letter with its accent two cells
+// tall over it (a row of space between; the cedilla of Ç under it), so an accented
+// text reaches 3 cells higher than 7 rows (2 lower with a Ç). Width of a text: glyphs
+// (code points) * 6 * cell - cell.
 int BlockTextWidth(const char* text, int cell);
+int BlockTextGlyphs(const char* text);
 const uint8_t* BlockGlyph(char ch);  // 7 rows, bit 4 leftmost; null for unknown
+// One glyph of a text: its letter's 7 rows (null: not in the face, left blank in its
+// place as a space is) and, for an accented letter, the mark's 2 rows from row markRow
+// of the letter's (-3 over it, 7 under it).
+struct BlockLetter {
+    const uint8_t* rows = nullptr;
+    const uint8_t* mark = nullptr;
+    int markRow = 0;
+};
+// The glyph of the character at text (not the terminator) and its bytes in *length.
+BlockLetter ReadBlockLetter(const char* text, int* length);
+// 1 when every character of the text but the spaces has a glyph.
+int BlockFaceHasEvery(const char* text);
 // Filled block text with a vertical gradient and an optional dark outline.
 void DrawBlockText(Raster& r, int x, int y, const char* text, int cell, Rgba top, Rgba bottom,
                    int outline = 0, Rgba outlineColour = MakeRgba(0, 0, 0));

@@ -360,6 +360,12 @@ enum TextId : int32_t {
     TEXT_NOTE_DESYNC_SAVED,   // a notice: this side's replay of a desync, its file's name next
     TEXT_NOTE_DESYNC_FAILED,  // the same replay's file could not be written
 
+    // The ending's words drawn into its picture (block capitals, the order of FinaleWord)
+    TEXT_FINALE_LAST_WORLD,  // over the flight to the last wall
+    TEXT_FINALE_WALL_LEFT,
+    TEXT_FINALE_THE_END,  // under the title at the end
+    TEXT_FINALE_THANKS,
+
     TEXT_COUNT  // not a text: the number of rows of the text table
 };
 

@@ -521,6 +521,11 @@ constexpr TextRow TEXT_TABLE[] = {
     {TEXT_NOTE_DESYNC_FAILED, 40, {"replay of this side not saved", "replay de ce côté non gardé",
           "wiedergabe dieser seite nicht gesichert", "repetición de este lado no guardada",
           "replay di questo lato non salvato", "replay deste lado não guardado"}},
+    // The ending's words, in its picture's block capitals (they fit: finale_words_test)
+    {TEXT_FINALE_LAST_WORLD, FREE, {"THE LAST WORLD", "LE DERNIER MONDE", "DIE LETZTE WELT", "EL ÚLTIMO MUNDO", "L'ULTIMO MONDO", "O ÚLTIMO MUNDO"}},
+    {TEXT_FINALE_WALL_LEFT, FREE, {"ONE WALL LEFT", "IL RESTE UN MUR", "NUR NOCH EINE MAUER", "QUEDA UN MURO", "RESTA UN MURO", "RESTA UM MURO"}},
+    {TEXT_FINALE_THE_END, FREE, {"THE END", "FIN", "ENDE", "FIN", "FINE", "FIM"}},
+    {TEXT_FINALE_THANKS, FREE, {"THANK YOU, PILOT", "MERCI, PILOTE", "DANKE, PILOT", "GRACIAS, PILOTO", "GRAZIE, PILOTA", "OBRIGADO, PILOTO"}},
 };
 // clang-format on
 

@@ -11,7 +11,7 @@
 #include "base/game_state.h"       // STATE_MENU
 #include "game/game.h"             // Game: lives and scores of a duel
 #include "input/input_decode.h"    // ScreenPresses, AnyMoveOnPress
-#include "render/drawn_frames.h"   // DrawIntroFrameImage, DrawFinaleFrameImage
+#include "render/drawn_frames.h"   // DrawIntroFrameImage, DrawFinaleFrameImage, FinaleFramePainter
 #include "render/texts.h"          // CurrentLanguage, DecodeUtf8
 #include "render/texture_set.h"    // TextureSet
 #include "screens/credit_pages.h"  // DrawCreditPageWords, DrawIntroWord, IntroWordAlpha
@@ -454,6 +454,9 @@ void SetUpEndingScreen(EndingScreen& ending)
     ending.attempted = 1;
     if (!ending.finale.prepared) PrepareEndingScreen(ending, nullptr);
     if (ending.finale.count == 0) return;
+    // The frames after the first are drawn as they play, with the words of the language
+    // the player reads now (the first frame, on the card since start-up, shows none).
+    ending.finale.draw = FinaleFramePainter(CurrentLanguage());
     PlayFrameAnimation(ending.finale);
     ending.loaded = 1;
     ending.stage = 0;

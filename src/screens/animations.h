@@ -159,8 +159,10 @@ void DrawCreditsScreen(const CreditsScreen& credits, const BitmapFont* font);
 // that the ending starts without a wait.
 void PrepareEndingScreen(EndingScreen& ending, Image* firstFrame);
 // Ending's enter, on the first frame of a visit: the finale starts to play (prepared
-// first if start-up has not). A finale found incomplete is not looked for again: the
-// ending then ends at once.
+// first if start-up has not), its frames drawn with the words of the current language
+// (CurrentLanguage at this call, so a language chosen in the settings since start-up
+// is the one read). A finale found incomplete is not looked for again: the ending then
+// ends at once.
 void SetUpEndingScreen(EndingScreen& ending);
 void UnloadEndingScreen(EndingScreen& ending);
 // One frame of ending rules; press is a press that moves on (AnyMoveOnPress). Stage 0

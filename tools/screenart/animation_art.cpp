@@ -5,7 +5,7 @@
 #include <string>  // std::string
 
 #include "art.h"
-#include "art/frame_art.h"  // DrawIntroFrame, DrawFinalFrame
+#include "art/frame_art.h"  // DrawIntroFrame, DrawFinalFrame, FINALE_WORDS_ENGLISH
 
 namespace {
 
@@ -28,6 +28,6 @@ bool MakeIntroFrame(const std::string& assets, int frame)
 bool MakeFinalFrame(const std::string& assets, int frame)
 {
     Raster r(ART_FRAME_WIDTH, ART_FRAME_HEIGHT, MakeRgba(0, 0, 0));
-    DrawFinalFrame(r, frame);
+    DrawFinalFrame(r, frame, FINALE_WORDS_ENGLISH);  // the reference: the words in English
     return WritePng(r, FramePath(assets, "final", frame).c_str(), 1);
 }

@@ -1,6 +1,7 @@
 // The screens with the real run folder in a real window: the finale and the intro, drawn
 // by the game as they play, show at every frame number the very pixels of the frame the
-// build's tool wrote for it, on every visit, and need no frame files; an animation of
+// build's tool wrote for it, on every visit, and need no frame files; the finale's words
+// are those of the language chosen before its visit; an animation of
 // files empties when a frame file is missing or broken (looked for once) and ends at a
 // frame that cannot be decoded; and the menu sheet's buttons sit where the menu's hit
 // rectangles are.
@@ -17,8 +18,9 @@
 #include "game/game.h"
 #include "input/input_decode.h"
 #include "raylib.h"
-#include "render/drawn_frames.h"  // DrawFinaleFrameImage
+#include "render/drawn_frames.h"  // DrawFinaleFrameImage, DrawFinaleFrameImageIn
 #include "render/image_stream.h"
+#include "render/texts.h"  // SetLanguageSetting, CurrentLanguage, LANG_*
 #include "screens/animations.h"
 #include "screens/menu_layout.h"
 #include "screens/screen_transition.h"
@@ -193,6 +195,52 @@ TEST_F(ScreensWindow, TheStreamedFinaleShowsTheToolsPictureDueAtEveryFrameNumber
     EXPECT_EQ(ending.finale.count, 0);
     EXPECT_EQ(ending.finale.first.id, 0u);
     UnloadRenderTexture(canvas);
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+// A player who chose another language in the settings after start-up (which drew the
+// finale's first frame ahead, in the language it read then) reads that language in the
+// ending's picture: the greeting's frame shown is the German drawing, not the tool's
+// English one; back in English, the next visit shows the tool's frame again.
+TEST_F(ScreensWindow, TheFinaleShowsTheWordsOfTheLanguageChosenBeforeItsVisit)
+{
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(KORVANE_GAME_DIR), 0);
+    const int32_t before = CurrentLanguage();
+    SetLanguageSetting(LANG_ENGLISH);
+    RenderTexture2D canvas = LoadRenderTexture(640, 480);
+    EndingScreen ending;
+    PrepareEndingScreen(ending, nullptr);  // start-up, in English
+    ASSERT_EQ(ending.finale.count, FINALE_FRAME_COUNT);
+    const int32_t frame = 40;             // the greeting fully shown, 3.25 s in
+    const int32_t due = (frame - 1) * 5;  // the update at which it shows
+    const ScreenPresses none{};
+    ScreenPresses press{};
+    press.anyKey = 1;
+    for (int32_t language : {LANG_GERMAN, LANG_ENGLISH}) {
+        SCOPED_TRACE(LANGUAGES[language].code);
+        SetLanguageSetting(language);  // as the settings page does, between two visits
+        for (int32_t n = 1; n <= due; n++) ASSERT_EQ(EndingFrame(ending, canvas, none), 0) << n;
+        ASSERT_EQ(ending.finale.current, frame - 1);
+        Image shown = CanvasPixels(canvas);
+        Image drawn = DrawFinaleFrameImageIn(language, frame);
+        ImageFormat(&drawn, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        Image tool = FilePixels(ToolFrames("final"), frame);
+        EXPECT_TRUE(SamePixels(shown, drawn)) << "not the frame with this language's words";
+        EXPECT_EQ(SamePixels(shown, tool), language == LANG_ENGLISH ? 1 : 0);
+        UnloadImage(shown);
+        UnloadImage(drawn);
+        UnloadImage(tool);
+        // Skip to the closing text, then leave it: the visit ends.
+        ASSERT_EQ(EndingFrame(ending, canvas, press), 0);
+        ASSERT_EQ(ending.stage, 1);
+        for (int32_t i = 0; i < ENDING_SKIP_GUARD_FRAMES; i++) EndingFrame(ending, canvas, none);
+        ASSERT_EQ(EndingFrame(ending, canvas, press), 1);
+    }
+    UnloadEndingScreen(ending);
+    UnloadRenderTexture(canvas);
+    SetLanguageSetting(before);
     ASSERT_EQ(chdir(cwd), 0);
 }
 

@@ -459,6 +459,11 @@ TEST(TextFit, EveryTextOfTheTableHasAPlace)
           TEXT_PANEL_PLAYER_2, TEXT_WORLD_RANK, TEXT_WORLD_RANK_WEEK, TEXT_WORLD_ALL_TIME,
           TEXT_WORLD_THIS_WEEK})
         placed[id] = 1;
+    // The ending's words, drawn in block letters into its picture: finale_words_test
+    // measures them there.
+    for (int32_t id :
+         {TEXT_FINALE_LAST_WORLD, TEXT_FINALE_WALL_LEFT, TEXT_FINALE_THE_END, TEXT_FINALE_THANKS})
+        placed[id] = 1;
     for (int32_t id = 0; id < TEXT_COUNT; ++id)
         EXPECT_EQ(placed[id], 1) << "text " << id << " (English \"" << LocalTextIn(LANG_ENGLISH, id)
                                  << "\") has no place where it is drawn";
