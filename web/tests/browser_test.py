@@ -316,6 +316,17 @@ STATE_PLAY, STATE_MENU, STATE_CREDITS, STATE_PAUSE, STATE_REPLAY = 3, 8, 10, 12,
 MENU_QUIT_BOX_Y, MENU_QUIT_BOX_H = 232, 78
 
 
+# The pause menu's panel (src/screens/pause_menu.h), canvas pixels.
+PAUSE_PANEL = (152, 136, 152 + 336, 136 + 196)
+
+
+def around_pause_panel(shot):
+    """The canvas with the pause panel blacked out (its focused item pulses)."""
+    pil = shot.pil.copy()
+    pil.paste((0, 0, 0), PAUSE_PANEL)
+    return browser.Image(pil)
+
+
 class CaseFailed(Exception):
     pass
 
@@ -1230,7 +1241,10 @@ class Run:
         v2 = self.shot("hidden_back_2.png")
         state = self.game_state()
         check(state == STATE_PAUSE, "the game did not stay paused when the tab showed again (state %d)" % state)
-        back = (self.moved(h2, v1), self.moved(v1, v2))
+        # The focused item's box pulses once frames run again: the playfield around the
+        # panel is what must stand still.
+        back = (self.moved(around_pause_panel(h2), around_pause_panel(v1)),
+                self.moved(around_pause_panel(v1), around_pause_panel(v2)))
         check(max(back) <= 2, "the ball moved after the tab showed again (%d, %d pixels)" % back)
         self.page.key("Escape", after=0.5)  # out of the game, to the menu
         return "%d pixels moved in 0.3 s of play; paused while hidden and after (%d, %d, %d)" % (
