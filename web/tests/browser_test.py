@@ -1430,6 +1430,7 @@ class Run:
                        {"offline": False, "latency": 20, "downloadThroughput": 1e6, "uploadThroughput": 1e6})
         try:
             self.reload_to_title("title_slow_start.png")
+            title_ms = int(self.page.eval("document.documentElement.dataset.titleTime || '0'"))
             time.sleep(0.5)  # the title's first frames take no press
             self.page.key("Enter", after=0.0)
             t0 = time.monotonic()
@@ -1471,6 +1472,7 @@ class Run:
             self.page.send("Network.emulateNetworkConditions",
                            {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
             self.page.send("Network.setCacheDisabled", {"cacheDisabled": False})
+        self.figures["title on a 8 Mbit/s line"] = "%.1f s after the page's start" % (title_ms / 1000.0)
         self.figures["menu on a 8 Mbit/s line"] = "%.1f s after Enter on the title, %.2f s after its pack came" % (
             shown - t0, shown - came)
         return "%r; the menu %.1f s after Enter (%.2f s after the pack came), menu music peak %.3f" % (
