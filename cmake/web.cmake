@@ -78,11 +78,11 @@ function(korvane_web_game)
   list(APPEND page_outputs "${KORVANE_WEB_SITE_DIR}/favicon.png")
   add_custom_target(korvane_web_page ALL DEPENDS ${page_outputs})
 
-  # The assets in four packs: what the title and every screen but two need with the
-  # title's music (fetched before start), the other music, and the few frames of the
-  # intro and of the finale the browser would draw otherwise (fetched after the title
-  # shows, in that order). The packer rewrites
-  # a pack only when its files changed.
+  # The assets in six packs: what the title needs (fetched before start), then, after
+  # the title shows, the files of every other screen, the title's music, the other
+  # music, and the few frames of the intro and of the finale the browser would draw
+  # otherwise (web/pack_assets.py says which file goes where). The packer rewrites a
+  # pack only when its files changed.
   if(NOT IS_DIRECTORY "${KORVANE_WEB_ASSETS_DIR}")
     message(FATAL_ERROR "KORVANE_WEB_ASSETS_DIR='${KORVANE_WEB_ASSETS_DIR}' is not a folder of assets")
   endif()

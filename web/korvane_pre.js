@@ -1,14 +1,16 @@
 // korvane_pre.js — the file side of the page, inside the program's module (linked
 // with --pre-js, so it sees FS and IDBFS). On the main thread only (the workers of the
 // game's threads load the same script and use the main thread's files):
-// - before main: the core pack's files written under /assets, and /data mounted on
-//   IndexedDB and filled from it;
+// - before main: the core pack's files (what the title needs) written under /assets,
+//   and /data mounted on IndexedDB and filled from it;
 // - every file the game writes under /data (high scores, preferences, settings,
 //   replays, the player's levels) is synced back to IndexedDB at once, whatever code
 //   wrote it: closing a file opened for writing, a rename, a removal all count;
 // - a GIF recording, once its file is closed, is offered as a download and dropped
 //   from the page's memory;
-// - the late packs (intro and finale frames) are written when the page has them.
+// - the late packs (the other screens' files, the music, the intro's and the finale's
+//   frames) are written when the page has them;
+// - an asset the game looks for before its pack has come is noted (missedAssets).
 if (typeof document !== 'undefined') {
   var korvane = Module.korvane = Module.korvane || {};
   korvane.steps = 0;          // game steps run (60 a second)
@@ -17,6 +19,12 @@ if (typeof document !== 'undefined') {
   korvane.syncErrors = 0;
   korvane.downloads = [];     // GIF recordings offered
   korvane.filesWritten = {};  // pack name -> 1 once its files are in
+  korvane.shipped = korvane.shipped || {};  // '/assets/...' -> its pack (the page fills it)
+  // Assets of the site the game looked for before their pack had come, each
+  // {path, pack, state, started}: none is expected (the game waits for a pack's files
+  // before it opens them), so the page's tests check that this stays empty.
+  korvane.missedAssets = [];
+  var writingPack = false;
 
   korvane.makeFolders = function (path) {
     var parts = path.split('/').filter(function (p) { return p.length > 0; });
@@ -30,11 +38,13 @@ if (typeof document !== 'undefined') {
   // A pack's files into the file system. The files keep views into the pack's bytes
   // (no copy): the pack stays in memory as long as its files do.
   korvane.writePack = function (name, entries, bytes) {
+    writingPack = true;  // the file system's own look-ups of the files it creates
     for (var i = 0; i < entries.length; i++) {
       var path = '/' + entries[i][0], offset = entries[i][1], size = entries[i][2];
       korvane.makeFolders(path.substring(0, path.lastIndexOf('/')));
       FS.writeFile(path, bytes.subarray(offset, offset + size), { canOwn: true });
     }
+    writingPack = false;
     korvane.filesWritten[name] = 1;
   };
 
@@ -76,6 +86,27 @@ if (typeof document !== 'undefined') {
     try { FS.unlink(path); } catch (e) { /* gone already */ }
   }
 
+  // Every look-up of a path goes through FS.lookupPath (open, stat, access); one that
+  // fails for a file the site ships was made before that file's pack came. The game
+  // also looks for files the site does not ship (the animations' frames it draws
+  // itself), which are no fault.
+  function watchAssetLookups() {
+    var lookupPath = FS.lookupPath;
+    FS.lookupPath = function (path) {
+      try {
+        return lookupPath.apply(FS, arguments);
+      } catch (e) {
+        var p = writingPack ? '' : absolute(path);
+        var pack = p && korvane.shipped[p];
+        if (pack && !korvane.filesWritten[pack] && korvane.missedAssets.length < 100) {
+          korvane.missedAssets.push({ path: p, pack: pack, state: korvane.state === undefined ? -1 : korvane.state,
+                                      started: korvane.started ? 1 : 0 });
+        }
+        throw e;
+      }
+    };
+  }
+
   function watchWrites() {
     var close = FS.close;
     FS.close = function (stream) {
@@ -109,6 +140,7 @@ if (typeof document !== 'undefined') {
   Module.preRun.push(function () {
     var core = korvane.corePack;
     if (core) korvane.writePack('core', core.entries, core.bytes);
+    watchAssetLookups();
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('korvane-data');

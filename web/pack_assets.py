@@ -1,27 +1,36 @@
 #!/usr/bin/python3
-"""pack_assets.py --assets DIR --out SITE — the run folder's assets in four packs for
-the page: core.pack (everything the title and the screens need, fetched before the
-game starts), music.pack (the tracks after the title's), intro.pack and final.pack
-(the frames of the two animations that the browser would not draw exactly as the desktop
-does: see --frames), the last three fetched after the title shows. Each pack is its files one after the other; packs.json lists,
-for each pack, its file, its size and [path, offset, size] of every file, the paths
-as the game opens them (assets/...). A pack whose files have not changed (names,
-sizes, times) is left as it is."""
+"""pack_assets.py --assets DIR --out SITE — the run folder's assets in six packs for
+the page: core.pack (what the program opens before the title's first frame, fetched
+before it starts), then, fetched one after the other once the title shows:
+screens.pack (the files of every other screen: sprites, sounds, pictures, levels),
+theme.pack (the title's and the menu's music), music.pack (the other tracks), and
+intro.pack and final.pack (the frames of the two animations that the browser would
+not draw exactly as the desktop does: see --frames). Each pack is its files one after
+the other; packs.json lists, for each pack, its file, its size and [path, offset,
+size] of every file, the paths as the game opens them (assets/...). A pack whose files
+have not changed (names, sizes, times) is left as it is."""
 import argparse
 import hashlib
 import json
 import os
 import sys
 
-LATE = ("intro", "final")  # folders under assets/ fetched after the title
-TITLE_MUSIC = "music/Korvane."  # the title's and the menu's track; the others come later
+# What the game opens before its first frame in the browser: the title's three
+# pictures, the font and menu sheets (start_up_loads.cpp's first screens) and the
+# menu's background (InitMainMenu). Everything else waits for the screens pack.
+CORE = ("title/media.png", "credits/credit_b.png", "mavoki/Logo_Eng.png",
+        "sprites/FONTE.png", "sprites/MENU.png", "sprites/Korvane.png")
+LATE = ("intro", "final")  # folders under assets/ with packs of their own
+THEME = "music/Korvane."  # the title's and the menu's track
 
 
 def group_of(rel):
+    if rel in CORE:
+        return "core"
     top = rel.split("/", 1)[0]
-    if top == "music" and not rel.startswith(TITLE_MUSIC):
-        return "music"
-    return top if top in LATE else "core"
+    if top == "music":
+        return "theme" if rel.startswith(THEME) else "music"
+    return top if top in LATE else "screens"
 
 
 def read_digests(path):
@@ -62,15 +71,16 @@ def main():
         sys.exit(f"pack_assets: {assets} is not a folder")
     os.makedirs(args.out, exist_ok=True)
 
-    groups = {"core": [], "music": [], "intro": [], "final": []}
+    groups = {"core": [], "screens": [], "theme": [], "music": [], "intro": [], "final": []}
     for dirpath, dirnames, filenames in os.walk(assets):
         dirnames.sort()
         for name in sorted(filenames):
             full = os.path.join(dirpath, name)
             rel = os.path.relpath(full, assets).replace(os.sep, "/")
             groups[group_of(rel)].append((rel, full))
-    if not groups["core"]:
-        sys.exit(f"pack_assets: no assets in {assets}")
+    missing = set(CORE) - {rel for rel, _ in groups["core"]}
+    if missing:
+        sys.exit(f"pack_assets: {assets} lacks what the title needs: {', '.join(sorted(missing))}")
     if args.frames or args.web_digests:
         for rel, full in differing_frames(args.frames, args.web_digests):
             groups[rel.split("/", 1)[0]].append((rel, full))

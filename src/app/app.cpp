@@ -1921,6 +1921,7 @@ int32_t StartUpKorvane()
     loads.credits = &intro;
     loads.ending = &ending;
     loads.music = &music;
+    loads.sounds = &sfxBank;  // loaded by LoadFirstScreens, or later in the browser
     BeginStartUpLoads(startUpLoads, loads);
     // The folders of the player's files, logged while information lines still show.
     FindUserDirs(userDirs);
@@ -2004,7 +2005,6 @@ int32_t StartUpKorvane()
     // the textures, the high-score screen, the credit pictures, the animations' first
     // frames and the other music tracks follow in the title's frames (UpdateFrame).
     LoadFirstScreens(startUpLoads);
-    LoadSfxBank(&sfxBank);
     InitCanvas(canvas, textures);
     if (textures.fontLoaded) {
         MakeOverlayFont(textures);

@@ -5,10 +5,11 @@
 // step's picture is drawn once (DrawFrame, buffers swapped), so the game runs at 60
 // steps a second on a 30, 60, 120 or 144 Hz display alike and draws no picture that
 // the display would not show.
-// The page (web/index.html) fetches the assets, keeps data/ in the browser's
-// IndexedDB, fetches the music after the title's and the intro's and the finale's
-// frames after the title shows (first what the current screen waits for), and offers
-// each finished GIF recording as a download. A hidden tab pauses a game as a lost
+// The page (web/index.html) fetches what the title needs before the program starts,
+// keeps data/ in the browser's IndexedDB, fetches the rest after the title shows (the
+// other screens' files, the title's music, the other music, the intro's and the
+// finale's frames; first what the current screen waits for), and offers each finished
+// GIF recording as a download. A hidden tab pauses a game as a lost
 // focus does on the desktop; the page's sound button mutes the game.
 #include <emscripten.h>
 #include <emscripten/html5.h>  // the page's events
@@ -18,8 +19,9 @@
 
 #include "app/app.h"  // StartUpKorvane, UpdateFrame, DrawFrame, KorvaneState, NoteFocusLost, WatchReplayBytes
 #include "app/frame_clock.h"     // FrameClock, AdvanceFrameClock
-#include "audio/music_player.h"  // SetMusicFilesGate, MusicTrackForState
-#include "base/game_state.h"     // STATE_CREDITS, STATE_ENDING
+#include "app/start_up_loads.h"  // SetStartUpFilesGate
+#include "audio/music_player.h"  // SetMusicFilesGate, MusicTrackForState, MUSIC_KORVANE
+#include "base/game_state.h"     // STATE_TITLE, STATE_CREDITS, STATE_ENDING
 #include "input/input.h"         // AssumeInputDevice, INPUT_DEVICE_TOUCH
 #include "raylib.h"  // PollInputEvents, SwapScreenBuffer, SetMasterVolume, SetWindowSize
 
@@ -29,29 +31,65 @@ FrameClock frameClock;
 int32_t framesShown = 0;
 double stepsRun = 0.0;  // game steps since start (a double: JavaScript's number)
 
-// The credits play the intro's frames, the ending the finale's: until the page has
-// written them all, those screens wait (the page shows how far the fetch has come and
-// fetches that pack before any other). Asked once a frame with the current state, so
-// the page also learns when a screen plays music from the late pack (a game, the
-// credits, the tables, the ending): that pack then comes next.
-int32_t WebScreenFilesReady(int32_t state)
+// 1 once the page has written the files of the pack of that name (web/pack_assets.py
+// makes the packs, web/index.html fetches them).
+int32_t WebPackWritten(const char* pack)
 {
-    const char* group = state == STATE_CREDITS ? "intro" : (state == STATE_ENDING ? "final" : "");
-    const int32_t lateMusic = MusicTrackForState((GameStateNumber)state, 0) > 0 ? 1 : 0;
     return EM_ASM_INT(
-        { return Module.korvaneFilesReady ? Module.korvaneFilesReady(UTF8ToString($0), $1) : 1; },
-        group, lateMusic);
+        {
+            var k = Module.korvane;
+            return k && k.filesWritten && k.filesWritten[UTF8ToString($0)] ? 1 : 0;
+        },
+        pack);
 }
 
-// The music after the title's comes in a pack of its own after the title shows: until
-// the page has written it, a switch to one of those tracks is silent (the music player
-// starts it when it comes).
-int32_t WebMusicFilesReady()
+// The pack that holds a music track's file: the title's (and the menu's) in one of its
+// own, the four others together.
+const char* MusicPackOfTrack(int32_t track)
 {
-    return EM_ASM_INT({
-        var k = Module.korvane;
-        return k && k.filesWritten && k.filesWritten.music ? 1 : 0;
-    });
+    return track == MUSIC_KORVANE ? "theme" : "music";
+}
+
+// Every screen but the title needs the files of the pack the page fetches first after
+// the title shows (the sprites, sounds and pictures); the credits also play the intro's
+// frames, the ending the finale's. Until the page has written the pack a screen needs,
+// that screen waits (the page shows how far the fetch has come and fetches that pack
+// before any other). Asked once a frame with the current state, so the page also
+// learns which pack holds the music the screen plays: that pack then comes next.
+int32_t WebScreenFilesReady(int32_t state)
+{
+    const char* group = "";
+    if (state != STATE_TITLE && !WebPackWritten("screens")) {
+        group = "screens";
+    } else if (state == STATE_CREDITS) {
+        group = "intro";
+    } else if (state == STATE_ENDING) {
+        group = "final";
+    }
+    const int32_t track = MusicTrackForState((GameStateNumber)state, 0);
+    const char* musicPack = track < 0 ? "" : MusicPackOfTrack(track);
+    return EM_ASM_INT(
+        {
+            return Module.korvaneFilesReady
+                       ? Module.korvaneFilesReady(UTF8ToString($0), UTF8ToString($1))
+                       : 1;
+        },
+        group, musicPack);
+}
+
+// The title's track and the others come in packs of their own after the title shows:
+// until the page has written a track's pack, a switch to that track is silent (the
+// music player starts it when it comes).
+int32_t WebMusicFilesReady(int32_t track)
+{
+    return WebPackWritten(MusicPackOfTrack(track));
+}
+
+// The loads start-up leaves for the title's frames read the files of the pack every
+// screen but the title needs.
+int32_t WebStartUpFilesReady()
+{
+    return WebPackWritten("screens");
 }
 
 // The page sizes the canvas's box in whole device pixels (web/index.html); the drawing
@@ -171,6 +209,9 @@ static void TakeServerFromPage()
 int main()
 {
     TakeServerFromPage();
+    // Start-up asks these: only the title's files are there when the program starts.
+    SetStartUpFilesGate(WebStartUpFilesReady);
+    SetMusicFilesGate(WebMusicFilesReady);
     StartUpKorvane();
     // The page sizes the canvas's box and owns fullscreen (its game area, the canvas
     // letterboxed in it). raylib's web backend would answer both events by resizing the
@@ -185,7 +226,6 @@ int main()
             { return window.matchMedia && matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
         AssumeInputDevice(INPUT_DEVICE_TOUCH);
     SetScreenFilesGate(WebScreenFilesReady);
-    SetMusicFilesGate(WebMusicFilesReady);
     emscripten_set_main_loop(WebFrame, 0, 0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>  // snprintf
 
 #include "audio/music_player.h"   // LoadTitleMusic's pending tracks, OpenNextMusicTrack
+#include "audio/sfx_bank.h"       // LoadSfxBank
 #include "raylib.h"               // Image, UnloadImage
 #include "render/drawn_frames.h"  // DrawIntroFrameImage, DrawFinaleFrameImage
 #include "render/image_stream.h"  // ImageStream
@@ -25,6 +26,7 @@ enum StepKind : int32_t {
     STEP_FINALE,       // the finale's first frame (and its sky), drawn on the worker
     STEP_HIGH_SCORES,  // the high-score screen, which loads its three backgrounds itself
     STEP_MUSIC,        // the next pending music track
+    STEP_SOUNDS,       // the sound effects, when the first screens could not load them
 };
 
 struct Step {
@@ -88,6 +90,7 @@ Plan MakePlan()
     AddItem(plan, path, nullptr);
     TextureSetSlotPath(TEXTURE_SLOT_MENU, path);
     AddItem(plan, path, nullptr);
+    AddStep(plan, STEP_SOUNDS, 0, nullptr, nullptr, 0);
     for (int32_t slot = 0; slot < TEXTURE_SET_SLOTS; slot++) {
         if (slot == TEXTURE_SLOT_FONT || slot == TEXTURE_SLOT_MENU) continue;
         TextureSetSlotPath(slot, path);
@@ -136,6 +139,31 @@ Image TakeImage(StartUpLoads& loads, int32_t i)
     return image;
 }
 
+void LoadSounds(StartUpLoads& loads)
+{
+    if (loads.soundsLoaded || loads.to.sounds == nullptr) return;
+    LoadSfxBank(loads.to.sounds);
+    loads.soundsLoaded = 1;
+}
+
+StartUpFilesGate filesGate = nullptr;
+
+int32_t RestFilesHere()
+{
+    return (filesGate == nullptr || filesGate()) ? 1 : 0;
+}
+
+// The gate has opened: the first screens' decoder (done with its five) makes way for
+// one that decodes the rest of the list, from the first picture after theirs.
+void StreamTheRest(StartUpLoads& loads)
+{
+    const Plan& plan = ThePlan();
+    CloseImageStream(loads.images);
+    loads.images = OpenImageStream(plan.items + EARLY_IMAGE_COUNT,
+                                   plan.itemCount - EARLY_IMAGE_COUNT, DECODE_AHEAD);
+    loads.streamedAll = 1;
+}
+
 void RunStep(StartUpLoads& loads, const Step& step)
 {
     Image image = step.item >= 0 ? TakeImage(loads, step.item) : Image{};
@@ -146,18 +174,28 @@ void RunStep(StartUpLoads& loads, const Step& step)
     case STEP_FINALE: PrepareEndingScreen(*loads.to.ending, &image); break;
     case STEP_HIGH_SCORES: InitHighScoreScreen(*loads.to.highScores, *loads.to.textures); break;
     case STEP_MUSIC: OpenNextMusicTrack(loads.to.music); break;
+    case STEP_SOUNDS: LoadSounds(loads); break;
     }
     if (image.data != nullptr) UnloadImage(image);
 }
 
 }  // namespace
 
+void SetStartUpFilesGate(StartUpFilesGate gate)
+{
+    filesGate = gate;
+}
+
 void BeginStartUpLoads(StartUpLoads& loads, const StartUpRecords& to)
 {
     loads = StartUpLoads{};
     loads.to = to;
     const Plan& plan = ThePlan();
-    loads.images = OpenImageStream(plan.items, plan.itemCount, DECODE_AHEAD);
+    // Decoding a file that has not come yet would give an empty picture: the decoder
+    // then takes the first screens' only.
+    loads.streamedAll = RestFilesHere();
+    loads.images = OpenImageStream(
+        plan.items, loads.streamedAll ? plan.itemCount : EARLY_IMAGE_COUNT, DECODE_AHEAD);
 }
 
 void LoadFirstScreens(StartUpLoads& loads)
@@ -168,6 +206,7 @@ void LoadFirstScreens(StartUpLoads& loads)
     FillTextureSetSlot(*loads.to.textures, TEXTURE_SLOT_MENU, early[EARLY_MENU]);
     SetUpTitleSequenceFrom(*loads.to.title, early[EARLY_TITLE_PICTURE], early[EARLY_TITLE_CREDIT],
                            early[EARLY_LOGO]);
+    if (loads.streamedAll) LoadSounds(loads);
 }
 
 int32_t ContinueStartUpLoads(StartUpLoads& loads, int32_t finish, int32_t quiet)
@@ -175,6 +214,10 @@ int32_t ContinueStartUpLoads(StartUpLoads& loads, int32_t finish, int32_t quiet)
     if (loads.done) return 1;
     loads.frames++;
     if (!finish && loads.frames == 1) return 0;
+    if (!loads.streamedAll) {
+        if (!RestFilesHere()) return 0;
+        StreamTheRest(loads);
+    }
     const Plan& plan = ThePlan();
     const double start = NowMs();
     while (loads.step < plan.stepCount) {

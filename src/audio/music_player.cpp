@@ -42,9 +42,9 @@ void SetMusicFilesGate(MusicFilesGate gate)
     filesGate = gate;
 }
 
-static int32_t TrackFilesHere()
+static int32_t TrackFilesHere(int32_t t)
 {
-    return (filesGate == nullptr || filesGate()) ? 1 : 0;
+    return (filesGate == nullptr || filesGate(t)) ? 1 : 0;
 }
 
 // Opens track t and gives it the player's level (a stream opens at 0.5, the level of
@@ -63,8 +63,8 @@ void LoadTitleMusic(MusicPlayer* player)
 {
     if (player == nullptr) return;
     std::memset(player, 0, sizeof(*player));
-    OpenTrack(player, 0);
-    for (int32_t t = 1; t < kMusicTrackCount; t++) player->pending[t] = 1;
+    for (int32_t t = 0; t < kMusicTrackCount; t++) player->pending[t] = 1;
+    if (TrackFilesHere(0)) OpenTrack(player, 0);
     player->current = 0;
     player->ready = 1;
     player->volume = 32;
@@ -73,9 +73,9 @@ void LoadTitleMusic(MusicPlayer* player)
 
 int32_t OpenNextMusicTrack(MusicPlayer* player)
 {
-    if (player == nullptr || player->ready == 0 || !TrackFilesHere()) return 0;
+    if (player == nullptr || player->ready == 0) return 0;
     for (int32_t t = 0; t < kMusicTrackCount; t++) {
-        if (player->pending[t] == 1) {
+        if (player->pending[t] == 1 && TrackFilesHere(t)) {
             OpenTrack(player, t);
             return 1;
         }
@@ -106,7 +106,7 @@ void SwitchMusicTrack(MusicPlayer* player, int32_t t)
 {
     if (player == nullptr || player->ready == 0) return;
     if (t < 0 || t >= kMusicTrackCount || t == player->current) return;
-    if (player->pending[t] == 1 && TrackFilesHere()) OpenTrack(player, t);  // its first use
+    if (player->pending[t] == 1 && TrackFilesHere(t)) OpenTrack(player, t);  // its first use
     // Stopping rewinds, so the next track (and this one, when it comes back) starts over.
     if (player->loaded[player->current] == 1) StopMusicStream(player->tracks[player->current]);
     player->current = t;
@@ -117,8 +117,8 @@ void UpdateMusic(MusicPlayer* player)
 {
     if (player == nullptr || player->ready == 0) return;
     const int32_t t = player->current;
-    if (player->pending[t] == 1 && TrackFilesHere()) {
-        OpenTrack(player, t);  // switched to before its file came
+    if (player->pending[t] == 1 && TrackFilesHere(t)) {
+        OpenTrack(player, t);  // switched to (or the title's) before its file came
         if (player->loaded[t] == 1) PlayMusicStream(player->tracks[t]);
     }
     if (player->loaded[t] == 1) UpdateMusicStream(player->tracks[t]);

@@ -43,17 +43,20 @@ Music OpenMusicTrack(const char* path);
 void LoadMusic(MusicPlayer* player);
 // The same for a quick start: only track 0 (the title's) is opened and started; the
 // others are pending, opened by OpenNextMusicTrack in the frames after the first, or
-// when they are first switched to.
+// when they are first switched to. In the browser the title's track too may still be
+// on its way: it is then pending and current, and starts when its file comes.
 void LoadTitleMusic(MusicPlayer* player);
-// Opens the lowest pending track, at the player's level. Returns 1 when one was
-// pending, 0 when none is left (or their files are not there yet, see below).
+// Opens the lowest pending track whose file is there, at the player's level. Returns 1
+// when one was opened, 0 when none is left (or their files are not there yet, see
+// below).
 int32_t OpenNextMusicTrack(MusicPlayer* player);
 
-// The browser's: 1 once the files of the tracks after the title's are there (the page
-// fetches them after the title shows). Until then a pending track stays pending; a
-// switch to it makes it current and silent, and UpdateMusic opens and starts it when
-// its file comes. Null (the desktop): the files are always there.
-using MusicFilesGate = int32_t (*)();
+// The browser's: 1 once the file of track t is there (the page fetches the title's
+// track and the others in packs of their own after the title shows). Until then the
+// track stays pending; a switch to it makes it current and silent, and UpdateMusic
+// opens and starts it when its file comes. Null (the desktop): the files are always
+// there.
+using MusicFilesGate = int32_t (*)(int32_t track);
 void SetMusicFilesGate(MusicFilesGate gate);
 
 // Limits level to 0..64, stores it and applies level / 64 to every opened track.

@@ -8,6 +8,8 @@ Cases, in one browser whose profile lives as long as the run:
   title      the page loads and the canvas shows the title picture (compared with the
              picture in the site's own pack, at any strength of its fade), without a
              script error
+  title_bytes  the page had fetched at most 3,000,000 bytes when the title showed (its
+             own count), and the game had looked for no file of a pack still on its way
   download_size  the page's files and every pack it lists, at most 20,000,000 bytes
   world_page_replay  korvane_server serving this build under /play/: an uploaded game
              verified, the tables page's link to it opens its replay in the page
@@ -53,6 +55,10 @@ Cases, in one browser whose profile lives as long as the run:
   worker_once  each page load fetches korvane.js and korvane.worker.js once
   late_order on an 8 Mbit/s line, the credits chosen at once get the intro's frames
              before the music, and the wait counts them in MB of 10^6 bytes
+  slow_start on an 8 Mbit/s line, Enter as soon as the title shows: the title's
+             picture stays while the other screens' files come (the page counts
+             them), then the menu shows as on a fast line, its music plays once its
+             pack has come, and the game looked for no file before its pack came
   no_isolation  served without the isolation headers, the page tells the player, in
              plain words, and the site's owner what to send
   two_tabs   a second tab waits while the first plays, and starts once it is closed
@@ -334,6 +340,7 @@ class CaseFailed(Exception):
 # The whole game in 20 MB: what the page fetches before the title, and in all (bytes;
 # sizes are not noisy, so over the limit fails).
 SITE_BYTES_MAX = 20_000_000
+TITLE_BYTES_MAX = 3_000_000
 SITE_FILES = ("index.html", "favicon.png", "korvane.js", "korvane.wasm", "korvane.worker.js", "packs.json")
 
 
@@ -704,6 +711,21 @@ class Run:
             traceback.print_exc()
 
     # --------------------------------------------------------------- cases
+    def case_title_bytes(self):
+        """What the page had fetched when the title showed (its own count, at the first
+        frame), against the goal; and nothing the game asked for was still on its way."""
+        n = getattr(self, "title_bytes", None)
+        check(n is not None, "the page did not count its bytes before the title")
+        check(n <= TITLE_BYTES_MAX, "%d bytes fetched before the title, over %d" % (n, TITLE_BYTES_MAX))
+        missed = self.missed_assets()
+        check(not missed, "the game looked for files before their pack came: %r" % missed[:5])
+        return "%d bytes before the title" % n
+
+    def missed_assets(self):
+        """The site's files the game looked for before their pack had come (the page's
+        note since its last load)."""
+        return self.page.eval("Module.korvane.missedAssets || null")
+
     def case_download_size(self):
         """Everything the page can fetch: its files and every pack packs.json lists."""
         index = json.loads(self.site.read("packs.json").decode("utf-8"))
@@ -792,7 +814,7 @@ class Run:
         return self.settled(name=name)
 
     def case_layout(self):
-        self.to_menu("menu_page1.png")
+        self.menu_reference = self.to_menu("menu_page1.png")
         self.state["on_menu"] = True
         # That Enter was the page's first key: the sound runs and the menu's music
         # reaches the speakers.
@@ -1374,8 +1396,10 @@ class Run:
 
     def case_late_order(self):
         # On a slow line (8 Mbit/s) the credits chosen as soon as the menu shows: the
-        # intro's frames come first (the music under way gives way to them), and while
-        # they come the page counts them in the README's megabytes (10^6 bytes).
+        # intro's frames come right after the screens' files the menu waited for (the
+        # music under way gives way to them, unless it is nearly done: the menu's theme
+        # may be), and while they come the page counts them in the README's megabytes
+        # (10^6 bytes).
         intro = json.loads(self.site.read("packs.json").decode("utf-8"))["packs"]["intro"]["size"]
         self.page.send("Network.enable")
         self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})  # every byte over the line
@@ -1393,9 +1417,11 @@ class Run:
             want = "of %.1f MB" % (intro / 1e6)
             check(text and text.startswith("Loading the intro: ") and text.endswith(want),
                   "the credits wait with %r (the intro is %d bytes: %r)" % (text, intro, want))
-            check(self.page.wait_for("Module.korvane.lateOrder.length > 0", 40), "no late pack came within 40 s")
+            check(self.page.wait_for("Module.korvane.lateOrder.indexOf('intro') >= 0", 40),
+                  "the intro did not come within 40 s")
             order = self.page.eval("Module.korvane.lateOrder")
-            check(order[0] == "intro", "the packs came in the order %r, not the intro first" % order)
+            check(order[0] == "screens" and "music" not in order[:order.index("intro")],
+                  "the packs came in the order %r, not the screens' first and the intro before the music" % order)
             check(self.page.wait_for("Module.korvane.state === %d && document.getElementById('late').style.display"
                                      " === 'none'" % STATE_CREDITS, 5), "the credits did not start once the intro came")
             waited = time.monotonic() - t0
@@ -1406,6 +1432,68 @@ class Run:
         self.page.key("Escape", after=0.5)
         self.figures["credits on a 8 Mbit/s line"] = "%.1f s after the click (the intro: %.1f MB)" % (waited, intro / 1e6)
         return "%r; the credits ran %.1f s after they were chosen" % (text, waited)
+
+    def case_slow_start(self):
+        # On a slow line (8 Mbit/s) the player presses Enter as soon as the title shows:
+        # the menu waits for the screens' pack, the canvas holding the title's picture
+        # and the page counting the pack in MB; once the pack is in the menu shows as it
+        # does on a fast line, and its music plays once the theme's pack has come too.
+        packs = json.loads(self.site.read("packs.json").decode("utf-8"))["packs"]
+        screens = packs["screens"]["size"]
+        seen_lines = len(self.page.console())
+        self.page.send("Network.enable")
+        self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})  # every byte over the line
+        self.page.send("Network.emulateNetworkConditions",
+                       {"offline": False, "latency": 20, "downloadThroughput": 1e6, "uploadThroughput": 1e6})
+        try:
+            self.reload_to_title("title_slow_start.png")
+            title_ms = int(self.page.eval("document.documentElement.dataset.titleTime || '0'"))
+            time.sleep(0.5)  # the title's first frames take no press
+            self.page.key("Enter", after=0.0)
+            t0 = time.monotonic()
+            text = self.page.wait_for("document.getElementById('late').style.display === 'block' &&"
+                                      " document.getElementById('late-text').textContent", 3)
+            waiting = self.shot("menu_waiting.png")
+            want = "of %.1f MB" % (screens / 1e6)
+            check(text and text.startswith("Loading Korvane: ") and text.endswith(want),
+                  "the menu waits with %r (the screens' pack is %d bytes: %r)" % (text, screens, want))
+            # The menu's state, its screen not run: the canvas stays as the title left it.
+            check(self.game_state() == STATE_MENU, "Enter on the title led to state %d" % self.game_state())
+            check(self.menu_shown(waiting) > 12, "the menu shows before its files came")
+            check(not self.page.eval("Module.korvane.filesWritten.screens"),
+                  "the screens' pack was in before the key: the line is not slow")
+            check(self.page.wait_for("Module.korvane.filesWritten.screens === 1", 30),
+                  "the screens' pack did not come within 30 s")
+            came = time.monotonic()
+            ok, _ = self.wait_shot(lambda s: self.menu_shown(s) < 6, 5, step=0.05)
+            shown = time.monotonic()
+            check(ok, "no menu once the screens' pack came")
+            menu = self.settled(name="menu_after_slow_start.png")
+            # The menu's pictures as on the fast line: its title, its background beside
+            # the buttons and the three buttons not selected (the ring of the first one
+            # shimmers, the pad below the buttons moves).
+            ref = getattr(self, "menu_reference", None)
+            if ref is not None:
+                parts = [(0, 0, W, 100)] + MENU_SIDES + BUTTONS[1:]
+                off = max(menu.crop(b).diff(ref.crop(b)) for b in parts)
+                check(off < 1, "the menu after a slow start differs from the fast line's by %.2f" % off)
+            peak = self.page.wait_for("window.__audioPeak() > 0.01 && window.__audioPeak()", 15)
+            check(peak, "no menu music within 15 s of the menu")
+            order = self.page.eval("Module.korvane.lateOrder")
+            check(order[:2] == ["screens", "theme"], "the packs came in the order %r" % order)
+            missed = self.missed_assets()
+            check(not missed, "the game looked for files before their pack came: %r" % missed[:5])
+            failed = [line for line in self.page.console()[seen_lines:] if "failed to load" in line.lower()]
+            check(not failed, "the page's console: %r" % failed[:3])
+        finally:
+            self.page.send("Network.emulateNetworkConditions",
+                           {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            self.page.send("Network.setCacheDisabled", {"cacheDisabled": False})
+        self.figures["title on a 8 Mbit/s line"] = "%.1f s after the page's start" % (title_ms / 1000.0)
+        self.figures["menu on a 8 Mbit/s line"] = "%.1f s after Enter on the title, %.2f s after its pack came" % (
+            shown - t0, shown - came)
+        return "%r; the menu %.1f s after Enter (%.2f s after the pack came), menu music peak %.3f" % (
+            text, shown - t0, shown - came, peak)
 
     def plain_server(self):
         """The site served by a plain static server: no isolation headers."""
@@ -1614,6 +1702,7 @@ def main():
     try:
         run.start()
         run.case("title", run.case_title)
+        run.case("title_bytes", run.case_title_bytes, needs=("title",))
         run.case("download_size", run.case_download_size)
         run.case("layout", run.case_layout, needs=("title",))
         run.case("menu_game", run.case_menu_game, needs=("title",))
@@ -1632,6 +1721,7 @@ def main():
         run.case("favicon", run.case_favicon, needs=("title",))
         run.case("worker_once", run.case_worker_once, needs=("title",))
         run.case("late_order", run.case_late_order, needs=("title",))
+        run.case("slow_start", run.case_slow_start, needs=("title",))
         run.case("no_isolation", run.case_no_isolation, needs=("title",))
         run.case("page_language", run.case_page_language, needs=("title",))
         run.case("world_page_replay", run.case_world_page_replay, needs=("title",))

@@ -2,13 +2,19 @@
 // folder in a real window: once worked through they leave every record as the whole
 // loads at start-up did (same slots, same pixels, same credit pictures in the same
 // order, the high-score screen set up, both animations ready to play); the first frame
-// runs no step, the longer steps wait for a still screen, and a finish does all at once.
+// runs no step, the longer steps wait for a still screen, and a finish does all at once;
+// with the browser's files gate shut nothing after the first screens is read, and once
+// the files have come everything loads as if they had always been there.
 #include "app/start_up_loads.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>  // chdir, getcwd
 
-#include <cstring>  // memcmp
+#include <cstring>     // memcmp
+#include <filesystem>  // copy, create_directories
+#include <string>      // std::string
+
+#include "../../unit/temp_dir.h"  // TempDir
 
 #include "audio/music_player.h"
 #include "raylib.h"
@@ -195,4 +201,91 @@ TEST_F(RunFolderWindow, AnotherScreenFinishesEverythingAtOnce)
     early.Begin();
     early.Release();
     EXPECT_EQ(early.loads.images, nullptr);
+}
+
+namespace {
+
+int32_t restFilesHere = 0;
+int32_t RestFilesHere()
+{
+    return restFilesHere;
+}
+
+void CopyAsset(const std::string& to, const char* path)
+{
+    std::filesystem::create_directories(std::filesystem::path(to + "/" + path).parent_path());
+    std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + path, to + "/" + path,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+// The browser's start: a run folder holding only what the first screens show (the page
+// writes the rest when its pack has come). The decoder must not read ahead into files
+// that are not there, and no step runs, not even for another screen's finish, until
+// the gate opens; then everything loads as from a whole folder.
+TEST_F(RunFolderWindow, WithTheFilesGateShutNothingAfterTheFirstScreensIsRead)
+{
+    TempDir run("korvane-gated-loads");
+    ASSERT_FALSE(run.path().empty());
+    char font[256];
+    char menu[256];
+    TextureSetSlotPath(TEXTURE_SLOT_FONT, font);
+    TextureSetSlotPath(TEXTURE_SLOT_MENU, menu);
+    for (const char* path :
+         {TITLE_PICTURE_FILE, TITLE_CREDIT_FILE, LOGO_FILE, (const char*)font, (const char*)menu})
+        CopyAsset(run.path(), path);
+    ASSERT_EQ(chdir(run.path().c_str()), 0);
+
+    restFilesHere = 0;
+    SetStartUpFilesGate(RestFilesHere);
+    static Records late;
+    late.Begin();
+    EXPECT_EQ(late.title.loaded, 1);
+    EXPECT_EQ(late.textures.fontLoaded, 1);
+    EXPECT_EQ(late.textures.menuLoaded, 1);
+    EXPECT_EQ(late.loads.streamedAll, 0);
+    // Frames of the title and of a screen that asks to finish: nothing is read (time
+    // enough for a decoder that reads ahead to have tried the files that are missing).
+    for (int32_t frame = 0; frame < 30; frame++) {
+        EXPECT_EQ(ContinueStartUpLoads(late.loads, frame % 2, 1), 0);
+        WaitTime(1.0 / 60.0);
+    }
+    EXPECT_EQ(late.textures.sheetLoaded[0], 0);
+    EXPECT_EQ(late.highScores.loaded, 0);
+    EXPECT_EQ(late.credits.creditCount, 0);
+    EXPECT_EQ(late.loads.step, 0);
+
+    // The rest comes: the whole run folder's assets.
+    std::filesystem::copy(std::string(KORVANE_GAME_DIR) + "/assets", run.path() + "/assets",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    restFilesHere = 1;
+    EXPECT_EQ(ContinueStartUpLoads(late.loads, 1, 0), 1);
+    EXPECT_EQ(late.loads.streamedAll, 1);
+    EXPECT_EQ(CountTextureSet(late.textures), TEXTURE_SET_SLOTS);
+    EXPECT_EQ(late.highScores.loaded, 1);
+    EXPECT_EQ(late.credits.creditCount, CREDIT_PICTURE_COUNT);
+    EXPECT_EQ(late.credits.intro.prepared, 1);
+    EXPECT_EQ(late.ending.finale.prepared, 1);
+
+    // The same pictures as a load of the whole folder at once.
+    static TextureSet textures;
+    static CreditsScreen credits;
+    EXPECT_EQ(LoadTextureSet(textures), TEXTURE_SET_SLOTS);
+    SetUpCreditsScreen(credits);
+    for (int32_t w = 0; w < WORLD_COUNT; w++) {
+        EXPECT_TRUE(SameTexture(late.textures.sheets[w], textures.sheets[w])) << "sheet " << w;
+        for (int32_t k = 0; k < PICTURES_PER_WORLD; k++)
+            EXPECT_TRUE(SameTexture(late.textures.pictures[w][k], textures.pictures[w][k]))
+                << w << "/" << k;
+    }
+    EXPECT_TRUE(SameTexture(late.textures.monster, textures.monster));
+    ASSERT_EQ(credits.creditCount, CREDIT_PICTURE_COUNT);
+    for (int32_t i = 0; i < CREDIT_PICTURE_COUNT; i++)
+        EXPECT_TRUE(SameTexture(late.credits.credits[i], credits.credits[i])) << "credit " << i;
+    UnloadTextureSet(textures);
+    UnloadCreditsScreen(credits);
+    SetStartUpFilesGate(nullptr);
+    late.Release();
 }

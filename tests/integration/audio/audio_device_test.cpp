@@ -389,10 +389,12 @@ TEST(MusicPlayer, AQuickStartOpensTheTitleTrackAndTheOthersLaterOrAtFirstUse)
 
 // The browser's late tracks: until their files have come, a pending track stays
 // pending, a switch to it is silent, and the first frame after they come starts it.
+// The title's track and the others come in packs of their own.
+int32_t titleFileHere = 1;
 int32_t lateFilesHere = 0;
-int32_t LateFilesHere()
+int32_t LateFilesHere(int32_t track)
 {
-    return lateFilesHere;
+    return track == 0 ? titleFileHere : lateFilesHere;
 }
 
 TEST(MusicPlayer, TracksWhoseFilesComeLateStartWhenTheyCome)
@@ -402,9 +404,11 @@ TEST(MusicPlayer, TracksWhoseFilesComeLateStartWhenTheyCome)
         MakeWav("assets/music/Thelast.wav", 3.0f);
         MakeOgg("assets/music/Lode.ogg", 3.0f);
         static MusicPlayer p;
+        titleFileHere = 1;
         lateFilesHere = 0;
         SetMusicFilesGate(LateFilesHere);
         LoadTitleMusic(&p);
+        EXPECT_EQ(p.loaded[0], 1);
         EXPECT_EQ(OpenNextMusicTrack(&p), 0) << "no file to open yet";
         EXPECT_EQ(p.pending[1], 1);
         SwitchMusicTrack(&p, 2);
@@ -420,6 +424,42 @@ TEST(MusicPlayer, TracksWhoseFilesComeLateStartWhenTheyCome)
         EXPECT_GT(FeedUntilPlayed(&p, 2, 0.1f), 0.1f);
         EXPECT_EQ(OpenNextMusicTrack(&p), 1);
         EXPECT_EQ(p.loaded[1], 1);
+        SetMusicFilesGate(nullptr);
+        UnloadMusic(&p);
+    });
+}
+
+// The title's own track after the others' (the page fetches it after the title shows):
+// the title starts silent with it current, the frames before it comes open none of it,
+// and it plays from the first frame after it came.
+TEST(MusicPlayer, TheTitlesTrackComingLateStartsWhenItComes)
+{
+    InRunFolder("music_title_late", [] {
+        MakeWav("assets/music/Korvane.wav", 3.0f);
+        MakeWav("assets/music/Thelast.wav", 3.0f);
+        static MusicPlayer p;
+        titleFileHere = 0;
+        lateFilesHere = 1;
+        SetMusicFilesGate(LateFilesHere);
+        testing::internal::CaptureStderr();
+        LoadTitleMusic(&p);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing tried before it came";
+        EXPECT_EQ(p.ready, 1);
+        EXPECT_EQ(p.current, 0);
+        EXPECT_EQ(p.pending[0], 1);
+        EXPECT_EQ(p.loaded[0], 0);
+        EXPECT_EQ(OpenNextMusicTrack(&p), 1) << "a track that is there opens meanwhile";
+        EXPECT_EQ(p.loaded[1], 1);
+        EXPECT_EQ(p.pending[0], 1) << "the title's is passed over";
+        UpdateMusic(&p);
+        EXPECT_EQ(p.loaded[0], 0);
+        titleFileHere = 1;
+        UpdateMusic(&p);
+        EXPECT_EQ(p.loaded[0], 1);
+        EXPECT_EQ(p.pending[0], 0);
+        EXPECT_TRUE(IsMusicStreamPlaying(p.tracks[0]));
+        EXPECT_FALSE(IsMusicStreamPlaying(p.tracks[1]));
+        EXPECT_GT(FeedUntilPlayed(&p, 0, 0.1f), 0.1f);
         SetMusicFilesGate(nullptr);
         UnloadMusic(&p);
     });
