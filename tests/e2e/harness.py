@@ -332,12 +332,12 @@ class Game:
         time.sleep(after)
 
     def screenshot(self, name=None):
-        """The whole root window as a PIL image (saved under OUT_DIR when named)."""
-        path = os.path.join(self.tmp, "root.png")
-        subprocess.run(["import", "-window", "root", path], env=self._xenv(), check=True,
-                       capture_output=True)
-        img = Image.open(path).convert("RGB")
-        img.load()
+        """The whole root window as a PIL image (saved under OUT_DIR when named). Its
+        bytes come raw through a pipe: a PNG made and read back for every shot took four
+        times as long, and the cases poll the screen a few times a second."""
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self._xenv(), check=True, capture_output=True).stdout
+        img = Image.frombytes("RGB", self.screen, raw)
         if name:
             img.save(os.path.join(OUT_DIR, name))
         return img

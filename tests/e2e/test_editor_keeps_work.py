@@ -111,8 +111,9 @@ def test_escape_asks_and_files_are_named():
         g.key("F4", after=0.4)
         ask = g.canvas_shot("keeps_import_asks.png")
         assert differs(back, ask, PANEL) > 10, "F4 did not ask before the import"
-        g.key("Escape", after=0.4)
-        assert differs(back, g.canvas_shot(), (112, 32, 528, 420)) < 3, "Escape on the import changed the editor"
+        g.key("Escape", after=0.1)
+        as_before, _ = harness.wait_for(g, lambda s: differs(back, s, (112, 32, 528, 420)) < 3, 3.0)
+        assert as_before, "Escape on the import changed the editor"
         g.key("F4", after=0.3)
         for _ in range(2):
             g.key("BackSpace", after=0.1)  # "korvane_custom.txt/x" back to the exported file

@@ -9,6 +9,8 @@ import glob
 import os
 import time
 
+from PIL import ImageChops, ImageStat
+
 import harness
 from menu_pages import BESIDE_BUTTONS, CENTRES, MenuPages, leave_game, on_page
 
@@ -20,6 +22,13 @@ NOTICE_COLOUR = (255, 214, 120)
 def whites(img, box):
     """Pixels of white text (the prompts, the labels) in a box."""
     return sum(1 for p in img.crop(box).convert("RGB").getdata() if min(p) >= 235)
+
+
+def picture_changed(a, b):
+    """The pictures above the title's prompt differ clearly (another picture, or a fade)."""
+    box = (0, 0, 640, TITLE_PROMPT_BOX[1])
+    d = ImageChops.difference(a.crop(box).convert("RGB"), b.crop(box).convert("RGB"))
+    return sum(ImageStat.Stat(d).mean) / 3.0 > 30
 
 
 def notice_pixels(img, box):
@@ -48,11 +57,18 @@ def test_title_prompt_blinks_then_the_menu_opens_on_its_first_button():
         counts = []
         for k in range(12):
             shot = g.canvas_shot("prompts_title.png" if k == 0 else None)
+            if k == 0:
+                card = shot
             counts.append(whites(shot, TITLE_PROMPT_BOX))
             time.sleep(0.12)
         assert max(counts) > 150, ("no prompt on the title", counts)
         assert min(counts) < max(counts) / 3, ("the title's prompt does not blink", counts)
         g.move(*BESIDE_BUTTONS)
+        # The first frames of each picture of the sequence take no key: the key goes
+        # down well inside the next picture's time, once the title card has gone.
+        gone, _ = harness.wait_for(g, lambda s: picture_changed(s, card), 5)
+        assert gone, "the title card stays"
+        time.sleep(0.8)
         g.key("Return", after=0.5)
         ok, shot = harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3, "prompts_menu_opened.png")
         assert ok, "no menu after the title"
