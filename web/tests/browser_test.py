@@ -73,6 +73,7 @@ PATH); KORVANE_BROWSER_EVENTS=1 logs the page's key and mouse events to its cons
 """
 import argparse
 import base64
+import contextlib
 import io
 import json
 import os
@@ -1401,11 +1402,7 @@ class Run:
         # may be), and while they come the page counts them in the README's megabytes
         # (10^6 bytes).
         intro = json.loads(self.site.read("packs.json").decode("utf-8"))["packs"]["intro"]["size"]
-        self.page.send("Network.enable")
-        self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})  # every byte over the line
-        self.page.send("Network.emulateNetworkConditions",
-                       {"offline": False, "latency": 20, "downloadThroughput": 1e6, "uploadThroughput": 1e6})
-        try:
+        with self.slow_line():
             self.reload_to_title("title_slow_line.png")
             self.to_menu("menu_slow_line.png")
             t0 = time.monotonic()
@@ -1425,10 +1422,6 @@ class Run:
             check(self.page.wait_for("Module.korvane.state === %d && document.getElementById('late').style.display"
                                      " === 'none'" % STATE_CREDITS, 5), "the credits did not start once the intro came")
             waited = time.monotonic() - t0
-        finally:
-            self.page.send("Network.emulateNetworkConditions",
-                           {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-            self.page.send("Network.setCacheDisabled", {"cacheDisabled": False})
         self.page.key("Escape", after=0.5)
         self.figures["credits on a 8 Mbit/s line"] = "%.1f s after the click (the intro: %.1f MB)" % (waited, intro / 1e6)
         return "%r; the credits ran %.1f s after they were chosen" % (text, waited)
@@ -1441,11 +1434,7 @@ class Run:
         packs = json.loads(self.site.read("packs.json").decode("utf-8"))["packs"]
         screens = packs["screens"]["size"]
         seen_lines = len(self.page.console())
-        self.page.send("Network.enable")
-        self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})  # every byte over the line
-        self.page.send("Network.emulateNetworkConditions",
-                       {"offline": False, "latency": 20, "downloadThroughput": 1e6, "uploadThroughput": 1e6})
-        try:
+        with self.slow_line():
             self.reload_to_title("title_slow_start.png")
             title_ms = int(self.page.eval("document.documentElement.dataset.titleTime || '0'"))
             time.sleep(0.5)  # the title's first frames take no press
@@ -1485,15 +1474,25 @@ class Run:
             check(not missed, "the game looked for files before their pack came: %r" % missed[:5])
             failed = [line for line in self.page.console()[seen_lines:] if "failed to load" in line.lower()]
             check(not failed, "the page's console: %r" % failed[:3])
-        finally:
-            self.page.send("Network.emulateNetworkConditions",
-                           {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-            self.page.send("Network.setCacheDisabled", {"cacheDisabled": False})
         self.figures["title on a 8 Mbit/s line"] = "%.1f s after the page's start" % (title_ms / 1000.0)
         self.figures["menu on a 8 Mbit/s line"] = "%.1f s after Enter on the title, %.2f s after its pack came" % (
             shown - t0, shown - came)
         return "%r; the menu %.1f s after Enter (%.2f s after the pack came), menu music peak %.3f" % (
             text, shown - t0, shown - came, peak)
+
+    @contextlib.contextmanager
+    def slow_line(self):
+        """The page's line at 8 Mbit/s (1 MB a second, 20 ms), no cache: every byte over it."""
+        self.page.send("Network.enable")
+        self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+        self.page.send("Network.emulateNetworkConditions",
+                       {"offline": False, "latency": 20, "downloadThroughput": 1e6, "uploadThroughput": 1e6})
+        try:
+            yield
+        finally:
+            self.page.send("Network.emulateNetworkConditions",
+                           {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            self.page.send("Network.setCacheDisabled", {"cacheDisabled": False})
 
     def plain_server(self):
         """The site served by a plain static server: no isolation headers."""
