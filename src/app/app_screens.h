@@ -2,6 +2,8 @@
 // the screens' files share, and the handlers the table of screens and UpdateFrame in
 // app.cpp call from them. app.cpp holds the frame, the table, start-up and shutdown;
 // each file named below holds one screen's (or one job's) handling:
+//   app_game.cpp          the game being played: StartGame, the level advance, the
+//                         serve, play and game-over screens, the editor's test-play
 //   app_pause.cpp         the pause menu of a game and the controls page
 //   app_replay.cpp        the replay screen, its GIF export, a replay handed in
 //   app_online.cpp        the online page and the online game
@@ -101,6 +103,7 @@ struct AppRecords {
     int32_t touchPlayer = 0;        // the player plays on a touch screen (texts speak of taps)
     int32_t pointerRest = PAUSE_BUTTON_REST_FRAMES;  // frames since the pointer moved
     int32_t gameOverFrames = 0;                      // frames spent in STATE_GAME_OVER
+    int32_t testPlay = 0;   // 1 while the editor's level is played; its end returns there
     int32_t focusLost = 0;  // the window lost the focus (or was minimised): a game pauses
     NoticeBoard notices;    // what the player is told about the files, over any screen
     // Online play: the page, this machine's link, room and session.
@@ -115,11 +118,26 @@ extern AppRecords records;
 //----------------------------------------------------------------------------------
 std::string FileInWorkingDirectory(const char* path);
 void OpenCanvas();
+void SaveSettings();
+
+//----------------------------------------------------------------------------------
+// The game being played at home and the editor's test-play (app_game.cpp)
+//----------------------------------------------------------------------------------
 void ApplyLevelLookTo(Game& g);
+void StartTestPlay();
 int32_t EndTestPlay();
+const MenuChoices& PlayedChoices();
+int32_t AdvanceLevel();
 void DrawGamePlayfield();
 ScreenTransition Drawn(int32_t draw);
+ScreenTransition UpdateServe();
+void DrawServe();
+ScreenTransition UpdatePlay();
+void DrawPlay();
 void EndFinishedGame();
+ScreenTransition UpdateGameOver();
+void DrawGameOver();
+ScreenTransition UpdateLevelDone();
 
 //----------------------------------------------------------------------------------
 // The pause menu and the controls page (app_pause.cpp)
