@@ -12,7 +12,7 @@
 #include "content/settings_file.h"  // OnlineServerFromSettings
 #include "input/input.h"            // LastInputDevice
 #include "raylib.h"                 // GetTime
-#include "render/overlays.h"        // DrawPausedOverlay, DrawPauseButton
+#include "render/overlays.h"        // DrawPausedOverlay
 #include "render/playfield.h"       // DrawPlayfield
 #include "render/texts.h"           // LocalText, LocalTextIn
 #include "replay/replay_store.h"    // SaveDesyncReplay
@@ -178,8 +178,7 @@ void StepOnlineGame(int32_t overControls)
     PumpOnlineGame(onlineGame, now);
     OnlinePlayerInput own = overControls ? OnlinePlayerInput{} : OwnOnlineInput(input);
     const int32_t paused = SessionPaused(session);
-    if (!overControls && !paused && presses.click && PauseButtonOnScreen() &&
-        OnPauseButton(presses.clickX, presses.clickY)) {
+    if (!overControls && !paused && PauseButtonClicked()) {
         own.pause = 1;  // the click on the button neither serves nor fires
         own.firePressed = 0;
     }
@@ -316,8 +315,8 @@ void DrawOnlinePlay()
         DrawOnlineBanner(onlineLobby,
                          LocalText((by & 1) ? TEXT_ONLINE_PAUSED_BY_P1 : TEXT_ONLINE_PAUSED_BY_P2),
                          nullptr);
-    } else if (!paused && session != nullptr && PauseButtonOnScreen()) {
-        DrawPauseButton(PAUSE_BUTTON.x, PAUSE_BUTTON.y, PAUSE_BUTTON.width);
+    } else if (!paused && session != nullptr) {
+        DrawPauseButtonIfShown();
     }
     if (onlineEndText < 0 && onlineFrames < 240) {
         DrawOnlineCorner(onlineLobby,

@@ -59,6 +59,14 @@ int32_t PauseButtonOnScreen()
     return (!game.demo && PauseButtonShown(touchPlayer, pointerRest)) ? 1 : 0;
 }
 
+// A click or tap of this frame on the pause button, while it is shown.
+int32_t PauseButtonClicked()
+{
+    return (presses.click && PauseButtonOnScreen() && OnPauseButton(presses.clickX, presses.clickY))
+               ? 1
+               : 0;
+}
+
 // Pauses the game when the frame asks it: P, Escape or START, the window's focus lost,
 // a click or tap on the pause button, or F1 (which opens the controls page over the
 // pause menu). A demo is never paused. Returns 1 when paused; nothing is drawn in that
@@ -68,10 +76,7 @@ int32_t PauseIfAsked()
     if (game.demo) return 0;
     const int32_t focus = TakeFocusLoss();
     const int32_t help = ScreenKeyPressed(devices, KEY_F1);
-    const int32_t button =
-        (presses.click && PauseButtonOnScreen() && OnPauseButton(presses.clickX, presses.clickY))
-            ? 1
-            : 0;
+    const int32_t button = PauseButtonClicked();
     if (!input.pause && !focus && !help && !button) return 0;
     // A ball in play resumes in play; a serve keeps its state (2 or 6) to return to.
     if (game.state == STATE_PLAY) game.state = STATE_PAUSE;
@@ -147,17 +152,15 @@ ScreenTransition UpdateControls()
 
 void DrawControls()
 {
+    const Texture2D* background = nullptr;  // none: the page over the frozen playfield
     if (controlsFrom == STATE_ONLINE_PLAY) {
         DrawOnlinePlayfield();
-        DrawControlsPage(canvas.hudFont, textures.fontLoaded, nullptr, app.settings.keys,
-                         touchPlayer);
     } else if (controlsFrom == STATE_PAUSE) {
         DrawGamePlayfield();
-        DrawControlsPage(canvas.hudFont, textures.fontLoaded, nullptr, app.settings.keys,
-                         touchPlayer);
     } else {
         OpenCanvas();
-        DrawControlsPage(canvas.hudFont, textures.fontLoaded, &mainMenu.background,
-                         app.settings.keys, touchPlayer);
+        background = &mainMenu.background;
     }
+    DrawControlsPage(canvas.hudFont, textures.fontLoaded, background, app.settings.keys,
+                     touchPlayer);
 }

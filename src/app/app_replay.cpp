@@ -42,12 +42,13 @@ static ScreenDevices& devices = records.devices;
 static GifRecorder& recorder = records.recorder;
 static ReplayRecorder& replayRecorder = records.replayRecorder;
 static UserDirs& userDirs = records.userDirs;
-static Editor& editor = records.editor;
+#ifdef __EMSCRIPTEN__
+static Editor& editor = records.editor;  // its looks file, for the export's levels of world 2
+#endif
 static std::vector<ReplayName>& replayEntries = records.replayEntries;
 static char (&exportSign)[16] = records.exportSign;
 static WorldScores& worldScores = records.worldScores;
 static char (&sharedPackPath)[USER_PATH_MAX] = records.sharedPackPath;
-static int32_t& sharedPackInPlace = records.sharedPackInPlace;
 static NoticeBoard& notices = records.notices;
 
 // The replay screen: the file watched, its Game (apart from the game in play), and the
@@ -129,6 +130,13 @@ static void ApplyReplayLook()
     ApplyLevelLookTo(replayGame);
 }
 
+// What the replay screen makes of replayWatched as ReadReplay left it (read): it plays,
+// or the reason it does not.
+static int32_t WatchedReplayRefusal(int32_t read)
+{
+    return ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
+}
+
 // The first frame: the file read, refused or started at 1x. A world table's replay
 // comes as bytes from the server and is read as any file is: checked, never trusted.
 static void OpenReplay()
@@ -151,14 +159,11 @@ static void OpenReplay()
             uint8_t* bytes = ReadWholeFile(sharedPackPath, &size);
             if (bytes != nullptr && size == sizeof(LevelPack) &&
                 PackChecksum(bytes, size) == replayWatched.start.packChecksum) {
-                SetWorldPackPath(CUSTOM_WORLD, sharedPackPath);
-                ForgetLevelCount(CUSTOM_WORLD);
-                sharedPackInPlace = 1;
+                PutSharedPackInPlace();
             }
             free(bytes);
         }
-        refusal =
-            ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
+        refusal = WatchedReplayRefusal(read);
         if (refusal != REPLAY_VIEW_PLAYS)
             TraceLog(LOG_WARNING, "REPLAY: the world's game %lld refused (%d)",
                      (long long)worldScores.replayId, refusal);
@@ -167,8 +172,7 @@ static void OpenReplay()
         replayWatchedPath = path;
         replayWatched = Replay{};
         const int32_t read = LoadReplayFile(path.c_str(), replayWatched);
-        refusal =
-            ReplayRefusalOf(read, read == REPLAY_READ_OK ? ReplayPackMatches(replayWatched) : 0);
+        refusal = WatchedReplayRefusal(read);
         if (refusal != REPLAY_VIEW_PLAYS)
             TraceLog(LOG_WARNING, "REPLAY: %s refused (%d)", path.c_str(), refusal);
     }

@@ -64,8 +64,8 @@ constexpr int32_t REPLAY_ROW_WORLD = -2;
 //----------------------------------------------------------------------------------
 // Types
 //----------------------------------------------------------------------------------
-// The process-wide records more than one file of src/app/ uses, in start-up order; the
-// one of them is app.cpp's (records), and each file names the fields it uses at its top.
+// The process-wide records more than one file of src/app/ uses, in start-up order.
+// There is one, app.cpp's records; each file names the fields it uses at its top.
 struct AppRecords {
     App app;
     TextureSet textures;
@@ -144,6 +144,7 @@ ScreenTransition UpdateLevelDone();
 //----------------------------------------------------------------------------------
 void OpenControls(int32_t from);
 int32_t PauseButtonOnScreen();
+int32_t PauseButtonClicked();
 int32_t PauseIfAsked();
 void DrawPauseButtonIfShown();
 void LeaveGame();
@@ -179,6 +180,7 @@ void DrawOnlinePlay();
 //----------------------------------------------------------------------------------
 // The high-score screen's world tab and the shared levels (app_world_scores.cpp)
 //----------------------------------------------------------------------------------
+void PutSharedPackInPlace();
 void RestoreOwnWorldPack();
 ScreenTransition UpdateSharedLevels();
 void DrawSharedLevelsPage();

@@ -10,7 +10,7 @@
 
 #include "content/file_io.h"            // WriteFileAtomically
 #include "content/high_scores.h"        // HighScoreTables, HIGH_SCORE_ROWS
-#include "content/level_pack.h"         // LevelPack, ForgetLevelCount
+#include "content/level_pack.h"         // LevelPack, SetWorldPackPath, ForgetLevelCount
 #include "input/input.h"                // LastInputDevice
 #include "levels/custom_levels.h"       // CUSTOM_WORLD, LoadCustomWorld
 #include "net/world_sign.h"             // WorldKeys, LoadOrMakeWorldKeys
@@ -26,7 +26,6 @@
 //----------------------------------------------------------------------------------
 // The program's records this file uses (app_screens.h).
 static App& app = records.app;
-static Canvas& canvas = records.canvas;
 static HighScoreScreen& highScoreScreen = records.highScoreScreen;
 static HighScoreTables& highScores = records.highScores;
 static InputFrame& input = records.input;
@@ -106,6 +105,15 @@ static void StepWorldTabRequests(ScreenTransition& t)
         c.replayFrom = STATE_HIGH_SCORES;
         t.next = STATE_REPLAY;
     }
+}
+
+// The shared level last fetched (its pack at sharedPackPath) in world 2's place: for
+// a game of it, or a world table's replay of one; RestoreOwnWorldPack undoes it.
+void PutSharedPackInPlace()
+{
+    SetWorldPackPath(CUSTOM_WORLD, sharedPackPath);
+    ForgetLevelCount(CUSTOM_WORLD);
+    sharedPackInPlace = 1;
 }
 
 // The player's own world back in world 2's place once a shared level's game is over.
@@ -200,9 +208,7 @@ ScreenTransition UpdateSharedLevels()
         std::string title;
         if (SharedLevelPack(worldScores.playText, pack, title) &&
             WriteFileAtomically(sharedPackPath, &pack, sizeof pack)) {
-            SetWorldPackPath(CUSTOM_WORLD, sharedPackPath);
-            ForgetLevelCount(CUSTOM_WORLD);
-            sharedPackInPlace = 1;
+            PutSharedPackInPlace();
             sharedLevelChosen = worldScores.playId;
             MenuChoices& c = ChangeChoices(t, app.choices);
             c.world = 2;
