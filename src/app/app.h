@@ -1,9 +1,9 @@
 // app.h — the program record App (the dispatcher's state, the player's settings and
 // the menu's choices), the start-up / frame loop / shutdown of the program and the
-// frame dispatcher: UpdateFrame, DrawFrame and RunFrame. The one App is a static of
-// app.cpp, made by start-up; screens never see it: they get its parts by const
-// reference (the menu also the generator its idle demo draws from) and hand back a
-// ScreenTransition.
+// frame dispatcher: UpdateFrame, DrawFrame and RunFrame. The one App is app.cpp's
+// (a field of AppRecords, app_screens.h), made by start-up; screens never see it:
+// they get its parts by const reference (the menu also the generator its idle demo
+// draws from) and hand back a ScreenTransition.
 #pragma once
 
 #include <cstddef>  // size_t
