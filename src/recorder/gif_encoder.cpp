@@ -464,6 +464,57 @@ void MapAndWriteImage(ImageMapping& m, FILE* file, int delay)
     gif::WriteImageBlock(m.ws, file, 0, 0, m.width, m.height, delay, m.palette.tree, nullptr);
 }
 
+// A compact image's second choice of every index of its rectangle (w x h at left, top, in
+// coding order in ws.indices) into ws.either: where the index is 0 the pixel keeps what
+// the file shows, and so does the entry `entryOf` gives for that colour (0: none in this
+// image's table); elsewhere the index itself. lastImage holds what the file shows.
+template <typename EntryOf>
+void FillEither(GifWorkspace& ws, const uint8_t* last, int width, int height, int left, int top,
+                int w, int h, EntryOf entryOf)
+{
+    for (int r = 0; r < h; r++) {
+        const uint8_t* row =
+            last + (size_t(height - 1 - top - r) * size_t(width) + size_t(left)) * 4;
+        const uint8_t* index = ws.indices + size_t(r) * size_t(w);
+        uint8_t* either = ws.either + size_t(r) * size_t(w);
+        uint32_t lastRgb = 0xFFFFFFFFu;
+        uint8_t lastEntry = 0;
+        for (int x = 0; x < w; x++) {
+            if (index[x] != 0) {
+                either[x] = index[x];
+                continue;
+            }
+            const uint32_t rgb = Load32(row + size_t(x) * 4) & 0x00FFFFFF;
+            if (rgb != lastRgb) {
+                lastEntry = uint8_t(entryOf(rgb));
+                lastRgb = rgb;
+            }
+            either[x] = lastEntry;
+        }
+    }
+}
+
+// Entries of a colour table by their exact colour: an open-addressed hash of
+// R, G, B << 8 | entry (entries 1 and up, so a used slot is never 0).
+constexpr int TABLE_SLOTS = 1024;
+
+inline uint32_t TableSlot(uint32_t rgb)
+{
+    return (rgb * 0x9E3779B1u) >> (32 - 10);
+}
+static_assert(TABLE_SLOTS == 1 << 10);
+
+// The entry of `slots` holding exactly rgb, 0 if none.
+inline int TableEntry(const uint32_t* slots, uint32_t rgb)
+{
+    uint32_t at = TableSlot(rgb);
+    while (slots[at] != 0) {
+        if ((slots[at] >> 8) == rgb) return int(slots[at] & 0xFF);
+        at = (at + 1) & (TABLE_SLOTS - 1);
+    }
+    return 0;
+}
+
 // A compact file's image: mapped whole first (shared with the helpers when large), then
 // only the rectangle around the changed pixels is coded, its rows gathered at the start of
 // the coding order. An image without any is one transparent pixel.
@@ -500,7 +551,29 @@ void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay)
             memmove(m.ws.indices + size_t(r) * size_t(width),
                     m.ws.indices + size_t(top + r) * size_t(m.width) + size_t(left), size_t(width));
     }
-    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr, 1);
+    const uint8_t* either = nullptr;
+    if (m.previous && m.count > 0) {
+        // The still pixels in the rectangle may also be sent as an entry of their colour.
+        uint32_t slots[TABLE_SLOTS] = {};
+        const PaletteTree& tree = m.palette.tree;
+        for (int e = 1; e < 256; e++) {
+            const uint32_t rgb = GifPackRgb(tree.r[e], tree.g[e], tree.b[e]);
+            uint32_t at = TableSlot(rgb);
+            while (slots[at] != 0 && (slots[at] >> 8) != rgb) at = (at + 1) & (TABLE_SLOTS - 1);
+            if (slots[at] == 0) slots[at] = rgb << 8 | uint32_t(e);
+        }
+        FillEither(m.ws, m.last, m.width, m.height, left, top, width, height,
+                   [&slots](uint32_t rgb) { return TableEntry(slots, rgb); });
+        either = m.ws.either;
+    }
+    uint8_t table[256 * 3];
+    for (int e = 0; e < 256; e++) {
+        table[e * 3] = e ? m.palette.tree.r[e] : 0;
+        table[e * 3 + 1] = e ? m.palette.tree.g[e] : 0;
+        table[e * 3 + 2] = e ? m.palette.tree.b[e] : 0;
+    }
+    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, table, 256, GIF_DEPTH,
+                         nullptr, 1, either);
 }
 
 // A compact image whose pixels to send hold at most 255 colours gets them exactly, in a
@@ -556,6 +629,22 @@ inline uint32_t ExactEntry(const ExactColours& c, uint32_t rgb)
     uint32_t at = (rgb * 0x9E3779B1u) >> c.lookupShift;
     while ((c.lookup[at] >> 8) != rgb) at = (at + 1) & c.lookupMask;
     return c.lookup[at] & 0xFF;
+}
+
+// The entry whose colour is exactly rgb, 0 if the table has none (a colour of the image
+// may map to the nearest entry instead: FindFrequentColours).
+inline int ExactEntryIfAny(const ExactColours& c, uint32_t rgb)
+{
+    uint32_t at = (rgb * 0x9E3779B1u) >> c.lookupShift;
+    while (c.lookup[at] != 0) {
+        if ((c.lookup[at] >> 8) == rgb) {
+            const int e = int(c.lookup[at] & 0xFF);
+            const uint8_t* t = c.table + e * 3;
+            return GifPackRgb(t[0], t[1], t[2]) == rgb ? e : 0;
+        }
+        at = (at + 1) & c.lookupMask;
+    }
+    return 0;
 }
 
 // An image of more than 255 colours but at most FREQUENT_MAX_COLOURS (the first picture of
@@ -693,13 +782,20 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     }
     int bits = 1;
     while ((1 << bits) < c.entries) bits++;
+    // The still pixels in the rectangle may also be sent as the entry of their colour.
+    const uint8_t* either = nullptr;
+    if (previous) {
+        FillEither(ws, last, width, height, left, top, w, h,
+                   [&c](uint32_t rgb) { return ExactEntryIfAny(c, rgb); });
+        either = ws.either;
+    }
     if (!global) {
-        gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr,
-                             1);
+        gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr, 1,
+                             either);
         return;
     }
     const size_t local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table,
-                                              c.entries, bits, nullptr, 1);
+                                              c.entries, bits, nullptr, 1, either);
     // The same indices in the global table, when it holds the colours or has room for them:
     // no table of its own, but codes as wide as the highest entry used. The smaller goes.
     uint8_t remap[256] = {};
@@ -736,8 +832,17 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     while ((1 << globalBits) <= highest) globalBits++;
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; i++) ws.indices[i] = remap[ws.indices[i]];
+    if (either) {
+        // The second choices as global entries: a local entry that goes to the global table
+        // as it is, or a colour the global table already holds.
+        FillEither(ws, last, width, height, left, top, w, h, [&](uint32_t rgb) {
+            const int e = ExactEntryIfAny(c, rgb);
+            if (e != 0 && !nearest[e]) return int(remap[e]);
+            return TableEntry(global->slot, rgb);
+        });
+    }
     const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
-                                               0, globalBits, nullptr, 1);
+                                               0, globalBits, nullptr, 1, either);
     // An entry taken now is one the images after it cannot have: it has to earn a few bytes.
     if (shared + size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries)) >= local) {
         fwrite(ws.out, 1, local, file);
