@@ -65,6 +65,7 @@ struct GifGlobalColours {
     uint8_t table[256 * 3];
     int entries;     // entries in use, entry 0 included
     uint8_t* spare;  // OUT_CAPACITY bytes
+    uint8_t* own;    // OUT_CAPACITY bytes: the same image with a table of the entries it shows
 };
 
 namespace {
@@ -163,14 +164,17 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file)
     if (start >= 0 && fseek(file, start, SEEK_SET) == 0) {
         GifGlobalColours* global = static_cast<GifGlobalColours*>(malloc(sizeof(GifGlobalColours)));
         uint8_t* spare = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
-        if (global && spare) {
+        uint8_t* own = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
+        if (global && spare && own) {
             memset(global, 0, sizeof(GifGlobalColours));
             global->entries = 1;
             global->spare = spare;
+            global->own = own;
             recorder.global = global;
         } else {
             free(global);
             free(spare);
+            free(own);
         }
     }
     if (recorder.global) {
@@ -229,7 +233,10 @@ void EndGifFile(GifRecorder& recorder)
     recorder.lastImage = nullptr;
     free(recorder.lastSource);
     recorder.lastSource = nullptr;
-    if (recorder.global) free(recorder.global->spare);
+    if (recorder.global) {
+        free(recorder.global->spare);
+        free(recorder.global->own);
+    }
     free(recorder.global);
     recorder.global = nullptr;
     recorder.lastDelayAt = -1;
@@ -721,13 +728,14 @@ int FindFrequentColours(ExactColours& c, uint32_t* scratch, const uint32_t* list
     return 1;
 }
 
-// The global entry nearest a colour, by the sum of squared differences, if within
-// NEAR_GLOBAL_LIMIT (about 8 a channel); else 0.
-constexpr int NEAR_GLOBAL_LIMIT = 192;
+// The global entry nearest a colour, by the sum of squared differences (the first of
+// equals); 0 while the table is empty. However far it is: the image then weighs its
+// bytes against a table of its own exact colours, and the file's distance from the source
+// stays well below a single palette's (bench/compare_gif.py measures both).
 int NearestGlobalEntry(const GifGlobalColours& global, uint32_t rgb)
 {
     const int r = int(rgb & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb >> 16);
-    int best = NEAR_GLOBAL_LIMIT + 1, entry = 0;
+    int best = 1 << 30, entry = 0;
     for (int e = 1; e < global.entries; e++) {
         const int dr = r - global.table[e * 3], dg = g - global.table[e * 3 + 1],
                   db = b - global.table[e * 3 + 2];
@@ -740,11 +748,13 @@ int NearestGlobalEntry(const GifGlobalColours& global, uint32_t rgb)
     return entry;
 }
 
-// Writes a compact image in its exact colours: the rectangle around the pixels sent (all
-// of a first image), the others in it transparent; lastImage takes the colours sent.
-void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
-                         const ExactColours& c, const uint8_t* pixels, uint8_t* last, int width,
-                         int height, int count, int previous, int delay)
+// Writes a compact image in its exact colours, or in the global table's: the rectangle
+// around the pixels sent (all of a first image), the others in it transparent; lastImage
+// takes the colours shown. Returns 0 when it wrote nothing because the file already shows
+// every pixel sent (each colour only near a global entry it already showed there).
+int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
+                        const ExactColours& c, const uint8_t* pixels, uint8_t* last, int width,
+                        int height, int count, int previous, int delay)
 {
     int left = 0, top = 0, w = width, h = height;
     const int32_t* changed = ws.changed;
@@ -764,7 +774,16 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
         w = x1 - x0 + 1;
         h = highRow - lowRow + 1;
     }
+    // Where pixel k of the list sits in the rectangle's coding order.
+    auto at = [&](int k) {
+        const int i = previous ? changed[k] : k;
+        const int y = i / width, x = i - y * width;
+        return size_t(height - 1 - y - top) * size_t(w) + size_t(x - left);
+    };
+    // The indices in the exact table; what the file showed at each pixel sent goes to
+    // ws.list (its source colours are read from `pixels` from here on).
     memset(ws.indices, 0, size_t(w) * size_t(h));
+    uint32_t* before = ws.list;
     uint32_t lastRgb = 0xFFFFFFFFu, entry = 0, shownPixel = 0;
     for (int k = 0; k < count; k++) {
         const int i = previous ? changed[k] : k;
@@ -776,9 +795,9 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
                 entry << 24;
             lastRgb = rgb;
         }
+        before[k] = Load32(last + size_t(i) * 4) & 0x00FFFFFF;
         Store32(last + size_t(i) * 4, shownPixel);
-        const int y = i / width, x = i - y * width;
-        ws.indices[size_t(height - 1 - y - top) * size_t(w) + size_t(x - left)] = uint8_t(entry);
+        ws.indices[at(k)] = uint8_t(entry);
     }
     int bits = 1;
     while ((1 << bits) < c.entries) bits++;
@@ -792,7 +811,7 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     if (!global) {
         gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr, 1,
                              either);
-        return;
+        return 1;
     }
     const size_t local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table,
                                               c.entries, bits, nullptr, 1, either);
@@ -803,16 +822,11 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     int entries = global->entries, highest = 0, approximate = 0;
     for (int e = 1; e < c.entries; e++) {
         const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
-        uint32_t at = ExactSlot(rgb);
-        while (global->slot[at] != 0 && (global->slot[at] >> 8) != rgb)
-            at = (at + 1) & (EXACT_SLOTS - 1);
-        int g = 0;
-        if (global->slot[at] != 0) {
-            g = int(global->slot[at] & 0xFF);
-        } else if (entries < 256) {
+        int g = TableEntry(global->slot, rgb);
+        if (g == 0 && entries < 256) {
             g = entries++;
-        } else {
-            // The table is full: a colour close to one of its entries is shown as that.
+        } else if (g == 0) {
+            // The table is full: the colour is shown as the entry nearest it.
             g = NearestGlobalEntry(*global, rgb);
             if (g == 0) {
                 entries = 257;
@@ -826,12 +840,34 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     }
     if (entries > 256) {
         fwrite(ws.out, 1, local, file);
-        return;
+        return 1;
     }
+    // The colour each global entry shows in this image (the new ones as they will be).
+    uint32_t shownOf[256];
+    for (int g = 0; g < global->entries; g++)
+        shownOf[g] =
+            GifPackRgb(global->table[g * 3], global->table[g * 3 + 1], global->table[g * 3 + 2]);
+    for (int e = 1; e < c.entries; e++)
+        if (remap[e] >= global->entries)
+            shownOf[remap[e]] = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
     int globalBits = 1;
     while ((1 << globalBits) <= highest) globalBits++;
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; i++) ws.indices[i] = remap[ws.indices[i]];
+    // A pixel sent that shows as the file showed it already may go as transparent too.
+    int moved = count;
+    if (approximate) {
+        moved = 0;
+        for (int k = 0; k < count; k++) moved += shownOf[ws.indices[at(k)]] != before[k] ? 1 : 0;
+        if (moved == 0) {
+            // Nothing the file shows changes: the pixels keep what they showed.
+            for (int k = 0; k < count; k++) {
+                const int i = previous ? changed[k] : k;
+                Store32(last + size_t(i) * 4, before[k]);
+            }
+            return 0;
+        }
+    }
     if (either) {
         // The second choices as global entries: a local entry that goes to the global table
         // as it is, or a colour the global table already holds.
@@ -840,13 +876,69 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             if (e != 0 && !nearest[e]) return int(remap[e]);
             return TableEntry(global->slot, rgb);
         });
+        if (moved < count)
+            for (int k = 0; k < count; k++) {
+                const size_t p = at(k);
+                if (shownOf[ws.indices[p]] == before[k]) ws.either[p] = 0;
+            }
     }
     const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
                                                0, globalBits, nullptr, 1, either);
+    // With colours shown as global entries near them: those entries alone in a table of
+    // the image's own may code shorter still, and take no global entry.
+    size_t ownSize = 0;
+    if (approximate) {
+        uint8_t ownOf[256] = {};
+        uint8_t ownTable[256 * 3] = {};
+        int ownEntries = 1;
+        for (size_t i = 0; i < n; i++) {
+            const uint8_t g = ws.indices[i];
+            if (g != 0 && ownOf[g] == 0) {
+                ownOf[g] = uint8_t(ownEntries);
+                const uint32_t rgb = shownOf[g];
+                ownTable[ownEntries * 3] = uint8_t(rgb);
+                ownTable[ownEntries * 3 + 1] = uint8_t(rgb >> 8);
+                ownTable[ownEntries * 3 + 2] = uint8_t(rgb >> 16);
+                ownEntries++;
+            }
+        }
+        uint32_t slots[TABLE_SLOTS] = {};
+        for (int e = 1; e < ownEntries; e++) {
+            const uint32_t rgb =
+                GifPackRgb(ownTable[e * 3], ownTable[e * 3 + 1], ownTable[e * 3 + 2]);
+            uint32_t s = TableSlot(rgb);
+            while (slots[s] != 0) s = (s + 1) & (TABLE_SLOTS - 1);
+            slots[s] = rgb << 8 | uint32_t(e);
+        }
+        for (size_t i = 0; i < n; i++) {
+            const uint8_t g = ws.indices[i];
+            ws.indices[i] = ownOf[g];
+            if (!either) continue;
+            // A second choice: none, transparent, or a colour the own table may also hold.
+            const uint8_t second = ws.either[i];
+            ws.either[i] = second == g   ? ownOf[g]
+                           : second == 0 ? 0
+                                         : uint8_t(TableEntry(slots, shownOf[second]));
+        }
+        int ownBits = 1;
+        while ((1 << ownBits) < ownEntries) ownBits++;
+        ownSize = gif::BuildImageBlock(ws, global->own, left, top, w, h, delay, ownTable,
+                                       ownEntries, ownBits, nullptr, 1, either);
+    }
+    const size_t taken = size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries));
+    if (ownSize != 0 && ownSize <= local && ownSize <= shared + taken) {
+        fwrite(global->own, 1, ownSize, file);
+        for (int k = 0; k < count; k++) {
+            const int i = previous ? changed[k] : k;
+            const uint32_t e = last[size_t(i) * 4 + 3];
+            if (nearest[e]) Store32(last + size_t(i) * 4, shownOf[remap[e]] | e << 24);
+        }
+        return 1;
+    }
     // An entry taken now is one the images after it cannot have: it has to earn a few bytes.
-    if (shared + size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries)) >= local) {
+    if (shared + taken >= local) {
         fwrite(ws.out, 1, local, file);
-        return;
+        return 1;
     }
     // What the picture shows where a colour was only near a global entry.
     if (approximate) {
@@ -854,8 +946,7 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             const int i = previous ? changed[k] : k;
             const uint32_t e = last[size_t(i) * 4 + 3];
             if (!nearest[e]) continue;
-            const uint8_t* g = global->table + size_t(remap[e]) * 3;
-            Store32(last + size_t(i) * 4, GifPackRgb(g[0], g[1], g[2]) | e << 24);
+            Store32(last + size_t(i) * 4, shownOf[remap[e]] | e << 24);
         }
     }
     // The new entries, in the header first, then the image that uses them.
@@ -863,9 +954,9 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     for (int e = 1; e < c.entries; e++) {
         if (remap[e] < first) continue;
         const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
-        uint32_t at = ExactSlot(rgb);
-        while (global->slot[at] != 0) at = (at + 1) & (EXACT_SLOTS - 1);
-        global->slot[at] = rgb << 8 | remap[e];
+        uint32_t s = TableSlot(rgb);
+        while (global->slot[s] != 0) s = (s + 1) & (TABLE_SLOTS - 1);
+        global->slot[s] = rgb << 8 | remap[e];
         memcpy(global->table + size_t(remap[e]) * 3, c.table + e * 3, 3);
     }
     global->entries = entries;
@@ -875,12 +966,21 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             // Cannot go back after all: this file keeps its tables local from now on.
             global->entries = 256;
             fwrite(ws.out, 1, local, file);
-            return;
+            return 1;
         }
         fwrite(global->table + first * 3, 1, size_t(entries - first) * 3, file);
         fseek(file, end, SEEK_SET);
     }
     fwrite(global->spare, 1, shared, file);
+    return 1;
+}
+
+// An image that changes nothing, for its delay: one transparent pixel.
+void WriteOneTransparentPixel(GifWorkspace& ws, FILE* file, int delay)
+{
+    ws.indices[0] = 0;
+    const uint8_t table[6] = {};
+    gif::WriteImageBlock(ws, file, 0, 0, 1, 1, delay, table, 2, 1, nullptr, 1);
 }
 
 // Adds a delay to the last image written, in its graphic control extension, and goes
@@ -970,14 +1070,18 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
         ExactColours exact;  // FindExactColours sets what it reads
         const int fits = FindExactColours(exact, ws.list, count);
         if (fits || FindFrequentColours(exact, ws.queue, ws.list, count)) {
-            recorder.imagesInFile++;
             const long at = ftell(recorder.file);
-            recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
-            recorder.lastDelay = delay;
             // A table of the most frequent colours stays local: the global entries are
             // worth more to the small images after it.
-            WriteExactRectangle(ws, recorder.file, fits ? recorder.global : nullptr, exact, pixels,
-                                last, width, height, count, previous, delay);
+            if (!WriteExactRectangle(ws, recorder.file, fits ? recorder.global : nullptr, exact,
+                                     pixels, last, width, height, count, previous, delay)) {
+                // The file shows this image already: the one before stays on for it.
+                if (AddToLastDelay(recorder, delay)) return 1;
+                WriteOneTransparentPixel(ws, recorder.file, delay);
+            }
+            recorder.imagesInFile++;
+            recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
+            recorder.lastDelay = delay;
             return 1;
         }
     }
