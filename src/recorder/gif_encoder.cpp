@@ -853,7 +853,15 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     int globalBits = 1;
     while ((1 << globalBits) <= highest) globalBits++;
     const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; i++) ws.indices[i] = remap[ws.indices[i]];
+    // The indices as global entries, and so the second choices: a local entry that goes to
+    // the global table as it is (one shown as a global entry near it is no choice).
+    for (size_t i = 0; i < n; i++) {
+        const uint8_t e = ws.indices[i];
+        ws.indices[i] = remap[e];
+        if (!either) continue;
+        const uint8_t second = ws.either[i];
+        ws.either[i] = e == 0 && nearest[second] ? 0 : remap[second];
+    }
     // A pixel sent that shows as the file showed it already may go as transparent too.
     int moved = count;
     if (approximate) {
@@ -868,20 +876,11 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             return 0;
         }
     }
-    if (either) {
-        // The second choices as global entries: a local entry that goes to the global table
-        // as it is, or a colour the global table already holds.
-        FillEither(ws, last, width, height, left, top, w, h, [&](uint32_t rgb) {
-            const int e = ExactEntryIfAny(c, rgb);
-            if (e != 0 && !nearest[e]) return int(remap[e]);
-            return TableEntry(global->slot, rgb);
-        });
-        if (moved < count)
-            for (int k = 0; k < count; k++) {
-                const size_t p = at(k);
-                if (shownOf[ws.indices[p]] == before[k]) ws.either[p] = 0;
-            }
-    }
+    if (either && moved < count)
+        for (int k = 0; k < count; k++) {
+            const size_t p = at(k);
+            if (shownOf[ws.indices[p]] == before[k]) ws.either[p] = 0;
+        }
     const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
                                                0, globalBits, nullptr, 1, either);
     // With colours shown as global entries near them: those entries alone in a table of

@@ -65,11 +65,13 @@ inline int RunEnd(const uint8_t* s, int from, int n)
 // the entry of the colour it already shows): a string grows by sym[i] when the dictionary
 // knows it, else by either[i] when it knows that; a new string starts with sym[i]. A strict
 // decoder gets back at every position one of its two symbols.
+// shortest = 1 (a compact file) ends the data with the end code alone, without the clear
+// code the recorder's files have before it.
 // minBits is the code size of the block (symbols below 1 << minBits; 8 for a full colour
 // table): the clear code is 1 << minBits, the end code the one after, codes start one bit
 // wider.
 size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
-                 const gif::SymbolFeed* feed, int minBits, const uint8_t* either)
+                 const gif::SymbolFeed* feed, int minBits, const uint8_t* either, int shortest)
 {
     const int clearCode = 1 << minBits;
     const int endCode = clearCode + 1;
@@ -175,8 +177,13 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
     // out at the width the decoder then reads. (Written at the old width, a strict decoder
     // reads the clear and part of the end code as one code beyond its table.)
     if (last > endCode && last + 1 >= (1 << width)) width++;
-    PutCode(bw, uint32_t(clearCode), width);
-    PutCode(bw, uint32_t(endCode), minBits + 1);
+    if (shortest) {
+        // The end code alone, at that width: the clear before it tells a decoder nothing.
+        PutCode(bw, uint32_t(endCode), width);
+    } else {
+        PutCode(bw, uint32_t(clearCode), width);
+        PutCode(bw, uint32_t(endCode), minBits + 1);
+    }
     FlushBits(bw);
     return bw.size;
 }
@@ -201,7 +208,6 @@ size_t EncodeUncompressed(const uint8_t* sym, int n, uint8_t* out, int minBits)
             last = endCode;
         }
     }
-    PutCode(bw, uint32_t(clearCode), width);
     PutCode(bw, uint32_t(endCode), width);
     FlushBits(bw);
     return bw.size;
@@ -275,7 +281,7 @@ size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top
     *p++ = uint8_t(minBits);
 
     int n = width * height;
-    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw, feed, minBits, either);
+    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw, feed, minBits, either, shortest);
     // Longer than a code a symbol: one code a symbol instead.
     if (shortest && length > (size_t(n) * size_t(minBits + 1) + 7) / 8 + 4)
         length = EncodeUncompressed(ws.indices, n, ws.lzw, minBits);
