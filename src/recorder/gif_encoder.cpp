@@ -854,13 +854,30 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     while ((1 << globalBits) <= highest) globalBits++;
     const size_t n = size_t(w) * size_t(h);
     // The indices as global entries, and so the second choices: a local entry that goes to
-    // the global table as it is (one shown as a global entry near it is no choice).
-    for (size_t i = 0; i < n; i++) {
-        const uint8_t e = ws.indices[i];
-        ws.indices[i] = remap[e];
-        if (!either) continue;
-        const uint8_t second = ws.either[i];
-        ws.either[i] = e == 0 && nearest[second] ? 0 : remap[second];
+    // the global table as it is, else a global entry of the colour shown, if any.
+    for (int r = 0; r < h; r++) {
+        const uint8_t* row =
+            last + (size_t(height - 1 - top - r) * size_t(width) + size_t(left)) * 4;
+        uint8_t* index = ws.indices + size_t(r) * size_t(w);
+        uint8_t* second = ws.either + size_t(r) * size_t(w);
+        uint32_t lastRgb = 0xFFFFFFFFu;
+        uint8_t lastEntry = 0;
+        for (int x = 0; x < w; x++) {
+            const uint8_t e = index[x];
+            index[x] = remap[e];
+            if (!either) continue;
+            const uint8_t s = second[x];
+            if (e != 0 || (s != 0 && !nearest[s])) {
+                second[x] = remap[s];
+                continue;
+            }
+            const uint32_t rgb = Load32(row + size_t(x) * 4) & 0x00FFFFFF;
+            if (rgb != lastRgb) {
+                lastEntry = uint8_t(TableEntry(global->slot, rgb));
+                lastRgb = rgb;
+            }
+            second[x] = lastEntry;
+        }
     }
     // A pixel sent that shows as the file showed it already may go as transparent too.
     int moved = count;
