@@ -10,6 +10,7 @@
 #include <atomic>     // tasks finished, for the coder
 #include <bit>        // std::endian
 #include <cerrno>     // errno, EIO
+#include <cstdint>    // SIZE_MAX
 #include <cstdlib>    // malloc, free
 #include <cstring>    // memcpy, memset
 
@@ -471,13 +472,29 @@ void MapAndWriteImage(ImageMapping& m, FILE* file, int delay)
     gif::WriteImageBlock(m.ws, file, 0, 0, m.width, m.height, delay, m.palette.tree, nullptr);
 }
 
+// The colours of a table as 4096 bits of a hash: a clear bit tells at once that a colour
+// is not in it (most still pixels show a colour the image's table does not hold).
+struct ColourFilter {
+    uint64_t bits[64] = {};
+    void Add(uint32_t rgb)
+    {
+        const uint32_t h = (rgb * 0x9E3779B1u) >> 20;
+        bits[h >> 6] |= uint64_t(1) << (h & 63);
+    }
+    bool Maybe(uint32_t rgb) const
+    {
+        const uint32_t h = (rgb * 0x9E3779B1u) >> 20;
+        return (bits[h >> 6] >> (h & 63)) & 1;
+    }
+};
+
 // A compact image's second choice of every index of its rectangle (w x h at left, top, in
 // coding order in ws.indices) into ws.either: where the index is 0 the pixel keeps what
 // the file shows, and so does the entry `entryOf` gives for that colour (0: none in this
 // image's table); elsewhere the index itself. lastImage holds what the file shows.
 template <typename EntryOf>
 void FillEither(GifWorkspace& ws, const uint8_t* last, int width, int height, int left, int top,
-                int w, int h, EntryOf entryOf)
+                int w, int h, const ColourFilter& filter, EntryOf entryOf)
 {
     for (int r = 0; r < h; r++) {
         const uint8_t* row =
@@ -493,7 +510,7 @@ void FillEither(GifWorkspace& ws, const uint8_t* last, int width, int height, in
             }
             const uint32_t rgb = Load32(row + size_t(x) * 4) & 0x00FFFFFF;
             if (rgb != lastRgb) {
-                lastEntry = uint8_t(entryOf(rgb));
+                lastEntry = filter.Maybe(rgb) ? uint8_t(entryOf(rgb)) : 0;
                 lastRgb = rgb;
             }
             either[x] = lastEntry;
@@ -562,14 +579,16 @@ void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay)
     if (m.previous && m.count > 0) {
         // The still pixels in the rectangle may also be sent as an entry of their colour.
         uint32_t slots[TABLE_SLOTS] = {};
+        ColourFilter filter;
         const PaletteTree& tree = m.palette.tree;
         for (int e = 1; e < 256; e++) {
             const uint32_t rgb = GifPackRgb(tree.r[e], tree.g[e], tree.b[e]);
             uint32_t at = TableSlot(rgb);
             while (slots[at] != 0 && (slots[at] >> 8) != rgb) at = (at + 1) & (TABLE_SLOTS - 1);
             if (slots[at] == 0) slots[at] = rgb << 8 | uint32_t(e);
+            filter.Add(rgb);
         }
-        FillEither(m.ws, m.last, m.width, m.height, left, top, width, height,
+        FillEither(m.ws, m.last, m.width, m.height, left, top, width, height, filter,
                    [&slots](uint32_t rgb) { return TableEntry(slots, rgb); });
         either = m.ws.either;
     }
@@ -804,7 +823,10 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     // The still pixels in the rectangle may also be sent as the entry of their colour.
     const uint8_t* either = nullptr;
     if (previous) {
-        FillEither(ws, last, width, height, left, top, w, h,
+        ColourFilter filter;
+        for (int e = 1; e < c.entries; e++)
+            filter.Add(GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]));
+        FillEither(ws, last, width, height, left, top, w, h, filter,
                    [&c](uint32_t rgb) { return ExactEntryIfAny(c, rgb); });
         either = ws.either;
     }
@@ -813,8 +835,6 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
                              either);
         return 1;
     }
-    const size_t local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table,
-                                              c.entries, bits, nullptr, 1, either);
     // The same indices in the global table, when it holds the colours or has room for them:
     // no table of its own, but codes as wide as the highest entry used. The smaller goes.
     uint8_t remap[256] = {};
@@ -838,12 +858,18 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
         remap[e] = uint8_t(g);
         highest = g > highest ? g : highest;
     }
+    // The image in its exact colours, unless some are only near global entries: then a
+    // table of them has never come out the smallest (weighed on the benchmark's sequences).
+    size_t local = SIZE_MAX;
+    if (!approximate || entries > 256)
+        local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table, c.entries, bits,
+                                     nullptr, 1, either);
     if (entries > 256) {
         fwrite(ws.out, 1, local, file);
         return 1;
     }
     // The colour each global entry shows in this image (the new ones as they will be).
-    uint32_t shownOf[256];
+    uint32_t shownOf[256] = {};
     for (int g = 0; g < global->entries; g++)
         shownOf[g] =
             GifPackRgb(global->table[g * 3], global->table[g * 3 + 1], global->table[g * 3 + 2]);
@@ -855,6 +881,9 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     const size_t n = size_t(w) * size_t(h);
     // The indices as global entries, and so the second choices: a local entry that goes to
     // the global table as it is, else a global entry of the colour shown, if any.
+    ColourFilter globalFilter;
+    if (either)
+        for (int g = 1; g < global->entries; g++) globalFilter.Add(shownOf[g]);
     for (int r = 0; r < h; r++) {
         const uint8_t* row =
             last + (size_t(height - 1 - top - r) * size_t(width) + size_t(left)) * 4;
@@ -873,7 +902,7 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             }
             const uint32_t rgb = Load32(row + size_t(x) * 4) & 0x00FFFFFF;
             if (rgb != lastRgb) {
-                lastEntry = uint8_t(TableEntry(global->slot, rgb));
+                lastEntry = globalFilter.Maybe(rgb) ? uint8_t(TableEntry(global->slot, rgb)) : 0;
                 lastRgb = rgb;
             }
             second[x] = lastEntry;
@@ -918,23 +947,25 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
                 ownEntries++;
             }
         }
-        uint32_t slots[TABLE_SLOTS] = {};
-        for (int e = 1; e < ownEntries; e++) {
-            const uint32_t rgb =
-                GifPackRgb(ownTable[e * 3], ownTable[e * 3 + 1], ownTable[e * 3 + 2]);
-            uint32_t s = TableSlot(rgb);
-            while (slots[s] != 0) s = (s + 1) & (TABLE_SLOTS - 1);
-            slots[s] = rgb << 8 | uint32_t(e);
+        // A second choice: none, transparent, or a global entry whose colour the own table
+        // may also hold (found once for each entry).
+        uint8_t ownAlso[256] = {};
+        if (either) {
+            uint32_t slots[TABLE_SLOTS] = {};
+            for (int e = 1; e < ownEntries; e++) {
+                const uint32_t rgb =
+                    GifPackRgb(ownTable[e * 3], ownTable[e * 3 + 1], ownTable[e * 3 + 2]);
+                uint32_t s = TableSlot(rgb);
+                while (slots[s] != 0) s = (s + 1) & (TABLE_SLOTS - 1);
+                slots[s] = rgb << 8 | uint32_t(e);
+            }
+            for (int g = 1; g < 256; g++)
+                ownAlso[g] = ownOf[g] != 0 ? ownOf[g] : uint8_t(TableEntry(slots, shownOf[g]));
         }
         for (size_t i = 0; i < n; i++) {
             const uint8_t g = ws.indices[i];
             ws.indices[i] = ownOf[g];
-            if (!either) continue;
-            // A second choice: none, transparent, or a colour the own table may also hold.
-            const uint8_t second = ws.either[i];
-            ws.either[i] = second == g   ? ownOf[g]
-                           : second == 0 ? 0
-                                         : uint8_t(TableEntry(slots, shownOf[second]));
+            if (either) ws.either[i] = ws.either[i] == g ? ownOf[g] : ownAlso[ws.either[i]];
         }
         int ownBits = 1;
         while ((1 << ownBits) < ownEntries) ownBits++;
