@@ -878,7 +878,7 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             shownOf[remap[e]] = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
     int globalBits = 1;
     while ((1 << globalBits) <= highest) globalBits++;
-    const size_t n = size_t(w) * size_t(h);
+    size_t n = size_t(w) * size_t(h);
     // The indices as global entries, and so the second choices: a local entry that goes to
     // the global table as it is, else a global entry of the colour shown, if any.
     ColourFilter globalFilter;
@@ -922,11 +922,37 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             return 0;
         }
     }
-    if (either && moved < count)
+    if (moved < count) {
+        // Those go as either; the rectangle shrinks to the pixels whose picture changes
+        // (coding rows r0..r1, columns c0..c1).
+        int r0 = h, r1 = -1, c0 = w, c1 = -1;
         for (int k = 0; k < count; k++) {
             const size_t p = at(k);
-            if (shownOf[ws.indices[p]] == before[k]) ws.either[p] = 0;
+            if (shownOf[ws.indices[p]] == before[k]) {
+                if (either) ws.either[p] = 0;
+                continue;
+            }
+            const int r = int(p / size_t(w)), col = int(p % size_t(w));
+            r0 = r < r0 ? r : r0;
+            r1 = r > r1 ? r : r1;
+            c0 = col < c0 ? col : c0;
+            c1 = col > c1 ? col : c1;
         }
+        const int nw = c1 - c0 + 1, nh = r1 - r0 + 1;
+        if (nw < w || nh < h) {
+            for (int r = 0; r < nh; r++) {
+                const size_t from = size_t(r0 + r) * size_t(w) + size_t(c0);
+                memmove(ws.indices + size_t(r) * size_t(nw), ws.indices + from, size_t(nw));
+                if (either)
+                    memmove(ws.either + size_t(r) * size_t(nw), ws.either + from, size_t(nw));
+            }
+            left += c0;
+            top += r0;
+            w = nw;
+            h = nh;
+            n = size_t(w) * size_t(h);
+        }
+    }
     const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
                                                0, globalBits, nullptr, 1, either);
     // With colours shown as global entries near them: those entries alone in a table of
