@@ -605,7 +605,7 @@ void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay)
 // A compact image whose pixels to send hold at most 255 colours gets them exactly, in a
 // colour table of just those (entry 0 stays transparent): the table in the order the
 // colours come, looked up through a small open-addressed hash of R, G, B << 8 | entry.
-constexpr int EXACT_SLOTS = 1024;  // a power of two, four times the entries at most
+constexpr int EXACT_SLOTS = TABLE_SLOTS;  // the hash of TableEntry, as the global table's
 
 struct ExactColours {
     uint32_t slot[EXACT_SLOTS];
@@ -619,9 +619,8 @@ struct ExactColours {
 
 inline uint32_t ExactSlot(uint32_t rgb)
 {
-    return (rgb * 0x9E3779B1u) >> (32 - 10);
+    return TableSlot(rgb);
 }
-static_assert(EXACT_SLOTS == 1 << 10);
 
 // The colours of list[0 .. count); 0 when more than 255.
 int FindExactColours(ExactColours& c, const uint32_t* list, int count)
@@ -821,16 +820,17 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     int bits = 1;
     while ((1 << bits) < c.entries) bits++;
     // The still pixels in the rectangle may also be sent as the entry of their colour.
-    const uint8_t* either = nullptr;
-    if (previous) {
+    const uint8_t* either = previous ? ws.either : nullptr;
+    auto fillLocalEither = [&]() {
+        if (!either) return;
         ColourFilter filter;
         for (int e = 1; e < c.entries; e++)
             filter.Add(GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]));
         FillEither(ws, last, width, height, left, top, w, h, filter,
                    [&c](uint32_t rgb) { return ExactEntryIfAny(c, rgb); });
-        either = ws.either;
-    }
+    };
     if (!global) {
+        fillLocalEither();
         gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr, 1,
                              either);
         return 1;
@@ -861,9 +861,11 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     // The image in its exact colours, unless some are only near global entries: then a
     // table of them has never come out the smallest (weighed on the benchmark's sequences).
     size_t local = SIZE_MAX;
-    if (!approximate || entries > 256)
+    if (!approximate || entries > 256) {
+        fillLocalEither();
         local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table, c.entries, bits,
                                      nullptr, 1, either);
+    }
     if (entries > 256) {
         fwrite(ws.out, 1, local, file);
         return 1;
@@ -895,8 +897,13 @@ int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             const uint8_t e = index[x];
             index[x] = remap[e];
             if (!either) continue;
-            const uint8_t s = second[x];
-            if (e != 0 || (s != 0 && !nearest[s])) {
+            // (A full table takes no new entry: the global table alone gives the choice.)
+            const uint8_t s = approximate ? 0 : second[x];
+            if (e != 0) {
+                second[x] = remap[e];
+                continue;
+            }
+            if (s != 0 && !nearest[s]) {
                 second[x] = remap[s];
                 continue;
             }
