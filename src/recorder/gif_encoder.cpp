@@ -10,6 +10,7 @@
 #include <atomic>     // tasks finished, for the coder
 #include <bit>        // std::endian
 #include <cerrno>     // errno, EIO
+#include <cstdint>    // SIZE_MAX
 #include <cstdlib>    // malloc, free
 #include <cstring>    // memcpy, memset
 
@@ -65,6 +66,7 @@ struct GifGlobalColours {
     uint8_t table[256 * 3];
     int entries;     // entries in use, entry 0 included
     uint8_t* spare;  // OUT_CAPACITY bytes
+    uint8_t* own;    // OUT_CAPACITY bytes: the same image with a table of the entries it shows
 };
 
 namespace {
@@ -163,14 +165,17 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file)
     if (start >= 0 && fseek(file, start, SEEK_SET) == 0) {
         GifGlobalColours* global = static_cast<GifGlobalColours*>(malloc(sizeof(GifGlobalColours)));
         uint8_t* spare = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
-        if (global && spare) {
+        uint8_t* own = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
+        if (global && spare && own) {
             memset(global, 0, sizeof(GifGlobalColours));
             global->entries = 1;
             global->spare = spare;
+            global->own = own;
             recorder.global = global;
         } else {
             free(global);
             free(spare);
+            free(own);
         }
     }
     if (recorder.global) {
@@ -229,7 +234,10 @@ void EndGifFile(GifRecorder& recorder)
     recorder.lastImage = nullptr;
     free(recorder.lastSource);
     recorder.lastSource = nullptr;
-    if (recorder.global) free(recorder.global->spare);
+    if (recorder.global) {
+        free(recorder.global->spare);
+        free(recorder.global->own);
+    }
     free(recorder.global);
     recorder.global = nullptr;
     recorder.lastDelayAt = -1;
@@ -464,6 +472,73 @@ void MapAndWriteImage(ImageMapping& m, FILE* file, int delay)
     gif::WriteImageBlock(m.ws, file, 0, 0, m.width, m.height, delay, m.palette.tree, nullptr);
 }
 
+// The colours of a table as 4096 bits of a hash: a clear bit tells at once that a colour
+// is not in it (most still pixels show a colour the image's table does not hold).
+struct ColourFilter {
+    uint64_t bits[64] = {};
+    void Add(uint32_t rgb)
+    {
+        const uint32_t h = (rgb * 0x9E3779B1u) >> 20;
+        bits[h >> 6] |= uint64_t(1) << (h & 63);
+    }
+    bool Maybe(uint32_t rgb) const
+    {
+        const uint32_t h = (rgb * 0x9E3779B1u) >> 20;
+        return (bits[h >> 6] >> (h & 63)) & 1;
+    }
+};
+
+// A compact image's second choice of every index of its rectangle (w x h at left, top, in
+// coding order in ws.indices) into ws.either: where the index is 0 the pixel keeps what
+// the file shows, and so does the entry `entryOf` gives for that colour (0: none in this
+// image's table); elsewhere the index itself. lastImage holds what the file shows.
+template <typename EntryOf>
+void FillEither(GifWorkspace& ws, const uint8_t* last, int width, int height, int left, int top,
+                int w, int h, const ColourFilter& filter, EntryOf entryOf)
+{
+    for (int r = 0; r < h; r++) {
+        const uint8_t* row =
+            last + (size_t(height - 1 - top - r) * size_t(width) + size_t(left)) * 4;
+        const uint8_t* index = ws.indices + size_t(r) * size_t(w);
+        uint8_t* either = ws.either + size_t(r) * size_t(w);
+        uint32_t lastRgb = 0xFFFFFFFFu;
+        uint8_t lastEntry = 0;
+        for (int x = 0; x < w; x++) {
+            if (index[x] != 0) {
+                either[x] = index[x];
+                continue;
+            }
+            const uint32_t rgb = Load32(row + size_t(x) * 4) & 0x00FFFFFF;
+            if (rgb != lastRgb) {
+                lastEntry = filter.Maybe(rgb) ? uint8_t(entryOf(rgb)) : 0;
+                lastRgb = rgb;
+            }
+            either[x] = lastEntry;
+        }
+    }
+}
+
+// Entries of a colour table by their exact colour: an open-addressed hash of
+// R, G, B << 8 | entry (entries 1 and up, so a used slot is never 0).
+constexpr int TABLE_SLOTS = 1024;
+
+inline uint32_t TableSlot(uint32_t rgb)
+{
+    return (rgb * 0x9E3779B1u) >> (32 - 10);
+}
+static_assert(TABLE_SLOTS == 1 << 10);
+
+// The entry of `slots` holding exactly rgb, 0 if none.
+inline int TableEntry(const uint32_t* slots, uint32_t rgb)
+{
+    uint32_t at = TableSlot(rgb);
+    while (slots[at] != 0) {
+        if ((slots[at] >> 8) == rgb) return int(slots[at] & 0xFF);
+        at = (at + 1) & (TABLE_SLOTS - 1);
+    }
+    return 0;
+}
+
 // A compact file's image: mapped whole first (shared with the helpers when large), then
 // only the rectangle around the changed pixels is coded, its rows gathered at the start of
 // the coding order. An image without any is one transparent pixel.
@@ -500,13 +575,37 @@ void MapAndWriteRectangle(ImageMapping& m, FILE* file, int delay)
             memmove(m.ws.indices + size_t(r) * size_t(width),
                     m.ws.indices + size_t(top + r) * size_t(m.width) + size_t(left), size_t(width));
     }
-    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, m.palette.tree, nullptr, 1);
+    const uint8_t* either = nullptr;
+    if (m.previous && m.count > 0) {
+        // The still pixels in the rectangle may also be sent as an entry of their colour.
+        uint32_t slots[TABLE_SLOTS] = {};
+        ColourFilter filter;
+        const PaletteTree& tree = m.palette.tree;
+        for (int e = 1; e < 256; e++) {
+            const uint32_t rgb = GifPackRgb(tree.r[e], tree.g[e], tree.b[e]);
+            uint32_t at = TableSlot(rgb);
+            while (slots[at] != 0 && (slots[at] >> 8) != rgb) at = (at + 1) & (TABLE_SLOTS - 1);
+            if (slots[at] == 0) slots[at] = rgb << 8 | uint32_t(e);
+            filter.Add(rgb);
+        }
+        FillEither(m.ws, m.last, m.width, m.height, left, top, width, height, filter,
+                   [&slots](uint32_t rgb) { return TableEntry(slots, rgb); });
+        either = m.ws.either;
+    }
+    uint8_t table[256 * 3];
+    for (int e = 0; e < 256; e++) {
+        table[e * 3] = e ? m.palette.tree.r[e] : 0;
+        table[e * 3 + 1] = e ? m.palette.tree.g[e] : 0;
+        table[e * 3 + 2] = e ? m.palette.tree.b[e] : 0;
+    }
+    gif::WriteImageBlock(m.ws, file, left, top, width, height, delay, table, 256, GIF_DEPTH,
+                         nullptr, 1, either);
 }
 
 // A compact image whose pixels to send hold at most 255 colours gets them exactly, in a
 // colour table of just those (entry 0 stays transparent): the table in the order the
 // colours come, looked up through a small open-addressed hash of R, G, B << 8 | entry.
-constexpr int EXACT_SLOTS = 1024;  // a power of two, four times the entries at most
+constexpr int EXACT_SLOTS = TABLE_SLOTS;  // the hash of TableEntry, as the global table's
 
 struct ExactColours {
     uint32_t slot[EXACT_SLOTS];
@@ -520,9 +619,8 @@ struct ExactColours {
 
 inline uint32_t ExactSlot(uint32_t rgb)
 {
-    return (rgb * 0x9E3779B1u) >> (32 - 10);
+    return TableSlot(rgb);
 }
-static_assert(EXACT_SLOTS == 1 << 10);
 
 // The colours of list[0 .. count); 0 when more than 255.
 int FindExactColours(ExactColours& c, const uint32_t* list, int count)
@@ -556,6 +654,22 @@ inline uint32_t ExactEntry(const ExactColours& c, uint32_t rgb)
     uint32_t at = (rgb * 0x9E3779B1u) >> c.lookupShift;
     while ((c.lookup[at] >> 8) != rgb) at = (at + 1) & c.lookupMask;
     return c.lookup[at] & 0xFF;
+}
+
+// The entry whose colour is exactly rgb, 0 if the table has none (a colour of the image
+// may map to the nearest entry instead: FindFrequentColours).
+inline int ExactEntryIfAny(const ExactColours& c, uint32_t rgb)
+{
+    uint32_t at = (rgb * 0x9E3779B1u) >> c.lookupShift;
+    while (c.lookup[at] != 0) {
+        if ((c.lookup[at] >> 8) == rgb) {
+            const int e = int(c.lookup[at] & 0xFF);
+            const uint8_t* t = c.table + e * 3;
+            return GifPackRgb(t[0], t[1], t[2]) == rgb ? e : 0;
+        }
+        at = (at + 1) & c.lookupMask;
+    }
+    return 0;
 }
 
 // An image of more than 255 colours but at most FREQUENT_MAX_COLOURS (the first picture of
@@ -632,13 +746,14 @@ int FindFrequentColours(ExactColours& c, uint32_t* scratch, const uint32_t* list
     return 1;
 }
 
-// The global entry nearest a colour, by the sum of squared differences, if within
-// NEAR_GLOBAL_LIMIT (about 8 a channel); else 0.
-constexpr int NEAR_GLOBAL_LIMIT = 192;
+// The global entry nearest a colour, by the sum of squared differences (the first of
+// equals); 0 while the table is empty. However far it is: the image then weighs its
+// bytes against a table of its own exact colours, and the file's distance from the source
+// stays well below a single palette's (bench/compare_gif.py measures both).
 int NearestGlobalEntry(const GifGlobalColours& global, uint32_t rgb)
 {
     const int r = int(rgb & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb >> 16);
-    int best = NEAR_GLOBAL_LIMIT + 1, entry = 0;
+    int best = 1 << 30, entry = 0;
     for (int e = 1; e < global.entries; e++) {
         const int dr = r - global.table[e * 3], dg = g - global.table[e * 3 + 1],
                   db = b - global.table[e * 3 + 2];
@@ -651,11 +766,13 @@ int NearestGlobalEntry(const GifGlobalColours& global, uint32_t rgb)
     return entry;
 }
 
-// Writes a compact image in its exact colours: the rectangle around the pixels sent (all
-// of a first image), the others in it transparent; lastImage takes the colours sent.
-void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
-                         const ExactColours& c, const uint8_t* pixels, uint8_t* last, int width,
-                         int height, int count, int previous, int delay)
+// Writes a compact image in its exact colours, or in the global table's: the rectangle
+// around the pixels sent (all of a first image), the others in it transparent; lastImage
+// takes the colours shown. Returns 0 when it wrote nothing because the file already shows
+// every pixel sent (each colour only near a global entry it already showed there).
+int WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
+                        const ExactColours& c, const uint8_t* pixels, uint8_t* last, int width,
+                        int height, int count, int previous, int delay)
 {
     int left = 0, top = 0, w = width, h = height;
     const int32_t* changed = ws.changed;
@@ -675,7 +792,16 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
         w = x1 - x0 + 1;
         h = highRow - lowRow + 1;
     }
+    // Where pixel k of the list sits in the rectangle's coding order.
+    auto at = [&](int k) {
+        const int i = previous ? changed[k] : k;
+        const int y = i / width, x = i - y * width;
+        return size_t(height - 1 - y - top) * size_t(w) + size_t(x - left);
+    };
+    // The indices in the exact table; what the file showed at each pixel sent goes to
+    // ws.list (its source colours are read from `pixels` from here on).
     memset(ws.indices, 0, size_t(w) * size_t(h));
+    uint32_t* before = ws.list;
     uint32_t lastRgb = 0xFFFFFFFFu, entry = 0, shownPixel = 0;
     for (int k = 0; k < count; k++) {
         const int i = previous ? changed[k] : k;
@@ -687,19 +813,28 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
                 entry << 24;
             lastRgb = rgb;
         }
+        before[k] = Load32(last + size_t(i) * 4) & 0x00FFFFFF;
         Store32(last + size_t(i) * 4, shownPixel);
-        const int y = i / width, x = i - y * width;
-        ws.indices[size_t(height - 1 - y - top) * size_t(w) + size_t(x - left)] = uint8_t(entry);
+        ws.indices[at(k)] = uint8_t(entry);
     }
     int bits = 1;
     while ((1 << bits) < c.entries) bits++;
+    // The still pixels in the rectangle may also be sent as the entry of their colour.
+    const uint8_t* either = previous ? ws.either : nullptr;
+    auto fillLocalEither = [&]() {
+        if (!either) return;
+        ColourFilter filter;
+        for (int e = 1; e < c.entries; e++)
+            filter.Add(GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]));
+        FillEither(ws, last, width, height, left, top, w, h, filter,
+                   [&c](uint32_t rgb) { return ExactEntryIfAny(c, rgb); });
+    };
     if (!global) {
-        gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr,
-                             1);
-        return;
+        fillLocalEither();
+        gif::WriteImageBlock(ws, file, left, top, w, h, delay, c.table, c.entries, bits, nullptr, 1,
+                             either);
+        return 1;
     }
-    const size_t local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table,
-                                              c.entries, bits, nullptr, 1);
     // The same indices in the global table, when it holds the colours or has room for them:
     // no table of its own, but codes as wide as the highest entry used. The smaller goes.
     uint8_t remap[256] = {};
@@ -707,16 +842,11 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     int entries = global->entries, highest = 0, approximate = 0;
     for (int e = 1; e < c.entries; e++) {
         const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
-        uint32_t at = ExactSlot(rgb);
-        while (global->slot[at] != 0 && (global->slot[at] >> 8) != rgb)
-            at = (at + 1) & (EXACT_SLOTS - 1);
-        int g = 0;
-        if (global->slot[at] != 0) {
-            g = int(global->slot[at] & 0xFF);
-        } else if (entries < 256) {
+        int g = TableEntry(global->slot, rgb);
+        if (g == 0 && entries < 256) {
             g = entries++;
-        } else {
-            // The table is full: a colour close to one of its entries is shown as that.
+        } else if (g == 0) {
+            // The table is full: the colour is shown as the entry nearest it.
             g = NearestGlobalEntry(*global, rgb);
             if (g == 0) {
                 entries = 257;
@@ -728,20 +858,167 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
         remap[e] = uint8_t(g);
         highest = g > highest ? g : highest;
     }
+    // The image in its exact colours, unless some are only near global entries: then a
+    // table of them has never come out the smallest (weighed on the benchmark's sequences).
+    size_t local = SIZE_MAX;
+    if (!approximate || entries > 256) {
+        fillLocalEither();
+        local = gif::BuildImageBlock(ws, ws.out, left, top, w, h, delay, c.table, c.entries, bits,
+                                     nullptr, 1, either);
+    }
     if (entries > 256) {
         fwrite(ws.out, 1, local, file);
-        return;
+        return 1;
     }
+    // The colour each global entry shows in this image (the new ones as they will be).
+    uint32_t shownOf[256] = {};
+    for (int g = 0; g < global->entries; g++)
+        shownOf[g] =
+            GifPackRgb(global->table[g * 3], global->table[g * 3 + 1], global->table[g * 3 + 2]);
+    for (int e = 1; e < c.entries; e++)
+        if (remap[e] >= global->entries)
+            shownOf[remap[e]] = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
     int globalBits = 1;
     while ((1 << globalBits) <= highest) globalBits++;
-    const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; i++) ws.indices[i] = remap[ws.indices[i]];
+    size_t n = size_t(w) * size_t(h);
+    // The indices as global entries, and so the second choices: a local entry that goes to
+    // the global table as it is, else a global entry of the colour shown, if any.
+    ColourFilter globalFilter;
+    if (either)
+        for (int g = 1; g < global->entries; g++) globalFilter.Add(shownOf[g]);
+    for (int r = 0; r < h; r++) {
+        const uint8_t* row =
+            last + (size_t(height - 1 - top - r) * size_t(width) + size_t(left)) * 4;
+        uint8_t* index = ws.indices + size_t(r) * size_t(w);
+        uint8_t* second = ws.either + size_t(r) * size_t(w);
+        uint32_t lastRgb = 0xFFFFFFFFu;
+        uint8_t lastEntry = 0;
+        for (int x = 0; x < w; x++) {
+            const uint8_t e = index[x];
+            index[x] = remap[e];
+            if (!either) continue;
+            // (A full table takes no new entry: the global table alone gives the choice.)
+            const uint8_t s = approximate ? 0 : second[x];
+            if (e != 0) {
+                second[x] = remap[e];
+                continue;
+            }
+            if (s != 0 && !nearest[s]) {
+                second[x] = remap[s];
+                continue;
+            }
+            const uint32_t rgb = Load32(row + size_t(x) * 4) & 0x00FFFFFF;
+            if (rgb != lastRgb) {
+                lastEntry = globalFilter.Maybe(rgb) ? uint8_t(TableEntry(global->slot, rgb)) : 0;
+                lastRgb = rgb;
+            }
+            second[x] = lastEntry;
+        }
+    }
+    // A pixel sent that shows as the file showed it already may go as transparent too.
+    int moved = count;
+    if (approximate) {
+        moved = 0;
+        for (int k = 0; k < count; k++) moved += shownOf[ws.indices[at(k)]] != before[k] ? 1 : 0;
+        if (moved == 0) {
+            // Nothing the file shows changes: the pixels keep what they showed.
+            for (int k = 0; k < count; k++) {
+                const int i = previous ? changed[k] : k;
+                Store32(last + size_t(i) * 4, before[k]);
+            }
+            return 0;
+        }
+    }
+    if (moved < count) {
+        // Those go as either; the rectangle shrinks to the pixels whose picture changes
+        // (coding rows r0..r1, columns c0..c1).
+        int r0 = h, r1 = -1, c0 = w, c1 = -1;
+        for (int k = 0; k < count; k++) {
+            const size_t p = at(k);
+            if (shownOf[ws.indices[p]] == before[k]) {
+                if (either) ws.either[p] = 0;
+                continue;
+            }
+            const int r = int(p / size_t(w)), col = int(p % size_t(w));
+            r0 = r < r0 ? r : r0;
+            r1 = r > r1 ? r : r1;
+            c0 = col < c0 ? col : c0;
+            c1 = col > c1 ? col : c1;
+        }
+        const int nw = c1 - c0 + 1, nh = r1 - r0 + 1;
+        if (nw < w || nh < h) {
+            for (int r = 0; r < nh; r++) {
+                const size_t from = size_t(r0 + r) * size_t(w) + size_t(c0);
+                memmove(ws.indices + size_t(r) * size_t(nw), ws.indices + from, size_t(nw));
+                if (either)
+                    memmove(ws.either + size_t(r) * size_t(nw), ws.either + from, size_t(nw));
+            }
+            left += c0;
+            top += r0;
+            w = nw;
+            h = nh;
+            n = size_t(w) * size_t(h);
+        }
+    }
     const size_t shared = gif::BuildImageBlock(ws, global->spare, left, top, w, h, delay, nullptr,
-                                               0, globalBits, nullptr, 1);
+                                               0, globalBits, nullptr, 1, either);
+    // With colours shown as global entries near them: those entries alone in a table of
+    // the image's own may code shorter still, and take no global entry.
+    size_t ownSize = 0;
+    if (approximate) {
+        uint8_t ownOf[256] = {};
+        uint8_t ownTable[256 * 3] = {};
+        int ownEntries = 1;
+        for (size_t i = 0; i < n; i++) {
+            const uint8_t g = ws.indices[i];
+            if (g != 0 && ownOf[g] == 0) {
+                ownOf[g] = uint8_t(ownEntries);
+                const uint32_t rgb = shownOf[g];
+                ownTable[ownEntries * 3] = uint8_t(rgb);
+                ownTable[ownEntries * 3 + 1] = uint8_t(rgb >> 8);
+                ownTable[ownEntries * 3 + 2] = uint8_t(rgb >> 16);
+                ownEntries++;
+            }
+        }
+        // A second choice: none, transparent, or a global entry whose colour the own table
+        // may also hold (found once for each entry).
+        uint8_t ownAlso[256] = {};
+        if (either) {
+            uint32_t slots[TABLE_SLOTS] = {};
+            for (int e = 1; e < ownEntries; e++) {
+                const uint32_t rgb =
+                    GifPackRgb(ownTable[e * 3], ownTable[e * 3 + 1], ownTable[e * 3 + 2]);
+                uint32_t s = TableSlot(rgb);
+                while (slots[s] != 0) s = (s + 1) & (TABLE_SLOTS - 1);
+                slots[s] = rgb << 8 | uint32_t(e);
+            }
+            for (int g = 1; g < 256; g++)
+                ownAlso[g] = ownOf[g] != 0 ? ownOf[g] : uint8_t(TableEntry(slots, shownOf[g]));
+        }
+        for (size_t i = 0; i < n; i++) {
+            const uint8_t g = ws.indices[i];
+            ws.indices[i] = ownOf[g];
+            if (either) ws.either[i] = ws.either[i] == g ? ownOf[g] : ownAlso[ws.either[i]];
+        }
+        int ownBits = 1;
+        while ((1 << ownBits) < ownEntries) ownBits++;
+        ownSize = gif::BuildImageBlock(ws, global->own, left, top, w, h, delay, ownTable,
+                                       ownEntries, ownBits, nullptr, 1, either);
+    }
+    const size_t taken = size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries));
+    if (ownSize != 0 && ownSize <= local && ownSize <= shared + taken) {
+        fwrite(global->own, 1, ownSize, file);
+        for (int k = 0; k < count; k++) {
+            const int i = previous ? changed[k] : k;
+            const uint32_t e = last[size_t(i) * 4 + 3];
+            if (nearest[e]) Store32(last + size_t(i) * 4, shownOf[remap[e]] | e << 24);
+        }
+        return 1;
+    }
     // An entry taken now is one the images after it cannot have: it has to earn a few bytes.
-    if (shared + size_t(GLOBAL_ENTRY_BYTES * (entries - global->entries)) >= local) {
+    if (shared + taken >= local) {
         fwrite(ws.out, 1, local, file);
-        return;
+        return 1;
     }
     // What the picture shows where a colour was only near a global entry.
     if (approximate) {
@@ -749,8 +1026,7 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             const int i = previous ? changed[k] : k;
             const uint32_t e = last[size_t(i) * 4 + 3];
             if (!nearest[e]) continue;
-            const uint8_t* g = global->table + size_t(remap[e]) * 3;
-            Store32(last + size_t(i) * 4, GifPackRgb(g[0], g[1], g[2]) | e << 24);
+            Store32(last + size_t(i) * 4, shownOf[remap[e]] | e << 24);
         }
     }
     // The new entries, in the header first, then the image that uses them.
@@ -758,9 +1034,9 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
     for (int e = 1; e < c.entries; e++) {
         if (remap[e] < first) continue;
         const uint32_t rgb = GifPackRgb(c.table[e * 3], c.table[e * 3 + 1], c.table[e * 3 + 2]);
-        uint32_t at = ExactSlot(rgb);
-        while (global->slot[at] != 0) at = (at + 1) & (EXACT_SLOTS - 1);
-        global->slot[at] = rgb << 8 | remap[e];
+        uint32_t s = TableSlot(rgb);
+        while (global->slot[s] != 0) s = (s + 1) & (TABLE_SLOTS - 1);
+        global->slot[s] = rgb << 8 | remap[e];
         memcpy(global->table + size_t(remap[e]) * 3, c.table + e * 3, 3);
     }
     global->entries = entries;
@@ -770,12 +1046,21 @@ void WriteExactRectangle(GifWorkspace& ws, FILE* file, GifGlobalColours* global,
             // Cannot go back after all: this file keeps its tables local from now on.
             global->entries = 256;
             fwrite(ws.out, 1, local, file);
-            return;
+            return 1;
         }
         fwrite(global->table + first * 3, 1, size_t(entries - first) * 3, file);
         fseek(file, end, SEEK_SET);
     }
     fwrite(global->spare, 1, shared, file);
+    return 1;
+}
+
+// An image that changes nothing, for its delay: one transparent pixel.
+void WriteOneTransparentPixel(GifWorkspace& ws, FILE* file, int delay)
+{
+    ws.indices[0] = 0;
+    const uint8_t table[6] = {};
+    gif::WriteImageBlock(ws, file, 0, 0, 1, 1, delay, table, 2, 1, nullptr, 1);
 }
 
 // Adds a delay to the last image written, in its graphic control extension, and goes
@@ -865,14 +1150,18 @@ int32_t WriteImage(GifRecorder& recorder, const uint8_t* pixels, int32_t width, 
         ExactColours exact;  // FindExactColours sets what it reads
         const int fits = FindExactColours(exact, ws.list, count);
         if (fits || FindFrequentColours(exact, ws.queue, ws.list, count)) {
-            recorder.imagesInFile++;
             const long at = ftell(recorder.file);
-            recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
-            recorder.lastDelay = delay;
             // A table of the most frequent colours stays local: the global entries are
             // worth more to the small images after it.
-            WriteExactRectangle(ws, recorder.file, fits ? recorder.global : nullptr, exact, pixels,
-                                last, width, height, count, previous, delay);
+            if (!WriteExactRectangle(ws, recorder.file, fits ? recorder.global : nullptr, exact,
+                                     pixels, last, width, height, count, previous, delay)) {
+                // The file shows this image already: the one before stays on for it.
+                if (AddToLastDelay(recorder, delay)) return 1;
+                WriteOneTransparentPixel(ws, recorder.file, delay);
+            }
+            recorder.imagesInFile++;
+            recorder.lastDelayAt = at >= 0 ? at + 4 : -1;  // after 0x21, 0xF9, 4 and the flags
+            recorder.lastDelay = delay;
             return 1;
         }
     }

@@ -126,10 +126,12 @@ int32_t WriteGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t widt
 // palette and are sent are those whose R, G, B differ from the previous image as given,
 // not from lastImage, so a pixel that stands still is sent once (lastImage's colour for
 // it may differ from the source's, but it no longer flickers between palettes); the image
-// block covers only the rectangle around them; an image with no such pixel is not
-// written, its delay added to the image before it (while that stays within 65535
-// hundredths), so that the delays add up to the time the images were given for. Every
-// image of a compact file goes through here. Returns what WriteGifFrame returns.
+// block covers only the rectangle around them, where a still pixel may go as transparent
+// or as the entry of the colour it shows, whichever codes shorter; an image with no such
+// pixel, or none whose picture changes, is not written, its delay added to the image
+// before it (while that stays within 65535 hundredths), so that the delays add up to the
+// time the images were given for. Every image of a compact file goes through here.
+// Returns what WriteGifFrame returns.
 int32_t WriteCompactGifFrame(GifRecorder& recorder, const uint8_t* pixels, int32_t width,
                              int32_t height, int32_t delay, int32_t depth);
 

@@ -60,11 +60,18 @@ inline int RunEnd(const uint8_t* s, int from, int n)
 
 // LZW of n symbols into raw bytes; returns their number. With a feed, the symbols are read
 // only as far as it tells they are ready; the codes are the same.
+// With `either`, position i may also be sent as either[i] (the same where there is no
+// choice; a compact image's still pixel shows the same as the transparent index and as
+// the entry of the colour it already shows): a string grows by sym[i] when the dictionary
+// knows it, else by either[i] when it knows that; a new string starts with sym[i]. A strict
+// decoder gets back at every position one of its two symbols.
+// shortest = 1 (a compact file) ends the data with the end code alone, without the clear
+// code the recorder's files have before it.
 // minBits is the code size of the block (symbols below 1 << minBits; 8 for a full colour
 // table): the clear code is 1 << minBits, the end code the one after, codes start one bit
 // wider.
 size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
-                 const gif::SymbolFeed* feed, int minBits)
+                 const gif::SymbolFeed* feed, int minBits, const uint8_t* either, int shortest)
 {
     const int clearCode = 1 << minBits;
     const int endCode = clearCode + 1;
@@ -129,6 +136,18 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
             i++;
             continue;
         }
+        if (either && either[i] != v) {
+            const uint32_t other = uint32_t(code) << 8 | uint32_t(either[i]);
+            uint32_t at = (other * 0x9E3779B1u) >> (32 - DICT_BITS);
+            uint32_t found;
+            while ((found = dict[at]) != 0 && (found >> 12) != other)
+                at = (at + 1) & (DICT_SLOTS - 1);
+            if (found) {
+                code = int(found & 0xFFF);
+                i++;
+                continue;
+            }
+        }
 
         PutCode(bw, uint32_t(code), width);
         last++;
@@ -158,8 +177,13 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
     // out at the width the decoder then reads. (Written at the old width, a strict decoder
     // reads the clear and part of the end code as one code beyond its table.)
     if (last > endCode && last + 1 >= (1 << width)) width++;
-    PutCode(bw, uint32_t(clearCode), width);
-    PutCode(bw, uint32_t(endCode), minBits + 1);
+    if (shortest) {
+        // The end code alone, at that width: the clear before it tells a decoder nothing.
+        PutCode(bw, uint32_t(endCode), width);
+    } else {
+        PutCode(bw, uint32_t(clearCode), width);
+        PutCode(bw, uint32_t(endCode), minBits + 1);
+    }
     FlushBits(bw);
     return bw.size;
 }
@@ -184,7 +208,6 @@ size_t EncodeUncompressed(const uint8_t* sym, int n, uint8_t* out, int minBits)
             last = endCode;
         }
     }
-    PutCode(bw, uint32_t(clearCode), width);
     PutCode(bw, uint32_t(endCode), width);
     FlushBits(bw);
     return bw.size;
@@ -217,16 +240,17 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
 
 void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
                      int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
-                     int32_t bits, const SymbolFeed* feed, int32_t shortest)
+                     int32_t bits, const SymbolFeed* feed, int32_t shortest, const uint8_t* either)
 {
     const size_t size = BuildImageBlock(ws, ws.out, left, top, width, height, delay, table, entries,
-                                        bits, feed, shortest);
+                                        bits, feed, shortest, either);
     fwrite(ws.out, 1, size, file);
 }
 
 size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top, int32_t width,
                        int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
-                       int32_t bits, const SymbolFeed* feed, int32_t shortest)
+                       int32_t bits, const SymbolFeed* feed, int32_t shortest,
+                       const uint8_t* either)
 {
     uint8_t* p = out;
     // Graphic control extension: leave the image in place, index 0 transparent.
@@ -257,7 +281,7 @@ size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top
     *p++ = uint8_t(minBits);
 
     int n = width * height;
-    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw, feed, minBits);
+    size_t length = EncodeLzw(ws, ws.indices, n, ws.lzw, feed, minBits, either, shortest);
     // Longer than a code a symbol: one code a symbol instead.
     if (shortest && length > (size_t(n) * size_t(minBits + 1) + 7) / 8 + 4)
         length = EncodeUncompressed(ws.indices, n, ws.lzw, minBits);

@@ -26,13 +26,18 @@ void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, in
 // The same with a colour table of its own: `entries` colours (R, G, B bytes; entry 0 the
 // transparent one) in a table of 2^bits (1 to 8), the indices below 2^bits. shortest = 1
 // codes the indices one code each when LZW comes out longer than that (a compact file).
+// `either`, when given (no feed then), holds for every index a second one that shows the
+// same (the same index where there is no choice): the coder takes whichever makes the
+// longer strings.
 void WriteImageBlock(GifWorkspace& ws, FILE* file, int32_t left, int32_t top, int32_t width,
                      int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
-                     int32_t bits, const SymbolFeed* feed, int32_t shortest);
+                     int32_t bits, const SymbolFeed* feed, int32_t shortest,
+                     const uint8_t* either = nullptr);
 // The same block into `out` (OUT_CAPACITY bytes), not written; returns its size. table =
 // null: no colour table of its own (the file's global one), the indices below 2^bits.
 size_t BuildImageBlock(GifWorkspace& ws, uint8_t* out, int32_t left, int32_t top, int32_t width,
                        int32_t height, int32_t delay, const uint8_t* table, int32_t entries,
-                       int32_t bits, const SymbolFeed* feed, int32_t shortest);
+                       int32_t bits, const SymbolFeed* feed, int32_t shortest,
+                       const uint8_t* either = nullptr);
 
 }  // namespace gif

@@ -256,6 +256,7 @@ void ReleaseWorkspace(GifWorkspace* ws)
     free(ws->queue);
     free(ws->changed);
     free(ws->indices);
+    free(ws->either);
     free(ws->out);
     free(ws->lzw);
     free(ws->runCode);
@@ -285,13 +286,14 @@ GifWorkspace* NewGifWorkspace()
     ws->queue = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * GIF_MAX_PIXELS));
     ws->changed = static_cast<int32_t*>(malloc(sizeof(int32_t) * GIF_MAX_PIXELS));
     ws->indices = static_cast<uint8_t*>(malloc(GIF_MAX_PIXELS));
+    ws->either = static_cast<uint8_t*>(malloc(GIF_MAX_PIXELS));
     ws->out = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->lzw = static_cast<uint8_t*>(malloc(OUT_CAPACITY));
     ws->runCode = static_cast<uint16_t*>(calloc(size_t(256) * DICT_CODES, sizeof(uint16_t)));
     ws->cache = static_cast<uint64_t*>(malloc(sizeof(uint64_t) * CACHE_SIZE));
     ws->mappers[0] = NewMapper();
     if (!ws->cache || !ws->mappers[0] || !ws->list || !ws->queue || !ws->changed || !ws->indices ||
-        !ws->out || !ws->lzw || !ws->runCode) {
+        !ws->either || !ws->out || !ws->lzw || !ws->runCode) {
         ReleaseWorkspace(ws);
         return nullptr;
     }
@@ -301,6 +303,7 @@ GifWorkspace* NewGifWorkspace()
     memset(ws->queue, 0, sizeof(uint32_t) * GIF_MAX_PIXELS);
     memset(ws->changed, 0, sizeof(int32_t) * GIF_MAX_PIXELS);
     memset(ws->indices, 0, GIF_MAX_PIXELS);
+    memset(ws->either, 0, GIF_MAX_PIXELS);
     memset(ws->out, 0, OUT_CAPACITY);
     memset(ws->lzw, 0, OUT_CAPACITY);
     memset(ws->runCode, 0, sizeof(uint16_t) * 256 * DICT_CODES);

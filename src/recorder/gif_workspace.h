@@ -49,6 +49,7 @@ struct GifWorkspace {
     uint32_t* queue;   // partition scratch, as long as the list
     int32_t* changed;  // positions of those pixels in the image
     uint8_t* indices;  // palette indices in coding order (bottom row first)
+    uint8_t* either;   // a compact image's second choice of each index (see WriteImageBlock)
     uint8_t* out;      // one image block, written with one fwrite
     uint8_t* lzw;      // LZW bytes before they are cut into sub-blocks
     // LZW dictionary as a small open-addressing hash of (code << 8 | symbol) -> code:

@@ -1048,3 +1048,107 @@ TEST(WriteCompactGifFrame, CommonColoursExactlyAndFewColoursExactly)
     WriteBytes(tmp.Path("delays.txt"), std::vector<uint8_t>{'3', ' ', '4', ' ', '5'});
     EXPECT_EQ(RunChecker(path, tmp.Path("colours.rgb"), 3, W, H, tmp.Path("delays.txt")), 0);
 }
+
+// A speckled block of two colours sliding right by a pixel over a plain backdrop: about
+// half of the pixels inside it keep their colour (where a speck's left neighbour has its
+// colour), so the coder may send each of them as the transparent index or as the entry of
+// that colour, whichever makes the longer string. A strict decoder must still give back
+// every picture exactly (composited from the file's own tables), and the coder must have
+// taken the colour for many still pixels (none when the choice is not made).
+// The block's colour at (x, y) of it: 0 or 1, from a hash.
+static int Speck(int x, int y)
+{
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return int((h >> 15) & 1);
+}
+
+TEST(WriteCompactGifFrame, StillPixelsSentAsTheirColourDecodeExactly)
+{
+    const int W = GIF_WIDTH, H = GIF_HEIGHT;
+    const size_t bytes = size_t(GIF_MAX_PIXELS) * 4;
+    auto frame = [&](int x0) {
+        std::vector<uint8_t> px(bytes);
+        for (int i = 0; i < W * H; i++) {
+            const int x = i % W, y = i / W;  // read-back row
+            const bool block = x >= x0 && x < x0 + 120 && y >= 200 && y < 260;
+            const int speck = Speck(x - x0, y);
+            px[size_t(i) * 4] = uint8_t(block ? 200 - 120 * speck : 20);
+            px[size_t(i) * 4 + 1] = uint8_t(block ? 40 + 100 * speck : 30);
+            px[size_t(i) * 4 + 2] = uint8_t(block ? 90 : 60);
+            px[size_t(i) * 4 + 3] = 255;
+        }
+        return px;
+    };
+    const TempDir tmp("korvane-gif");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string path = tmp.Path("slide.gif");
+    GifRecorder rec;
+    rec.compact = 1;
+    ASSERT_EQ(StartGifFile(rec, fopen(path.c_str(), "wb")), 1);
+    std::vector<std::vector<uint8_t>> frames;
+    for (int k = 0; k < 6; k++) {
+        frames.push_back(frame(100 + k));
+        ASSERT_EQ(WriteCompactGifFrame(rec, frames.back().data(), W, H, 3, 8), 1);
+    }
+    EndGifFile(rec);
+
+    // The file read strictly: every image composited onto the picture so far.
+    const std::vector<uint8_t> file = ReadFile(path);
+    ASSERT_GT(file.size(), size_t(GIF_HEADER_SIZE - 6 + 768));
+    ASSERT_EQ(file[10], 0xF7);
+    const uint8_t* global = &file[13];
+    std::vector<uint8_t> picture(size_t(W) * H * 3, 0);  // top row first
+    size_t pos = GIF_HEADER_SIZE - 6 + 768;
+    size_t image = 0, stillAsColour = 0;
+    while (pos < file.size() && file[pos] == 0x21) {
+        SCOPED_TRACE("image " + std::to_string(image));
+        ASSERT_LT(image, frames.size());
+        ASSERT_EQ(file[pos + 1], 0xF9);
+        ASSERT_EQ(file[pos + 3], 0x05);  // left in place, index 0 transparent
+        ASSERT_EQ(file[pos + 6], 0);
+        ASSERT_EQ(file[pos + 8], 0x2C);
+        auto u16 = [&](size_t o) { return int(file[pos + o]) | int(file[pos + o + 1]) << 8; };
+        const int left = u16(9), top = u16(11), w = u16(13), h = u16(15);
+        const bool local = file[pos + 17] & 0x80;
+        const size_t tableSize = local ? size_t(3) << ((file[pos + 17] & 7) + 1) : 0;
+        const uint8_t* table = local ? &file[pos + 18] : global;
+        const int minBits = file[pos + 18 + tableSize];
+        std::vector<uint8_t> data;
+        const long end = JoinSubBlocks(file, pos + 18 + tableSize + 1, data);
+        ASSERT_GT(end, 0);
+        std::vector<uint8_t> symbols;
+        std::string fault;
+        ASSERT_TRUE(StrictLzwDecode(data, symbols, fault, minBits)) << fault;
+        ASSERT_EQ(symbols.size(), size_t(w) * size_t(h));
+        const std::vector<uint8_t>& src = frames[image];
+        const std::vector<uint8_t>* before = image > 0 ? &frames[image - 1] : nullptr;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const uint8_t v = symbols[size_t(y) * size_t(w) + size_t(x)];
+                const size_t at = (size_t(top + y) * W + size_t(left + x)) * 3;
+                // Source pixel of picture row top + y: read-back row H - 1 - (top + y).
+                const size_t s = (size_t(H - 1 - top - y) * W + size_t(left + x)) * 4;
+                if (v == 0) continue;
+                if (before && memcmp(&src[s], &(*before)[s], 3) == 0) stillAsColour++;
+                memcpy(&picture[at], table + size_t(v) * 3, 3);
+            }
+        // The picture now is the source exactly (a few colours: every one in a table).
+        size_t wrong = 0;
+        for (int i = 0; i < W * H; i++) {
+            const int x = i % W, y = i / W;
+            wrong += memcmp(&picture[(size_t(H - 1 - y) * W + size_t(x)) * 3], &src[size_t(i) * 4],
+                            3) != 0
+                         ? 1
+                         : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+        pos = size_t(end) + 1;
+        image++;
+    }
+    EXPECT_EQ(image, frames.size());
+    ASSERT_LT(pos, file.size());
+    EXPECT_EQ(file[pos], 0x3B);
+    EXPECT_GT(stillAsColour, 2000u);  // of about 5 x 1800 still pixels
+}
