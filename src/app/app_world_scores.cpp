@@ -14,7 +14,7 @@
 #include "input/input.h"                // LastInputDevice
 #include "levels/custom_levels.h"       // CUSTOM_WORLD, LoadCustomWorld
 #include "net/world_sign.h"             // WorldKeys, LoadOrMakeWorldKeys
-#include "raylib.h"                     // GetScreenWidth, ClearBackground, TraceLog
+#include "raylib.h"                     // ClearBackground, TraceLog
 #include "replay/replay_store.h"        // RowReplayEntry
 #include "screens/high_score_screen.h"  // HighScoreScreen, UpdateHighScoreScreen
 #include "screens/shared_levels.h"      // SharedLevelsScreen, StepSharedLevels
@@ -29,6 +29,7 @@ static App& app = records.app;
 static HighScoreScreen& highScoreScreen = records.highScoreScreen;
 static HighScoreTables& highScores = records.highScores;
 static InputFrame& input = records.input;
+static ScreenPresses& presses = records.presses;
 static ScreenDevices& devices = records.devices;
 static ReplayRecorder& replayRecorder = records.replayRecorder;
 static UserDirs& userDirs = records.userDirs;
@@ -154,13 +155,11 @@ ScreenTransition UpdateSharedLevels()
 {
     RequestLevelList(worldScores, sharedLevels.order);
     SharedLevelsInput in = SharedLevelsKeysFromDevices(devices);
-    in.click = input.click;
-    if (input.click) {
-        const float w = (float)GetScreenWidth(), h = (float)GetScreenHeight();
-        const float sx = w / 640.0f, sy = h / 480.0f, scale = sx < sy ? sx : sy;
-        in.clickX = scale > 0.0f ? (input.clickX - (w - 640.0f * scale) * 0.5f) / scale : -1.0f;
-        in.clickY = scale > 0.0f ? (input.clickY - (h - 480.0f * scale) * 0.5f) / scale : -1.0f;
-    }
+    // The click in canvas pixels as the presses give it (the canvas's place in the
+    // window, whole pixels or not).
+    in.click = presses.click;
+    in.clickX = presses.clickX;
+    in.clickY = presses.clickY;
     in.rows = worldScores.levels == WORLD_FETCH_DONE ? (int32_t)worldScores.levelList.size() : 0;
     ScreenTransition t = StepSharedLevels(sharedLevels, app.choices, in);
     const auto rowId = [](int32_t row) -> int64_t {
