@@ -542,12 +542,13 @@ int ExportOne(const std::string& dir, const std::string& name, const Frames& fra
     std::string compact = dir + "/" + name + "_compact.gif";
     GifRecorder crec;
     crec.compact = 1;
+    snprintf(crec.fileName, sizeof crec.fileName, "%s", compact.c_str());
     if (!StartGifFile(crec, fopen(compact.c_str(), "wb"))) return 1;
     t0 = std::chrono::steady_clock::now();
     for (size_t k = 0; k < frames.size(); k++)
         WriteCompactGifFrame(crec, frames[k].data(), W, H, ExportImageDelay(int32_t(k)), GIF_DEPTH);
+    EndGifFile(crec);  // counted: the file's global table is put in the order of use there
     double compactMs = Ms(std::chrono::steady_clock::now() - t0);
-    EndGifFile(crec);
     SetGifHelperThreads(-1);
     printf("%s %d %.3f %.3f\n", name.c_str(), int(frames.size()), ms, compactMs);
     fflush(stdout);

@@ -234,6 +234,12 @@ int RunGifExport(const char* replayArg, const char* gifArg, int32_t compact)
         fprintf(stderr, "korvane: %s: out of memory\n", gifArg);
         return 1;
     }
+    // The file's name, for the compact file's last step (its global table reordered once
+    // it is closed, before it takes the name asked for).
+    // A name too long for the record: the file keeps the order it was written in.
+    const int named =
+        snprintf(x.recorder.fileName, sizeof x.recorder.fileName, "%s", replacement.temp);
+    if (named < 0 || (size_t)named >= sizeof x.recorder.fileName) x.recorder.fileName[0] = '\0';
 
     const double t0 = GetTime();
     double lastProgress = -1.0;

@@ -18,6 +18,7 @@
 #include "recorder/gif_cpu.h"           // CpuRelax, the compare of four pixels at a time
 #include "recorder/gif_lzw.h"           // WriteImageBlock
 #include "recorder/gif_palette_tree.h"  // BuildImageTree
+#include "recorder/gif_reorder.h"       // ReorderGlobalTableOfFile
 #include "recorder/gif_workspace.h"     // GifWorkspace and its jobs
 
 static_assert(std::endian::native == std::endian::little,
@@ -213,6 +214,10 @@ void NoteGifWrite(GifRecorder& recorder)
 
 void EndGifFile(GifRecorder& recorder)
 {
+    // A compact file written whole, whose name is known, gets its global table in the
+    // order of use once it is closed.
+    const int reorder = recorder.file != nullptr && recorder.compact && recorder.global &&
+                        recorder.fileName[0] != '\0';
     if (recorder.file) {
         if (!GifWriteFailed(recorder)) {
             fputc(0x3B, recorder.file);
@@ -227,8 +232,10 @@ void EndGifFile(GifRecorder& recorder)
                 fputc(0x3B, recorder.file);
             }
         }
-        fclose(recorder.file);
+        const int closed = fclose(recorder.file) == 0;
         recorder.file = nullptr;
+        if (reorder && closed && !GifWriteFailed(recorder))
+            ReorderGlobalTableOfFile(recorder.fileName);
     }
     free(recorder.lastImage);
     recorder.lastImage = nullptr;

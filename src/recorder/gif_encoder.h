@@ -105,7 +105,9 @@ int32_t StartGifFile(GifRecorder& recorder, FILE* file);
 
 // Ends the file if one is open: trailer 0x3B, close, frees lastImage, lastSource and the
 // workspace. After a failed write (GifWriteFailed) the file is first cut back to its
-// last whole image, so that it still decodes, as far as it got.
+// last whole image, so that it still decodes, as far as it got. A compact file written
+// whole whose path is in recorder.fileName then gets its global table in the order of use
+// (gif_reorder.h), replaced atomically when that is smaller.
 void EndGifFile(GifRecorder& recorder);
 
 // After each image (and the header): flushes the file, and either moves wholeEnd past
