@@ -49,6 +49,28 @@ class MenuPages:
         return shot
 
 
+    def skip_title(self, g, name, key="x"):
+        """From a game just started to the menu's first page: a key skips the title
+        sequence. The first frames of each of its pictures take no key, and on a loaded
+        machine those frames can last longer than the wait before the key: one that did
+        not skip is pressed again (three times at most). Returns the page's shot."""
+        g.wait_frames_visible()
+        g.wait_canvas_drawn()
+        time.sleep(0.3)
+        for attempt in range(3):
+            g.key(key, after=0.3)
+            end = time.time() + 1.5
+            while True:
+                shot = g.canvas_shot()
+                got, dist = self.page(shot)
+                if (got == 1 and dist < NO_PAGE) or time.time() > end:
+                    break
+                time.sleep(0.1)
+            if got == 1 and dist < NO_PAGE:
+                break
+        return self.expect(g, 1, name)
+
+
 def leave_game(g, menu, after=1.0):
     """Leaves a game from its pause menu: Escape, LEAVE (up from RESUME), its question
     answered YES. A game that scored goes to the name entry: cancelled, and the table

@@ -49,11 +49,7 @@ def name_entry(shot):
 
 
 def to_menu(g):
-    g.wait_frames_visible()
-    g.wait_canvas_drawn()
-    time.sleep(0.3)
-    g.key("x", after=0.6)  # skips the title sequence
-    return expect_page(g, 1, "menus_page1.png")
+    return MENU.skip_title(g, "menus_page1.png")
 
 
 def scrambled_table_file(scores):

@@ -139,11 +139,7 @@ class DelayProxy:
 
 
 def to_menu(g):
-    g.wait_frames_visible()
-    g.wait_canvas_drawn()
-    time.sleep(0.3)
-    g.key("x", after=0.6)  # skips the title sequence
-    MENU.expect(g, 1, "online_menu.png")
+    MENU.skip_title(g, "online_menu.png")
     g.move(5, 5)  # focus follows the pointer; park it off the buttons
 
 

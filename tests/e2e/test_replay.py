@@ -24,10 +24,7 @@ MENU = MenuPages(ARGS.game_dir)
 
 
 def to_menu(g):
-    g.wait_frames_visible()
-    g.wait_canvas_drawn()
-    time.sleep(0.3)
-    g.key("x", after=0.6)  # skips the title sequence
+    MENU.skip_title(g, "replay_menu.png")
 
 
 def replays(run_dir):
