@@ -1411,14 +1411,21 @@ class Run:
             text = self.page.wait_for("document.getElementById('late').style.display === 'block' &&"
                                       " document.getElementById('late-text').textContent", 5)
             self.shot("credits_waiting.png")
+            # The music fetched then gives way unless it is nearly done (under 1 MB left,
+            # the page's rule); a loaded machine may take that long to the click.
+            music_left = self.page.eval(
+                "(() => { const k = Module.korvane, p = k.lateProgress && k.lateProgress.music;"
+                " return k.filesWritten.music ? 0 : (p ? p[1] - p[0] : -1); })()")
+            music_may_finish = music_left is not None and 0 <= music_left < 1e6
             want = "of %.1f MB" % (intro / 1e6)
             check(text and text.startswith("Loading the intro: ") and text.endswith(want),
                   "the credits wait with %r (the intro is %d bytes: %r)" % (text, intro, want))
             check(self.page.wait_for("Module.korvane.lateOrder.indexOf('intro') >= 0", 40),
                   "the intro did not come within 40 s")
             order = self.page.eval("Module.korvane.lateOrder")
-            check(order[0] == "screens" and "music" not in order[:order.index("intro")],
-                  "the packs came in the order %r, not the screens' first and the intro before the music" % order)
+            check(order[0] == "screens" and (music_may_finish or "music" not in order[:order.index("intro")]),
+                  "the packs came in the order %r, not the screens' first and the intro before the music"
+                  " (%s bytes of music were left at the click)" % (order, music_left))
             check(self.page.wait_for("Module.korvane.state === %d && document.getElementById('late').style.display"
                                      " === 'none'" % STATE_CREDITS, 5), "the credits did not start once the intro came")
             waited = time.monotonic() - t0
