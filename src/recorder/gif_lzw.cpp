@@ -9,6 +9,15 @@
 
 namespace {
 
+// The slot of a string (its code << 8 | the symbol after it) in the dictionary's hash:
+// the slot holding it, or the free one it would take.
+inline uint32_t DictSlot(const uint32_t* dict, uint32_t key)
+{
+    uint32_t slot = (key * 0x9E3779B1u) >> (32 - DICT_BITS);
+    while (dict[slot] != 0 && (dict[slot] >> 12) != key) slot = (slot + 1) & (DICT_SLOTS - 1);
+    return slot;
+}
+
 // Codes packed least significant bit first.
 struct BitWriter {
     uint8_t* out;
@@ -127,22 +136,14 @@ size_t EncodeLzw(GifWorkspace& ws, const uint8_t* sym, int n, uint8_t* out,
         }
 
         uint32_t key = uint32_t(code) << 8 | uint32_t(v);
-        uint32_t slot = (key * 0x9E3779B1u) >> (32 - DICT_BITS);
-        uint32_t entry;
-        while ((entry = dict[slot]) != 0 && (entry >> 12) != key)
-            slot = (slot + 1) & (DICT_SLOTS - 1);
-        if (entry) {
+        const uint32_t slot = DictSlot(dict, key);
+        if (const uint32_t entry = dict[slot]) {
             code = int(entry & 0xFFF);
             i++;
             continue;
         }
         if (either && either[i] != v) {
-            const uint32_t other = uint32_t(code) << 8 | uint32_t(either[i]);
-            uint32_t at = (other * 0x9E3779B1u) >> (32 - DICT_BITS);
-            uint32_t found;
-            while ((found = dict[at]) != 0 && (found >> 12) != other)
-                at = (at + 1) & (DICT_SLOTS - 1);
-            if (found) {
+            if (const uint32_t found = dict[DictSlot(dict, uint32_t(code) << 8 | either[i])]) {
                 code = int(found & 0xFFF);
                 i++;
                 continue;
