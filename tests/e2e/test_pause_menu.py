@@ -59,6 +59,13 @@ def start_game(g):
     time.sleep(0.6)  # the pointer rests where it clicked: the ship stays in the middle
 
 
+def around_panel(shot):
+    """The canvas with the pause menu's panel (src/screens/pause_menu.h) blacked out."""
+    out = shot.copy()
+    out.paste((0, 0, 0), (152, 136, 152 + 336, 136 + 196))
+    return out
+
+
 def paused(shot):
     """The pause menu: its dark panel with white words over the playfield."""
     return darkness(shot, PANEL_BOX) > 150 and whites(shot, PANEL_BOX) > 150
@@ -107,7 +114,9 @@ def test_escape_while_serving_pauses_and_the_game_is_still_there():
         pause_shot = g.canvas_shot()
         time.sleep(0.8)
         still = g.canvas_shot()
-        assert diff(still, pause_shot) < 0.5, "the game went on behind the pause menu"
+        # The panel's focused item pulses: the playfield around the panel must not move.
+        assert diff(around_panel(still), around_panel(pause_shot)) < 0.5, \
+            "the game went on behind the pause menu"
         g.key("Escape", after=0.3)
         resumed = g.canvas_shot("pause_resumed_play.png")
         assert not paused(resumed), "Escape did not resume the game in play"
