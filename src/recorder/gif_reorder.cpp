@@ -7,24 +7,25 @@
 
 #include <algorithm>  // std::stable_sort
 #include <cstdint>    // SIZE_MAX
-#include <cstdio>     // fopen, fread
+#include <cstdlib>    // free
 #include <cstring>    // memcmp, memcpy, memset
 
-#include "content/file_io.h"  // WriteFileAtomically
+#include "content/file_io.h"  // ReadFileBounded, WriteFileAtomically
 
 namespace {
 
 constexpr size_t GLOBAL_AT = 13;      // the global table's offset (after the screen descriptor)
 constexpr size_t GLOBAL_BYTES = 768;  // 256 entries
 constexpr int MAX_CODES = 4096;       // an LZW dictionary's size
+// A file larger is left in the order it was written (it is read whole into memory).
+constexpr size_t REORDER_FILE_LIMIT = size_t(1) << 30;
 
-// An image block of the file: where its descriptor starts, its LZW data as one run.
+// An image block of the file: where its data lies, that data as one run.
 struct ImageAt {
-    size_t descriptor;  // offset of the 0x2C
-    size_t dataStart;   // offset of its first sub-block's length byte
-    size_t end;         // offset after its terminating empty sub-block
-    int minBits;        // LZW code size
-    bool global;        // no local table: its indices are global entries
+    size_t dataStart;  // offset of its first sub-block's length byte
+    size_t end;        // offset after its terminating empty sub-block
+    int minBits;       // LZW code size
+    bool global;       // no local table: its indices are global entries
     std::vector<uint8_t> data;
     uint8_t used[256];      // 1: the image sends that symbol
     int nextMax;            // the highest next free code its stream reaches
@@ -40,16 +41,6 @@ size_t JoinData(const uint8_t* gif, size_t size, size_t at, std::vector<uint8_t>
         if (n == 0) return at + 1;
         if (at + 1 + n > size) return 0;
         data.insert(data.end(), gif + at + 1, gif + at + 1 + n);
-        at += 1 + n;
-    }
-    return 0;
-}
-
-size_t SkipSubBlocks(const uint8_t* gif, size_t size, size_t at)
-{
-    while (at < size) {
-        const size_t n = gif[at];
-        if (n == 0) return at + 1;
         at += 1 + n;
     }
     return 0;
@@ -376,16 +367,16 @@ int ReorderGlobalTable(const uint8_t* gif, size_t size, std::vector<uint8_t>& ou
     if ((gif[10] & 0x87) != 0x87) return 0;  // a global table of 256 entries
     // The blocks.
     std::vector<ImageAt> images;
+    std::vector<uint8_t> skipped;  // an extension's bytes
     size_t at = GLOBAL_AT + GLOBAL_BYTES;
     while (at < size && gif[at] != 0x3B) {
         if (gif[at] == 0x21) {
             if (at + 2 > size) return 0;
-            at = SkipSubBlocks(gif, size, at + 2);
+            at = JoinData(gif, size, at + 2, skipped);
             if (at == 0) return 0;
         } else if (gif[at] == 0x2C) {
             if (at + 11 > size) return 0;
             ImageAt image;
-            image.descriptor = at;
             const uint8_t packed = gif[at + 9];
             image.global = (packed & 0x80) == 0;
             size_t p = at + 10;
@@ -419,15 +410,11 @@ int ReorderGlobalTable(const uint8_t* gif, size_t size, std::vector<uint8_t>& ou
 
 int ReorderGlobalTableOfFile(const char* path)
 {
-    FILE* f = fopen(path, "rb");
-    if (f == nullptr) return 0;
-    std::vector<uint8_t> gif;
-    uint8_t chunk[65536];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) gif.insert(gif.end(), chunk, chunk + n);
-    const int readWhole = !ferror(f);
-    fclose(f);
+    size_t size = 0;
+    uint8_t* gif = ReadFileBounded(path, &size, REORDER_FILE_LIMIT);
+    if (gif == nullptr) return 0;
     std::vector<uint8_t> out;
-    if (!readWhole || !ReorderGlobalTable(gif.data(), gif.size(), out)) return 0;
-    return WriteFileAtomically(path, out.data(), out.size());
+    const int smaller = ReorderGlobalTable(gif, size, out);
+    free(gif);
+    return smaller && WriteFileAtomically(path, out.data(), out.size());
 }
