@@ -49,13 +49,16 @@ class MenuPages:
         return shot
 
 
-    def skip_title(self, g, name, key="x"):
+    def skip_title(self, g, name=None, key="x", pointer=None):
         """From a game just started to the menu's first page: a key skips the title
-        sequence. The first frames of each of its pictures take no key, and on a loaded
-        machine those frames can last longer than the wait before the key: one that did
-        not skip is pressed again (three times at most). Returns the page's shot."""
+        sequence (the pointer first put at pointer, canvas pixels, when given). The first
+        frames of each of its pictures take no key, and on a loaded machine those frames
+        can last longer than the wait before the key: one that did not skip is pressed
+        again (three times at most). Returns the page's shot."""
         g.wait_frames_visible()
         g.wait_canvas_drawn()
+        if pointer:
+            g.move(*pointer)
         time.sleep(0.3)
         for attempt in range(3):
             g.key(key, after=0.3)

@@ -103,11 +103,7 @@ def test_title_prompt_blinks_then_the_menu_opens_on_its_first_button():
 
 def test_serve_prompt_follows_the_device_and_duel_scores_are_labelled():
     with harness.Game(ARGS.game_dir) as g:
-        g.wait_frames_visible()
-        time.sleep(0.6)
-        g.move(*BESIDE_BUTTONS)
-        g.key("Return", after=0.5)
-        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
+        MENU.skip_title(g, key="Return", pointer=BESIDE_BUTTONS)
         # One player, space, easy, by keys: the serve names the space bar.
         for k in ("Return", "Return", "Return", "Return"):
             g.key(k, after=0.45)
@@ -131,10 +127,7 @@ def test_serve_prompt_follows_the_device_and_duel_scores_are_labelled():
         assert g.wait_exit() == 0
     # A duel against the computer: each score box is labelled on its side.
     with harness.Game(ARGS.game_dir) as g:
-        g.wait_frames_visible()
-        time.sleep(0.6)
-        g.key("Return", after=0.5)
-        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
+        MENU.skip_title(g, key="Return")
         choose(g, 0, 2, 0, 0, 0)  # play, duel, computer, space, easy
         time.sleep(1.0)
         shot = g.canvas_shot("prompts_duel_labels.png")
@@ -146,11 +139,7 @@ def test_serve_prompt_follows_the_device_and_duel_scores_are_labelled():
 
 def test_credits_end_by_themselves_after_one_pass():
     with harness.Game(ARGS.game_dir) as g:
-        g.wait_frames_visible()
-        time.sleep(0.6)
-        g.move(*BESIDE_BUTTONS)
-        g.key("Return", after=0.5)
-        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
+        MENU.skip_title(g, key="Return", pointer=BESIDE_BUTTONS)
         choose(g, 2)
         assert harness.wait_for(g, lambda s: on_page(MENU, s, 6), 3)[0], "no miscellaneous page"
         g.click(*CENTRES[2], after=1.5)
@@ -171,11 +160,7 @@ def test_credits_end_by_themselves_after_one_pass():
 
 def test_a_finished_recording_says_where_its_file_went():
     with harness.Game(ARGS.game_dir) as g:
-        g.wait_frames_visible()
-        time.sleep(0.6)
-        g.move(*BESIDE_BUTTONS)
-        g.key("Return", after=0.5)
-        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
+        MENU.skip_title(g, key="Return", pointer=BESIDE_BUTTONS)
         top = (0, 8, 640, 8 + 4 * 32)
         assert notice_pixels(g.canvas_shot(), top) < 20, "a notice before any recording"
         g.key("F12", after=1.5)
@@ -204,10 +189,7 @@ def four_line_notice(shot):
 
 def test_a_finished_export_says_where_its_file_went():
     with harness.Game(ARGS.game_dir) as g:
-        g.wait_frames_visible()
-        time.sleep(0.6)
-        g.key("Return", after=0.5)
-        assert harness.wait_for(g, lambda s: on_page(MENU, s, 1), 3)[0]
+        MENU.skip_title(g, key="Return")
         choose(g, 0, 0, 0, 0)  # play, one player, space, easy
         time.sleep(0.5)
         g.key("Right", hold=0.3, after=0.5)  # a game someone played: its replay is kept
