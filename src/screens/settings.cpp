@@ -25,6 +25,14 @@ constexpr int32_t VOLUME_MAX = 64;
 // (Finished turns it into the page, the save and the release).
 constexpr int32_t SETTINGS_LEAVING = -2;
 
+// A row after up and down (round the rows; both pressed in one frame cancel out).
+int32_t RowAfter(int32_t row, int32_t count, int32_t up, int32_t down)
+{
+    if (up) row = (row + count - 1) % count;
+    if (down) row = (row + 1) % count;
+    return row;
+}
+
 constexpr Color PANEL_FILL = {8, 10, 28, 235};
 constexpr Color PANEL_EDGE = {110, 190, 255, 210};
 constexpr Color LABEL_DIM = {190, 196, 220, 255};
@@ -234,15 +242,8 @@ static void StepPage(PlayerSettings& app, SettingsScreen& screen, const MenuInpu
     }
 
     // Keys: up and down go round the rows, left and right step the selected value.
-    int32_t moved = 0;
-    if (input.up) {
-        screen.selection = (screen.selection + SETTINGS_ROW_COUNT - 1) % SETTINGS_ROW_COUNT;
-        moved = 1;
-    }
-    if (input.down) {
-        screen.selection = (screen.selection + 1) % SETTINGS_ROW_COUNT;
-        moved = 1;
-    }
+    const int32_t moved = input.up || input.down;
+    screen.selection = RowAfter(screen.selection, SETTINGS_ROW_COUNT, input.up, input.down);
     if (moved) screen.cursorShown = 0;
     if (input.left && StepRow(app, screen.selection, -1, out)) out.sound = SFX_OPTIONON;
     if (input.right && StepRow(app, screen.selection, +1, out)) out.sound = SFX_OPTIONON;
@@ -376,20 +377,9 @@ ScreenTransition StepSettingsKeys(SettingsScreen& screen, const PlayerSettings& 
     }
 
     // Keys: up and down go round the rows, left and right change the player.
-    int32_t moved = 0;
-    if (input.up) {
-        screen.keysRow = (screen.keysRow + SETTINGS_KEYS_ROW_COUNT - 1) % SETTINGS_KEYS_ROW_COUNT;
-        moved = 1;
-    }
-    if (input.down) {
-        screen.keysRow = (screen.keysRow + 1) % SETTINGS_KEYS_ROW_COUNT;
-        moved = 1;
-    }
-    if (input.left || input.right) {
-        screen.keysPlayer = 1 - screen.keysPlayer;
-        moved = 1;
-    }
-    if (moved) {
+    screen.keysRow = RowAfter(screen.keysRow, SETTINGS_KEYS_ROW_COUNT, input.up, input.down);
+    if (input.left || input.right) screen.keysPlayer = 1 - screen.keysPlayer;
+    if (input.up || input.down || input.left || input.right) {
         screen.cursorShown = 0;
         screen.keysRefusal = KeyBindOutcome{};
     }
